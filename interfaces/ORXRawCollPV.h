@@ -1,0 +1,38 @@
+// A list of plain pointers, positions 1 to Size(). No references are held.
+#pragma once
+
+#include <vector>
+
+class ORXRawCollPV {
+ public:
+  using Compare = int (*)(const void* a, const void* b);
+
+  explicit ORXRawCollPV(int initialCapacity = 0);
+
+  int Size() const { return static_cast<int>(_items.size()); }
+  // The pointer at `position`; null outside 1 to Size().
+  void* operator[](int position) const;
+  // Replaces the pointer at `position`; outside 1 to Size() nothing happens.
+  void Set(int position, void* value);
+
+  void Append(void* value);
+  void Append(const ORXRawCollPV& other);
+  // Inserts before `position` (1 to Size() + 1); other positions append.
+  void InsertAt(int position, void* value);
+  // The first position holding `value`, or 0.
+  int Locate(const void* value) const;
+  // Removes `position`; answers 1 when it existed, else 0.
+  int RemovePosition(int position);
+  // Removes the first occurrence of `value`; answers its position, or 0.
+  int RemoveValue(const void* value);
+  void RemoveAll() { _items.clear(); }
+  // Sorts ascending by `compare` (negative, 0, positive). Stable, and safe
+  // with comparators that are not a strict ordering (tolerant equality).
+  void QuickSort(Compare compare);
+
+  std::vector<void*>::const_iterator begin() const { return _items.begin(); }
+  std::vector<void*>::const_iterator end() const { return _items.end(); }
+
+ private:
+  std::vector<void*> _items;
+};

@@ -1,0 +1,102 @@
+// The Velt constraint manager: a temporal constraint propagator over signed
+// 64-bit time points. Tasks have a start, an end and a length (start + length
+// = end); instants have one value. Variables are named by 8-bit texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ORXResult.h"
+
+// A Velt value with its one-byte flag (always 0 in this system).
+struct ORXVeltValue {
+  std::int64_t value = 0;
+  unsigned char flag = 0;
+
+  ORXVeltValue() = default;
+  explicit ORXVeltValue(std::int64_t v, unsigned char f = 0) : value(v), flag(f) {}
+
+  bool operator<(const ORXVeltValue& other) const { return value < other.value; }
+};
+
+// A range of values, unbounded on both sides until SetMin / SetMax give it
+// inclusive bounds.
+class ORXVeltValueInterval {
+ public:
+  ORXVeltValueInterval() = default;
+
+  void SetMin(const ORXVeltValue& min) { _min = min; _hasMin = true; }
+  void SetMax(const ORXVeltValue& max) { _max = max; _hasMax = true; }
+  void ReSet() { _hasMin = false; _hasMax = false; }
+
+  bool HasMin() const { return _hasMin; }
+  bool HasMax() const { return _hasMax; }
+  const ORXVeltValue& GetMin() const { return _min; }
+  const ORXVeltValue& GetMax() const { return _max; }
+
+ private:
+  ORXVeltValue _min;
+  ORXVeltValue _max;
+  bool _hasMin = false;
+  bool _hasMax = false;
+};
+
+// One item of an error record: a text (usually a variable name) and a number.
+struct ORXVeltErrorItem {
+  std::string text;
+  std::int32_t value = 0;
+};
+
+// One error record of a failed propagation.
+struct ORXVeltError {
+  std::vector<ORXVeltErrorItem> items;
+  std::int32_t code = 0;
+  std::string message;
+};
+
+// Parts of a task, as RestrictTask and GetTaskValue select them.
+inline constexpr unsigned char ORXVeltTaskStart = 1;
+inline constexpr unsigned char ORXVeltTaskEnd = 2;
+inline constexpr unsigned char ORXVeltTaskLength = 3;
+
+// Relation codes of AddTemporalRelation: which point of `from` and of `to`.
+// The relation holds when value(to point) - value(from point) lies in the lag.
+inline constexpr unsigned char ORXVeltStartToStart = 4;
+inline constexpr unsigned char ORXVeltStartToEnd = 5;
+inline constexpr unsigned char ORXVeltEndToStart = 6;
+inline constexpr unsigned char ORXVeltEndToEnd = 7;
+
+// The message of the first error record when a cycle runs through the upper
+// end of a bounded lag range.
+inline constexpr const char* ORXVeltIncoherentMessage =
+    "Incoherent temporal task inference! S + L != E";
+
+class ORXVeltManager {
+ public:
+  // A new empty manager owned by the caller (delete it), or null.
+  static ORXVeltManager* Create(int mode, int options, const bool& trace);
+
+  virtual ~ORXVeltManager() = default;
+
+  virtual HRESULT DeclareTask(const char* name) = 0;
+  virtual HRESULT DeclareInstant(const char* name) = 0;
+  // child start >= parent start and child end <= parent end.
+  virtual HRESULT AddChildTask(const char* parent, const char* child) = 0;
+  virtual HRESULT RestrictTask(const char* name, unsigned char part,
+                               const ORXVeltValueInterval& range, bool strict) = 0;
+  virtual HRESULT RestrictInstant(const char* name, const ORXVeltValueInterval& range) = 0;
+  virtual HRESULT AddTemporalRelation(const char* from, const char* to, unsigned char code,
+                                      const ORXVeltValueInterval& lag, int strength,
+                                      const char* text) = 0;
+  virtual HRESULT Propagate(int mode, int depth, int options, bool incremental) = 0;
+  virtual HRESULT GetSolveStatus(int& status) const = 0;
+  virtual HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const = 0;
+  virtual HRESULT GetInstantValue(const char* name, std::int64_t& value) const = 0;
+  virtual const std::vector<ORXVeltError>& GetErrors() const = 0;
+
+ protected:
+  ORXVeltManager() = default;
+  ORXVeltManager(const ORXVeltManager&) = delete;
+  ORXVeltManager& operator=(const ORXVeltManager&) = delete;
+};
