@@ -1,0 +1,47 @@
+// The module "VKTTimeSolver": what it sets up when it is loaded (dictionary
+// entries of its extensions, the trace "VKTSOLVERTr", the two warning texts of
+// the catalog "VKTTimeSolverService") and what it exports.
+//
+// Loading happens by itself before the first solve, whether the library is
+// linked statically or as a shared object; hosts and tests may also load and
+// unload explicitly.
+#pragma once
+
+#include "ORXBaseUnknown.h"
+#include "ORXMetaClass.h"
+#include "ORXTrace.h"
+#include "ORXUnicodeString.h"
+
+// Defines the meta-class family of a class of this module.
+#define VKT_DEFINE_META_CLASS(Class, Kind, BaseMetaObject, SecondName) \
+  ORX_DEFINE_META_CLASS(Class, Kind, BaseMetaObject, SecondName, "VKTTimeSolver")
+
+// Runs the six creations of the module's load, unless it is loaded already.
+void VKTTimeSolverModuleLoad();
+// Destroys the two warning texts and the trace, in that order.
+void VKTTimeSolverModuleUnload();
+bool VKTTimeSolverModuleIsLoaded();
+
+// The module trace; null while the module is unloaded.
+ORXTrace* VKTSolverTrace();
+// Writes one line to the module trace, when there is one.
+void VKTTrace(const char* text);
+void VKTTrace(const char* text, int value);
+
+// The warning texts read at load; empty while unloaded or when the catalog
+// has no entry.
+const ORXUnicodeString& VKTInfiniteLoopWarningText();
+const ORXUnicodeString& VKTUnsolvableDelayModeWarningText();
+
+extern "C" {
+// Answers 1: the module is present.
+int BRONWIK_Quor2_INTERNAL_VKTTimeSolver();
+}
+
+// Extension factories registered in the dictionary at load.
+ORXBaseUnknown* CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(ORXBaseUnknown* component,
+                                                                    const IID& iid);
+ORXBaseUnknown* CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(
+    ORXBaseUnknown* component, const IID& iid);
+ORXBaseUnknown* CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent(
+    ORXBaseUnknown* component, const IID& iid);

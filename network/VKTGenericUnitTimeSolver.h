@@ -1,0 +1,34 @@
+// The abstract per-activity solver node: a duration override and the writers
+// that copy solved times of one time type into the node's activity.
+#pragma once
+
+#include "ORXBaseUnknown.h"
+#include "VKTITimedActivity.h"
+
+class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
+  ORX_DECLARE_META_CLASS(VKTGenericUnitTimeSolver)
+
+ public:
+  virtual double GetEndTime(int timeType) = 0;
+  // The node's activity handle; null for a node without an activity.
+  virtual const VKTITimedActivity_var& GetActivity() = 0;
+
+  // The duration of the node for one time type: the override when it is set
+  // (0.0 or more), else the activity's nominal duration of that time type.
+  double GetDuration(int timeType);
+  // Sets the duration override; a negative value switches it off.
+  void SetDuration(const double& duration);
+
+  // Writers into the activity, through the time group and flag of the time
+  // type; nothing for a node without activity or a time type outside 1-14.
+  void SetActivityStartTime(int timeType, double start);
+  void SetActivityDuration(int timeType, double duration);
+  void SetActivityCustomizedDuration(int timeType, double duration);
+
+ protected:
+  VKTGenericUnitTimeSolver() = default;
+  ~VKTGenericUnitTimeSolver() override = default;
+
+ private:
+  double _durationOverride = -1.0;
+};

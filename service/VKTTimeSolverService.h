@@ -1,0 +1,129 @@
+// One solve run: the root unit solver of an activity tree, the table from
+// activity to unit solver, the fake activities made while editing, and the
+// run's configuration (time types to solve, scaling of times into Velt
+// values). It builds the unit-solver tree, links it along the precedences,
+// and drives one solve pass per time type.
+#pragma once
+
+#include <cstdint>
+
+#include "ORXBaseUnknown.h"
+#include "ORXHashObject.h"
+#include "ORXListPtrORXBaseUnknown.h"
+#include "ORXListValORXBaseUnknown_var.h"
+#include "ORXRawColl.h"
+#include "ORXRawCollPV.h"
+#include "ORXUnicodeString.h"
+#include "VKTITimedActivity.h"
+
+class ORXVeltManager;
+class VKTUnitTimeSolver;
+class VKTSolveVariant;
+
+class VKTTimeSolverService : public ORXBaseUnknown {
+  ORX_DECLARE_META_CLASS(VKTTimeSolverService)
+
+ public:
+  // At most this many unit solvers below a start take part in a walk.
+  static constexpr int MaximumCollectedSolvers = 100000;
+  // A leaf shorter than this is solved as an instant.
+  static constexpr double InstantThreshold = 1e-7;
+
+  VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
+
+  void SetDisplayedType(const int& displayedType);
+
+  // Tree building and editing.
+  void BuildSolverTree(VKTUnitTimeSolver* parent);
+  void FindSolver(const VKTITimedActivity_var& activity, VKTUnitTimeSolver*& solver);
+  HRESULT AddChild(const VKTITimedActivity_var& child, const VKTITimedActivity_var& parent);
+  HRESULT AddFakeChild(const VKTITimedActivity_var& parent, const double& duration,
+                       VKTITimedActivity_var& fakeActivity);
+
+  // Drivers: one pass per time type of the pass range.
+  void FullSolve(ORXUnicodeString& warning);
+  void FullSolve(const int& timeType, ORXHashObject& results, ORXUnicodeString& warning);
+  void SetupPassRange();
+
+  // Passes.
+  HRESULT SolvePass(int timeType, ORXUnicodeString& warning);
+  HRESULT SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning);
+  // The unit solvers below `start`, breadth first, `start` left out, at most
+  // MaximumCollectedSolvers of them.
+  void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
+  void DumpResults();
+
+  // Linking along the activities' precedences.
+  void LinkSolvers();
+  void LinkSolverList(ORXRawCollPV* solvers);
+  void LinkActivityList(ORXHashObject& solverTable, int kind, VKTUnitTimeSolver* node,
+                        const ORXListValORXBaseUnknown_var& activities, ORXRawColldouble& delays,
+                        ORXRawCollint& modes);
+
+  // The Velt constraint network.
+  void AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
+                               VKTUnitTimeSolver* parent);
+  void AddPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
+  void AddSiblingPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
+
+  // Write-back and alignment of parents on their children.
+  void AlignStartOnChildren(VKTUnitTimeSolver* solver, const int& timeType);
+  void AlignStartOnChildrenToResults(VKTUnitTimeSolver* solver, const int& timeType,
+                                     ORXHashObject& results);
+
+  // Collapsed activities: the local solve of a subtree, and the expansion
+  // and spreading of its children over the collapsed activity's span.
+  HRESULT SolveSubTreeNetwork(VKTUnitTimeSolver* top, int timeType);
+  void SolveCollapsedSubTree(VKTUnitTimeSolver* solver, const int& timeType);
+  void SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver, const int& timeType,
+                                      ORXHashObject& results);
+  static int CompareSolverStart(const void* a, const void* b);
+
+  // A time as a Velt value (scaled, truncated toward zero) and back.
+  std::int64_t ToVeltValue(double time) const;
+  double FromVeltValue(std::int64_t value) const;
+
+  // Read access for the module's own callers and tests.
+  VKTUnitTimeSolver* GetRootSolver() const { return _rootSolver; }
+  ORXHashObject& GetSolverTable() { return _solverTable; }
+  unsigned char GetDisplayedTypeOnly() const { return _displayedTypeOnly; }
+  int GetDisplayedType() const { return _displayedType; }
+  bool HasPassRange() const { return _passRangeSet; }
+  int GetFirstType() const { return _firstType; }
+  int GetLastType() const { return _lastType; }
+  int GetTypeStep() const { return _typeStep; }
+  bool GetDelayModeWarned() const { return _delayModeWarned; }
+  int GetFakeNodeCount() const { return _fakeNodes.Size(); }
+
+ protected:
+  ~VKTTimeSolverService() override;
+
+ private:
+  // The shared shape of the two drivers and of the two passes.
+  template <class RunPassForType>
+  void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
+  HRESULT RunPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
+  void AlignStart(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
+  void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
+  // A number for a new network, unique in the process.
+  static std::uint64_t NextNetworkMark();
+
+  unsigned char _displayedTypeOnly;
+  VKTUnitTimeSolver* _rootSolver;
+  ORXHashObject _solverTable;
+  ORXListPtrORXBaseUnknown _fakeNodes;
+  int _displayedType = -1;
+  int _firstType = 0;
+  int _lastType = -1;
+  int _typeStep = 1;
+  double _veltScale = 1e7;
+  std::int64_t _veltRounding = 100;
+  bool _delayModeWarned = false;
+  // True once SetupPassRange selected a range.
+  bool _passRangeSet = false;
+  // True when the pass that ran last reported an unsolvable delay mode.
+  bool _passReportedDelayMode = false;
+  // The mark of the network that the current pass builds.
+  std::uint64_t _currentNetworkMark = 0;
+};
