@@ -15,8 +15,9 @@ class ORXTolerance {
   int _errorCount = 0;
 };
 
-// Reports the errors recorded on a tolerance object (to the trace "ORXTolerance").
-void ORXToleranceError(const ORXTolerance& tolerance);
+// Reports the errors recorded on a tolerance object (to the trace
+// "ORXTolerance") and clears its counter.
+void ORXToleranceError(ORXTolerance& tolerance);
 
 // The default tolerance (epsilon 1e-8, below the 1e-5 resolution of solved
 // times). Reports its errors first when its error counter is positive.
