@@ -1,0 +1,260 @@
+#include "ReferenceActivity.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+ORX_DEFINE_META_CLASS(ReferenceActivity, ORXComponentClass, ORXBaseUnknown::MetaObject(),
+                      "ORXNull", "ORXActivityModel")
+
+namespace {
+
+std::atomic<int> liveInstances{0};
+
+}  // namespace
+
+ReferenceActivity::ReferenceActivity(std::string name) : _name(std::move(name)) {
+  ++liveInstances;
+}
+
+ReferenceActivity_var ReferenceActivity::Create(std::string name) {
+  auto* activity = new ReferenceActivity(std::move(name));
+  ReferenceActivity_var handle(activity);
+  activity->Release();
+  return handle;
+}
+
+int ReferenceActivity::LiveInstanceCount() { return liveInstances.load(); }
+
+ReferenceActivity::~ReferenceActivity() {
+  for (const ORXBaseUnknown_var& child : _children) {
+    ReferenceActivity* activity = AsReferenceActivity(child.Get());
+    if (activity != nullptr && activity->_parent == this) activity->_parent = nullptr;
+  }
+  --liveInstances;
+}
+
+void* ReferenceActivity::QueryOwnInterface(const IID& iid) {
+  if (iid == VKTITimedActivity::interfaceId) return static_cast<VKTITimedActivity*>(this);
+  if (iid == VKTITimedPrecedence::interfaceId && _offersPrecedence)
+    return static_cast<VKTITimedPrecedence*>(this);
+  if (iid == ReferenceActivity::interfaceId) return this;
+  return ORXBaseUnknown::QueryOwnInterface(iid);
+}
+
+ReferenceActivity* ReferenceActivity::AsReferenceActivity(ORXBaseUnknown* object) {
+  if (object == nullptr) return nullptr;
+  void* found = nullptr;
+  if (FAILED(object->QueryInterface(ReferenceActivity::interfaceId, &found))) return nullptr;
+  auto* activity = static_cast<ReferenceActivity*>(found);
+  // The caller's own reference keeps the object alive.
+  activity->Release();
+  return activity;
+}
+
+void ReferenceActivity::SetNominalDurations(double nominal, double type5, double type7) {
+  _nominalDuration = nominal;
+  _nominalDurationType5 = type5;
+  _nominalDurationType7 = type7;
+}
+
+void ReferenceActivity::SetDurationVariant(int variant, double duration) {
+  if (variant < 1 || variant > static_cast<int>(_durationVariants.size()))
+    throw std::out_of_range("ReferenceActivity: duration variant must be 1 to 4");
+  _durationVariants[static_cast<std::size_t>(variant - 1)] = duration;
+}
+
+// Time groups
+
+ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) const {
+  if (group < 0 || group >= VKTTimeGroupCount) return GroupTimes{};
+  return _times[static_cast<std::size_t>(2 * group + (flag == 1 ? 0 : 1))];
+}
+
+ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int flag) {
+  if (group < 0 || group >= VKTTimeGroupCount) return nullptr;
+  return &_times[static_cast<std::size_t>(2 * group + (flag == 1 ? 0 : 1))];
+}
+
+double ReferenceActivity::GetStartTime(int group, int flag) { return ReadTimes(group, flag).start; }
+
+double ReferenceActivity::GetCustomizedStartTime(int group, int flag) {
+  return ReadTimes(group, flag).customizedStart;
+}
+
+double ReferenceActivity::GetDuration(int group, int flag) {
+  return ReadTimes(group, flag).duration;
+}
+
+double ReferenceActivity::GetCustomizedDuration(int group, int flag) {
+  return ReadTimes(group, flag).customizedDuration;
+}
+
+double ReferenceActivity::GetEndTime(int group, int flag) {
+  const GroupTimes times = ReadTimes(group, flag);
+  return times.start + times.duration;
+}
+
+double ReferenceActivity::GetCustomizedEndTime(int group, int flag) {
+  const GroupTimes times = ReadTimes(group, flag);
+  return times.customizedStart + times.customizedDuration;
+}
+
+void ReferenceActivity::SetStartTime(int group, double value, int flag) {
+  if (GroupTimes* times = WritableTimes(group, flag)) times->start = value;
+  RecordWrite(ActivityWriteOperation::SetStartTime, group, flag, value);
+}
+
+void ReferenceActivity::SetCustomizedStartTime(int group, double value, int flag) {
+  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedStart = value;
+  RecordWrite(ActivityWriteOperation::SetCustomizedStartTime, group, flag, value);
+}
+
+void ReferenceActivity::SetDuration(int group, double value, int flag) {
+  if (GroupTimes* times = WritableTimes(group, flag)) times->duration = value;
+  RecordWrite(ActivityWriteOperation::SetDuration, group, flag, value);
+}
+
+void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag) {
+  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedDuration = value;
+  RecordWrite(ActivityWriteOperation::SetCustomizedDuration, group, flag, value);
+}
+
+void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,
+                                    double value) {
+  const ActivityWriteRecord record{operation, group, flag, value};
+  _writeLog.push_back(record);
+  if (!_writeHook) return;
+  // A copy, so that the hook may replace itself or write again.
+  WriteHook hook = _writeHook;
+  hook(record);
+}
+
+std::optional<double> ReferenceActivity::LastWritten(ActivityWriteOperation operation, int group,
+                                                     int flag) const {
+  for (auto record = _writeLog.rbegin(); record != _writeLog.rend(); ++record) {
+    if (record->operation == operation && record->group == group && record->flag == flag)
+      return record->value;
+  }
+  return std::nullopt;
+}
+
+// Tree links
+
+void ReferenceActivity::AddChild(ORXBaseUnknown* child) {
+  _children.Append(ORXBaseUnknown_var(child));
+  if (ReferenceActivity* activity = AsReferenceActivity(child)) activity->_parent = this;
+}
+
+void ReferenceActivity::ClearChildren() {
+  for (const ORXBaseUnknown_var& child : _children) {
+    ReferenceActivity* activity = AsReferenceActivity(child.Get());
+    if (activity != nullptr && activity->_parent == this) activity->_parent = nullptr;
+  }
+  // Released last: a child may hold the last reference on this activity.
+  ORXListValORXBaseUnknown_var released = std::move(_children);
+  _children.RemoveAll();
+}
+
+ORXBaseUnknown_var ReferenceActivity::GetParentActivity() {
+  return ORXBaseUnknown_var(static_cast<VKTITimedActivity*>(_parent));
+}
+
+ORXBaseUnknown_var ReferenceActivity::GetRootActivity() {
+  // Parent links may form a cycle; each activity is visited at most once.
+  std::unordered_set<const ReferenceActivity*> visited{this};
+  ReferenceActivity* top = this;
+  while (top->_parent != nullptr && visited.insert(top->_parent).second) top = top->_parent;
+  return ORXBaseUnknown_var(static_cast<VKTITimedActivity*>(top));
+}
+
+// Precedences
+
+bool ReferenceActivity::HasQuery(PrecedenceFamily family, int variant) {
+  return variant >= 1 && variant <= PrecedenceVariantCount(family);
+}
+
+const PrecedenceQuery* ReferenceActivity::FindQuery(PrecedenceFamily family, int variant) const {
+  if (!HasQuery(family, variant)) return nullptr;
+  return &_queries[static_cast<std::size_t>(family)][static_cast<std::size_t>(variant - 1)];
+}
+
+PrecedenceQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily family, int variant) {
+  if (!HasQuery(family, variant))
+    throw std::out_of_range("ReferenceActivity: no precedence query of variant " +
+                            std::to_string(variant) + " in this family");
+  return _queries[static_cast<std::size_t>(family)][static_cast<std::size_t>(variant - 1)];
+}
+
+void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
+                                           PrecedenceQuery query) {
+  PrecedenceQuery& slot = QueryToEdit(family, variant);
+  // Released last: the old answer may hold the last reference on this activity.
+  PrecedenceQuery released = std::exchange(slot, std::move(query));
+}
+
+void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
+                                      ORXBaseUnknown* related, double delay, int mode) {
+  PrecedenceQuery& query = QueryToEdit(family, variant);
+  query.related.Append(ORXBaseUnknown_var(related));
+  query.delays.push_back(delay);
+  query.modes.push_back(mode);
+}
+
+void ReferenceActivity::ClearRelations() {
+  // Released last: the answers may hold the last reference on this activity.
+  QueryTable releasedQueries{};
+  std::swap(releasedQueries, _queries);
+  ORXListValORXBaseUnknown_var releasedListB = std::exchange(_activityListB, {});
+  ORXListValORXBaseUnknown_var releasedListC = std::exchange(_activityListC, {});
+}
+
+ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily family, int variant,
+                                                            ORXRawColldouble* delays,
+                                                            ORXRawCollint* modes) const {
+  const PrecedenceQuery* query = FindQuery(family, variant);
+  if (delays != nullptr) {
+    delays->RemoveAll();
+    if (query != nullptr)
+      for (double delay : query->delays) delays->Append(delay);
+  }
+  if (modes != nullptr) {
+    modes->RemoveAll();
+    if (query != nullptr)
+      for (int mode : query->modes) modes->Append(mode);
+  }
+  if (query == nullptr) return {};
+  return query->related;
+}
+
+ORXListValORXBaseUnknown_var ReferenceActivity::GetPredecessorList(int variant) {
+  return AnswerQuery(PrecedenceFamily::Predecessor, variant, nullptr, nullptr);
+}
+
+ORXListValORXBaseUnknown_var ReferenceActivity::GetStartStartList(int variant,
+                                                                  ORXRawColldouble* delays,
+                                                                  ORXRawCollint* modes) {
+  return AnswerQuery(PrecedenceFamily::StartStart, variant, delays, modes);
+}
+
+ORXListValORXBaseUnknown_var ReferenceActivity::GetEndEndList(int variant,
+                                                              ORXRawColldouble* delays,
+                                                              ORXRawCollint* modes) {
+  return AnswerQuery(PrecedenceFamily::EndEnd, variant, delays, modes);
+}
+
+ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int variant,
+                                                                        ORXRawColldouble* delays,
+                                                                        ORXRawCollint* modes) {
+  return AnswerQuery(PrecedenceFamily::DelayPredecessor, variant, delays, modes);
+}
+
+HRESULT ReferenceActivity::PrepareSolve() {
+  ++_prepareSolveCount;
+  if (!_prepareSolveHook) return S_OK;
+  // A copy, so that the hook may replace itself or solve again.
+  PrepareSolveHook hook = _prepareSolveHook;
+  hook();
+  return S_OK;
+}

@@ -1,0 +1,207 @@
+// The reference activity of the in-memory activity model: a component that
+// offers VKTITimedActivity and VKTITimedPrecedence, keeps every value that is
+// written into it, logs the writes of start times and durations, and lets a
+// test run code inside PrepareSolve and inside those setters.
+//
+// Ownership:
+// - A parent holds one reference on each child. A child keeps a plain
+//   pointer to the last parent it was added to; that parent clears it when
+//   it drops its children or dies. A child list that forms a cycle keeps its
+//   activities alive until ClearChildren breaks it.
+// - Precedence answers and the lists B and C hold one reference on each
+//   object they name, so that no answer ever dangles. Relations that form a
+//   cycle (A names B, B names A) therefore keep their activities alive until
+//   ClearRelations breaks them. ActivityTree does both for every activity it
+//   owns before it lets go of them.
+//
+// The interface operations never fail: a time group outside 0 to 6 reads as
+// 0.0 and ignores writes, a query variant outside its family answers an
+// empty list. The test-side setters throw std::out_of_range on a variant
+// that does not exist, since that is a mistake in the test.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ActivityWriteRecord.h"
+#include "ORXHandle.h"
+#include "ORXListValORXBaseUnknown_var.h"
+#include "ORXMetaClass.h"
+#include "ORXRawColl.h"
+#include "PrecedenceQuery.h"
+#include "VKTITimedActivity.h"
+#include "VKTITimedPrecedence.h"
+
+class ReferenceActivity;
+using ReferenceActivity_var = ORXHandle<ReferenceActivity>;
+
+class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
+  ORX_DECLARE_META_CLASS(ReferenceActivity)
+
+ public:
+  // Offered by QueryInterface, so that a handle the library hands back can
+  // be cast to the model class: ReferenceActivity_var model = handle;
+  static constexpr IID interfaceId{"ReferenceActivity"};
+
+  using WriteHook = std::function<void(const ActivityWriteRecord&)>;
+  using PrepareSolveHook = std::function<void()>;
+
+  // A new activity holds one reference, which its creator releases.
+  explicit ReferenceActivity(std::string name);
+  // A new activity in a handle that holds its only reference.
+  static ReferenceActivity_var Create(std::string name);
+  // The number of reference activities alive in the process.
+  static int LiveInstanceCount();
+
+  // Inputs that the interface only reads.
+  void SetNominalDurations(double nominal, double type5, double type7);
+  void SetDurationVariant(int variant, double duration);
+  void SetAuxiliaryTime(double value) { _auxiliaryTime = value; }
+  void SetAuxiliaryValue(double value) { _auxiliaryValue = value; }
+  void SetExpanded(bool expanded) { _expanded = expanded; }
+  // With false, QueryInterface refuses VKTITimedPrecedence, as an activity
+  // without precedences would. A C++ upcast of a ReferenceActivity* still
+  // reaches it; the library only ever casts through QueryInterface.
+  void SetOffersPrecedence(bool offers) { _offersPrecedence = offers; }
+
+  // Appends `child` to the children as given: a null entry, an object that
+  // is not an activity and a repeated child are all kept. A reference
+  // activity added here takes this activity as its parent.
+  void AddChild(ORXBaseUnknown* child);
+  // Drops every child, clearing the parent pointer of those that name this.
+  void ClearChildren();
+
+  // Replaces the answer of one query with `query`, whose lists may have any
+  // lengths.
+  void SetPrecedenceQuery(PrecedenceFamily family, int variant, PrecedenceQuery query);
+  // Appends `related` with its delay and mode to one query's answer.
+  void AddPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
+                     double delay = 0.0, int mode = 0);
+  void SetActivityListB(ORXListValORXBaseUnknown_var list) { _activityListB = std::move(list); }
+  void SetActivityListC(ORXListValORXBaseUnknown_var list) { _activityListC = std::move(list); }
+  // Empties every query answer and the lists B and C.
+  void ClearRelations();
+
+  // Every call of SetStartTime, SetDuration, SetCustomizedStartTime and
+  // SetCustomizedDuration in call order, out-of-range groups included.
+  const std::vector<ActivityWriteRecord>& WriteLog() const { return _writeLog; }
+  void ClearWriteLog() { _writeLog.clear(); }
+  // The value of the latest logged call of `operation` with exactly this
+  // group and flag, or nothing when there was none.
+  std::optional<double> LastWritten(ActivityWriteOperation operation, int group, int flag) const;
+  // Runs after each logged write has been stored; an empty hook removes it.
+  void SetWriteHook(WriteHook hook) { _writeHook = std::move(hook); }
+
+  int GetPrepareSolveCount() const { return _prepareSolveCount; }
+  // Runs inside every PrepareSolve, after the call has been counted.
+  void SetPrepareSolveHook(PrepareSolveHook hook) { _prepareSolveHook = std::move(hook); }
+  int GetAuxiliaryOperation93Count() const { return _auxiliaryOperation93Count; }
+  int GetAuxiliaryOperation108Count() const { return _auxiliaryOperation108Count; }
+
+  // VKTITimedActivity
+  double GetTimeLowerBound() override { return _timeLowerBound; }
+  void SetTimeLowerBound(double bound) override { _timeLowerBound = bound; }
+  double GetDurationVariant1() override { return _durationVariants[0]; }
+  double GetDurationVariant2() override { return _durationVariants[1]; }
+  double GetDurationVariant3() override { return _durationVariants[2]; }
+  double GetDurationVariant4() override { return _durationVariants[3]; }
+  double GetNominalDuration() override { return _nominalDuration; }
+  double GetNominalDurationType5() override { return _nominalDurationType5; }
+  double GetNominalDurationType7() override { return _nominalDurationType7; }
+  double GetStartTime(int group, int flag) override;
+  double GetCustomizedStartTime(int group, int flag) override;
+  void SetStartTime(int group, double value, int flag) override;
+  void SetCustomizedStartTime(int group, double value, int flag) override;
+  double GetDuration(int group, int flag) override;
+  double GetCustomizedDuration(int group, int flag) override;
+  void SetDuration(int group, double value, int flag) override;
+  void SetCustomizedDuration(int group, double value, int flag) override;
+  double GetEndTime(int group, int flag) override;
+  double GetCustomizedEndTime(int group, int flag) override;
+  double GetAuxiliaryTime() override { return _auxiliaryTime; }
+  ORXListValORXBaseUnknown_var GetChildren() override { return _children; }
+  ORXListValORXBaseUnknown_var GetActivityListB() override { return _activityListB; }
+  ORXListValORXBaseUnknown_var GetActivityListC() override { return _activityListC; }
+  ORXBaseUnknown_var GetRootActivity() override;
+  ORXBaseUnknown_var GetParentActivity() override;
+  ORXUnicodeString GetName() override { return ORXUnicodeString(_name); }
+  void AuxiliaryOperation93() override { ++_auxiliaryOperation93Count; }
+  double GetAuxiliaryValue() override { return _auxiliaryValue; }
+  void SetTimeFactor(double factor) override { _timeFactor = factor; }
+  double GetTimeFactor() override { return _timeFactor; }
+  bool IsExpanded() override { return _expanded; }
+  void AuxiliaryOperation108() override { ++_auxiliaryOperation108Count; }
+
+  // VKTITimedPrecedence
+  ORXListValORXBaseUnknown_var GetPredecessorList(int variant) override;
+  ORXListValORXBaseUnknown_var GetStartStartList(int variant, ORXRawColldouble* delays,
+                                                 ORXRawCollint* modes) override;
+  ORXListValORXBaseUnknown_var GetEndEndList(int variant, ORXRawColldouble* delays,
+                                             ORXRawCollint* modes) override;
+  ORXListValORXBaseUnknown_var GetDelayPredecessorList(int variant, ORXRawColldouble* delays,
+                                                       ORXRawCollint* modes) override;
+  HRESULT PrepareSolve() override;
+
+ protected:
+  ~ReferenceActivity() override;
+  void* QueryOwnInterface(const IID& iid) override;
+
+ private:
+  // The values of one time group under one flag.
+  struct GroupTimes {
+    double start = 0.0;
+    double duration = 0.0;
+    double customizedStart = 0.0;
+    double customizedDuration = 0.0;
+  };
+
+  // The reference activity behind `object`, or null when it is none.
+  static ReferenceActivity* AsReferenceActivity(ORXBaseUnknown* object);
+
+  // Flag 1 selects the first set of a group, any other flag the second.
+  GroupTimes ReadTimes(int group, int flag) const;
+  GroupTimes* WritableTimes(int group, int flag);
+  void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value);
+
+  static bool HasQuery(PrecedenceFamily family, int variant);
+  // The stored query, or null for a variant outside its family.
+  const PrecedenceQuery* FindQuery(PrecedenceFamily family, int variant) const;
+  PrecedenceQuery& QueryToEdit(PrecedenceFamily family, int variant);
+  // The answer of one query; replaces the contents of the lists given.
+  ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
+                                           ORXRawColldouble* delays, ORXRawCollint* modes) const;
+
+  static constexpr std::size_t familyCount = 4;
+  static constexpr std::size_t largestVariantCount = 7;
+  using QueryTable = std::array<std::array<PrecedenceQuery, largestVariantCount>, familyCount>;
+
+  std::string _name;
+  double _nominalDuration = 0.0;
+  double _nominalDurationType5 = 0.0;
+  double _nominalDurationType7 = 0.0;
+  double _timeLowerBound = 0.0;
+  std::array<double, 4> _durationVariants{};
+  double _auxiliaryTime = 0.0;
+  double _auxiliaryValue = 0.0;
+  double _timeFactor = 1.0;
+  bool _expanded = true;
+  bool _offersPrecedence = true;
+  std::array<GroupTimes, 2 * VKTTimeGroupCount> _times{};
+
+  ORXListValORXBaseUnknown_var _children;
+  ReferenceActivity* _parent = nullptr;  // not owned, see the ownership notes
+
+  QueryTable _queries{};
+  ORXListValORXBaseUnknown_var _activityListB;
+  ORXListValORXBaseUnknown_var _activityListC;
+
+  std::vector<ActivityWriteRecord> _writeLog;
+  WriteHook _writeHook;
+  int _prepareSolveCount = 0;
+  PrepareSolveHook _prepareSolveHook;
+  int _auxiliaryOperation93Count = 0;
+  int _auxiliaryOperation108Count = 0;
+};

@@ -1,0 +1,202 @@
+// The precedence queries: each named query answers its own family and
+// variant, hands back delays and modes by replacing the caller's lists, and
+// keeps answers exactly as they were stated.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ReferenceActivity.h"
+
+namespace {
+
+using QueryCall = std::function<ORXListValORXBaseUnknown_var(VKTITimedPrecedence&,
+                                                             ORXRawColldouble&, ORXRawCollint&)>;
+
+struct NamedQuery {
+  const char* name;
+  PrecedenceFamily family;
+  int variant;
+  bool fillsDelays;
+  bool fillsModes;
+  QueryCall call;
+};
+
+using P = VKTITimedPrecedence;
+using D = ORXRawColldouble;
+using M = ORXRawCollint;
+constexpr PrecedenceFamily kPredecessor = PrecedenceFamily::Predecessor;
+constexpr PrecedenceFamily kStartStart = PrecedenceFamily::StartStart;
+constexpr PrecedenceFamily kEndEnd = PrecedenceFamily::EndEnd;
+constexpr PrecedenceFamily kDelay = PrecedenceFamily::DelayPredecessor;
+
+const std::vector<NamedQuery>& NamedQueries() {
+  static const std::vector<NamedQuery> queries = {
+      {"PredecessorList1", kPredecessor, 1, false, false, [](P& p, D&, M&) { return p.GetPredecessorList1(); }},
+      {"PredecessorList2", kPredecessor, 2, false, false, [](P& p, D&, M&) { return p.GetPredecessorList2(); }},
+      {"PredecessorList3", kPredecessor, 3, false, false, [](P& p, D&, M&) { return p.GetPredecessorList3(); }},
+      {"PredecessorList4", kPredecessor, 4, false, false, [](P& p, D&, M&) { return p.GetPredecessorList4(); }},
+      {"StartStartList1", kStartStart, 1, true, true, [](P& p, D& d, M& m) { return p.GetStartStartList1(d, m); }},
+      {"StartStartList2", kStartStart, 2, true, true, [](P& p, D& d, M& m) { return p.GetStartStartList2(d, m); }},
+      {"StartStartList3", kStartStart, 3, true, true, [](P& p, D& d, M& m) { return p.GetStartStartList3(d, m); }},
+      {"StartStartList4", kStartStart, 4, false, false, [](P& p, D&, M&) { return p.GetStartStartList4(); }},
+      {"StartStartList5", kStartStart, 5, true, true, [](P& p, D& d, M& m) { return p.GetStartStartList5(d, m); }},
+      {"StartStartList6", kStartStart, 6, true, true, [](P& p, D& d, M& m) { return p.GetStartStartList6(d, m); }},
+      {"StartStartList7", kStartStart, 7, true, true, [](P& p, D& d, M& m) { return p.GetStartStartList7(d, m); }},
+      {"EndEndList1", kEndEnd, 1, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList1(d, m); }},
+      {"EndEndList2", kEndEnd, 2, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList2(d, m); }},
+      {"EndEndList3", kEndEnd, 3, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList3(d, m); }},
+      {"EndEndList4", kEndEnd, 4, false, false, [](P& p, D&, M&) { return p.GetEndEndList4(); }},
+      {"EndEndList5", kEndEnd, 5, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList5(d, m); }},
+      {"EndEndList6", kEndEnd, 6, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList6(d, m); }},
+      {"EndEndList7", kEndEnd, 7, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList7(d, m); }},
+      {"DelayPredecessorList1", kDelay, 1, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList1(d, m); }},
+      {"DelayPredecessorList2", kDelay, 2, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList2(d, m); }},
+      {"DelayPredecessorList3", kDelay, 3, true, false, [](P& p, D& d, M&) { return p.GetDelayPredecessorList3(d); }},
+      {"DelayPredecessorList4", kDelay, 4, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList4(d, m); }},
+      {"DelayPredecessorList5", kDelay, 5, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList5(d, m); }},
+  };
+  return queries;
+}
+
+ORXBaseUnknown_var PlainObject() {
+  ORXBaseUnknown* object = new ORXBaseUnknown();
+  ORXBaseUnknown_var handle(object);
+  object->Release();
+  return handle;
+}
+
+std::vector<double> Values(const ORXRawColldouble& list) {
+  std::vector<double> values;
+  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
+  return values;
+}
+
+std::vector<int> Values(const ORXRawCollint& list) {
+  std::vector<int> values;
+  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
+  return values;
+}
+
+TEST(ReferenceActivityPrecedence, EachNamedQueryAnswersItsOwnFamilyAndVariant) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  std::vector<ReferenceActivity_var> related;
+  for (std::size_t row = 0; row < NamedQueries().size(); ++row) {
+    const NamedQuery& query = NamedQueries()[row];
+    related.push_back(ReferenceActivity::Create(query.name));
+    owner->AddPrecedence(query.family, query.variant, related.back(),
+                         static_cast<double>(row) + 0.25, static_cast<int>(row));
+  }
+
+  for (std::size_t row = 0; row < NamedQueries().size(); ++row) {
+    const NamedQuery& query = NamedQueries()[row];
+    SCOPED_TRACE(query.name);
+    ORXRawColldouble delays;
+    ORXRawCollint modes;
+    delays.Append(-1.0);
+    modes.Append(-1);
+    const ORXListValORXBaseUnknown_var answer = query.call(*owner, delays, modes);
+    ASSERT_EQ(answer.Size(), 1);
+    EXPECT_EQ(ORXComCmp(answer[1], related[row]), 1);
+    const std::vector<double> untouchedDelays{-1.0};
+    const std::vector<int> untouchedModes{-1};
+    EXPECT_EQ(Values(delays),
+              query.fillsDelays ? std::vector<double>{static_cast<double>(row) + 0.25}
+                                : untouchedDelays);
+    EXPECT_EQ(Values(modes),
+              query.fillsModes ? std::vector<int>{static_cast<int>(row)} : untouchedModes);
+  }
+}
+
+TEST(ReferenceActivityPrecedence, QueriesReplaceTheCallersListsAndKeepUnevenLengths) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  ReferenceActivity_var first = ReferenceActivity::Create("First");
+  ReferenceActivity_var second = ReferenceActivity::Create("Second");
+  PrecedenceQuery stated;
+  stated.related.Append(ORXBaseUnknown_var(first.Get()));
+  stated.related.Append(ORXBaseUnknown_var(second.Get()));
+  stated.delays = {2.0, 3.0};
+  stated.modes = {1};
+  owner->SetPrecedenceQuery(PrecedenceFamily::StartStart, 1, stated);
+
+  ORXRawColldouble delays;
+  ORXRawCollint modes;
+  for (int leftOver = 0; leftOver < 3; ++leftOver) {
+    delays.Append(9.0);
+    modes.Append(9);
+  }
+  // Asked twice: the second answer replaces the first, it does not add to it.
+  owner->GetStartStartList1(delays, modes);
+  const ORXListValORXBaseUnknown_var answer = owner->GetStartStartList1(delays, modes);
+
+  ASSERT_EQ(answer.Size(), 2);
+  EXPECT_EQ(ORXComCmp(answer[1], first), 1);
+  EXPECT_EQ(ORXComCmp(answer[2], second), 1);
+  EXPECT_EQ(Values(delays), (std::vector<double>{2.0, 3.0}));
+  EXPECT_EQ(Values(modes), (std::vector<int>{1}));
+}
+
+TEST(ReferenceActivityPrecedence, AQueryWithNothingStatedEmptiesTheCallersLists) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  ORXRawColldouble delays;
+  ORXRawCollint modes;
+  delays.Append(4.0);
+  modes.Append(2);
+  EXPECT_EQ(owner->GetEndEndList6(delays, modes).Size(), 0);
+  EXPECT_EQ(delays.Size(), 0);
+  EXPECT_EQ(modes.Size(), 0);
+}
+
+TEST(ReferenceActivityPrecedence, VariantsOutsideTheFamilyAnswerNothing) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  ORXRawColldouble delays;
+  ORXRawCollint modes;
+  delays.Append(4.0);
+  modes.Append(2);
+  EXPECT_EQ(owner->GetPredecessorList(0).Size(), 0);
+  EXPECT_EQ(owner->GetPredecessorList(5).Size(), 0);
+  EXPECT_EQ(owner->GetStartStartList(8, nullptr, nullptr).Size(), 0);
+  EXPECT_EQ(owner->GetDelayPredecessorList(6, &delays, &modes).Size(), 0);
+  EXPECT_EQ(delays.Size(), 0);
+  EXPECT_EQ(modes.Size(), 0);
+
+  ReferenceActivity_var other = ReferenceActivity::Create("Other");
+  EXPECT_THROW(owner->AddPrecedence(PrecedenceFamily::Predecessor, 5, other), std::out_of_range);
+  EXPECT_THROW(owner->SetPrecedenceQuery(PrecedenceFamily::EndEnd, 0, {}), std::out_of_range);
+}
+
+TEST(ReferenceActivityPrecedence, AnswersKeepObjectsThatAreNoActivityAndNullEntries) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  ReferenceActivity_var activity = ReferenceActivity::Create("Activity");
+  ORXBaseUnknown_var plain = PlainObject();
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 2, plain);
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 2, nullptr);
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 2, activity);
+
+  const ORXListValORXBaseUnknown_var answer = owner->GetPredecessorList2();
+  ASSERT_EQ(answer.Size(), 3);
+  EXPECT_EQ(answer[1].Get(), plain.Get());
+  EXPECT_TRUE(VKTITimedActivity_var(answer[1]).IsNull());
+  EXPECT_TRUE(answer[2].IsNull());
+  EXPECT_EQ(ORXComCmp(answer[3], activity), 1);
+}
+
+TEST(ReferenceActivityPrecedence, ClearRelationsEmptiesEveryAnswer) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  ReferenceActivity_var other = ReferenceActivity::Create("Other");
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 1, other);
+  owner->AddPrecedence(PrecedenceFamily::DelayPredecessor, 5, other, 1.0, 1);
+  ORXListValORXBaseUnknown_var listB;
+  listB.Append(ORXBaseUnknown_var(other.Get()));
+  owner->SetActivityListB(std::move(listB));
+
+  owner->ClearRelations();
+
+  EXPECT_EQ(owner->GetPredecessorList1().Size(), 0);
+  EXPECT_EQ(owner->GetDelayPredecessorList(5, nullptr, nullptr).Size(), 0);
+  EXPECT_EQ(owner->GetActivityListB().Size(), 0);
+  EXPECT_EQ(other->ReferenceCountForTests(), 1u);
+}
+
+}  // namespace
