@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ORXInterfaceId.h"
@@ -64,8 +65,10 @@ class ORXBaseUnknown {
   virtual void* QueryOwnInterface(const IID& iid);
 
  private:
+  // The interface name is copied: the caller's identifier may point into a
+  // text that does not live as long as this component.
   struct Extension {
-    const char* interfaceName;
+    std::string interfaceName;
     ORXBaseUnknown* object;
   };
 

@@ -84,7 +84,7 @@ void* ORXBaseUnknown::QueryOwnInterface(const IID& iid) {
 
 ORXBaseUnknown* ORXBaseUnknown::FindExtension(const IID& iid) const {
   for (const Extension& extension : _extensions) {
-    if (IID{extension.interfaceName} == iid) return extension.object;
+    if (IID{extension.interfaceName.c_str()} == iid) return extension.object;
   }
   return nullptr;
 }
