@@ -1,0 +1,246 @@
+// Lists of pointers and of values, and the pointer table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "ORXHashObject.h"
+#include "ORXRawColl.h"
+#include "ORXRawCollPV.h"
+
+namespace {
+
+// Ten distinct pointers, named by their index, and lists built of them.
+class RawCollPVTest : public testing::Test {
+ protected:
+  void* Pointer(int index) { return &_slots[static_cast<std::size_t>(index)]; }
+
+  ORXRawCollPV ListOf(const std::vector<int>& indices) {
+    ORXRawCollPV list;
+    for (const int index : indices) list.Append(Pointer(index));
+    return list;
+  }
+
+  std::vector<void*> Contents(const ORXRawCollPV& list) { return {list.begin(), list.end()}; }
+  std::vector<void*> PointersOf(const std::vector<int>& indices) {
+    std::vector<void*> pointers;
+    for (const int index : indices) pointers.push_back(Pointer(index));
+    return pointers;
+  }
+
+  std::array<int, 10> _slots{};
+};
+
+TEST_F(RawCollPVTest, PositionsRunFromOneToSize) {
+  ORXRawCollPV list = ListOf({1, 2, 3});
+  EXPECT_EQ(list[1], Pointer(1));
+  EXPECT_EQ(list[3], Pointer(3));
+  for (const int outside : {0, -1, 4, 100}) EXPECT_EQ(list[outside], nullptr) << outside;
+
+  list.Set(2, Pointer(9));
+  list.Set(0, Pointer(8));
+  list.Set(4, Pointer(8));
+  EXPECT_EQ(Contents(list), PointersOf({1, 9, 3}));
+}
+
+TEST_F(RawCollPVTest, InsertAtPlacesBeforeAPositionAndAppendsOutsideTheRange) {
+  struct Case {
+    int position;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {1, {9, 1, 2, 3}}, {2, {1, 9, 2, 3}}, {3, {1, 2, 9, 3}},
+      {4, {1, 2, 3, 9}}, {0, {1, 2, 3, 9}}, {-3, {1, 2, 3, 9}}, {42, {1, 2, 3, 9}},
+  };
+  for (const Case& c : cases) {
+    ORXRawCollPV list = ListOf({1, 2, 3});
+    list.InsertAt(c.position, Pointer(9));
+    EXPECT_EQ(Contents(list), PointersOf(c.expected)) << "position " << c.position;
+  }
+}
+
+TEST_F(RawCollPVTest, LocateAndRemovalsFindTheFirstOccurrence) {
+  ORXRawCollPV list = ListOf({1, 2, 1, 3});
+  EXPECT_EQ(list.Locate(Pointer(1)), 1);
+  EXPECT_EQ(list.Locate(Pointer(3)), 4);
+  EXPECT_EQ(list.Locate(Pointer(7)), 0);
+  EXPECT_EQ(list.Locate(nullptr), 0);
+
+  EXPECT_EQ(list.RemoveValue(Pointer(7)), 0);
+  EXPECT_EQ(list.RemoveValue(Pointer(1)), 1);
+  EXPECT_EQ(Contents(list), PointersOf({2, 1, 3}));
+  EXPECT_EQ(list.RemoveValue(Pointer(1)), 2);
+  EXPECT_EQ(Contents(list), PointersOf({2, 3}));
+}
+
+TEST_F(RawCollPVTest, RemovePositionOutsideTheRangeChangesNothing) {
+  ORXRawCollPV list = ListOf({1, 2, 3});
+  for (const int outside : {0, -1, 4}) EXPECT_EQ(list.RemovePosition(outside), 0) << outside;
+  EXPECT_EQ(Contents(list), PointersOf({1, 2, 3}));
+  EXPECT_EQ(list.RemovePosition(3), 1);
+  EXPECT_EQ(list.RemovePosition(1), 1);
+  EXPECT_EQ(Contents(list), PointersOf({2}));
+}
+
+TEST_F(RawCollPVTest, AppendingAListAppendsItsContentsEvenWhenItIsItself) {
+  ORXRawCollPV list = ListOf({1, 2});
+  list.Append(ListOf({3}));
+  list.Append(list);
+  EXPECT_EQ(Contents(list), PointersOf({1, 2, 3, 1, 2, 3}));
+}
+
+// Elements of the sort tests: a key to sort by and the original position.
+struct Keyed {
+  double key;
+  int order;
+};
+
+int CompareKeys(const void* a, const void* b) {
+  const double left = static_cast<const Keyed*>(a)->key;
+  const double right = static_cast<const Keyed*>(b)->key;
+  return left < right ? -1 : (left > right ? 1 : 0);
+}
+
+// Equal within 0.5: not transitive, the way tolerant time comparisons are.
+int CompareKeysTolerantly(const void* a, const void* b) {
+  const double left = static_cast<const Keyed*>(a)->key;
+  const double right = static_cast<const Keyed*>(b)->key;
+  if (std::fabs(left - right) < 0.5) return 0;
+  return left < right ? -1 : 1;
+}
+
+// Answers without regard to its arguments: the worst a comparator can do.
+int CompareAtRandom(const void*, const void*) {
+  static std::minstd_rand generator(7);
+  return static_cast<int>(generator() % 3) - 1;
+}
+
+std::vector<Keyed> RandomKeys(int count, int distinctKeys) {
+  std::mt19937 generator(12345);
+  std::uniform_int_distribution<int> key(0, distinctKeys - 1);
+  std::vector<Keyed> elements;
+  for (int order = 0; order < count; ++order) elements.push_back({key(generator) * 0.3, order});
+  return elements;
+}
+
+ORXRawCollPV ListOfElements(std::vector<Keyed>& elements) {
+  ORXRawCollPV list;
+  for (Keyed& element : elements) list.Append(&element);
+  return list;
+}
+
+TEST(RawCollPVSortTest, SortsLikeAStableReferenceSort) {
+  std::vector<Keyed> elements = RandomKeys(300, 20);
+  ORXRawCollPV list = ListOfElements(elements);
+  list.QuickSort(&CompareKeys);
+
+  std::vector<const Keyed*> expected;
+  for (const Keyed& element : elements) expected.push_back(&element);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Keyed* a, const Keyed* b) { return a->key < b->key; });
+  ASSERT_EQ(list.Size(), 300);
+  for (int position = 1; position <= list.Size(); ++position) {
+    EXPECT_EQ(list[position], expected[static_cast<std::size_t>(position - 1)]) << position;
+  }
+}
+
+TEST(RawCollPVSortTest, ComparatorsThatAreNoOrderingStillGiveAPermutation) {
+  struct Case {
+    const char* name;
+    ORXRawCollPV::Compare compare;
+  };
+  const Case cases[] = {{"tolerant", &CompareKeysTolerantly}, {"random", &CompareAtRandom}};
+  for (const Case& c : cases) {
+    std::vector<Keyed> elements = RandomKeys(400, 40);
+    ORXRawCollPV list = ListOfElements(elements);
+    list.QuickSort(c.compare);
+
+    std::vector<int> orders;
+    for (void* element : list) orders.push_back(static_cast<Keyed*>(element)->order);
+    std::sort(orders.begin(), orders.end());
+    std::vector<int> everyOrder(elements.size());
+    for (std::size_t index = 0; index < everyOrder.size(); ++index) {
+      everyOrder[index] = static_cast<int>(index);
+    }
+    EXPECT_EQ(orders, everyOrder) << c.name;
+  }
+}
+
+TEST(RawCollPVSortTest, NullComparatorLeavesTheListAlone) {
+  std::vector<Keyed> elements = {{2.0, 0}, {1.0, 1}};
+  ORXRawCollPV list = ListOfElements(elements);
+  list.QuickSort(nullptr);
+  EXPECT_EQ(list[1], &elements[0]);
+}
+
+template <class T>
+class RawCollTest : public testing::Test {};
+using RawCollValueTypes = testing::Types<double, int>;
+TYPED_TEST_SUITE(RawCollTest, RawCollValueTypes);
+
+TYPED_TEST(RawCollTest, OutsideTheRangeReadsZeroAndChangesNothing) {
+  ORXRawColl<TypeParam> values;
+  values.Append(TypeParam(4));
+  values.Append(TypeParam(5));
+  for (const int outside : {0, -1, 3}) {
+    EXPECT_EQ(values[outside], TypeParam()) << outside;
+    values.Set(outside, TypeParam(9));
+    EXPECT_EQ(values.RemovePosition(outside), 0) << outside;
+  }
+  ASSERT_EQ(values.Size(), 2);
+  EXPECT_EQ(values[1], TypeParam(4));
+  EXPECT_EQ(values[2], TypeParam(5));
+  EXPECT_EQ(values.RemovePosition(1), 1);
+  EXPECT_EQ(values[1], TypeParam(5));
+}
+
+TEST(HashObjectTest, StoresReplacesAndRemovesByKey) {
+  int keyA = 0;
+  int keyB = 0;
+  int valueA = 0;
+  int valueB = 0;
+  ORXHashObject table(4);
+  EXPECT_EQ(table.Insert(&keyA, &valueA), 1);
+  EXPECT_EQ(table.Insert(&keyB, &valueB), 1);
+  EXPECT_EQ(table.Insert(&keyA, &valueB), 1);
+  EXPECT_EQ(table.Get(&keyA), &valueB);
+  EXPECT_EQ(table.Size(), 2);
+
+  EXPECT_EQ(table.Remove(&keyB), 1);
+  EXPECT_EQ(table.Remove(&keyB), 0);
+  EXPECT_EQ(table.Get(&keyB), nullptr);
+  table.RemoveAll();
+  EXPECT_EQ(table.Size(), 0);
+  EXPECT_EQ(table.Get(&keyA), nullptr);
+}
+
+TEST(HashObjectTest, RefusesANullKey) {
+  int value = 0;
+  ORXHashObject table;
+  EXPECT_EQ(table.Insert(nullptr, &value), 0);
+  EXPECT_EQ(table.Size(), 0);
+  EXPECT_EQ(table.Get(nullptr), nullptr);
+}
+
+TEST(HashObjectTest, ForEachVisitsEveryEntryOnce) {
+  std::array<int, 3> keys{};
+  std::array<int, 3> values{};
+  ORXHashObject table;
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    table.Insert(&keys[index], &values[index]);
+  }
+  std::map<const void*, void*> visited;
+  table.ForEach([&](const void* key, void* value) {
+    EXPECT_TRUE(visited.emplace(key, value).second) << "a key visited twice";
+  });
+  ASSERT_EQ(visited.size(), keys.size());
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    EXPECT_EQ(visited[&keys[index]], &values[index]);
+  }
+}
+
+}  // namespace
