@@ -1,0 +1,134 @@
+// Earliest values of a difference graph: the least values that satisfy every
+// in-edge and are at or above the initial value of each point, for the points
+// that some initial value reaches; the others stay unset.
+//
+// Use: init(), addSource() for each initial value, start(), then value(), or
+// failure() and failurePath() when start() returns false.
+//
+// An iterative Tarjan walk over in-edges finds the strongly connected
+// components; walking in-edges makes it finish them in topological order, so a
+// component takes its values from finished predecessors as soon as it is found.
+// A component of one point needs nothing more; a larger one runs a Bellman-Ford
+// inside itself whose pass bound detects positive cycles. Sums go through
+// TimeArithmetic: a value below the range is raised to kMinTime (so every reached
+// point is at least kMinTime), one above it fails.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "DifferenceGraph.h"
+#include "TimeArithmetic.h"
+
+namespace velt {
+
+class EarliestTimeSolver {
+ public:
+  enum class Failure : std::uint8_t { None, PositiveCycle, AboveMaxTime };
+
+  // A point of a failure path with the record of the edge that reaches it from
+  // the step before (cyclically for a cycle); kNoRecord for the head of a chain.
+  struct Step {
+    std::int32_t point;
+    std::int32_t record;
+  };
+  static constexpr std::int32_t kNoRecord = -1;
+
+  explicit EarliestTimeSolver(const DifferenceGraph& graph) : graph_(graph) {}
+
+  // Sizes the solver to the graph and makes every point unset.
+  void init();
+  // Raises the initial value of `point` to at least `value` (a time in range).
+  void addSource(std::int32_t point, Time value);
+  // Computes the earliest values; false when they do not exist.
+  bool start();
+
+  bool reached(std::int32_t point) const { return states_[point].value != TimeArithmetic::kUnset; }
+  Time value(std::int32_t point) const { return states_[point].value; }
+
+  Failure failure() const { return failure_; }
+  // A positive cycle in edge order, or for AboveMaxTime the chain from a source
+  // to the point whose value would leave the range.
+  const std::vector<Step>& failurePath() const { return failurePath_; }
+
+  // The chain of edges that gives `point` its value, from the source it starts
+  // at; valid after a successful start().
+  std::vector<Step> causeChain(std::int32_t point) const;
+
+ private:
+  static constexpr std::int32_t kUnvisited = 0;
+  static constexpr std::int32_t kFinished = -1;
+  static constexpr std::int32_t kCauseSource = -1;
+  static constexpr std::int32_t kCausePartner = -2;
+  static constexpr std::size_t kRoundRobinLimit = 16;
+
+  struct PointState {
+    Time value;
+    std::int32_t link;   // kUnvisited, kFinished, or the lowest index seen while active
+    std::int32_t cause;  // in-edge index, kCausePartner or kCauseSource
+  };
+
+  // A point being explored; cursor runs from firstInEdge - 1 (the partner edge)
+  // to endInEdge.
+  struct Frame {
+    std::int32_t point;
+    std::int32_t cursor;
+    std::int32_t firstInEdge;
+    std::int32_t endInEdge;
+    std::int32_t componentMark;
+    std::int32_t intraMark;
+    bool root;
+  };
+
+  // An edge between two points of the component being explored.
+  struct IntraEdge {
+    std::int32_t source;
+    std::int32_t target;
+    std::int32_t cause;
+    Time weight;
+  };
+
+  // The edge under a frame's cursor.
+  struct EdgeView {
+    std::int32_t source;
+    std::int32_t cause;
+    Time weight;
+  };
+
+  bool explore(std::int32_t root);
+  void open(std::int32_t point);
+  EdgeView currentEdge(const Frame& frame) const;
+  bool absorbCurrentEdge(Frame& frame);
+  bool close(const Frame& frame);
+  bool settleComponent(std::span<const std::int32_t> members, std::span<const IntraEdge> edges);
+  bool relaxInRounds(std::size_t memberCount, std::span<const IntraEdge> edges);
+  bool relaxWithQueue(std::span<const std::int32_t> members, std::span<const IntraEdge> edges);
+  bool relaxIntraEdge(const IntraEdge& edge, bool& improved);
+
+  std::int32_t sourceOf(std::int32_t point, std::int32_t cause) const;
+  std::int32_t recordFor(std::int32_t cause) const;
+  bool failWithCycleThrough(std::int32_t point);
+  bool failAboveMaxTime(std::int32_t target, std::int32_t cause, std::int32_t source);
+  bool walkCauses(std::int32_t point, std::vector<Step>& chain, std::vector<Step>& cycle) const;
+
+  const DifferenceGraph& graph_;
+  std::vector<PointState> states_;
+  std::vector<Frame> frames_;
+  std::vector<std::int32_t> componentStack_;
+  std::vector<IntraEdge> intraEdges_;
+  std::int32_t nextIndex_ = 1;
+
+  // Scratch of the queue-based Bellman-Ford, kept between components.
+  std::vector<std::int32_t> localIndex_;
+  std::vector<std::int32_t> localFirst_;
+  std::vector<std::int32_t> localOrder_;
+  std::vector<std::int32_t> currentPass_;
+  std::vector<std::int32_t> nextPass_;
+  std::vector<char> queued_;
+
+  Failure failure_ = Failure::None;
+  std::vector<Step> failurePath_;
+};
+
+}  // namespace velt

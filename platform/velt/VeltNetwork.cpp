@@ -1,0 +1,171 @@
+#include "VeltNetwork.h"
+
+#include <algorithm>
+
+namespace velt {
+
+namespace {
+
+using Arithmetic = TimeArithmetic;
+
+// The point of `variable` that a relation code selects: the start for
+// `startSide`, else the end.
+std::int32_t selectPoint(const VeltNetwork& network, std::int32_t variable, bool startSide) {
+  return startSide ? network.startPoint(variable) : network.endPoint(variable);
+}
+
+// Grows `items` ahead so that the next `extra` push_backs cannot throw: a call
+// that runs out of memory then changes nothing.
+template <typename Item>
+void makeRoom(std::vector<Item>& items, std::size_t extra) {
+  if (items.capacity() - items.size() >= extra) return;
+  items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
+}
+
+}  // namespace
+
+VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind) {
+  const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
+  if (pointCount() > kMaxPoints - pointsNeeded) return DeclareResult::Full;
+  makeRoom(variables_, 1);
+  makeRoom(points_, 2);
+  const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
+  if (!inserted) return DeclareResult::Duplicate;
+
+  const std::int32_t variable = variableCount();
+  const std::int32_t firstPoint = pointCount();
+  variables_.push_back(Variable{&entry->first, firstPoint, kind, false});
+  if (kind == Kind::Instant) {
+    points_.push_back(PointData{Arithmetic::kUnset, Arithmetic::kMaxTime, Arithmetic::kUnset,
+                                DifferenceGraph::kNoPartner, variable, 0});
+    return DeclareResult::Declared;
+  }
+  // A fresh task's length lies in [0, unbounded): the end's partner edge has weight 0.
+  points_.push_back(PointData{Arithmetic::kUnset, Arithmetic::kMaxTime, Arithmetic::kUnset,
+                              firstPoint + 1, variable, 0});
+  points_.push_back(PointData{Arithmetic::kUnset, Arithmetic::kMaxTime, 0, firstPoint, variable, 0});
+  return DeclareResult::Declared;
+}
+
+std::int32_t VeltNetwork::find(std::string_view name) const {
+  const auto entry = byName_.find(name);
+  return entry == byName_.end() ? -1 : entry->second;
+}
+
+std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
+  const Variable& variable = variables_[ownerOf(point)];
+  if (variable.kind == Kind::Instant) return kInstantPart;
+  return point == variable.firstPoint ? kStartPart : kEndPart;
+}
+
+void VeltNetwork::addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation,
+                          bool upperEnd) {
+  edges_.push_back(EdgeRecord{source, target, relation, upperEnd, weight});
+  ++points_[target].inDegree;
+}
+
+bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
+  if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
+  makeRoom(edges_, 2);
+  addEdge(startPoint(parent), startPoint(child), 0, -1, false);
+  addEdge(endPoint(child), endPoint(parent), 0, -1, false);
+  return true;
+}
+
+// Codes 4 and 5 leave from the start of `from`, 6 and 7 from its end; codes 4
+// and 6 arrive at the start of `to`, 5 and 7 at its end. The lag's minimum is
+// an edge from -> to, its maximum an edge to -> from of the opposite weight.
+bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag) {
+  if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
+  makeRoom(edges_, 2);
+  makeRoom(relations_, 1);
+  const std::int32_t fromPoint = selectPoint(*this, from, code == 4 || code == 5);
+  const std::int32_t toPoint = selectPoint(*this, to, code == 4 || code == 6);
+  const auto relation = static_cast<std::int32_t>(relations_.size());
+  relations_.push_back(Relation{from, to, fromPoint, toPoint, code});
+  if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation});
+  if (lag.hasMin) addEdge(fromPoint, toPoint, lag.min, relation, false);
+  if (lag.hasMax) addEdge(toPoint, fromPoint, Arithmetic::negate(lag.max), relation, true);
+  return true;
+}
+
+void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
+  if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1});
+  PointData& data = points_[point];
+  if (range.hasMin) data.lowerBound = std::max(data.lowerBound, range.min);
+  if (range.hasMax) data.upperBound = std::min(data.upperBound, range.max);
+}
+
+void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
+  if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1});
+  Variable& variable = variables_[task];
+  PointData& start = points_[variable.firstPoint];
+  PointData& end = points_[variable.firstPoint + 1];
+  if (!variable.lengthRestricted) {
+    variable.lengthRestricted = true;
+    end.partnerWeight = range.hasMin ? range.min : Arithmetic::kUnset;
+    start.partnerWeight = range.hasMax ? Arithmetic::negate(range.max) : Arithmetic::kUnset;
+    return;
+  }
+  if (range.hasMin) end.partnerWeight = std::max(end.partnerWeight, range.min);
+  if (range.hasMax) start.partnerWeight = std::max(start.partnerWeight, Arithmetic::negate(range.max));
+}
+
+void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
+  if (!firstEmptyRange_) firstEmptyRange_ = range;
+}
+
+void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
+  graph.rows.resize(static_cast<std::size_t>(count) + 1);
+  // Rows first hold their end positions; the scatter below moves them back to
+  // their starts.
+  std::int32_t total = 0;
+  for (std::int32_t point = 0; point < count; ++point) {
+    const PointData& data = points_[point];
+    total += data.inDegree;
+    const bool hasPartner = data.partnerWeight != Arithmetic::kUnset;
+    graph.rows[point] = DifferenceGraph::Row{total, hasPartner ? data.partner : DifferenceGraph::kNoPartner,
+                                             hasPartner ? data.partnerWeight : 0};
+  }
+  graph.rows[count] = DifferenceGraph::Row{total, DifferenceGraph::kNoPartner, 0};
+  graph.inEdges.resize(static_cast<std::size_t>(total));
+  for (std::size_t record = edges_.size(); record-- > 0;) {
+    const EdgeRecord& edge = edges_[record];
+    const std::int32_t position = --graph.rows[edge.target].firstInEdge;
+    graph.inEdges[position] = DifferenceGraph::InEdge{edge.source, static_cast<std::int32_t>(record), edge.weight};
+  }
+}
+
+void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed, DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
+  graph.rows.assign(static_cast<std::size_t>(count) + 1, DifferenceGraph::Row{0, DifferenceGraph::kNoPartner, 0});
+  const auto keeperOf = [reversed](const EdgeRecord& edge) { return reversed ? edge.source : edge.target; };
+  for (const EdgeRecord& edge : edges_) {
+    if (kept[keeperOf(edge)]) ++graph.rows[keeperOf(edge)].firstInEdge;
+  }
+  std::int32_t total = 0;
+  for (std::int32_t point = 0; point < count; ++point) {
+    DifferenceGraph::Row& row = graph.rows[point];
+    total += row.firstInEdge;
+    row.firstInEdge = total;
+    if (!kept[point] || points_[point].partner == DifferenceGraph::kNoPartner) continue;
+    // Turned around, the partner edge into a point is the one out of it.
+    const Time weight = reversed ? points_[points_[point].partner].partnerWeight : points_[point].partnerWeight;
+    if (weight == Arithmetic::kUnset) continue;
+    row.partner = points_[point].partner;
+    row.partnerWeight = weight;
+  }
+  graph.rows[count].firstInEdge = total;
+  graph.inEdges.resize(static_cast<std::size_t>(total));
+  for (std::size_t record = edges_.size(); record-- > 0;) {
+    const EdgeRecord& edge = edges_[record];
+    const std::int32_t keeper = keeperOf(edge);
+    if (!kept[keeper]) continue;
+    const std::int32_t position = --graph.rows[keeper].firstInEdge;
+    graph.inEdges[position] = DifferenceGraph::InEdge{reversed ? edge.target : edge.source,
+                                                      static_cast<std::int32_t>(record), edge.weight};
+  }
+}
+
+}  // namespace velt

@@ -1,0 +1,146 @@
+// The constraints stated to a Velt manager, kept as points and difference edges
+// value(target) >= value(source) + weight. A task owns two consecutive points,
+// its start and its end; an instant owns one point that is both. A task's length
+// is not an edge but a bound on end - start kept with its points; it lies in
+// [0, unbounded) until the first restriction of the length replaces that range,
+// and in the intersection of the restrictions from then on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "DifferenceGraph.h"
+#include "TimeArithmetic.h"
+
+namespace velt {
+
+// A range of times with inclusive bounds; a side without a bound is unbounded.
+struct TimeRange {
+  Time min = 0;
+  Time max = 0;
+  bool hasMin = false;
+  bool hasMax = false;
+
+  bool isEmpty() const { return hasMin && hasMax && min > max; }
+};
+
+class VeltNetwork {
+ public:
+  enum class Kind : std::uint8_t { Task, Instant };
+
+  // Parts of a variable as error items and restrictions name them.
+  static constexpr std::uint8_t kInstantPart = 0;
+  static constexpr std::uint8_t kStartPart = 1;
+  static constexpr std::uint8_t kEndPart = 2;
+  static constexpr std::uint8_t kLengthPart = 3;
+
+  // Indexes stay well inside 32 bits, rows included.
+  static constexpr std::int32_t kMaxPoints = 1 << 30;
+  static constexpr std::int32_t kMaxEdges = 1 << 30;
+
+  // What an edge stands for: containment (relation < 0), or one end of the lag
+  // range of a temporal relation.
+  struct EdgeRecord {
+    std::int32_t source;
+    std::int32_t target;
+    std::int32_t relation;
+    bool upperEnd;
+    Time weight;
+  };
+
+  struct Relation {
+    std::int32_t from;
+    std::int32_t to;
+    std::int32_t fromPoint;
+    std::int32_t toPoint;
+    std::uint8_t code;
+  };
+
+  // The first range given that is empty in itself: a restriction of a part of
+  // a variable, or the lag of a relation (relation >= 0).
+  struct EmptyRange {
+    std::int32_t variable;
+    std::uint8_t part;
+    std::int32_t relation;
+  };
+
+  enum class DeclareResult : std::uint8_t { Declared, Duplicate, Full };
+
+  DeclareResult declare(std::string_view name, Kind kind);
+  // The variable of `name`, or -1.
+  std::int32_t find(std::string_view name) const;
+
+  std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
+  std::int32_t pointCount() const { return static_cast<std::int32_t>(points_.size()); }
+  Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
+  const std::string& name(std::int32_t variable) const { return *variables_[variable].name; }
+  std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
+  std::int32_t endPoint(std::int32_t variable) const {
+    return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
+  }
+  std::int32_t ownerOf(std::int32_t point) const { return points_[point].owner; }
+  // kStartPart, kEndPart, or kInstantPart.
+  std::uint8_t partOf(std::int32_t point) const;
+
+  Time lowerBound(std::int32_t point) const { return points_[point].lowerBound; }
+  Time upperBound(std::int32_t point) const { return points_[point].upperBound; }
+
+  // Each returns false, adding nothing, when the network holds kMaxEdges edges.
+  bool addContainment(std::int32_t parent, std::int32_t child);
+  bool addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag);
+  void restrictPoint(std::int32_t point, const TimeRange& range);
+  void restrictLength(std::int32_t task, const TimeRange& range);
+
+  const std::optional<EmptyRange>& firstEmptyRange() const { return firstEmptyRange_; }
+  const std::vector<EdgeRecord>& edges() const { return edges_; }
+  const std::vector<Relation>& relations() const { return relations_; }
+
+  // All edges, as in-edges of their targets.
+  void buildEarliestGraph(DifferenceGraph& graph) const;
+  // Only the in-edges of the points marked in `kept`; with `reversed`, every
+  // edge is turned around (the graph of the negated values), so that a point's
+  // in-edges are its out-edges here.
+  void buildPartialGraph(const std::vector<char>& kept, bool reversed, DifferenceGraph& graph) const;
+
+ private:
+  struct TransparentHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  struct Variable {
+    const std::string* name;
+    std::int32_t firstPoint;
+    Kind kind;
+    bool lengthRestricted;
+  };
+
+  // The in-edge a point gets from its partner: the end from the start with the
+  // least length, the start from the end with minus the greatest length;
+  // partnerWeight is kUnset when that side of the length is unbounded.
+  struct PointData {
+    Time lowerBound;
+    Time upperBound;
+    Time partnerWeight;
+    std::int32_t partner;
+    std::int32_t owner;
+    std::int32_t inDegree;
+  };
+
+  void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
+  void noteEmptyRange(const EmptyRange& range);
+
+  std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;
+  std::vector<Variable> variables_;
+  std::vector<PointData> points_;
+  std::vector<EdgeRecord> edges_;
+  std::vector<Relation> relations_;
+  std::optional<EmptyRange> firstEmptyRange_;
+};
+
+}  // namespace velt

@@ -1,0 +1,276 @@
+#include "VeltPropagator.h"
+
+#include <new>
+#include <string_view>
+
+#include "VeltErrorReport.h"
+
+namespace velt {
+
+namespace {
+
+using Arithmetic = TimeArithmetic;
+using Path = VeltErrorReport::Path;
+
+TimeRange toTimeRange(const ORXVeltValueInterval& interval) {
+  TimeRange range;
+  range.hasMin = interval.HasMin();
+  range.hasMax = interval.HasMax();
+  if (range.hasMin) range.min = Arithmetic::fromInput(interval.GetMin().value);
+  if (range.hasMax) range.max = Arithmetic::fromInput(interval.GetMax().value);
+  return range;
+}
+
+bool isRelationCode(unsigned char code) { return code >= ORXVeltStartToStart && code <= ORXVeltEndToEnd; }
+
+// A path of the graph of negated values, as a path of the network: the points
+// in the opposite order, each with the record of the edge from the one before.
+Path turnedAround(const Path& path, bool isCycle) {
+  const std::size_t length = path.size();
+  Path forward(length);
+  for (std::size_t j = 0; j < length; ++j) {
+    forward[j].point = path[length - 1 - j].point;
+    if (j > 0) {
+      forward[j].record = path[length - j].record;
+    } else {
+      forward[j].record = isCycle ? path[0].record : EarliestTimeSolver::kNoRecord;
+    }
+  }
+  return forward;
+}
+
+void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solver, bool turned) {
+  const bool isCycle = solver.failure() == EarliestTimeSolver::Failure::PositiveCycle;
+  const Path path = turned ? turnedAround(solver.failurePath(), isCycle) : solver.failurePath();
+  if (isCycle) {
+    report.positiveCycle(path);
+  } else {
+    report.timeOutOfRange(path);
+  }
+}
+
+}  // namespace
+
+HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
+  if (name == nullptr) return E_INVALIDARG;
+  try {
+    switch (network_.declare(name, kind)) {
+      case VeltNetwork::DeclareResult::Declared:
+        return S_OK;
+      case VeltNetwork::DeclareResult::Duplicate:
+        return E_INVALIDARG;
+      case VeltNetwork::DeclareResult::Full:
+        return E_OUTOFMEMORY;
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return E_FAIL;
+}
+
+HRESULT VeltPropagator::DeclareTask(const char* name) { return declare(name, VeltNetwork::Kind::Task); }
+
+HRESULT VeltPropagator::DeclareInstant(const char* name) { return declare(name, VeltNetwork::Kind::Instant); }
+
+std::int32_t VeltPropagator::findVariable(const char* name, VeltNetwork::Kind kind) const {
+  if (name == nullptr) return -1;
+  const std::int32_t variable = network_.find(name);
+  if (variable < 0 || network_.kind(variable) != kind) return -1;
+  return variable;
+}
+
+HRESULT VeltPropagator::AddChildTask(const char* parent, const char* child) {
+  const std::int32_t parentTask = findVariable(parent, VeltNetwork::Kind::Task);
+  const std::int32_t childTask = findVariable(child, VeltNetwork::Kind::Task);
+  if (parentTask < 0 || childTask < 0) return E_INVALIDARG;
+  try {
+    return network_.addContainment(parentTask, childTask) ? S_OK : E_OUTOFMEMORY;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
+                                     bool /*strict*/) {
+  const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
+  if (task < 0) return E_INVALIDARG;
+  switch (part) {
+    case ORXVeltTaskStart:
+      network_.restrictPoint(network_.startPoint(task), toTimeRange(range));
+      return S_OK;
+    case ORXVeltTaskEnd:
+      network_.restrictPoint(network_.endPoint(task), toTimeRange(range));
+      return S_OK;
+    case ORXVeltTaskLength:
+      network_.restrictLength(task, toTimeRange(range));
+      return S_OK;
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInterval& range) {
+  const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
+  if (instant < 0) return E_INVALIDARG;
+  network_.restrictPoint(network_.startPoint(instant), toTimeRange(range));
+  return S_OK;
+}
+
+HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, unsigned char code,
+                                            const ORXVeltValueInterval& lag, int /*strength*/,
+                                            const char* /*text*/) {
+  if (from == nullptr || to == nullptr || !isRelationCode(code)) return E_INVALIDARG;
+  const std::int32_t fromVariable = network_.find(from);
+  const std::int32_t toVariable = network_.find(to);
+  if (fromVariable < 0 || toVariable < 0) return E_INVALIDARG;
+  try {
+    return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
+  errors_.clear();
+  values_.clear();
+  status_ = kStatusFailed;
+  try {
+    if (!solve()) {
+      values_.clear();
+      return E_FAIL;
+    }
+  } catch (const std::bad_alloc&) {
+    values_.clear();
+    errors_.clear();
+    try {
+      VeltErrorReport(network_, errors_).outOfMemory();
+    } catch (const std::bad_alloc&) {
+      // Without memory for the record the status alone tells the failure.
+    }
+    return E_OUTOFMEMORY;
+  }
+  status_ = kStatusSolved;
+  return S_OK;
+}
+
+bool VeltPropagator::solve() {
+  if (const auto& emptyRange = network_.firstEmptyRange()) {
+    VeltErrorReport(network_, errors_).emptyRange(*emptyRange);
+    return false;
+  }
+  if (!computeEarliestValues()) return false;
+  for (const Time value : values_) {
+    if (value == Arithmetic::kUnset) return placeUnreachedPoints();
+  }
+  return true;
+}
+
+// The earliest value of every point that a lower bound reaches; then each of
+// those must still be within its upper bound.
+bool VeltPropagator::computeEarliestValues() {
+  const std::int32_t pointCount = network_.pointCount();
+  network_.buildEarliestGraph(graph_);
+  solver_.init();
+  for (std::int32_t point = 0; point < pointCount; ++point) {
+    const Time lowerBound = network_.lowerBound(point);
+    if (lowerBound != Arithmetic::kUnset) solver_.addSource(point, lowerBound);
+  }
+  VeltErrorReport report(network_, errors_);
+  if (!solver_.start()) {
+    reportSolverFailure(report, solver_, false);
+    return false;
+  }
+  values_.resize(static_cast<std::size_t>(pointCount));
+  for (std::int32_t point = 0; point < pointCount; ++point) {
+    const Time value = solver_.value(point);
+    if (value != Arithmetic::kUnset && value > network_.upperBound(point)) {
+      report.rangeExceeded(solver_.causeChain(point));
+      return false;
+    }
+    values_[point] = value;
+  }
+  return true;
+}
+
+// Points without an earliest value: first the latest values for those that an
+// upper bound or a placed point bounds from above (earliest values of the
+// negated times over the edges turned around), then earliest values from 0 for
+// the others.
+bool VeltPropagator::placeUnreachedPoints() {
+  const std::int32_t pointCount = network_.pointCount();
+  std::vector<char> open(static_cast<std::size_t>(pointCount));
+  for (std::int32_t point = 0; point < pointCount; ++point) open[point] = values_[point] == Arithmetic::kUnset;
+
+  VeltErrorReport report(network_, errors_);
+  network_.buildPartialGraph(open, true, graph_);
+  solver_.init();
+  for (std::int32_t point = 0; point < pointCount; ++point) {
+    if (!open[point]) {
+      solver_.addSource(point, Arithmetic::negate(values_[point]));
+    } else if (network_.upperBound(point) != Arithmetic::kMaxTime) {
+      solver_.addSource(point, Arithmetic::negate(network_.upperBound(point)));
+    }
+  }
+  if (!solver_.start()) {
+    reportSolverFailure(report, solver_, true);
+    return false;
+  }
+  for (std::int32_t point = 0; point < pointCount; ++point) {
+    if (!open[point] || !solver_.reached(point)) continue;
+    values_[point] = Arithmetic::negate(solver_.value(point));
+    open[point] = 0;
+  }
+
+  network_.buildPartialGraph(open, false, graph_);
+  solver_.init();
+  for (std::int32_t point = 0; point < pointCount; ++point) solver_.addSource(point, open[point] ? 0 : values_[point]);
+  if (!solver_.start()) {
+    reportSolverFailure(report, solver_, false);
+    return false;
+  }
+  for (std::int32_t point = 0; point < pointCount; ++point) {
+    if (open[point]) values_[point] = solver_.value(point);
+  }
+  return true;
+}
+
+HRESULT VeltPropagator::GetSolveStatus(int& status) const {
+  status = status_;
+  return S_OK;
+}
+
+HRESULT VeltPropagator::GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const {
+  value = 0;
+  const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
+  if (task < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskLength) return E_INVALIDARG;
+  const std::int32_t end = network_.endPoint(task);
+  if (status_ != kStatusSolved || static_cast<std::size_t>(end) >= values_.size()) return E_FAIL;
+  const Time startValue = values_[network_.startPoint(task)];
+  const Time endValue = values_[end];
+  if (part == ORXVeltTaskStart) {
+    value = startValue;
+  } else if (part == ORXVeltTaskEnd) {
+    value = endValue;
+  } else {
+    value = Arithmetic::difference(endValue, startValue);
+  }
+  return S_OK;
+}
+
+HRESULT VeltPropagator::GetInstantValue(const char* name, std::int64_t& value) const {
+  value = 0;
+  const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
+  if (instant < 0) return E_INVALIDARG;
+  const std::int32_t point = network_.startPoint(instant);
+  if (status_ != kStatusSolved || static_cast<std::size_t>(point) >= values_.size()) return E_FAIL;
+  value = values_[point];
+  return S_OK;
+}
+
+const std::vector<ORXVeltError>& VeltPropagator::GetErrors() const { return errors_; }
+
+}  // namespace velt
+
+ORXVeltManager* ORXVeltManager::Create(int /*mode*/, int /*options*/, const bool& /*trace*/) {
+  return new (std::nothrow) velt::VeltPropagator();
+}

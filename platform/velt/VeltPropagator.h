@@ -1,0 +1,88 @@
+// The Velt constraint manager: computes the earliest consistent value of every
+// time point, the least solution of the difference constraints, exactly in
+// 64-bit integer arithmetic. ORXVeltManager::Create returns one.
+//
+// Variables. DeclareTask and DeclareInstant take any text as a name, the empty
+// one included. A null name, or one already declared (as either kind), is
+// refused with E_INVALIDARG and the first declaration stays. Every other call
+// refuses a null or undeclared name, a variable of the wrong kind (AddChildTask,
+// RestrictTask and GetTaskValue take tasks, RestrictInstant and GetInstantValue
+// take instants; relations take both), a part other than 1, 2 or 3 and a
+// relation code other than 4 to 7, with E_INVALIDARG and no effect. E_OUTOFMEMORY
+// refuses a call past 2^30 points or edges, or when memory runs out.
+//
+// Constraints. A task's length is end - start; it lies in [0, unbounded) until
+// the first RestrictTask of part 3 replaces that range, and in the intersection
+// of the ranges given for it from then on. Restrictions of a start, an end or an
+// instant intersect. `strict`, `strength` and `text` change nothing. Times are
+// the symmetric range [-(2^63 - 1), 2^63 - 1]: a bound or lag given as INT64_MIN
+// counts as -(2^63 - 1), and a maximum of INT64_MAX on a point restricts nothing.
+//
+// Propagate ignores its arguments and solves the whole network again. It fails
+// (E_FAIL, status 1, records in GetErrors as VeltErrorReport.h lists them) when
+// a range given is empty (min > max; the first such range in call order is
+// reported, even when it came after others), when the constraints cannot all
+// hold, or when an earliest value would exceed 2^63 - 1. A value that would fall
+// below -(2^63 - 1) is raised to it, which every constraint still allows.
+//
+// Points that no lower bound reaches have no earliest value. Each of them that
+// some upper bound or reached point bounds from above, through the constraints,
+// takes the latest value those allow; the rest take the earliest values the
+// constraints give them when each of them is at least 0. All constraints hold.
+//
+// Status: 0 after a successful Propagate, 1 after a failed one, 2 before the
+// first. Values are those of the last Propagate: GetTaskValue (part 3 gives the
+// length, clamped to the range of times) and GetInstantValue answer E_FAIL with 0
+// when it failed, has not run, or did not know the variable. Declarations and
+// constraints added later take effect at the next Propagate.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DifferenceGraph.h"
+#include "EarliestTimeSolver.h"
+#include "ORXVeltManager.h"
+#include "VeltNetwork.h"
+
+namespace velt {
+
+class VeltPropagator final : public ORXVeltManager {
+ public:
+  static constexpr int kStatusSolved = 0;
+  static constexpr int kStatusFailed = 1;
+  static constexpr int kStatusNotPropagated = 2;
+
+  VeltPropagator() = default;
+
+  HRESULT DeclareTask(const char* name) override;
+  HRESULT DeclareInstant(const char* name) override;
+  HRESULT AddChildTask(const char* parent, const char* child) override;
+  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
+                       bool strict) override;
+  HRESULT RestrictInstant(const char* name, const ORXVeltValueInterval& range) override;
+  HRESULT AddTemporalRelation(const char* from, const char* to, unsigned char code, const ORXVeltValueInterval& lag,
+                              int strength, const char* text) override;
+  HRESULT Propagate(int mode, int depth, int options, bool incremental) override;
+  HRESULT GetSolveStatus(int& status) const override;
+  HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
+  HRESULT GetInstantValue(const char* name, std::int64_t& value) const override;
+  const std::vector<ORXVeltError>& GetErrors() const override;
+
+ private:
+  HRESULT declare(const char* name, VeltNetwork::Kind kind);
+  // The variable of `name` when it is declared with `kind`, else -1.
+  std::int32_t findVariable(const char* name, VeltNetwork::Kind kind) const;
+  bool solve();
+  bool computeEarliestValues();
+  bool placeUnreachedPoints();
+
+  VeltNetwork network_;
+  DifferenceGraph graph_;
+  EarliestTimeSolver solver_{graph_};
+  std::vector<Time> values_;
+  int status_ = kStatusNotPropagated;
+  std::vector<ORXVeltError> errors_;
+};
+
+}  // namespace velt
