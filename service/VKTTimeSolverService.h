@@ -28,6 +28,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   static constexpr int MaximumCollectedSolvers = 100000;
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
+  // Times, durations and delays that scale beyond this many Velt units
+  // (infinities included) are stated as this bound: 2^53, the last integer
+  // a double holds exactly.
+  static constexpr std::int64_t MaximumVeltMagnitude = std::int64_t{1} << 53;
 
   VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
 
@@ -51,6 +55,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // The unit solvers below `start`, breadth first, `start` left out, at most
   // MaximumCollectedSolvers of them.
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
+  // Explains a failed propagation of the network of `solvers` in `warning`.
+  void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
   void DumpResults();
 
   // Linking along the activities' precedences.
@@ -93,6 +99,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int GetLastType() const { return _lastType; }
   int GetTypeStep() const { return _typeStep; }
   bool GetDelayModeWarned() const { return _delayModeWarned; }
+  bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -103,7 +110,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   template <class RunPassForType>
   void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
   HRESULT RunPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
-  void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
   void AlignStart(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
