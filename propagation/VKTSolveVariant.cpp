@@ -1,18 +1,89 @@
-// The model and results variants of a solve.
+// The model and results variants of a solve: where solved times are kept and
+// what reaches the activities and the caller's table of result records.
 #include "propagation/VKTSolveVariant.h"
 
 #include "VKTTimeSolverResults.h"
 #include "network/VKTUnitTimeSolver.h"
 
-double VKTModelVariant::Start(VKTUnitTimeSolver&, int) const { return 0.0; }
-double VKTModelVariant::End(VKTUnitTimeSolver&, int) const { return 0.0; }
-void VKTModelVariant::Reset(VKTUnitTimeSolver&, int, double) const {}
-void VKTModelVariant::Store(VKTUnitTimeSolver&, int, double, double) const {}
-void VKTModelVariant::StoreLeafStart(VKTUnitTimeSolver&, int) const {}
+// The model start of the solver for the time type.
+double VKTModelVariant::Start(VKTUnitTimeSolver& solver, int timeType) const {
+  return solver.GetStartTime(timeType);
+}
 
-double VKTResultsVariant::Start(VKTUnitTimeSolver&, int) const { return 0.0; }
-double VKTResultsVariant::End(VKTUnitTimeSolver&, int) const { return 0.0; }
-void VKTResultsVariant::Reset(VKTUnitTimeSolver&, int, double) const {}
-void VKTResultsVariant::Store(VKTUnitTimeSolver&, int, double, double) const {}
-void VKTResultsVariant::StoreLeafStart(VKTUnitTimeSolver&, int) const {}
-VKTTimeSolverResults* VKTResultsVariant::Record(VKTUnitTimeSolver&) const { return nullptr; }
+// The model end of the solver for the time type.
+double VKTModelVariant::End(VKTUnitTimeSolver& solver, int timeType) const {
+  return solver.GetEndTime(timeType);
+}
+
+// Start 0.0 and end `duration` in the model tables and in the activity.
+void VKTModelVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const {
+  solver.SetStartTime(timeType, 0.0);
+  solver.SetActivityStartTime(timeType, 0.0);
+  solver.SetEndTime(timeType, duration);
+  solver.SetActivityDuration(timeType, duration);
+}
+
+// Keeps start and end in the model tables and writes the start and the
+// duration (end - start) into the activity.
+void VKTModelVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
+                            double end) const {
+  solver.SetStartTime(timeType, start);
+  solver.SetActivityStartTime(timeType, start);
+  solver.SetEndTime(timeType, end);
+  solver.SetActivityDuration(timeType, end - start);
+}
+
+// Writes the leaf's model start into its activity again.
+void VKTModelVariant::StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const {
+  solver.SetActivityStartTime(timeType, solver.GetStartTime(timeType));
+}
+
+// The customized start of the solver for the time type.
+double VKTResultsVariant::Start(VKTUnitTimeSolver& solver, int timeType) const {
+  return solver.GetCustomizedStartTime(timeType);
+}
+
+// The customized end of the solver for the time type.
+double VKTResultsVariant::End(VKTUnitTimeSolver& solver, int timeType) const {
+  return solver.GetCustomizedEndTime(timeType);
+}
+
+// Start 0.0 and end `duration` in the customized tables; the activity gets
+// only its customized duration.
+void VKTResultsVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const {
+  solver.SetCustomizedStartTime(timeType, 0.0);
+  solver.SetCustomizedEndTime(timeType, duration);
+  solver.SetActivityCustomizedDuration(timeType, duration);
+}
+
+// Puts start and end into the activity's record and the customized tables,
+// and the customized duration into the activity.
+void VKTResultsVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
+                              double end) const {
+  if (VKTTimeSolverResults* record = Record(solver)) {
+    record->SetStartTime(start);
+    record->SetEndTime(end);
+  }
+  solver.SetCustomizedStartTime(timeType, start);
+  solver.SetCustomizedEndTime(timeType, end);
+  solver.SetActivityCustomizedDuration(timeType, end - start);
+}
+
+// Puts the leaf's customized start into its activity's record.
+void VKTResultsVariant::StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const {
+  if (VKTTimeSolverResults* record = Record(solver)) {
+    record->SetStartTime(solver.GetCustomizedStartTime(timeType));
+  }
+}
+
+// The record kept under the activity pointer of the solver's handle, created
+// and inserted when the table has none. A solver without an activity has no
+// key, so it gets no record (one made for it could never be stored or freed).
+VKTTimeSolverResults* VKTResultsVariant::Record(VKTUnitTimeSolver& solver) const {
+  const void* key = solver.GetActivity().Get();
+  if (key == nullptr) return nullptr;
+  auto* record = static_cast<VKTTimeSolverResults*>(_results.Get(key));
+  if (record == nullptr) record = new VKTTimeSolverResults();
+  _results.Insert(key, record);
+  return record;
+}

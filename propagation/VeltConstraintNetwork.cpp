@@ -1,12 +1,213 @@
-// The translation of a unit-solver network into Velt constraints.
-#include "service/VKTTimeSolverService.h"
+// The translation of a unit-solver network into Velt constraints: the
+// hierarchy (top after 0, containment, lower bounds, leaf lengths) and the
+// recorded relations with their delays and delay modes. Solvers that the
+// current network did not declare take part in no constraint.
+#include <vector>
 
 #include "ORXVeltManager.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/VKTTimeSolverService.h"
 
-void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager*, int, VKTUnitTimeSolver*,
-                                                   VKTUnitTimeSolver*) {}
+namespace {
 
-void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager*, ORXRawCollPV*) {}
+// [value, unbounded)
+ORXVeltValueInterval AtLeast(std::int64_t value) {
+  ORXVeltValueInterval range;
+  range.SetMin(ORXVeltValue(value));
+  return range;
+}
 
-void VKTTimeSolverService::AddSiblingPrecedenceConstraints(ORXVeltManager*, ORXRawCollPV*) {}
+// (unbounded, value]
+ORXVeltValueInterval AtMost(std::int64_t value) {
+  ORXVeltValueInterval range;
+  range.SetMax(ORXVeltValue(value));
+  return range;
+}
+
+// [minimum, maximum]
+ORXVeltValueInterval Between(std::int64_t minimum, std::int64_t maximum) {
+  ORXVeltValueInterval range;
+  range.SetMin(ORXVeltValue(minimum));
+  range.SetMax(ORXVeltValue(maximum));
+  return range;
+}
+
+// The lag range of a delay mode: at least the delay (0), between 0 and the
+// delay (1), exactly the delay (any other mode).
+ORXVeltValueInterval LagOfMode(std::int64_t delay, int mode) {
+  if (mode == 0) return AtLeast(delay);
+  if (mode == 1) return Between(0, delay);
+  return Between(delay, delay);
+}
+
+// Restricts the start of a task, or the value of an instant, to `range`.
+void RestrictStart(ORXVeltManager& manager, VKTUnitTimeSolver& solver,
+                   const ORXVeltValueInterval& range) {
+  const char* name = solver.Name().ConvertToChar();
+  if (solver.IsZeroDuration()) {
+    manager.RestrictInstant(name, range);
+    return;
+  }
+  manager.RestrictTask(name, ORXVeltTaskStart, range, true);
+}
+
+// A unit solver with the mark of the network being built.
+bool InNetwork(const VKTUnitTimeSolver* solver, std::uint64_t mark) {
+  return solver != nullptr && solver->GetNetworkMark() == mark;
+}
+
+// The parent activity of the solver's activity; null without an activity.
+ORXBaseUnknown_var ParentActivityOf(VKTUnitTimeSolver& solver) {
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  if (activity.IsNull()) return ORXBaseUnknown_var();
+  return activity->GetParentActivity();
+}
+
+// How the relations of one list of a successor reach the manager.
+enum class RelationList { Predecessors, DelayPredecessors, StartStartLinks, EndEndLinks };
+
+// States the relations of one list of `successor`. Delay and mode are read
+// at the entry's own position of the parallel lists (the adders keep one
+// record per solver), or 0.0 and 0 when a parallel list has another length.
+// With `siblingParent`, only predecessors whose activity has that parent.
+void StateRelations(ORXVeltManager& manager, const VKTTimeSolverService& service,
+                    std::uint64_t mark, VKTUnitTimeSolver& successor, RelationList which,
+                    const ORXBaseUnknown_var* siblingParent) {
+  ORXRawCollPV* predecessors = nullptr;
+  const ORXRawColldouble* delays = nullptr;
+  const ORXRawCollint* modes = nullptr;
+  unsigned char code = ORXVeltEndToStart;
+  switch (which) {
+    case RelationList::Predecessors:
+      successor.GetPredecessors(predecessors);
+      break;
+    case RelationList::DelayPredecessors:
+      successor.GetDelayPredecessors(predecessors);
+      delays = successor.DelayPredecessorDelays();
+      modes = successor.DelayPredecessorModes();
+      break;
+    case RelationList::StartStartLinks:
+      successor.GetStartStartLinks(predecessors);
+      delays = successor.StartStartDelays();
+      modes = successor.StartStartModes();
+      code = ORXVeltStartToStart;
+      break;
+    case RelationList::EndEndLinks:
+      successor.GetEndEndLinks(predecessors);
+      delays = successor.EndEndDelays();
+      modes = successor.EndEndModes();
+      code = ORXVeltEndToEnd;
+      break;
+  }
+  if (predecessors == nullptr) return;
+
+  const ORXUnicodeString& name = successor.Name();
+  const int count = predecessors->Size();
+  const bool delaysParallel = delays != nullptr && delays->Size() == count;
+  const bool modesParallel = modes != nullptr && modes->Size() == count;
+  for (int position = 1; position <= count; ++position) {
+    auto* predecessor = static_cast<VKTUnitTimeSolver*>((*predecessors)[position]);
+    if (!InNetwork(predecessor, mark)) continue;
+    const ORXUnicodeString& predecessorName = predecessor->Name();
+    if (predecessorName.IsEmpty() || name.IsEmpty() || predecessorName == name) continue;
+    if (siblingParent != nullptr &&
+        ORXComCmp(siblingParent->Get(), ParentActivityOf(*predecessor).Get()) != 1) {
+      continue;
+    }
+    ORXVeltValueInterval lag = AtLeast(0);
+    if (which != RelationList::Predecessors) {
+      const double delay = delaysParallel ? (*delays)[position] : 0.0;
+      const int mode = modesParallel ? (*modes)[position] : 0;
+      lag = LagOfMode(service.ToVeltValue(delay), mode);
+    }
+    manager.AddTemporalRelation(predecessorName.ConvertToChar(), name.ConvertToChar(), code, lag,
+                                1, "");
+  }
+}
+
+// The relations of every solver of the list, from the successor's side:
+// predecessors, delay predecessors, start-start links, end-end links.
+void StateRelationsOfList(ORXVeltManager& manager, const VKTTimeSolverService& service,
+                          std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly) {
+  static constexpr RelationList visitOrder[] = {
+      RelationList::Predecessors, RelationList::DelayPredecessors,
+      RelationList::StartStartLinks, RelationList::EndEndLinks};
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
+    if (!InNetwork(successor, mark)) continue;
+    const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;
+    for (RelationList which : visitOrder) {
+      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+// Pre-order over the tree below `solver` (children in order, an explicit
+// stack instead of recursion): the top starts at or after 0, every other
+// solver lies inside its parent; then its lower bound and, for a leaf task,
+// its exact length.
+void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int timeType,
+                                                   VKTUnitTimeSolver* solver,
+                                                   VKTUnitTimeSolver* parent) {
+  if (solver == nullptr || manager == nullptr) return;
+
+  struct Visit {
+    VKTUnitTimeSolver* solver;
+    VKTUnitTimeSolver* parent;
+  };
+  std::vector<Visit> stack{{solver, parent}};
+  while (!stack.empty()) {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    VKTUnitTimeSolver& current = *visit.solver;
+    if (!InNetwork(&current, _currentNetworkMark)) continue;
+    const char* name = current.Name().ConvertToChar();
+    ORXRawCollPV* children = nullptr;
+    current.GetChildren(children);
+
+    if (visit.parent == nullptr) {
+      RestrictStart(*manager, current, AtLeast(0));
+    } else {
+      const char* parentName = visit.parent->Name().ConvertToChar();
+      if (current.IsZeroDuration()) {
+        manager->AddTemporalRelation(name, parentName, ORXVeltStartToStart, AtMost(0), 1, "");
+        manager->AddTemporalRelation(name, parentName, ORXVeltStartToEnd, AtLeast(0), 1, "");
+      } else {
+        manager->AddChildTask(parentName, name);
+      }
+
+      const VKTITimedActivity_var& activity = current.GetActivity();
+      const double lowerBound = activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
+      if (lowerBound > 0.0) RestrictStart(*manager, current, AtLeast(ToVeltValue(lowerBound)));
+
+      if (children != nullptr && children->Size() == 0 && !current.IsZeroDuration()) {
+        const std::int64_t length = ToVeltValue(current.GetDuration(timeType));
+        if (ORXVeltValue(0) < ORXVeltValue(length)) {
+          manager->RestrictTask(name, ORXVeltTaskLength, Between(length, length), true);
+        }
+      }
+    }
+
+    if (children == nullptr) continue;
+    for (int position = children->Size(); position >= 1; --position) {
+      auto* child = static_cast<VKTUnitTimeSolver*>((*children)[position]);
+      if (child != nullptr) stack.push_back({child, visit.solver});
+    }
+  }
+}
+
+// The recorded relations of the solvers of the list.
+void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
+                                                    ORXRawCollPV* solvers) {
+  if (solvers == nullptr || manager == nullptr) return;
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false);
+}
+
+// The recorded relations between solvers whose activities share a parent.
+void VKTTimeSolverService::AddSiblingPrecedenceConstraints(ORXVeltManager* manager,
+                                                           ORXRawCollPV* solvers) {
+  if (solvers == nullptr || manager == nullptr) return;
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, true);
+}

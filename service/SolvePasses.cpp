@@ -1,25 +1,255 @@
-// The solve passes: one Velt network per time type, propagated and read back.
-#include "service/VKTTimeSolverService.h"
+// The solve passes: for one time type, the unit-solver tree becomes a Velt
+// network (one task or instant per unit solver), which is propagated and read
+// back into the unit solvers and the activities or the caller's results table.
+// Also the breadth-first walk shared by passes, linking, dump and local solves.
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "ORXVeltManager.h"
+#include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
+#include "service/VKTTimeSolverService.h"
 
-HRESULT VKTTimeSolverService::SolvePass(int, ORXUnicodeString&) { return S_OK; }
+namespace {
 
-HRESULT VKTTimeSolverService::SolvePassToResults(int, ORXHashObject&, ORXUnicodeString&) {
+// The children of `solver`, or null when it has no list.
+ORXRawCollPV* ChildrenOf(VKTUnitTimeSolver& solver) {
+  ORXRawCollPV* children = nullptr;
+  solver.GetChildren(children);
+  return children;
+}
+
+VKTUnitTimeSolver* SolverAt(const ORXRawCollPV& solvers, int position) {
+  return static_cast<VKTUnitTimeSolver*>(solvers[position]);
+}
+
+// The name of the solver's activity; empty for a solver without one.
+std::string ActivityName(VKTUnitTimeSolver& solver) {
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  if (activity.IsNull()) return std::string();
+  return activity->GetName().Text();
+}
+
+// Start 0.0 and the solver's own duration, before anything is solved; the
+// name and the instant flag of an earlier network are cleared.
+void ResetSolvers(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant) {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    variant.Reset(*solver, timeType, solver->GetDuration(timeType));
+    solver->SetZeroDuration(0);
+    solver->SetName(ORXUnicodeString());
+  }
+}
+
+// Names each solver after its position and declares it: a task, or an
+// instant for a leaf shorter than the instant threshold (NaN included).
+void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    solver->SetZeroDuration(0);
+    ORXUnicodeString name;
+    name.BuildFromNum(position, "%d");
+    const ORXRawCollPV* children = ChildrenOf(*solver);
+    const bool hasChildren = children != nullptr && children->Size() > 0;
+    if (hasChildren || solver->GetDuration(timeType) >= VKTTimeSolverService::InstantThreshold) {
+      manager.DeclareTask(name.ConvertToChar());
+    } else {
+      manager.DeclareInstant(name.ConvertToChar());
+      solver->SetZeroDuration(1);
+    }
+    solver->SetName(name);
+  }
+}
+
+// Reads every solver's solved start and end back and stores them.
+void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                     const VKTTimeSolverService& service, const VKTSolveVariant& variant) {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const char* name = solver->Name().ConvertToChar();
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    if (solver->IsZeroDuration()) {
+      manager.GetInstantValue(name, start);
+      end = start;
+    } else {
+      manager.GetTaskValue(name, ORXVeltTaskStart, start);
+      manager.GetTaskValue(name, ORXVeltTaskEnd, end);
+    }
+    variant.Store(*solver, timeType, service.FromVeltValue(start), service.FromVeltValue(end));
+  }
+}
+
+// The solver whose position an error item's text names, or null when the
+// text is not a position of the list.
+VKTUnitTimeSolver* SolverNamedBy(const ORXVeltErrorItem& item, const ORXRawCollPV& solvers) {
+  int position = 0;
+  if (FAILED(ORXUnicodeString(item.text).ConvertToNum(position))) return nullptr;
+  if (position < 1 || position > solvers.Size()) return nullptr;
+  return SolverAt(solvers, position);
+}
+
+// The trace line naming, in order, the activities of the points that an
+// error record lists; repeats of one activity in a row (its start and end,
+// or the loop closing on the first) are named once. Empty when the record
+// names no unit solver.
+std::string LoopTraceLine(const ORXVeltError& error, const ORXRawCollPV& solvers) {
+  std::vector<VKTUnitTimeSolver*> loop;
+  for (const ORXVeltErrorItem& item : error.items) {
+    VKTUnitTimeSolver* solver = SolverNamedBy(item, solvers);
+    if (solver == nullptr) continue;
+    if (!loop.empty() && loop.back() == solver) continue;
+    loop.push_back(solver);
+  }
+  if (loop.size() > 1 && loop.back() == loop.front()) loop.pop_back();
+  if (loop.empty()) return std::string();
+  std::string line = "Endless loop through activities: ";
+  for (std::size_t index = 0; index < loop.size(); ++index) {
+    if (index > 0) line += " -> ";
+    line += ActivityName(*loop[index]);
+  }
+  return line;
+}
+
+}  // namespace
+
+// Solves one time type into the model tables and the activities.
+HRESULT VKTTimeSolverService::SolvePass(int timeType, ORXUnicodeString& warning) {
+  return RunPass(timeType, VKTModelVariant(), warning);
+}
+
+// Solves one time type into the customized tables and the results table.
+HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& results,
+                                                 ORXUnicodeString& warning) {
+  return RunPass(timeType, VKTResultsVariant(results), warning);
+}
+
+// One pass: collect, reset, declare, constrain, propagate, then read back,
+// align and spread collapsed activities, or explain the failure. Answers
+// E_FAIL when the manager finds no solution.
+HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
+                                      ORXUnicodeString& warning) {
+  _passReportedDelayMode = false;
+  std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
+  ORXRawCollPV solvers;
+  if (_rootSolver != nullptr) CollectSolvers(_rootSolver, solvers);
+  if (manager == nullptr) return S_OK;
+  solvers.InsertAt(1, _rootSolver);
+
+  // Only the solvers of this list belong to the network; the constraint
+  // builders leave out every solver that carries another mark.
+  _currentNetworkMark = NextNetworkMark();
+  for (void* entry : solvers) {
+    if (entry != nullptr) static_cast<VKTUnitTimeSolver*>(entry)->SetNetworkMark(_currentNetworkMark);
+  }
+
+  ResetSolvers(solvers, timeType, variant);
+  DeclareSolvers(*manager, solvers, timeType);
+  AddHierarchyConstraints(manager.get(), timeType, _rootSolver, nullptr);
+  AddPrecedenceConstraints(manager.get(), &solvers);
+
+  manager->Propagate(1, 0, 0, false);
+  int status = 0;
+  if (FAILED(manager->GetSolveStatus(status))) status = -1;
+  if (status != 0) {
+    ReportFailure(*manager, solvers, warning);
+    return E_FAIL;
+  }
+
+  ReadBackSolvers(*manager, solvers, timeType, *this, variant);
+  AlignStart(_rootSolver, timeType, variant);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
+  }
   return S_OK;
 }
 
-HRESULT VKTTimeSolverService::RunPass(int, const VKTSolveVariant&, ORXUnicodeString&) {
-  return S_OK;
+// Puts the explanation of a failed propagation into `warning`: for a cycle
+// through the upper end of a bounded lag, the unsolvable-delay-mode text and
+// the names of the relation's two activities; for any other failure an empty
+// warning and a trace line that names the activities of the loop.
+void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers,
+                                         ORXUnicodeString& warning) {
+  warning = ORXUnicodeString();
+  const std::vector<ORXVeltError>& errors = manager.GetErrors();
+  if (errors.empty()) return;
+  const ORXVeltError& first = errors.front();
+
+  if (first.message != ORXVeltIncoherentMessage) {
+    const std::string line = LoopTraceLine(first, solvers);
+    if (!line.empty()) VKTTrace(line.c_str());
+    return;
+  }
+
+  _delayModeWarned = true;
+  _passReportedDelayMode = true;
+  ORXUnicodeString text = VKTUnsolvableDelayModeWarningText();
+  // Items 2 and 3 name the relation's from and to variables. A record that
+  // does not name two unit solvers still gives the text, without names.
+  VKTUnitTimeSolver* from = first.items.size() >= 3 ? SolverNamedBy(first.items[1], solvers) : nullptr;
+  VKTUnitTimeSolver* to = first.items.size() >= 3 ? SolverNamedBy(first.items[2], solvers) : nullptr;
+  if (from != nullptr && to != nullptr) {
+    text += ORXUnicodeString("\n" + ActivityName(*from));
+    text += ORXUnicodeString("\n" + ActivityName(*to));
+  }
+  warning = text;
 }
 
-void VKTTimeSolverService::ReportFailure(ORXVeltManager&, ORXRawCollPV&, ORXUnicodeString&) {}
+// Breadth first below `start` (left out), each children list in its order,
+// at most MaximumCollectedSolvers; a walk that the cap cuts short is traced.
+void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
+  if (start == nullptr) return;
+  std::vector<VKTUnitTimeSolver*> queue;
+  if (const ORXRawCollPV* children = ChildrenOf(*start)) {
+    for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
+  }
+  int collected = 0;
+  std::size_t head = 0;
+  for (; head < queue.size() && collected < MaximumCollectedSolvers; ++head) {
+    VKTUnitTimeSolver* solver = queue[head];
+    if (solver == nullptr) continue;
+    if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
+      for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
+    }
+    list.Append(solver);
+    ++collected;
+  }
+  if (head < queue.size()) {
+    VKTTrace("Unit solvers left out of the network beyond the first ", MaximumCollectedSolvers);
+  }
+}
 
-void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver*, ORXRawCollPV&) {}
+// time * scale, truncated toward zero; NaN gives 0, and magnitudes beyond
+// MaximumVeltMagnitude (infinities included) saturate to it, so that no cast
+// leaves the 64-bit range and sums of a few such values still fit.
+std::int64_t VKTTimeSolverService::ToVeltValue(double time) const {
+  const double scaled = time * _veltScale;
+  if (std::isnan(scaled)) return 0;
+  constexpr double limit = static_cast<double>(MaximumVeltMagnitude);
+  if (scaled >= limit) return MaximumVeltMagnitude;
+  if (scaled <= -limit) return -MaximumVeltMagnitude;
+  return static_cast<std::int64_t>(scaled);
+}
 
-std::int64_t VKTTimeSolverService::ToVeltValue(double) const { return 0; }
+// The time of a Velt value: truncated toward zero to a multiple of the
+// rounding, then divided by the scale (steps of 1e-5 with the defaults).
+// Computed in doubles, which rounds the integer product the same way and
+// cannot overflow.
+double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
+  const double rounding = _veltRounding > 0 ? static_cast<double>(_veltRounding) : 1.0;
+  const double steps = std::trunc(static_cast<double>(value) / rounding);
+  return steps * rounding / _veltScale;
+}
 
-double VKTTimeSolverService::FromVeltValue(std::int64_t) const { return 0.0; }
-
-std::uint64_t VKTTimeSolverService::NextNetworkMark() { return 0; }
+// A new network mark; 0 stays for solvers that no network has declared.
+std::uint64_t VKTTimeSolverService::NextNetworkMark() {
+  static std::atomic<std::uint64_t> lastMark{0};
+  return ++lastMark;
+}
