@@ -1,0 +1,16 @@
+// Releases the references that a node gives up when it is destroyed, in the
+// order a recursive destruction would release them, but from one loop: a
+// release that destroys another node while the loop runs hands that node's
+// references to the same loop, so destroying a tree of any depth uses a
+// constant amount of stack.
+#pragma once
+
+#include <vector>
+
+#include "ORXBaseUnknown.h"
+
+// Releases `objects` (each holding one reference that the caller gives up)
+// in the given order. Called while another call is releasing on this thread,
+// it schedules them to run next, before whatever that call still has to
+// release, and returns at once.
+void VKTReleaseInOrder(const std::vector<ORXBaseUnknown*>& objects);

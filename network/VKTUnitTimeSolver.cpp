@@ -1,0 +1,154 @@
+#include "network/VKTUnitTimeSolver.h"
+
+#include <vector>
+
+#include "VKTTimeSolverModule.h"
+#include "network/VKTOrderedRelease.h"
+
+VKT_DEFINE_META_CLASS(VKTUnitTimeSolver, ORXComponentClass, VKTGenericUnitTimeSolver::MetaObject(),
+                      "ORXNull")
+
+namespace {
+
+// True when `timeType` indexes an entry of the time tables.
+bool InTimeTable(int timeType) {
+  return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize;
+}
+
+// Entry `timeType` of `table`, or 0.0 outside the table.
+double ReadEntry(const double (&table)[VKTUnitTimeSolver::TimeTableSize], int timeType) {
+  if (!InTimeTable(timeType)) return 0.0;
+  return table[timeType];
+}
+
+// Sets entry `timeType` of `table`; nothing outside the table.
+void WriteEntry(double (&table)[VKTUnitTimeSolver::TimeTableSize], int timeType, double value) {
+  if (!InTimeTable(timeType)) return;
+  table[timeType] = value;
+}
+
+// Deletes each list in the order given and clears its pointer.
+template <class... Lists>
+void DeleteLists(Lists*&... lists) {
+  ((delete lists, lists = nullptr), ...);
+}
+
+// Empties `children` from the last position to the first, removing the first
+// occurrence of each entry, and appends to `releases` the entries in that
+// order: each stands for one reference that the node gives up.
+void TakeChildrenLastToFirst(ORXRawCollPV& children, std::vector<ORXBaseUnknown*>& releases) {
+  for (int position = children.Size(); position >= 1; --position) {
+    auto* child = static_cast<VKTUnitTimeSolver*>(children[position]);
+    if (child == nullptr) continue;
+    children.RemoveValue(child);
+    releases.push_back(child);
+  }
+  children.RemoveAll();
+}
+
+}  // namespace
+
+// An empty node of `activity`: the 19 lists created empty, no name.
+VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity)
+    : _children(new ORXRawCollPV),
+      _activity(activity),
+      _predecessors(new ORXRawCollPV),
+      _successors(new ORXRawCollPV),
+      _startStartLinks(new ORXRawCollPV),
+      _endEndLinks(new ORXRawCollPV),
+      _delayPredecessors(new ORXRawCollPV),
+      _delaySuccessors(new ORXRawCollPV),
+      _delayPredecessorDelays(new ORXRawColldouble),
+      _delaySuccessorDelays(new ORXRawColldouble),
+      _predecessorDelays(new ORXRawColldouble),
+      _successorDelays(new ORXRawColldouble),
+      _startStartDelays(new ORXRawColldouble),
+      _endEndDelays(new ORXRawColldouble),
+      _delayPredecessorModes(new ORXRawCollint),
+      _delaySuccessorModes(new ORXRawCollint),
+      _predecessorModes(new ORXRawCollint),
+      _successorModes(new ORXRawCollint),
+      _startStartModes(new ORXRawCollint),
+      _endEndModes(new ORXRawCollint) {}
+
+// Deletes the relation, delay and mode lists, then gives up the children
+// from the last to the first, then the activity. The releases run from one
+// loop shared by every node destroyed meanwhile, in the order a recursive
+// destruction would run them, so that a deep tree does not exhaust the stack.
+VKTUnitTimeSolver::~VKTUnitTimeSolver() {
+  DeleteLists(_predecessors, _successors, _startStartLinks, _endEndLinks, _delayPredecessors,
+              _delaySuccessors, _delayPredecessorDelays, _delaySuccessorDelays,
+              _predecessorDelays, _successorDelays, _startStartDelays, _endEndDelays,
+              _delayPredecessorModes, _delaySuccessorModes, _predecessorModes, _successorModes,
+              _startStartModes, _endEndModes);
+
+  std::vector<ORXBaseUnknown*> releases;
+  releases.reserve(static_cast<std::size_t>(_children->Size()) + 1);
+  TakeChildrenLastToFirst(*_children, releases);
+  DeleteLists(_children);
+
+  // The activity's reference moves from the handle to the release list.
+  if (VKTITimedActivity* activity = _activity.Get()) {
+    activity->AddRef();
+    releases.push_back(activity);
+  }
+  _activity = nullptr;
+
+  VKTReleaseInOrder(releases);
+}
+
+// End time of `timeType` in the model tables; 0.0 outside the table.
+double VKTUnitTimeSolver::GetEndTime(int timeType) { return ReadEntry(_endTimes, timeType); }
+
+// The node's activity handle; null for a node without an activity.
+const VKTITimedActivity_var& VKTUnitTimeSolver::GetActivity() { return _activity; }
+
+// Start time of `timeType` in the model tables; 0.0 outside the table.
+double VKTUnitTimeSolver::GetStartTime(int timeType) { return ReadEntry(_startTimes, timeType); }
+
+// End time of `timeType` in the results tables; 0.0 outside the table.
+double VKTUnitTimeSolver::GetCustomizedEndTime(int timeType) {
+  return ReadEntry(_customizedEndTimes, timeType);
+}
+
+// Start time of `timeType` in the results tables; 0.0 outside the table.
+double VKTUnitTimeSolver::GetCustomizedStartTime(int timeType) {
+  return ReadEntry(_customizedStartTimes, timeType);
+}
+
+// Sets the model end time of `timeType`; nothing outside the table.
+void VKTUnitTimeSolver::SetEndTime(int timeType, const double& value) {
+  WriteEntry(_endTimes, timeType, value);
+}
+
+// Sets the model start time of `timeType`; nothing outside the table.
+void VKTUnitTimeSolver::SetStartTime(int timeType, const double& value) {
+  WriteEntry(_startTimes, timeType, value);
+}
+
+// Sets the results end time of `timeType`; nothing outside the table.
+void VKTUnitTimeSolver::SetCustomizedEndTime(int timeType, const double& value) {
+  WriteEntry(_customizedEndTimes, timeType, value);
+}
+
+// Sets the results start time of `timeType`; nothing outside the table.
+void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value) {
+  WriteEntry(_customizedStartTimes, timeType, value);
+}
+
+// Appends `child`, which hands its creator's reference over to this node;
+// nothing for a null child. Duplicates are not looked for.
+void VKTUnitTimeSolver::AddChild(VKTUnitTimeSolver* child) {
+  if (child == nullptr || _children == nullptr) return;
+  _children->Append(child);
+}
+
+// Hands out the node's own children list.
+void VKTUnitTimeSolver::GetChildren(ORXRawCollPV*& children) { children = _children; }
+
+// Removes the first occurrence of `child` without releasing it; answers its
+// 1-based position, or 0 for a null or absent child.
+int VKTUnitTimeSolver::RemoveChild(VKTUnitTimeSolver* child) {
+  if (child == nullptr || _children == nullptr) return 0;
+  return _children->RemoveValue(child);
+}

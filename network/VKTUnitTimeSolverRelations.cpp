@@ -1,0 +1,168 @@
+// The relation records of a node: one relation list per kind, each with a
+// delay list and a mode list kept at the same positions.
+#include "network/VKTUnitTimeSolver.h"
+
+namespace {
+
+// The three parallel lists of one relation kind on one node.
+struct RelationLists {
+  ORXRawCollPV* others;
+  ORXRawColldouble* delays;
+  ORXRawCollint* modes;
+};
+
+// Appends a record of `other`, unless a list is missing, `other` is null or
+// already listed: a record is never updated in place.
+void AddRecord(const RelationLists& lists, VKTUnitTimeSolver* other, double delay, int mode) {
+  if (lists.others == nullptr || lists.delays == nullptr || other == nullptr) return;
+  if (lists.others->Locate(other) != 0) return;
+  lists.others->Append(other);
+  lists.delays->Append(delay);
+  if (lists.modes != nullptr) lists.modes->Append(mode);
+}
+
+// The value that `values` holds for the first record denoting the same
+// object as `other`; the value type's zero when a list is missing, the two
+// lists differ in length, or there is no such record.
+template <class Value>
+Value FindRecordValue(const ORXRawCollPV* others, const ORXRawColl<Value>* values,
+                      VKTUnitTimeSolver* other) {
+  if (others == nullptr || values == nullptr) return Value();
+  if (others->Size() != values->Size() || others->Size() == 0) return Value();
+  for (int position = 1; position <= others->Size(); ++position) {
+    auto* entry = static_cast<VKTUnitTimeSolver*>((*others)[position]);
+    if (ORXComCmp(entry, other) == 1) return (*values)[position];
+  }
+  return Value();
+}
+
+// Takes the record of `other` out of the three lists at the same position;
+// nothing when a list is missing or `other` is not listed.
+void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
+  if (lists.others == nullptr || lists.delays == nullptr) return;
+  const int position = lists.others->Locate(other);
+  if (position == 0) return;
+  lists.others->RemovePosition(position);
+  lists.delays->RemovePosition(position);
+  if (lists.modes != nullptr) lists.modes->RemovePosition(position);
+}
+
+}  // namespace
+
+// Records `other` as a predecessor (precedence, forward side).
+void VKTUnitTimeSolver::AddPredecessor(VKTUnitTimeSolver* other, const double& delay,
+                                       const int& mode) {
+  AddRecord({_predecessors, _predecessorDelays, _predecessorModes}, other, delay, mode);
+}
+
+// Records `other` as a successor (precedence, reverse side).
+void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& delay,
+                                     const int& mode) {
+  AddRecord({_successors, _successorDelays, _successorModes}, other, delay, mode);
+}
+
+// Records a start-start link from `other` to this node.
+void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay,
+                                          const int& mode) {
+  AddRecord({_startStartLinks, _startStartDelays, _startStartModes}, other, delay, mode);
+}
+
+// Records an end-end link from `other` to this node.
+void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay,
+                                      const int& mode) {
+  AddRecord({_endEndLinks, _endEndDelays, _endEndModes}, other, delay, mode);
+}
+
+// Records `other` as a delay predecessor (delay precedence, forward side).
+void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay,
+                                            const int& mode) {
+  AddRecord({_delayPredecessors, _delayPredecessorDelays, _delayPredecessorModes}, other, delay,
+            mode);
+}
+
+// Records `other` as a delay successor (delay precedence, reverse side).
+void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
+                                          const int& mode) {
+  AddRecord({_delaySuccessors, _delaySuccessorDelays, _delaySuccessorModes}, other, delay,
+            mode);
+}
+
+// Hands out the node's own predecessor list.
+void VKTUnitTimeSolver::GetPredecessors(ORXRawCollPV*& list) { list = _predecessors; }
+
+// Hands out the node's own successor list.
+void VKTUnitTimeSolver::GetSuccessors(ORXRawCollPV*& list) { list = _successors; }
+
+// Hands out the node's own start-start list.
+void VKTUnitTimeSolver::GetStartStartLinks(ORXRawCollPV*& list) { list = _startStartLinks; }
+
+// Hands out the node's own end-end list.
+void VKTUnitTimeSolver::GetEndEndLinks(ORXRawCollPV*& list) { list = _endEndLinks; }
+
+// Hands out the node's own delay-predecessor list.
+void VKTUnitTimeSolver::GetDelayPredecessors(ORXRawCollPV*& list) { list = _delayPredecessors; }
+
+// The delay of the start-start link from `other`, or 0.0.
+double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_startStartLinks, _startStartDelays, other);
+}
+
+// The delay mode of the start-start link from `other`, or 0.
+int VKTUnitTimeSolver::GetStartStartMode(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_startStartLinks, _startStartModes, other);
+}
+
+// The delay of the end-end link from `other`, or 0.0.
+double VKTUnitTimeSolver::GetEndEndDelay(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_endEndLinks, _endEndDelays, other);
+}
+
+// The delay mode of the end-end link from `other`, or 0.
+int VKTUnitTimeSolver::GetEndEndMode(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_endEndLinks, _endEndModes, other);
+}
+
+// The delay of the delay precedence from `other`, or 0.0.
+double VKTUnitTimeSolver::GetDelayPredecessorDelay(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_delayPredecessors, _delayPredecessorDelays, other);
+}
+
+// The delay mode of the delay precedence from `other`, or 0.
+int VKTUnitTimeSolver::GetDelayPredecessorMode(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_delayPredecessors, _delayPredecessorModes, other);
+}
+
+// The delay mode of the delay precedence towards `other`, or 0.
+int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
+  return FindRecordValue(_delaySuccessors, _delaySuccessorModes, other);
+}
+
+// Takes out the predecessor record of `other`.
+void VKTUnitTimeSolver::RemovePredecessor(VKTUnitTimeSolver* other) {
+  RemoveRecord({_predecessors, _predecessorDelays, _predecessorModes}, other);
+}
+
+// Takes out the successor record of `other`.
+void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
+  RemoveRecord({_successors, _successorDelays, _successorModes}, other);
+}
+
+// Takes out the start-start record of `other`.
+void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
+  RemoveRecord({_startStartLinks, _startStartDelays, _startStartModes}, other);
+}
+
+// Takes out the end-end record of `other`.
+void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
+  RemoveRecord({_endEndLinks, _endEndDelays, _endEndModes}, other);
+}
+
+// Takes out the delay-predecessor record of `other`.
+void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
+  RemoveRecord({_delayPredecessors, _delayPredecessorDelays, _delayPredecessorModes}, other);
+}
+
+// Takes out the delay-successor record of `other`.
+void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
+  RemoveRecord({_delaySuccessors, _delaySuccessorDelays, _delaySuccessorModes}, other);
+}
