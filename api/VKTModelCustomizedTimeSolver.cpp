@@ -1,0 +1,262 @@
+#include "VKTModelCustomizedTimeSolver.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "ORXRawCollPV.h"
+#include "VKTTimeSolverModule.h"
+#include "network/VKTUnitTimeSolver.h"
+#include "service/VKTTimeSolverService.h"
+
+VKT_DEFINE_META_CLASS(VKTModelCustomizedTimeSolver, ORXComponentClass,
+                      ORXBaseUnknown::MetaObject(), "ORXNull")
+
+namespace {
+
+// True when `candidate` is `top` or lies in the subtree below it. The walk
+// keeps its own stack, so a deep tree costs memory, not call depth.
+bool SubtreeContains(VKTUnitTimeSolver* top, const VKTUnitTimeSolver* candidate) {
+  std::vector<VKTUnitTimeSolver*> pending{top};
+  while (!pending.empty()) {
+    VKTUnitTimeSolver* solver = pending.back();
+    pending.pop_back();
+    if (solver == candidate) return true;
+    ORXRawCollPV* children = nullptr;
+    solver->GetChildren(children);
+    if (children == nullptr) continue;
+    for (void* child : *children) {
+      if (child != nullptr) pending.push_back(static_cast<VKTUnitTimeSolver*>(child));
+    }
+  }
+  return false;
+}
+
+// Records a start-start (or end-end) link from `a` to `b`. A positive delay
+// is a lag in one direction only: b starts (ends) that long after a, so only
+// b's side records it; a record on a's side would demand the same lag back.
+// Without a delay the link means "together" and both sides record it.
+void RecordTwoPointLink(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, double delay,
+                        int (VKTUnitTimeSolver::*existingMode)(VKTUnitTimeSolver*),
+                        void (VKTUnitTimeSolver::*add)(VKTUnitTimeSolver*, const double&,
+                                                       const int&)) {
+  if (delay > 0.0) {
+    const int mode = (b->*existingMode)(a);
+    (b->*add)(a, delay, mode);
+    return;
+  }
+  const double noDelay = 0.0;
+  const int atLeast = 0;
+  (b->*add)(a, noDelay, atLeast);
+  (a->*add)(b, noDelay, atLeast);
+}
+
+}  // namespace
+
+// A solver on `rootActivity` with its root unit solver and service; inert
+// (no solver, no service) when the activity handle is null.
+VKTModelCustomizedTimeSolver::VKTModelCustomizedTimeSolver(const VKTITimedActivity_var& rootActivity,
+                                                           const unsigned char& displayedTypeOnly,
+                                                           const int& displayedType) {
+  if (rootActivity.IsNull()) return;
+  _rootSolver = new VKTUnitTimeSolver(rootActivity);
+  _service = new VKTTimeSolverService(_rootSolver, displayedTypeOnly);
+  _service->SetDisplayedType(displayedType);
+}
+
+// Releases the unit-solver tree first, then the service and the fake
+// activities that it keeps.
+VKTModelCustomizedTimeSolver::~VKTModelCustomizedTimeSolver() {
+  if (_rootSolver != nullptr) _rootSolver->Release();
+  _rootSolver = nullptr;
+  if (_service != nullptr) _service->Release();
+  _service = nullptr;
+}
+
+// Null: the class is not created through its meta-class.
+ORXBaseUnknown* VKTModelCustomizedTimeSolver::CreateItself() { return nullptr; }
+
+// Builds the unit solvers of the tree below the root, once: a later call
+// answers S_OK and builds nothing, so that no activity gets a second one.
+HRESULT VKTModelCustomizedTimeSolver::CreateSolversFromDatabaseModel() {
+  if (_rootSolver == nullptr || _service == nullptr) return E_FAIL;
+  if (_built) return S_OK;
+  _service->BuildSolverTree(_rootSolver);
+  _built = true;
+  return S_OK;
+}
+
+// Records the relations of the activities' precedences; relations already
+// recorded are not recorded twice.
+HRESULT VKTModelCustomizedTimeSolver::LinkSolversFromDatabaseModel() {
+  if (_service != nullptr) _service->LinkSolvers();
+  return S_OK;
+}
+
+// Gives `newActivity` a unit solver under the parent's unit solver.
+HRESULT VKTModelCustomizedTimeSolver::AddChild(const VKTITimedActivity_var& newActivity,
+                                               const VKTITimedActivity_var& parentActivity) {
+  if (_service == nullptr) return S_OK;
+  return _service->AddChild(newActivity, parentActivity);
+}
+
+// Adds a fake activity of `duration` under the parent and hands it out.
+HRESULT VKTModelCustomizedTimeSolver::AddFakeChild(const VKTITimedActivity_var& parentActivity,
+                                                   const double& duration,
+                                                   VKTITimedActivity_var& fakeActivity) {
+  if (_service == nullptr) return S_OK;
+  return _service->AddFakeChild(parentActivity, duration, fakeActivity);
+}
+
+// Moves the activity's unit solver, with its subtree and its relations, from
+// the old parent's children to the new parent's. A move under the activity
+// itself or one of its descendants is refused: the tree would become a cycle.
+HRESULT VKTModelCustomizedTimeSolver::MoveChild(const VKTITimedActivity_var& activity,
+                                                const VKTITimedActivity_var& oldParent,
+                                                const VKTITimedActivity_var& newParent) {
+  if (_service == nullptr) return S_OK;
+  if (activity.IsNull() || oldParent.IsNull() || newParent.IsNull()) return S_OK;
+  if (ORXComCmp(oldParent, newParent) == 1) return S_OK;
+  VKTUnitTimeSolver* solver = nullptr;
+  VKTUnitTimeSolver* oldParentSolver = nullptr;
+  VKTUnitTimeSolver* newParentSolver = nullptr;
+  _service->FindSolver(activity, solver);
+  _service->FindSolver(oldParent, oldParentSolver);
+  _service->FindSolver(newParent, newParentSolver);
+  if (solver == nullptr) return E_INVALIDARG;
+  if (oldParentSolver == nullptr || newParentSolver == nullptr) return E_INVALIDARG;
+  if (SubtreeContains(solver, newParentSolver)) return E_INVALIDARG;
+  if (oldParentSolver->RemoveChild(solver) == 0) return E_INVALIDARG;
+  // The reference the old parent held passes to the new parent.
+  newParentSolver->AddChild(solver);
+  return S_OK;
+}
+
+// Overrides the duration of the activity's unit solver for every time type;
+// a negative duration goes back to the activity's own durations.
+HRESULT VKTModelCustomizedTimeSolver::ChangeDurationSolver(const VKTITimedActivity_var& activity,
+                                                           const double& duration) {
+  if (_service == nullptr || activity.IsNull()) return S_OK;
+  VKTUnitTimeSolver* solver = nullptr;
+  _service->FindSolver(activity, solver);
+  if (solver == nullptr) return E_INVALIDARG;
+  solver->SetDuration(duration);
+  return S_OK;
+}
+
+// Records a relation of the customized type from A to B on their unit
+// solvers; a relation already recorded keeps its first delay and mode.
+HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
+    const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+    const VKTPrecedenceCustomizedType& type, const double& delay) {
+  if (type == VKTCustomizedNone) return S_OK;
+  if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  if (ORXComCmp(a, b) == 1) return E_INVALIDARG;
+  VKTUnitTimeSolver* solverA = nullptr;
+  VKTUnitTimeSolver* solverB = nullptr;
+  _service->FindSolver(a, solverA);
+  _service->FindSolver(b, solverB);
+  if (solverA == nullptr || solverB == nullptr) return E_INVALIDARG;
+  const double noDelay = 0.0;
+  const int atLeast = 0;
+  switch (type) {
+    case VKTCustomizedPrecedence:
+      solverB->AddPredecessor(solverA, noDelay, atLeast);
+      solverA->AddSuccessor(solverB, noDelay, atLeast);
+      break;
+    case VKTCustomizedStartStart:
+      RecordTwoPointLink(solverA, solverB, delay, &VKTUnitTimeSolver::GetStartStartMode,
+                         &VKTUnitTimeSolver::AddStartStartLink);
+      break;
+    case VKTCustomizedEndEnd:
+      RecordTwoPointLink(solverA, solverB, delay, &VKTUnitTimeSolver::GetEndEndMode,
+                         &VKTUnitTimeSolver::AddEndEndLink);
+      break;
+    case VKTCustomizedDelayPrecedence: {
+      if (!(delay > 0.0)) break;
+      const int successorMode = solverA->GetDelaySuccessorMode(solverB);
+      const int predecessorMode = solverB->GetDelayPredecessorMode(solverA);
+      solverB->AddDelayPredecessor(solverA, delay, successorMode);
+      solverA->AddDelaySuccessor(solverB, delay, predecessorMode);
+      break;
+    }
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// Removes every relation of every kind between A and B, in both directions.
+HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
+    const VKTITimedActivity_var& a, const VKTITimedActivity_var& b) {
+  if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  VKTUnitTimeSolver* solverA = nullptr;
+  VKTUnitTimeSolver* solverB = nullptr;
+  _service->FindSolver(a, solverA);
+  _service->FindSolver(b, solverB);
+  if (solverA == nullptr || solverB == nullptr) return E_INVALIDARG;
+  for (auto [one, other] : {std::pair{solverA, solverB}, std::pair{solverB, solverA}}) {
+    one->RemovePredecessor(other);
+    one->RemoveSuccessor(other);
+    one->RemoveStartStartLink(other);
+    one->RemoveEndEndLink(other);
+    one->RemoveDelayPredecessor(other);
+    one->RemoveDelaySuccessor(other);
+  }
+  return S_OK;
+}
+
+// Removes the relation of the customized type from A to B; a precedence or
+// delay precedence from B to A stays.
+HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
+    const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+    const VKTPrecedenceCustomizedType& type) {
+  if (type == VKTCustomizedNone) return S_OK;
+  if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  VKTUnitTimeSolver* solverA = nullptr;
+  VKTUnitTimeSolver* solverB = nullptr;
+  _service->FindSolver(a, solverA);
+  _service->FindSolver(b, solverB);
+  if (solverA == nullptr || solverB == nullptr) return E_INVALIDARG;
+  switch (type) {
+    case VKTCustomizedPrecedence:
+      solverB->RemovePredecessor(solverA);
+      solverA->RemoveSuccessor(solverB);
+      break;
+    case VKTCustomizedStartStart:
+      solverB->RemoveStartStartLink(solverA);
+      solverA->RemoveStartStartLink(solverB);
+      break;
+    case VKTCustomizedEndEnd:
+      solverB->RemoveEndEndLink(solverA);
+      solverA->RemoveEndEndLink(solverB);
+      break;
+    case VKTCustomizedDelayPrecedence:
+      solverB->RemoveDelayPredecessor(solverA);
+      solverA->RemoveDelaySuccessor(solverB);
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// Solves the network as built and edited, writing the times into the
+// activities; the warnings string ends empty or holds one warning.
+void VKTModelCustomizedTimeSolver::FullSolve(ORXUnicodeString& warnings) {
+  if (_service == nullptr) return;
+  _service->FullSolve(warnings);
+}
+
+// Solves the network into result records of `results`, which the caller
+// owns. The time types solved are those chosen at construction.
+void VKTModelCustomizedTimeSolver::FullSolve(VKTITimedActivityTimeType timeType,
+                                             ORXHashObject& results,
+                                             ORXUnicodeString& warnings) {
+  if (_service == nullptr) return;
+  const int unreadTimeType = static_cast<int>(timeType);
+  _service->FullSolve(unreadTimeType, results, warnings);
+}
+
+// Does nothing; the text is left as it was.
+void VKTModelCustomizedTimeSolver::Dump(VKTITimedActivityTimeType, ORXUnicodeString&) {}
