@@ -20,6 +20,9 @@
 void VKTTimeSolverModuleLoad();
 // Destroys the two warning texts and the trace, in that order.
 void VKTTimeSolverModuleUnload();
+// Loads the module the first time any entry point asks for it; after that,
+// and once a host has loaded or unloaded it explicitly, it changes nothing.
+void VKTTimeSolverModuleEnsureLoaded();
 bool VKTTimeSolverModuleIsLoaded();
 
 // The module trace; null while the module is unloaded.

@@ -1,0 +1,143 @@
+// The module's load and unload: the dictionary entries of its extensions,
+// the trace "VKTSOLVERTr" and the two warning texts of the catalog
+// "VKTTimeSolverService". Loading runs by itself once, from the static
+// initializer below or from the first entry point that needs the module,
+// whichever comes first, so that neither static nor shared linking loses it.
+#include "VKTTimeSolverModule.h"
+
+#include <memory>
+
+#include "ORXDictionary.h"
+#include "ORXMsgCatalog.h"
+#include "VKTITimedActivity.h"
+#include "VKTITimedActivitySimuAgent.h"
+#include "VKTITimedActivitySimuRootAgent.h"
+#include "auxiliary/VKTETimedActivityFakeNode.h"
+#include "auxiliary/VKTETimedActivitySimuAgent.h"
+#include "auxiliary/VKTETimedActivitySimuRootAgent.h"
+
+namespace {
+
+constexpr const char* WarningCatalog = "VKTTimeSolverService";
+
+// Everything the module creates at load. The texts are emptied, not freed, at
+// unload, so that a reference handed out earlier never dangles.
+struct ModuleState {
+  bool loaded = false;
+  // True once the module was loaded by itself or by an explicit load or
+  // unload: from then on only explicit calls change it.
+  bool startedUp = false;
+  std::unique_ptr<ORXTrace> trace;
+  ORXUnicodeString infiniteLoopWarning;
+  ORXUnicodeString unsolvableDelayModeWarning;
+};
+
+// The module's state, created on first use and never destroyed, so that a
+// trace from another static object's destructor still finds it.
+ModuleState& State() {
+  static ModuleState* state = new ModuleState();
+  return *state;
+}
+
+// The text of `key` in the warning catalog, empty when it has none.
+ORXUnicodeString ReadWarningText(const char* key) {
+  return ORXMsgCatalog::BuildMessage(WarningCatalog, key, {}, ORXUnicodeString());
+}
+
+// Registers the three extensions: the fake node's activity interface and the
+// early simulation agent's two agent interfaces.
+void FillDictionary() {
+  const ORXFillDictionary fakeNodeActivity(
+      VKTETimedActivityFakeNode::MetaObject(), VKTITimedActivity::MetaObject(),
+      &CreateBOAVKTITimedActivityVKTETimedActivityFakeNode, nullptr, 1);
+  const ORXFillDictionary simulationAgent(
+      VKTETimedActivitySimuAgent::MetaObject(), VKTITimedActivitySimuAgent::MetaObject(),
+      &CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent, nullptr, 1);
+  const ORXFillDictionary simulationRootAgent(
+      VKTETimedActivitySimuRootAgent::MetaObject(), VKTITimedActivitySimuRootAgent::MetaObject(),
+      &CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent, nullptr, 1);
+}
+
+// Runs the six creations of the load in their order.
+void Load(ModuleState& state) {
+  FillDictionary();
+  state.trace =
+      std::make_unique<ORXTrace>("VKTSOLVERTr", "Traces for module VKTSOLVER", 0, "STDERR", 1024);
+  state.infiniteLoopWarning = ReadWarningText("InfiniteLoopWarningMsg");
+  state.unsolvableDelayModeWarning = ReadWarningText("UnsolvableDelayModeWarningMsg");
+  state.loaded = true;
+}
+
+// Loads the module when the program starts and unloads it when it ends.
+struct ModuleLifetime {
+  ModuleLifetime() { VKTTimeSolverModuleEnsureLoaded(); }
+  ~ModuleLifetime() { VKTTimeSolverModuleUnload(); }
+  ModuleLifetime(const ModuleLifetime&) = delete;
+  ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+};
+
+const ModuleLifetime moduleLifetime;
+
+}  // namespace
+
+// Runs the six creations of the module's load, unless it is loaded already.
+void VKTTimeSolverModuleLoad() {
+  ModuleState& state = State();
+  state.startedUp = true;
+  if (state.loaded) return;
+  Load(state);
+}
+
+// Destroys the two warning texts and the trace, in that order; the dictionary
+// entries stay.
+void VKTTimeSolverModuleUnload() {
+  ModuleState& state = State();
+  state.startedUp = true;
+  if (!state.loaded) return;
+  state.unsolvableDelayModeWarning = ORXUnicodeString();
+  state.infiniteLoopWarning = ORXUnicodeString();
+  state.trace.reset();
+  state.loaded = false;
+}
+
+// Loads the module the first time it is asked for; after that, and after an
+// explicit load or unload, it leaves the module as it is.
+void VKTTimeSolverModuleEnsureLoaded() {
+  ModuleState& state = State();
+  if (state.startedUp) return;
+  state.startedUp = true;
+  Load(state);
+}
+
+bool VKTTimeSolverModuleIsLoaded() { return State().loaded; }
+
+// The module trace, null while the module is unloaded.
+ORXTrace* VKTSolverTrace() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().trace.get();
+}
+
+// Writes `text` as one line of the module trace, when there is one.
+void VKTTrace(const char* text) {
+  if (ORXTrace* trace = VKTSolverTrace()) trace->TraPutLN(text);
+}
+
+// Writes `text` directly followed by `value` as one line of the module trace.
+void VKTTrace(const char* text, int value) {
+  if (ORXTrace* trace = VKTSolverTrace()) trace->TraPutLN(text, value);
+}
+
+// The endless-loop warning text of the catalog.
+const ORXUnicodeString& VKTInfiniteLoopWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().infiniteLoopWarning;
+}
+
+// The unsolvable-delay-mode warning text of the catalog.
+const ORXUnicodeString& VKTUnsolvableDelayModeWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().unsolvableDelayModeWarning;
+}
+
+// Answers 1: the module is present.
+int BRONWIK_Quor2_INTERNAL_VKTTimeSolver() { return 1; }

@@ -1,0 +1,102 @@
+// The solve drivers: the choice of the time types to solve and the loop that
+// runs one pass per time type, shared by the model and the results solves.
+#include "ORXEnvironment.h"
+#include "ORXSysPreferenceRepository.h"
+#include "VKTTimeSolverModule.h"
+#include "service/VKTTimeSolverService.h"
+
+namespace {
+
+// The displayed type used when neither the caller nor the preference gives one.
+constexpr int DefaultDisplayedType = 4;
+
+bool IsDisplayedType(int type) { return type >= 1 && type <= 7; }
+
+// The displayed type of the preference "TimeDisplayed" of the Gantt chart
+// preferences, or the default when there is no such repository or key.
+int PreferredDisplayedType() {
+  int displayedType = DefaultDisplayedType;
+  const ORXSysPreferenceRepository* repository =
+      ORXSysPreferenceRepository::GetPreferenceRepository("VKTGanttChartPreferences");
+  if (repository != nullptr) repository->ReadPreference("TimeDisplayed", displayedType, 1);
+  return displayedType;
+}
+
+// The single time type solved for a displayed type, or 0 when it selects none.
+int SolvedTypeOfDisplayedType(int displayedType) {
+  switch (displayedType) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+      return 11;
+    case 5:
+      return 12;
+    case 7:
+      return 14;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// Chooses the time types of the next solve: 1 to 14, or the one type that the
+// displayed type selects (the caller's when it is 1 to 7, else the
+// preference's, read anew at every solve). A displayed type outside 1 to 7
+// selects none: the range is then empty and marked as not set.
+void VKTTimeSolverService::SetupPassRange() {
+  _typeStep = 1;
+  if (_displayedTypeOnly != 1) {
+    _firstType = 1;
+    _lastType = 14;
+    _passRangeSet = true;
+    return;
+  }
+  _typeStep = 7;
+  const int displayedType =
+      IsDisplayedType(_displayedType) ? _displayedType : PreferredDisplayedType();
+  const int solvedType = SolvedTypeOfDisplayedType(displayedType);
+  _passRangeSet = solvedType != 0;
+  _firstType = _passRangeSet ? solvedType : 0;
+  _lastType = _passRangeSet ? solvedType : -1;
+}
+
+// The shape of both solves: empties the warning, runs `runPass` for each time
+// type of the range and stops at the first failure, which leaves the pass's
+// own delay-mode warning or else the endless-loop text; then dumps the
+// results when asked to. Without a root or without a selected time type
+// nothing happens and the warning stays as it was.
+template <class RunPassForType>
+void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType runPass) {
+  if (_rootSolver == nullptr) return;
+  SetupPassRange();
+  if (!_passRangeSet) return;
+
+  warning = ORXUnicodeString();
+  for (int timeType = _firstType; timeType <= _lastType; timeType += _typeStep) {
+    // A delay-mode report counts only for the pass that makes it.
+    _passReportedDelayMode = false;
+    if (SUCCEEDED(runPass(timeType, warning))) continue;
+    if (!_passReportedDelayMode) warning = VKTInfiniteLoopWarningText();
+    break;
+  }
+  if (ORXGetEnv("TARVEK_Dump_Result_Solver") != nullptr) DumpResults();
+}
+
+// Solves every time type of the pass range into the unit solvers and the activities.
+void VKTTimeSolverService::FullSolve(ORXUnicodeString& warning) {
+  RunDriver(warning, [this](int timeType, ORXUnicodeString& passWarning) {
+    return SolvePass(timeType, passWarning);
+  });
+}
+
+// Solves every time type of the pass range into the caller's results table;
+// the time type argument is not read: the pass range decides.
+void VKTTimeSolverService::FullSolve(const int& /*timeType*/, ORXHashObject& results,
+                                     ORXUnicodeString& warning) {
+  RunDriver(warning, [this, &results](int timeType, ORXUnicodeString& passWarning) {
+    return SolvePassToResults(timeType, results, passWarning);
+  });
+}

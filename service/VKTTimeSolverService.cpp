@@ -1,0 +1,148 @@
+// The solver service's life, its configuration, and the building and editing
+// of its unit-solver tree.
+#include "service/VKTTimeSolverService.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "VKTTimeSolverModule.h"
+#include "auxiliary/VKTTimedActivityFakeNode.h"
+#include "network/VKTUnitTimeSolver.h"
+
+VKT_DEFINE_META_CLASS(VKTTimeSolverService, ORXComponentClass, ORXBaseUnknown::MetaObject(),
+                      "ORXNull")
+
+namespace {
+
+// The table key of an activity or of any other child: its implementation object.
+const void* TableKey(ORXBaseUnknown* object) { return object->GetImpl(0); }
+
+}  // namespace
+
+// A service on `rootSolver` (which stays its creator's), with the root's
+// activity in the table. Loads the module when nothing did yet.
+VKTTimeSolverService::VKTTimeSolverService(VKTUnitTimeSolver* rootSolver,
+                                           const unsigned char& displayedTypeOnly)
+    : _displayedTypeOnly(displayedTypeOnly),
+      _rootSolver(rootSolver),
+      _solverTable(200),
+      _fakeNodes(0) {
+  VKTTimeSolverModuleEnsureLoaded();
+  if (_rootSolver == nullptr) return;
+  const VKTITimedActivity_var& rootActivity = _rootSolver->GetActivity();
+  if (!rootActivity.IsNull()) _solverTable.Insert(TableKey(rootActivity), _rootSolver);
+}
+
+// Lets go of the tree without releasing it, and releases the fake activities
+// this service made.
+VKTTimeSolverService::~VKTTimeSolverService() {
+  _rootSolver = nullptr;
+  _solverTable.RemoveAll();
+  for (int position = 1; position <= _fakeNodes.Size(); ++position) {
+    if (ORXBaseUnknown* fakeNode = _fakeNodes[position]) fakeNode->Release();
+  }
+  _fakeNodes.RemoveAll();
+}
+
+// Keeps the caller's displayed time type; only 1 to 7 choose the solved type.
+void VKTTimeSolverService::SetDisplayedType(const int& displayedType) {
+  _displayedType = displayedType;
+}
+
+// Creates the unit solvers of every activity below `parent`, depth first in
+// children order, without descending below collapsed activities. The walk
+// keeps its own stack, so that deep trees cannot exhaust the call stack, and
+// does not descend into an activity that is already one of its own
+// ancestors, so that a cycle of child lists ends.
+void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
+  if (parent == nullptr) return;
+  const VKTITimedActivity_var parentActivity = parent->GetActivity();
+  if (parentActivity.IsNull()) return;
+
+  // One level of the walk: a solver, its activity's children, the next one to visit.
+  struct Level {
+    VKTUnitTimeSolver* solver;
+    ORXListValORXBaseUnknown_var children;
+    int nextPosition;
+    const void* activityKey;
+  };
+  std::vector<Level> path;
+  std::unordered_set<const void*> activitiesOnPath;
+  path.push_back({parent, parentActivity->GetChildren(), 1, TableKey(parentActivity)});
+  activitiesOnPath.insert(path.back().activityKey);
+
+  while (!path.empty()) {
+    Level& level = path.back();
+    if (level.nextPosition > level.children.Size()) {
+      activitiesOnPath.erase(level.activityKey);
+      path.pop_back();
+      continue;
+    }
+    const ORXBaseUnknown_var child = level.children[level.nextPosition++];
+    if (child.IsNull()) continue;
+
+    // A child that is no activity gets a solver without activity all the
+    // same; a child met before keeps its first solver in the table.
+    VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(VKTITimedActivity_var(child));
+    const void* childKey = TableKey(child);
+    if (_solverTable.Get(childKey) == nullptr) _solverTable.Insert(childKey, solver);
+    level.solver->AddChild(solver);
+
+    const VKTITimedActivity_var& activity = solver->GetActivity();
+    if (activity.IsNull() || !activity->IsExpanded()) continue;
+    if (activitiesOnPath.contains(childKey)) continue;
+    path.push_back({solver, activity->GetChildren(), 1, childKey});
+    activitiesOnPath.insert(childKey);
+  }
+}
+
+// Sets `solver` to the unit solver of `activity` in the table, or to null.
+void VKTTimeSolverService::FindSolver(const VKTITimedActivity_var& activity,
+                                      VKTUnitTimeSolver*& solver) {
+  solver = nullptr;
+  if (activity.IsNull()) return;
+  solver = static_cast<VKTUnitTimeSolver*>(_solverTable.Get(TableKey(activity)));
+}
+
+// Grafts a unit solver for `child` under the unit solver of `parent`. S_OK
+// without change for a null handle; E_INVALIDARG when the child has a unit
+// solver already or the parent has none.
+HRESULT VKTTimeSolverService::AddChild(const VKTITimedActivity_var& child,
+                                       const VKTITimedActivity_var& parent) {
+  if (child.IsNull() || parent.IsNull()) return S_OK;
+  if (_solverTable.Get(TableKey(child)) != nullptr) return E_INVALIDARG;
+  VKTUnitTimeSolver* parentSolver = nullptr;
+  FindSolver(parent, parentSolver);
+  if (parentSolver == nullptr) return E_INVALIDARG;
+
+  VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(child);
+  parentSolver->AddChild(solver);
+  _solverTable.Insert(TableKey(child), solver);
+  return S_OK;
+}
+
+// Creates a fake activity of `duration` under `parent`, hands it back in
+// `fakeActivity` and grafts its unit solver under the parent's. S_OK without
+// change for a null parent; E_INVALIDARG when the parent has no unit solver;
+// E_FAIL when the fake activity offers no activity interface (the service
+// keeps it all the same, and releases it with itself).
+HRESULT VKTTimeSolverService::AddFakeChild(const VKTITimedActivity_var& parent,
+                                           const double& duration,
+                                           VKTITimedActivity_var& fakeActivity) {
+  if (parent.IsNull()) return S_OK;
+  VKTUnitTimeSolver* parentSolver = nullptr;
+  FindSolver(parent, parentSolver);
+  if (parentSolver == nullptr) return E_INVALIDARG;
+
+  VKTTimedActivityFakeNode* fakeNode = new VKTTimedActivityFakeNode();
+  fakeNode->SetNodeParent(ORXBaseUnknown_var(parent));
+  fakeNode->SetNodeDuration(duration);
+  _fakeNodes.Append(fakeNode);
+  fakeActivity = fakeNode;
+  if (fakeActivity.IsNull()) return E_FAIL;
+
+  VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(fakeActivity);
+  parentSolver->AddChild(solver);
+  _solverTable.Insert(TableKey(fakeActivity), solver);
+  return S_OK;
+}
