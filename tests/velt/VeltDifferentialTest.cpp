@@ -1,0 +1,482 @@
+// Random networks solved both by the Velt manager and by a plain Bellman-Ford
+// written here: the verdicts must agree, the values must be equal and satisfy
+// every constraint, and a failure must be explained by a path of constraints
+// that can close a positive cycle, or carry a lower bound past an upper bound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "VeltTestSupport.h"
+
+namespace {
+
+using namespace velt_test;
+
+constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kNoUpper = std::numeric_limits<std::int64_t>::max();
+
+// splitmix64: the same networks on every platform.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::int64_t between(std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(high - low + 1));
+  }
+  bool oneIn(std::uint64_t count) { return next() % count == 0; }
+  template <typename Item>
+  const Item& pick(const std::vector<Item>& items) {
+    return items[static_cast<std::size_t>(between(0, static_cast<std::int64_t>(items.size()) - 1))];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The network as plain lists: x[to] >= x[from] + weight for each edge.
+struct Reference {
+  struct Variable {
+    std::string name;
+    bool instant;
+    int firstPoint;
+    bool lengthRestricted = false;
+    std::optional<std::int64_t> lengthMin = 0;
+    std::optional<std::int64_t> lengthMax;
+  };
+  struct Relation {
+    int from;
+    int to;
+    unsigned char code;
+    ORXVeltValueInterval lag;
+    int fromPoint;
+    int toPoint;
+  };
+  struct Edge {
+    int from;
+    int to;
+    std::int64_t weight;
+    bool upperEnd;
+  };
+
+  std::vector<Variable> variables;
+  std::vector<int> owner;
+  std::vector<std::int64_t> lower;
+  std::vector<std::int64_t> upper;
+  std::vector<Edge> constraintEdges;  // containment and relations; lengths are added by edges()
+  std::vector<Relation> relations;
+  bool emptyRange = false;
+
+  int pointCount() const { return static_cast<int>(owner.size()); }
+  int startOf(int variable) const { return variables[variable].firstPoint; }
+  int endOf(int variable) const { return variables[variable].firstPoint + (variables[variable].instant ? 0 : 1); }
+
+  std::vector<Edge> edges() const {
+    std::vector<Edge> all = constraintEdges;
+    for (const Variable& variable : variables) {
+      if (variable.instant) continue;
+      const int start = variable.firstPoint;
+      if (variable.lengthMin) all.push_back(Edge{start, start + 1, *variable.lengthMin, false});
+      if (variable.lengthMax) all.push_back(Edge{start + 1, start, -*variable.lengthMax, false});
+    }
+    return all;
+  }
+
+  // Bellman-Ford in rounds over `edges` restricted to targets in `open`,
+  // raising `values` (kNone = unset); false on a positive cycle.
+  static bool relax(const std::vector<Edge>& edges, const std::vector<char>& open, std::vector<std::int64_t>& values) {
+    const std::size_t rounds = values.size() + 1;
+    for (std::size_t round = 1; round <= rounds; ++round) {
+      bool changed = false;
+      for (const Edge& edge : edges) {
+        if (!open[edge.to] || values[edge.from] == kNone) continue;
+        const std::int64_t candidate = values[edge.from] + edge.weight;
+        if (values[edge.to] != kNone && candidate <= values[edge.to]) continue;
+        values[edge.to] = candidate;
+        changed = true;
+      }
+      if (!changed) return true;
+    }
+    return false;
+  }
+
+  // Earliest values where a lower bound reaches; latest values where only an
+  // upper bound or a placed point does; earliest from 0 for the rest.
+  std::optional<std::vector<std::int64_t>> solve() const {
+    if (emptyRange) return std::nullopt;
+    const std::vector<Edge> all = edges();
+    const int count = pointCount();
+    std::vector<std::int64_t> values = lower;
+    if (!relax(all, std::vector<char>(count, 1), values)) return std::nullopt;
+    for (int point = 0; point < count; ++point) {
+      if (values[point] != kNone && values[point] > upper[point]) return std::nullopt;
+    }
+
+    std::vector<char> open(count);
+    for (int point = 0; point < count; ++point) open[point] = values[point] == kNone;
+    // Latest values, as earliest values of the negated times over reversed edges.
+    std::vector<Edge> reversed;
+    for (const Edge& edge : all) reversed.push_back(Edge{edge.to, edge.from, edge.weight, edge.upperEnd});
+    std::vector<std::int64_t> negated(count, kNone);
+    for (int point = 0; point < count; ++point) {
+      if (!open[point]) negated[point] = -values[point];
+      else if (upper[point] != kNoUpper) negated[point] = -upper[point];
+    }
+    if (!relax(reversed, open, negated)) return std::nullopt;
+    for (int point = 0; point < count; ++point) {
+      if (!open[point] || negated[point] == kNone) continue;
+      values[point] = -negated[point];
+      open[point] = 0;
+    }
+
+    for (int point = 0; point < count; ++point) {
+      if (open[point]) values[point] = 0;
+    }
+    if (!relax(all, open, values)) return std::nullopt;
+    return values;
+  }
+};
+
+// The size of random networks and the spread of their lags. A task after the
+// first is contained in an earlier one unless oneIn(looseOneIn). A relation
+// goes from a variable declared earlier to one declared later unless
+// oneIn(backwardOneIn), and with leavesOnly joins variables without children,
+// so that cycles come mostly from maxima.
+struct Shape {
+  int maxTasks;
+  int maxInstants;
+  int maxRestrictions;
+  int maxRelations;
+  std::int64_t minLow;
+  std::int64_t minHigh;
+  std::int64_t maxLow;
+  std::int64_t maxHigh;
+  std::uint64_t exactOneIn;
+  std::uint64_t backwardOneIn;
+  std::uint64_t looseOneIn;
+  bool leavesOnly;
+  std::int64_t restrictionHigh;
+};
+
+// Builds the same random network in a manager and in a Reference.
+class NetworkBuilder {
+ public:
+  NetworkBuilder(ORXVeltManager& manager, Reference& reference, Random& random)
+      : manager_(manager), reference_(reference), random_(random) {}
+
+  void declare(bool instant) {
+    Reference::Variable variable;
+    variable.name = std::to_string(reference_.variables.size() + 1);
+    variable.instant = instant;
+    variable.firstPoint = reference_.pointCount();
+    ASSERT_EQ(instant ? manager_.DeclareInstant(variable.name.c_str()) : manager_.DeclareTask(variable.name.c_str()),
+              S_OK);
+    const int index = static_cast<int>(reference_.variables.size());
+    for (int i = 0; i < (instant ? 1 : 2); ++i) {
+      reference_.owner.push_back(index);
+      reference_.lower.push_back(kNone);
+      reference_.upper.push_back(kNoUpper);
+    }
+    reference_.variables.push_back(variable);
+  }
+
+  void contain(int parent, int child) {
+    ASSERT_EQ(manager_.AddChildTask(name(parent), name(child)), S_OK);
+    reference_.constraintEdges.push_back({reference_.startOf(parent), reference_.startOf(child), 0, false});
+    reference_.constraintEdges.push_back({reference_.endOf(child), reference_.endOf(parent), 0, false});
+  }
+
+  void restrictPoint(int variable, unsigned char part, const ORXVeltValueInterval& range) {
+    if (reference_.variables[variable].instant) {
+      ASSERT_EQ(manager_.RestrictInstant(name(variable), range), S_OK);
+    } else {
+      ASSERT_EQ(manager_.RestrictTask(name(variable), part, range, true), S_OK);
+    }
+    const int point = part == ORXVeltTaskEnd ? reference_.endOf(variable) : reference_.startOf(variable);
+    noteEmpty(range);
+    if (range.HasMin()) reference_.lower[point] = std::max(reference_.lower[point], range.GetMin().value);
+    if (range.HasMax()) reference_.upper[point] = std::min(reference_.upper[point], range.GetMax().value);
+  }
+
+  void restrictLength(int task, const ORXVeltValueInterval& range) {
+    ASSERT_EQ(manager_.RestrictTask(name(task), ORXVeltTaskLength, range, true), S_OK);
+    noteEmpty(range);
+    Reference::Variable& variable = reference_.variables[task];
+    if (!variable.lengthRestricted) {
+      variable.lengthRestricted = true;
+      variable.lengthMin.reset();
+    }
+    if (range.HasMin()) variable.lengthMin = std::max(variable.lengthMin.value_or(kNone), range.GetMin().value);
+    if (range.HasMax()) variable.lengthMax = std::min(variable.lengthMax.value_or(kNoUpper), range.GetMax().value);
+  }
+
+  void relate(int from, int to, unsigned char code, const ORXVeltValueInterval& lag) {
+    ASSERT_EQ(manager_.AddTemporalRelation(name(from), name(to), code, lag, 1, ""), S_OK);
+    const bool fromStart = code == ORXVeltStartToStart || code == ORXVeltStartToEnd;
+    const bool toStart = code == ORXVeltStartToStart || code == ORXVeltEndToStart;
+    const int fromPoint = fromStart ? reference_.startOf(from) : reference_.endOf(from);
+    const int toPoint = toStart ? reference_.startOf(to) : reference_.endOf(to);
+    reference_.relations.push_back({from, to, code, lag, fromPoint, toPoint});
+    noteEmpty(lag);
+    if (lag.HasMin()) reference_.constraintEdges.push_back({fromPoint, toPoint, lag.GetMin().value, false});
+    if (lag.HasMax()) reference_.constraintEdges.push_back({toPoint, fromPoint, -lag.GetMax().value, true});
+  }
+
+  // A lag of one of the forms the solve passes build, or a general one: minima
+  // drawn from [minLow, minHigh], maxima from [maxLow, maxHigh].
+  ORXVeltValueInterval randomLag(const Shape& shape) {
+    const std::int64_t minimum = random_.between(shape.minLow, shape.minHigh);
+    const std::int64_t maximum = random_.between(shape.maxLow, shape.maxHigh);
+    switch (random_.between(0, 7)) {
+      case 0:
+      case 1:
+      case 2:
+        return atLeast(minimum);
+      case 3:
+        return between(0, maximum);
+      case 4:
+        return random_.oneIn(shape.exactOneIn) ? exactly(minimum) : atLeast(minimum);
+      case 5:
+        return atMost(maximum);
+      case 6:
+        return unbounded();
+      default:
+        return between(minimum, std::max(minimum, maximum));
+    }
+  }
+
+  // A restriction with a value drawn from [low, high]; now and then an empty one.
+  ORXVeltValueInterval randomRestriction(std::int64_t low, std::int64_t high) {
+    const std::int64_t value = random_.between(low, high);
+    switch (random_.between(0, 4)) {
+      case 0:
+        return atLeast(value);
+      case 1:
+        return atMost(value + (high - low) / 2);
+      case 2:
+        return exactly(value);
+      default:
+        return between(value, value + random_.between(random_.oneIn(40) ? -2 : 0, 12));
+    }
+  }
+
+ private:
+  const char* name(int variable) const { return reference_.variables[variable].name.c_str(); }
+  void noteEmpty(const ORXVeltValueInterval& range) {
+    if (range.HasMin() && range.HasMax() && range.GetMax().value < range.GetMin().value) reference_.emptyRange = true;
+  }
+
+  ORXVeltManager& manager_;
+  Reference& reference_;
+  Random& random_;
+};
+
+void buildRandomNetwork(const Shape& shape, Random& random, NetworkBuilder& builder, Reference& reference) {
+  // The first variable is a task; the others come in a random order of kinds.
+  const auto tasks = static_cast<std::size_t>(random.between(1, shape.maxTasks));
+  const auto instants = static_cast<std::size_t>(random.between(0, shape.maxInstants));
+  std::vector<char> instantKinds(tasks - 1, 0);
+  instantKinds.insert(instantKinds.end(), instants, 1);
+  for (std::size_t i = instantKinds.size(); i > 1; --i) {
+    std::swap(instantKinds[i - 1], instantKinds[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i) - 1))]);
+  }
+  builder.declare(false);
+  for (const char instant : instantKinds) builder.declare(instant != 0);
+  const int variables = static_cast<int>(reference.variables.size());
+  std::vector<int> taskIndexes;
+  for (int i = 0; i < variables; ++i) {
+    if (!reference.variables[i].instant) taskIndexes.push_back(i);
+  }
+
+  std::vector<char> hasChildren(reference.variables.size(), 0);
+  for (std::size_t i = 1; i < taskIndexes.size(); ++i) {
+    if (random.oneIn(shape.looseOneIn)) continue;
+    const int parent = taskIndexes[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i) - 1))];
+    builder.contain(parent, taskIndexes[i]);
+    hasChildren[parent] = 1;
+  }
+  // Instants go inside a task the way the solve passes put them there.
+  for (int i = 1; i < variables; ++i) {
+    if (!reference.variables[i].instant || random.oneIn(shape.looseOneIn)) continue;
+    const int parent = random.pick(taskIndexes);
+    builder.relate(i, parent, ORXVeltStartToStart, atMost(0));
+    builder.relate(i, parent, ORXVeltStartToEnd, atLeast(0));
+  }
+
+  if (!random.oneIn(6)) builder.restrictPoint(0, ORXVeltTaskStart, atLeast(random.between(-3, 3)));
+  for (int variable = 1; variable < variables; ++variable) {
+    if (random.oneIn(3)) builder.restrictPoint(variable, ORXVeltTaskStart, atLeast(random.between(-3, 10)));
+  }
+  const int restrictions = static_cast<int>(random.between(0, shape.maxRestrictions));
+  for (int i = 0; i < restrictions; ++i) {
+    const int variable = static_cast<int>(random.between(0, variables - 1));
+    const auto part = static_cast<unsigned char>(random.between(ORXVeltTaskStart, ORXVeltTaskLength));
+    if (part == ORXVeltTaskLength && !reference.variables[variable].instant) {
+      builder.restrictLength(variable, builder.randomRestriction(0, 6));
+    } else {
+      builder.restrictPoint(variable, part == ORXVeltTaskEnd ? ORXVeltTaskEnd : ORXVeltTaskStart,
+                            builder.randomRestriction(-5, shape.restrictionHigh));
+    }
+  }
+
+  std::vector<int> related;
+  for (int i = 0; i < variables; ++i) {
+    if (!shape.leavesOnly || !hasChildren[i]) related.push_back(i);
+  }
+  const int relations = static_cast<int>(random.between(0, shape.maxRelations));
+  for (int i = 0; i < relations; ++i) {
+    const auto code = static_cast<unsigned char>(random.between(ORXVeltStartToStart, ORXVeltEndToEnd));
+    int from = random.pick(related);
+    int to = random.pick(related);
+    if (from > to && !random.oneIn(shape.backwardOneIn)) std::swap(from, to);
+    if (from == to && shape.leavesOnly) continue;
+    builder.relate(from, to, code, builder.randomLag(shape));
+  }
+}
+
+// Which point an error item names.
+int pointOfItem(const Reference& reference, const ORXVeltErrorItem& item) {
+  for (std::size_t variable = 0; variable < reference.variables.size(); ++variable) {
+    if (reference.variables[variable].name != item.text) continue;
+    const int index = static_cast<int>(variable);
+    return item.value == ORXVeltTaskEnd ? reference.endOf(index) : reference.startOf(index);
+  }
+  ADD_FAILURE() << "item names no variable: " << item.text;
+  return 0;
+}
+
+// The heaviest edge from -> to, leaving out upper ends of lags when asked.
+std::optional<std::int64_t> heaviestEdge(const std::vector<Reference::Edge>& edges, int from, int to,
+                                         bool withUpperEnds) {
+  std::optional<std::int64_t> heaviest;
+  for (const Reference::Edge& edge : edges) {
+    if (edge.from != from || edge.to != to || (edge.upperEnd && !withUpperEnds)) continue;
+    heaviest = std::max(heaviest.value_or(edge.weight), edge.weight);
+  }
+  return heaviest;
+}
+
+// Checks that the records explain why `reference` has no solution.
+void expectExplainedFailure(const Reference& reference, const std::vector<ORXVeltError>& errors) {
+  ASSERT_FALSE(errors.empty());
+  const ORXVeltError& detail = errors.back();
+  std::vector<int> path;
+  for (const ORXVeltErrorItem& item : detail.items) path.push_back(pointOfItem(reference, item));
+
+  const bool incoherent = errors.front().message == ORXVeltIncoherentMessage;
+  ASSERT_EQ(errors.size(), incoherent ? 2u : 1u);
+  if (incoherent) {
+    const std::vector<ORXVeltErrorItem>& items = errors.front().items;
+    ASSERT_EQ(items.size(), 3u);
+    const bool named = std::any_of(reference.relations.begin(), reference.relations.end(),
+                                   [&](const Reference::Relation& relation) {
+                                     return relation.lag.HasMax() && relation.code == items[0].value &&
+                                            reference.variables[relation.from].name == items[1].text &&
+                                            reference.variables[relation.to].name == items[2].text &&
+                                            relation.fromPoint == pointOfItem(reference, items[1]) &&
+                                            relation.toPoint == pointOfItem(reference, items[2]);
+                                   });
+    EXPECT_TRUE(named) << "no relation with a maximum from " << items[1].text << " to " << items[2].text;
+  }
+
+  if (detail.message == "Empty range") {
+    EXPECT_TRUE(reference.emptyRange);
+    return;
+  }
+  ASSERT_FALSE(path.empty());
+  const std::vector<Reference::Edge> edges = reference.edges();
+  const bool isCycle = detail.message == "Cycle of positive lag";
+  ASSERT_TRUE(isCycle || detail.message == "Range restriction cannot hold") << detail.message;
+  // Without the incoherent record no upper end of a lag may be needed; the sum
+  // of the heaviest edges along the path must then make it fail.
+  std::int64_t total = isCycle ? 0 : reference.lower[path.front()] - reference.upper[path.back()];
+  const std::size_t links = isCycle ? path.size() : path.size() - 1;
+  for (std::size_t i = 0; i < links; ++i) {
+    const int from = path[i];
+    const int to = path[(i + 1) % path.size()];
+    const std::optional<std::int64_t> weight = heaviestEdge(edges, from, to, incoherent);
+    ASSERT_TRUE(weight.has_value()) << "no constraint joins points " << from << " and " << to;
+    total += *weight;
+  }
+  EXPECT_GT(total, 0);
+  if (!isCycle) {
+    EXPECT_NE(reference.lower[path.front()], kNone);
+    EXPECT_NE(reference.upper[path.back()], kNoUpper);
+  }
+}
+
+// Every constraint holds for the values the manager gave.
+void expectConstraintsHold(const Reference& reference, const std::vector<std::int64_t>& values) {
+  for (const Reference::Edge& edge : reference.edges()) {
+    EXPECT_GE(values[edge.to] - values[edge.from], edge.weight) << edge.from << " -> " << edge.to;
+  }
+  for (int point = 0; point < reference.pointCount(); ++point) {
+    if (reference.lower[point] != kNone) {
+      EXPECT_GE(values[point], reference.lower[point]);
+    }
+    EXPECT_LE(values[point], reference.upper[point]);
+  }
+}
+
+void checkSeed(const Shape& shape, std::uint64_t seed) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  Random random(seed);
+  ManagerPtr manager = createManager();
+  ASSERT_NE(manager, nullptr);
+  Reference reference;
+  NetworkBuilder builder(*manager, reference, random);
+  buildRandomNetwork(shape, random, builder, reference);
+
+  const std::optional<std::vector<std::int64_t>> expected = reference.solve();
+  const HRESULT result = manager->Propagate(1, 0, 0, false);
+  const int status = solveStatus(*manager);
+  ASSERT_EQ(status == 0, expected.has_value()) << "manager status " << status;
+  ASSERT_EQ(result, expected ? S_OK : E_FAIL);
+  if (!expected) {
+    expectExplainedFailure(reference, manager->GetErrors());
+    return;
+  }
+
+  std::vector<std::int64_t> values(static_cast<std::size_t>(reference.pointCount()));
+  for (const Reference::Variable& variable : reference.variables) {
+    const int start = variable.firstPoint;
+    if (variable.instant) {
+      values[start] = instantValue(*manager, variable.name.c_str());
+      continue;
+    }
+    values[start] = taskValue(*manager, variable.name.c_str(), ORXVeltTaskStart);
+    values[start + 1] = taskValue(*manager, variable.name.c_str(), ORXVeltTaskEnd);
+  }
+  EXPECT_EQ(values, *expected);
+  expectConstraintsHold(reference, values);
+}
+
+TEST(VeltDifferentialTest, SmallNetworksMatchPlainBellmanFord) {
+  const Shape shape{6, 3, 6, 10, -6, 10, -3, 12, 2, 3, 2, false, 25};
+  for (std::uint64_t seed = 1; seed <= 6000; ++seed) {
+    checkSeed(shape, seed);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// Many relations with generous maxima: components of dozens of points, beyond
+// the ones small enough to relax in rounds.
+TEST(VeltDifferentialTest, LargeComponentsMatchPlainBellmanFord) {
+  const Shape shape{60, 10, 10, 80, -2, 2, 30, 300, 12, 40, 40, true, 300};
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    checkSeed(shape, 1000000 + seed);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
