@@ -1,23 +1,440 @@
-// Collapsed activities: the local solve of a subtree and the spreading of its
-// children over the collapsed activity's span. Not built yet: every
-// operation leaves the network as it is.
-#include "service/VKTTimeSolverService.h"
+// Collapsed activities: the local solve of a collapsed activity's subtree,
+// and the spreading of its descendants over the collapsed activity's span in
+// the order that solve gives them. An expansion lives only for the spreading
+// that made it: afterwards its unit solvers are released, so that every pass
+// meets a collapsed activity as one leaf with its own duration.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
+#include "ORXTolerance.h"
+#include "ORXVeltManager.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
+#include "service/VKTTimeSolverService.h"
 
-// Solves the subtree below `top` on its own; not built yet.
-HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver*, int) { return S_OK; }
+namespace {
 
-// Expands and spreads a collapsed unit solver (model times); not built yet.
-void VKTTimeSolverService::SolveCollapsedSubTree(VKTUnitTimeSolver*, const int&) {}
+// The time type by which CompareSolverStart orders; set before every sort,
+// since the sort hands the comparator only the two elements.
+int sortTimeType = 0;
 
-// Expands and spreads a collapsed unit solver (results table); not built yet.
-void VKTTimeSolverService::SolveCollapsedSubTreeToResults(VKTUnitTimeSolver*, const int&,
-                                                          ORXHashObject&) {}
+using SolverSet = std::unordered_set<const VKTUnitTimeSolver*>;
 
-// Orders two unit solvers by start; not built yet.
-int VKTTimeSolverService::CompareSolverStart(const void*, const void*) { return 0; }
+VKTUnitTimeSolver* SolverAt(const ORXRawCollPV& solvers, int position) {
+  return static_cast<VKTUnitTimeSolver*>(solvers[position]);
+}
 
-// The shared shape of the two expansions; not built yet.
-void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver*, int, const VKTSolveVariant&) {}
+// The solver's own children list, or null when it has none.
+ORXRawCollPV* ChildrenOf(VKTUnitTimeSolver& solver) {
+  ORXRawCollPV* children = nullptr;
+  solver.GetChildren(children);
+  return children;
+}
+
+// True for a unit solver whose activity answers that it is not expanded.
+bool IsCollapsed(VKTUnitTimeSolver* solver) {
+  if (solver == nullptr) return false;
+  const VKTITimedActivity_var& activity = solver->GetActivity();
+  return !activity.IsNull() && !activity->IsExpanded();
+}
+
+// The object behind the solver's activity; null without an activity.
+const ORXBaseUnknown* ActivityIdentity(VKTUnitTimeSolver& solver) {
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  if (activity.IsNull()) return nullptr;
+  return activity->GetImpl(0);
+}
+
+// The parent activity of the solver's activity; null without an activity.
+ORXBaseUnknown_var ParentActivityOf(VKTUnitTimeSolver& solver) {
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  if (activity.IsNull()) return ORXBaseUnknown_var();
+  return activity->GetParentActivity();
+}
+
+// Names each solver after its position ("1" for the top) and declares it: a
+// task, or an instant for a leaf shorter than the instant threshold (NaN
+// included).
+void DeclareLocalSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    solver->SetZeroDuration(0);
+    ORXUnicodeString name;
+    name.BuildFromNum(position, "%d");
+    const ORXRawCollPV* children = ChildrenOf(*solver);
+    const bool hasChildren = children != nullptr && children->Size() > 0;
+    if (hasChildren || solver->GetDuration(timeType) >= VKTTimeSolverService::InstantThreshold) {
+      manager.DeclareTask(name.ConvertToChar());
+    } else {
+      manager.DeclareInstant(name.ConvertToChar());
+      solver->SetZeroDuration(1);
+    }
+    solver->SetName(name);
+  }
+}
+
+// Reads every solver's solved start and end back into the model tables and
+// the activities.
+void ReadBackLocalSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                          int timeType, const VKTTimeSolverService& service) {
+  const VKTModelVariant model;
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const char* name = solver->Name().ConvertToChar();
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    if (solver->IsZeroDuration()) {
+      manager.GetInstantValue(name, start);
+      end = start;
+    } else {
+      manager.GetTaskValue(name, ORXVeltTaskStart, start);
+      manager.GetTaskValue(name, ORXVeltTaskEnd, end);
+    }
+    model.Store(*solver, timeType, service.FromVeltValue(start), service.FromVeltValue(end));
+  }
+}
+
+// Gives `collapsed` a unit solver for every child of its activity, filed in
+// the table unless that activity has one already. Expanded children get
+// their whole subtree now; collapsed ones stay leaves until they are spread.
+void BuildExpansionChildren(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed) {
+  const ORXListValORXBaseUnknown_var children = collapsed.GetActivity()->GetChildren();
+  ORXHashObject& table = service.GetSolverTable();
+  for (const ORXBaseUnknown_var& handle : children) {
+    if (handle.IsNull()) continue;
+    auto* child = new VKTUnitTimeSolver(VKTITimedActivity_var(handle));
+    const ORXBaseUnknown* identity = handle->GetImpl(0);
+    if (table.Get(identity) == nullptr) table.Insert(identity, child);
+    collapsed.AddChild(child);
+    if (!IsCollapsed(child)) service.BuildSolverTree(child);
+  }
+}
+
+// The descendants of one expanded collapsed unit solver, in the order of
+// their local start, with the span they share out.
+struct SpreadFrame {
+  const ORXBaseUnknown* collapsedActivity = nullptr;
+  ORXRawCollPV descendants;
+  double spanStart = 0.0;
+  double share = 0.0;
+  int nextPosition = 1;
+};
+
+// Expands `collapsed`, links and solves its subtree on its own, and orders
+// its descendants by the starts of that solve. Each descendant's share is
+// the span divided by the number of descendants of every level.
+SpreadFrame ExpandCollapsed(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed,
+                            int timeType, const VKTSolveVariant& variant) {
+  sortTimeType = timeType;
+  BuildExpansionChildren(service, collapsed);
+  SpreadFrame frame;
+  frame.collapsedActivity = ActivityIdentity(collapsed);
+  service.CollectSolvers(&collapsed, frame.descendants);
+  service.LinkSolverList(&frame.descendants);
+  service.SolveSubTreeNetwork(&collapsed, timeType);
+
+  const int count = frame.descendants.Size();
+  if (count == 0) return frame;
+  frame.descendants.QuickSort(&VKTTimeSolverService::CompareSolverStart);
+  frame.spanStart = variant.Start(collapsed, timeType);
+  frame.share = (variant.End(collapsed, timeType) - frame.spanStart) / count;
+  return frame;
+}
+
+// The start of the descendant placed at `position`: the span's start, raised
+// to the latest end of its predecessors under the same parent activity. The
+// first position keeps the span's start; an end that is not a number raises
+// nothing.
+double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, int timeType,
+                   const VKTSolveVariant& variant) {
+  if (position == 1) return spanStart;
+  ORXRawCollPV* predecessors = nullptr;
+  solver.GetPredecessors(predecessors);
+  if (predecessors == nullptr || predecessors->Size() == 0) return spanStart;
+
+  const ORXBaseUnknown_var parent = ParentActivityOf(solver);
+  double start = spanStart;
+  for (void* entry : *predecessors) {
+    auto* predecessor = static_cast<VKTUnitTimeSolver*>(entry);
+    if (predecessor == nullptr) continue;
+    if (ORXComCmp(parent.Get(), ParentActivityOf(*predecessor).Get()) != 1) continue;
+    const double end = variant.End(*predecessor, timeType);
+    if (end > start) start = end;
+  }
+  return start;
+}
+
+// Every unit solver below the children at positions after `keptChildren` of
+// `collapsed`, those children included, in breadth-first order and without
+// the cap of the passes, so that nothing of the expansion escapes.
+std::vector<VKTUnitTimeSolver*> ExpansionSolvers(VKTUnitTimeSolver& collapsed, int keptChildren) {
+  std::vector<VKTUnitTimeSolver*> expansion;
+  const ORXRawCollPV* children = ChildrenOf(collapsed);
+  if (children == nullptr) return expansion;
+  for (int position = keptChildren + 1; position <= children->Size(); ++position) {
+    if (VKTUnitTimeSolver* child = SolverAt(*children, position)) expansion.push_back(child);
+  }
+  for (std::size_t head = 0; head < expansion.size(); ++head) {
+    const ORXRawCollPV* grandChildren = ChildrenOf(*expansion[head]);
+    if (grandChildren == nullptr) continue;
+    for (void* entry : *grandChildren) {
+      if (entry != nullptr) expansion.push_back(static_cast<VKTUnitTimeSolver*>(entry));
+    }
+  }
+  return expansion;
+}
+
+// The six relation lists of a unit solver, with the operation that removes
+// one record of that list.
+struct RelationListAccess {
+  const ORXRawCollPV* (*list)(VKTUnitTimeSolver&);
+  void (VKTUnitTimeSolver::*remove)(VKTUnitTimeSolver*);
+};
+
+const RelationListAccess RelationLists[] = {
+    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
+       ORXRawCollPV* list = nullptr;
+       solver.GetPredecessors(list);
+       return list;
+     },
+     &VKTUnitTimeSolver::RemovePredecessor},
+    {[](VKTUnitTimeSolver& solver) { return solver.Successors(); },
+     &VKTUnitTimeSolver::RemoveSuccessor},
+    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
+       ORXRawCollPV* list = nullptr;
+       solver.GetStartStartLinks(list);
+       return list;
+     },
+     &VKTUnitTimeSolver::RemoveStartStartLink},
+    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
+       ORXRawCollPV* list = nullptr;
+       solver.GetEndEndLinks(list);
+       return list;
+     },
+     &VKTUnitTimeSolver::RemoveEndEndLink},
+    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
+       ORXRawCollPV* list = nullptr;
+       solver.GetDelayPredecessors(list);
+       return list;
+     },
+     &VKTUnitTimeSolver::RemoveDelayPredecessor},
+    {[](VKTUnitTimeSolver& solver) { return solver.DelaySuccessors(); },
+     &VKTUnitTimeSolver::RemoveDelaySuccessor},
+};
+
+// Removes from `holder` every relation record that names a unit solver of
+// `released`, with its delay and mode.
+void ForgetReleasedRelations(VKTUnitTimeSolver& holder, const SolverSet& released) {
+  for (const RelationListAccess& access : RelationLists) {
+    const ORXRawCollPV* list = access.list(holder);
+    if (list == nullptr) continue;
+    std::vector<VKTUnitTimeSolver*> named;
+    for (void* entry : *list) {
+      auto* other = static_cast<VKTUnitTimeSolver*>(entry);
+      if (released.count(other) != 0) named.push_back(other);
+    }
+    for (VKTUnitTimeSolver* other : named) (holder.*access.remove)(other);
+  }
+}
+
+// The unit solvers that may hold records on the expansion: the collapsed one
+// itself, the unit solvers it kept below it (linked together with the
+// expansion), and every other unit solver that the expansion's records name
+// (the mirrors that linking put on them).
+std::vector<VKTUnitTimeSolver*> RecordHolders(VKTUnitTimeSolver& collapsed, int keptChildren,
+                                              const std::vector<VKTUnitTimeSolver*>& expansion,
+                                              const SolverSet& released) {
+  std::vector<VKTUnitTimeSolver*> holders{&collapsed};
+  SolverSet seen{&collapsed};
+  const ORXRawCollPV* children = ChildrenOf(collapsed);
+  for (int position = 1; children != nullptr && position <= keptChildren; ++position) {
+    VKTUnitTimeSolver* kept = SolverAt(*children, position);
+    if (kept != nullptr && seen.insert(kept).second) holders.push_back(kept);
+  }
+  for (std::size_t head = 1; head < holders.size(); ++head) {
+    const ORXRawCollPV* grandChildren = ChildrenOf(*holders[head]);
+    if (grandChildren == nullptr) continue;
+    for (void* entry : *grandChildren) {
+      auto* kept = static_cast<VKTUnitTimeSolver*>(entry);
+      if (kept != nullptr && seen.insert(kept).second) holders.push_back(kept);
+    }
+  }
+  for (VKTUnitTimeSolver* solver : expansion) {
+    for (const RelationListAccess& access : RelationLists) {
+      const ORXRawCollPV* list = access.list(*solver);
+      if (list == nullptr) continue;
+      for (void* entry : *list) {
+        auto* other = static_cast<VKTUnitTimeSolver*>(entry);
+        if (other == nullptr || released.count(other) != 0) continue;
+        if (seen.insert(other).second) holders.push_back(other);
+      }
+    }
+  }
+  return holders;
+}
+
+// Releases the unit solvers that the expansion of `collapsed` added after
+// its first `keptChildren` children: no relation record and no table entry
+// is left naming them. Each is detached from its parent before it is
+// released, so that no release runs down a chain of children.
+void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed,
+                      int keptChildren) {
+  const std::vector<VKTUnitTimeSolver*> expansion = ExpansionSolvers(collapsed, keptChildren);
+  if (expansion.empty()) return;
+  const SolverSet released(expansion.begin(), expansion.end());
+
+  for (VKTUnitTimeSolver* holder : RecordHolders(collapsed, keptChildren, expansion, released)) {
+    ForgetReleasedRelations(*holder, released);
+  }
+
+  ORXHashObject& table = service.GetSolverTable();
+  for (VKTUnitTimeSolver* solver : expansion) {
+    const ORXBaseUnknown* identity = ActivityIdentity(*solver);
+    if (identity != nullptr && table.Get(identity) == solver) table.Remove(identity);
+  }
+
+  // Taking the entries off a children list hands their references over.
+  std::vector<VKTUnitTimeSolver*> detached;
+  ORXRawCollPV* children = ChildrenOf(collapsed);
+  while (children != nullptr && children->Size() > keptChildren) {
+    detached.push_back(SolverAt(*children, children->Size()));
+    children->RemovePosition(children->Size());
+  }
+  while (!detached.empty()) {
+    VKTUnitTimeSolver* solver = detached.back();
+    detached.pop_back();
+    if (solver == nullptr) continue;
+    if (ORXRawCollPV* grandChildren = ChildrenOf(*solver)) {
+      for (void* entry : *grandChildren) detached.push_back(static_cast<VKTUnitTimeSolver*>(entry));
+      grandChildren->RemoveAll();
+    }
+    solver->Release();
+  }
+}
+
+}  // namespace
+
+// Solves the subtree below `top` on a network of its own, from time 0, with
+// only the relations between siblings; the descendants' times go into the
+// model tables and the activities. `top`'s own times stay as they are.
+// Answers E_FAIL when the manager finds no solution.
+HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int timeType) {
+  if (top == nullptr) return S_OK;
+  std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
+  ORXRawCollPV solvers;
+  CollectSolvers(top, solvers);
+  if (manager == nullptr) return S_OK;
+
+  // The descendants show start 0 and their own duration even when the
+  // solve fails.
+  const VKTModelVariant model;
+  for (void* entry : solvers) {
+    auto* solver = static_cast<VKTUnitTimeSolver*>(entry);
+    if (solver != nullptr) model.Reset(*solver, timeType, solver->GetDuration(timeType));
+  }
+  solvers.InsertAt(1, top);
+
+  // Only this subtree belongs to the network: the constraint builders leave
+  // out unit solvers of other marks. The enclosing network gets its mark,
+  // and `top` its membership, back afterwards.
+  const std::uint64_t enclosingMark = _currentNetworkMark;
+  const std::uint64_t topMark = top->GetNetworkMark();
+  _currentNetworkMark = NextNetworkMark();
+  for (void* entry : solvers) {
+    if (entry != nullptr) static_cast<VKTUnitTimeSolver*>(entry)->SetNetworkMark(_currentNetworkMark);
+  }
+
+  DeclareLocalSolvers(*manager, solvers, timeType);
+  AddHierarchyConstraints(manager.get(), timeType, top, nullptr);
+  solvers.RemovePosition(1);
+  AddSiblingPrecedenceConstraints(manager.get(), &solvers);
+
+  manager->Propagate(1, 0, 0, false);
+  int status = 0;
+  if (FAILED(manager->GetSolveStatus(status))) status = -1;
+  if (status == 0) ReadBackLocalSolvers(*manager, solvers, timeType, *this);
+
+  _currentNetworkMark = enclosingMark;
+  top->SetNetworkMark(topMark);
+  return status == 0 ? S_OK : E_FAIL;
+}
+
+// Expands a collapsed unit solver and spreads its descendants over its span
+// in the model tables and the activities.
+void VKTTimeSolverService::SolveCollapsedSubTree(VKTUnitTimeSolver* solver, const int& timeType) {
+  SpreadCollapsed(solver, timeType, VKTModelVariant());
+}
+
+// Expands a collapsed unit solver and spreads its descendants over its span
+// in the customized tables and the records of `results`.
+void VKTTimeSolverService::SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver,
+                                                          const int& timeType,
+                                                          ORXHashObject& results) {
+  SpreadCollapsed(solver, timeType, VKTResultsVariant(results));
+}
+
+// Orders two unit solvers by their model start of the sort time type; starts
+// closer than the default tolerance's epsilon, or not numbers, are equal. A
+// null element comes first.
+int VKTTimeSolverService::CompareSolverStart(const void* a, const void* b) {
+  if (a == nullptr) return -1;
+  if (b == nullptr) return 1;
+  auto* first = static_cast<VKTUnitTimeSolver*>(const_cast<void*>(a));
+  auto* second = static_cast<VKTUnitTimeSolver*>(const_cast<void*>(b));
+  const double firstStart = first->GetStartTime(sortTimeType);
+  const double secondStart = second->GetStartTime(sortTimeType);
+  const double epsilon = ORXGetDefaultTolerance().Epsilon();
+  if (std::fabs(firstStart - secondStart) < epsilon) return 0;
+  if (firstStart < secondStart) return -1;
+  if (firstStart > secondStart) return 1;
+  return 0;
+}
+
+// For a collapsed unit solver other than the root: expands it, places each
+// descendant in the order of the local solve (a collapsed descendant spreads
+// its own descendants over its new span before the next one is placed), and
+// then releases the expansion. An explicit stack stands for the nesting.
+void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType,
+                                           const VKTSolveVariant& variant) {
+  if (solver == nullptr) return;
+  if (!IsCollapsed(solver)) return;
+  // The tree building made the root's children already, collapsed or not.
+  if (solver == _rootSolver) return;
+
+  const ORXRawCollPV* children = ChildrenOf(*solver);
+  const int keptChildren = children != nullptr ? children->Size() : 0;
+
+  // Activities being spread: a collapsed activity that contains itself
+  // through its children is not expanded again inside itself.
+  std::unordered_set<const ORXBaseUnknown*> activitiesBeingSpread;
+  std::vector<SpreadFrame> frames;
+  frames.push_back(ExpandCollapsed(*this, *solver, timeType, variant));
+  activitiesBeingSpread.insert(frames.back().collapsedActivity);
+
+  while (!frames.empty()) {
+    SpreadFrame& frame = frames.back();
+    if (frame.nextPosition > frame.descendants.Size()) {
+      activitiesBeingSpread.erase(frame.collapsedActivity);
+      frames.pop_back();
+      continue;
+    }
+    const int position = frame.nextPosition++;
+    VKTUnitTimeSolver* descendant = SolverAt(frame.descendants, position);
+    if (descendant == nullptr) continue;
+    const double start = PlacedStart(*descendant, position, frame.spanStart, timeType, variant);
+    variant.Store(*descendant, timeType, start, start + frame.share);
+
+    if (!IsCollapsed(descendant)) continue;
+    if (activitiesBeingSpread.count(ActivityIdentity(*descendant)) != 0) continue;
+    SpreadFrame nested = ExpandCollapsed(*this, *descendant, timeType, variant);
+    activitiesBeingSpread.insert(nested.collapsedActivity);
+    frames.push_back(std::move(nested));
+  }
+
+  DiscardExpansion(*this, *solver, keptChildren);
+}
