@@ -1,0 +1,143 @@
+// The node's duration (override or the activity's nominal duration of the
+// time type), the writers into the activity's time groups, the time tables,
+// and the meta-classes of the two node classes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "NetworkTestSupport.h"
+#include "VKTTimeSolverModule.h"
+
+using network_tests::NewNode;
+
+namespace {
+
+// An activity whose three nominal durations tell which one was read.
+ReferenceActivity_var ActivityWithDurations() {
+  ReferenceActivity_var activity = ReferenceActivity::Create("Task");
+  activity->SetNominalDurations(2.0, 5.0, 7.0);
+  return activity;
+}
+
+}  // namespace
+
+TEST(UnitSolverDuration, OverrideWinsForEveryTimeTypeElseTheNominalDurationOfTheTimeType) {
+  struct Case {
+    double durationOverride;
+    int timeType;
+    double expected;
+  };
+  const Case cases[] = {
+      {-1.0, 1, 2.0},  {-1.0, 4, 2.0},  {-1.0, 6, 2.0},  {-1.0, 8, 2.0},  {-1.0, 13, 2.0},
+      {-1.0, 5, 5.0},  {-1.0, 12, 5.0}, {-1.0, 7, 7.0},  {-1.0, 14, 7.0}, {-1.0, 0, 0.0},
+      {-1.0, 15, 0.0}, {-1.0, -3, 0.0}, {-0.5, 3, 2.0},  {0.0, 1, 0.0},   {0.0, 5, 0.0},
+      {0.0, 14, 0.0},  {5.0, 0, 5.0},   {5.0, 15, 5.0},  {5.0, 12, 5.0},  {5.0, 7, 5.0},
+  };
+  const ReferenceActivity_var activity = ActivityWithDurations();
+  const auto node = NewNode(activity);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testing::Message() << "override " << testCase.durationOverride << ", time type "
+                                    << testCase.timeType);
+    node->SetDuration(testCase.durationOverride);
+    EXPECT_EQ(node->GetDuration(testCase.timeType), testCase.expected);
+  }
+}
+
+TEST(UnitSolverDuration, NodeWithoutActivityAnswersZeroEvenWithAnOverride) {
+  const auto node = NewNode();
+  node->SetDuration(5.0);
+  for (int timeType : {0, 1, 5, 7, 15}) EXPECT_EQ(node->GetDuration(timeType), 0.0);
+}
+
+TEST(UnitSolverWriters, EachTimeTypeReachesItsTimeGroupAndFlag) {
+  struct Case {
+    int timeType;
+    int group;  // -1: the writers write nothing
+    int flag;
+  };
+  const Case cases[] = {
+      {1, 3, 1},  {2, 3, 1},  {3, 3, 1},  {4, 3, 1},  {5, 4, 1},  {6, 3, 1},
+      {7, 5, 1},  {8, 3, 0},  {9, 3, 0},  {10, 3, 0}, {11, 3, 0}, {12, 4, 0},
+      {13, 3, 0}, {14, 5, 0}, {0, -1, 0}, {15, -1, 0}, {-1, -1, 0},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testing::Message() << "time type " << testCase.timeType);
+    const ReferenceActivity_var activity = ReferenceActivity::Create("Task");
+    const auto node = NewNode(activity);
+
+    node->SetActivityStartTime(testCase.timeType, 1.5);
+    node->SetActivityDuration(testCase.timeType, 2.5);
+    node->SetActivityCustomizedDuration(testCase.timeType, 3.5);
+
+    std::vector<ActivityWriteRecord> expected;
+    if (testCase.group >= 0) {
+      expected = {
+          {ActivityWriteOperation::SetStartTime, testCase.group, testCase.flag, 1.5},
+          {ActivityWriteOperation::SetDuration, testCase.group, testCase.flag, 2.5},
+          {ActivityWriteOperation::SetCustomizedDuration, testCase.group, testCase.flag, 3.5},
+      };
+    }
+    EXPECT_EQ(activity->WriteLog(), expected);
+  }
+}
+
+TEST(UnitSolverWriters, NodeWithoutActivityWritesNothing) {
+  const auto node = NewNode();
+  node->SetActivityStartTime(1, 1.0);
+  node->SetActivityDuration(1, 1.0);
+  node->SetActivityCustomizedDuration(1, 1.0);
+  EXPECT_TRUE(node->GetActivity().IsNull());
+}
+
+TEST(UnitSolverTimeTables, StartAtZeroAndIgnoreIndexesOutsideTheTables) {
+  using Getter = double (VKTUnitTimeSolver::*)(int);
+  using Setter = void (VKTUnitTimeSolver::*)(int, const double&);
+  struct Table {
+    const char* name;
+    Getter get;
+    Setter set;
+  };
+  const Table tables[] = {
+      {"end", &VKTUnitTimeSolver::GetEndTime, &VKTUnitTimeSolver::SetEndTime},
+      {"start", &VKTUnitTimeSolver::GetStartTime, &VKTUnitTimeSolver::SetStartTime},
+      {"customized end", &VKTUnitTimeSolver::GetCustomizedEndTime,
+       &VKTUnitTimeSolver::SetCustomizedEndTime},
+      {"customized start", &VKTUnitTimeSolver::GetCustomizedStartTime,
+       &VKTUnitTimeSolver::SetCustomizedStartTime},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    const auto node = NewNode();
+    VKTUnitTimeSolver& solver = *node;
+    for (int timeType = 0; timeType < VKTUnitTimeSolver::TimeTableSize; ++timeType) {
+      EXPECT_EQ((solver.*table.get)(timeType), 0.0);
+    }
+
+    (solver.*table.set)(14, 4.0);
+    (solver.*table.set)(15, 9.0);
+    (solver.*table.set)(-1, 9.0);
+
+    EXPECT_EQ((solver.*table.get)(14), 4.0);
+    EXPECT_EQ((solver.*table.get)(0), 0.0);
+    EXPECT_EQ((solver.*table.get)(15), 0.0);
+    EXPECT_EQ((solver.*table.get)(-1), 0.0);
+  }
+}
+
+TEST(UnitSolverMetaClass, UnitSolverIsAKindOfTheGenericUnitSolver) {
+  const auto node = NewNode();
+  EXPECT_STREQ(node->IsA(), "VKTUnitTimeSolver");
+  EXPECT_EQ(node->IsAKindOf("VKTGenericUnitTimeSolver"), 1);
+  EXPECT_EQ(node->IsAKindOf("ORXBaseUnknown"), 1);
+  EXPECT_EQ(node->IsAKindOf("VKTTimeSolverService"), 0);
+
+  ORXMetaClass* meta = node->GetMetaObject();
+  ASSERT_EQ(meta, VKTUnitTimeSolver::MetaObject());
+  EXPECT_EQ(meta->BaseMetaClass(), VKTGenericUnitTimeSolver::MetaObject());
+  EXPECT_EQ(VKTGenericUnitTimeSolver::MetaObject()->BaseMetaClass(), ORXBaseUnknown::MetaObject());
+  for (ORXMetaClass* family : {meta, VKTGenericUnitTimeSolver::MetaObject()}) {
+    EXPECT_EQ(family->TypeOfClass(), ORXComponentClass);
+    EXPECT_STREQ(family->SecondName(), "ORXNull");
+    EXPECT_STREQ(family->FrameworkName(), "VKTTimeSolver");
+  }
+}
