@@ -1,0 +1,165 @@
+// Small worlds for the tests of the solve core: a service on a tree of
+// reference activities, the module trace's lines, a scoped "TimeDisplayed"
+// preference, and which time groups a solve wrote into the activities.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ActivityTree.h"
+#include "ActivityTreeBuilder.h"
+#include "ORXSysPreferenceRepository.h"
+#include "ORXTrace.h"
+#include "VKTTimeSolverModule.h"
+#include "network/VKTUnitTimeSolver.h"
+#include "service/VKTTimeSolverService.h"
+
+namespace solve_core_tests {
+
+// A tree, its root unit solver and a service on it. Released in the owners'
+// order: service, root unit solver, activities.
+class ServiceWorld {
+ public:
+  explicit ServiceWorld(ActivityTree tree, unsigned char displayedTypeOnly = 0)
+      : _tree(std::move(tree)),
+        _root(new VKTUnitTimeSolver(VKTITimedActivity_var(_tree.Root()))),
+        _service(new VKTTimeSolverService(_root, displayedTypeOnly)) {}
+  ServiceWorld(const ServiceWorld&) = delete;
+  ServiceWorld& operator=(const ServiceWorld&) = delete;
+  ~ServiceWorld() {
+    if (_service != nullptr) _service->Release();
+    _root->Release();
+  }
+
+  // Builds and links the unit-solver tree, as the public solvers do.
+  ServiceWorld& BuildAndLink() {
+    _service->BuildSolverTree(_root);
+    _service->LinkSolvers();
+    return *this;
+  }
+
+  VKTTimeSolverService& Service() { return *_service; }
+  VKTUnitTimeSolver* Root() { return _root; }
+  ActivityTree& Tree() { return _tree; }
+
+  // Releases the service before the world goes.
+  void ReleaseService() {
+    _service->Release();
+    _service = nullptr;
+  }
+
+  // The unit solver of the named activity in the service's table, or null.
+  VKTUnitTimeSolver* Solver(const std::string& name) {
+    VKTUnitTimeSolver* solver = nullptr;
+    _service->FindSolver(_tree.Handle(name), solver);
+    return solver;
+  }
+
+ private:
+  ActivityTree _tree;
+  VKTUnitTimeSolver* _root;
+  VKTTimeSolverService* _service;
+};
+
+// The children of a unit solver, in order.
+inline std::vector<VKTUnitTimeSolver*> ChildrenOf(VKTUnitTimeSolver* solver) {
+  ORXRawCollPV* children = nullptr;
+  solver->GetChildren(children);
+  std::vector<VKTUnitTimeSolver*> result;
+  if (children == nullptr) return result;
+  for (void* child : *children) result.push_back(static_cast<VKTUnitTimeSolver*>(child));
+  return result;
+}
+
+// The unit-solver tree below `solver` written as "Name(Child,Child(...))";
+// a unit solver without activity is written "?".
+inline std::string Shape(VKTUnitTimeSolver* solver) {
+  const VKTITimedActivity_var& activity = solver->GetActivity();
+  std::string text = activity.IsNull() ? "?" : activity->GetName().Text();
+  const std::vector<VKTUnitTimeSolver*> children = ChildrenOf(solver);
+  if (children.empty()) return text;
+  text += "(";
+  for (std::size_t index = 0; index < children.size(); ++index) {
+    if (index > 0) text += ",";
+    text += Shape(children[index]);
+  }
+  return text + ")";
+}
+
+// Collects the lines of the module trace while it lives.
+class ModuleTraceLines {
+ public:
+  ModuleTraceLines() {
+    ORXTrace::SetSink([this](const std::string& traceName, const std::string& line) {
+      if (traceName == "VKTSOLVERTr") lines.push_back(line);
+    });
+  }
+  ModuleTraceLines(const ModuleTraceLines&) = delete;
+  ModuleTraceLines& operator=(const ModuleTraceLines&) = delete;
+  ~ModuleTraceLines() { ORXTrace::SetSink({}); }
+
+  std::vector<std::string> lines;
+};
+
+// Sets the preference "TimeDisplayed" for the life of the object: a value,
+// a repository without the key (nullopt), or, with `withRepository` false,
+// no repository at all.
+class ScopedTimeDisplayed {
+ public:
+  static constexpr const char* Repository = "VKTGanttChartPreferences";
+
+  explicit ScopedTimeDisplayed(std::optional<int> value, bool withRepository = true) {
+    ORXSysPreferenceRepository::DeletePreferenceRepository(Repository);
+    if (!withRepository) return;
+    ORXSysPreferenceRepository* repository =
+        ORXSysPreferenceRepository::CreatePreferenceRepository(Repository);
+    if (value) repository->WritePreference("TimeDisplayed", *value);
+  }
+  ScopedTimeDisplayed(const ScopedTimeDisplayed&) = delete;
+  ScopedTimeDisplayed& operator=(const ScopedTimeDisplayed&) = delete;
+  ~ScopedTimeDisplayed() { ORXSysPreferenceRepository::DeletePreferenceRepository(Repository); }
+
+  // Changes the value while the object lives.
+  void Set(int value) {
+    ORXSysPreferenceRepository::CreatePreferenceRepository(Repository)->WritePreference(
+        "TimeDisplayed", value);
+  }
+};
+
+// A time group and the flag it was written with.
+using GroupAndFlag = std::pair<int, int>;
+
+// The groups and flags of every start and duration written into the tree's
+// activities (customized ones with `customized`): which time types the
+// passes reached (types 1-4 and 6 write group 3 with flag 1, 5 group 4, 7
+// group 5; types 8 to 14 the same groups with flag 0).
+inline std::set<GroupAndFlag> WrittenGroups(const ActivityTree& tree, bool customized = false) {
+  std::set<GroupAndFlag> groups;
+  for (const ReferenceActivity_var& activity : tree.Activities()) {
+    for (const ActivityWriteRecord& write : activity->WriteLog()) {
+      const bool isCustomized = write.operation == ActivityWriteOperation::SetCustomizedStartTime ||
+                                write.operation == ActivityWriteOperation::SetCustomizedDuration;
+      if (isCustomized == customized) groups.insert({write.group, write.flag});
+    }
+  }
+  return groups;
+}
+
+// The groups that a solve of one time type writes.
+inline GroupAndFlag GroupOfTimeType(int timeType) {
+  const int base = timeType > 7 ? timeType - 7 : timeType;
+  const int group = base == 5 ? 4 : base == 7 ? 5 : 3;
+  return {group, timeType > 7 ? 0 : 1};
+}
+
+// The groups that solves of the time types `first` to `last` write.
+inline std::set<GroupAndFlag> GroupsOfTimeTypes(int first, int last) {
+  std::set<GroupAndFlag> groups;
+  for (int timeType = first; timeType <= last; ++timeType) groups.insert(GroupOfTimeType(timeType));
+  return groups;
+}
+
+}  // namespace solve_core_tests
