@@ -1,0 +1,96 @@
+// A tree of reference activities with a customized solver on its root, built
+// and linked, and the few readings the tests of the editable network make.
+// The solver solves time type 11 unless told otherwise: group 3, flag 0.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string_view>
+#include <utility>
+
+#include "ActivityTree.h"
+#include "ActivityTreeBuilder.h"
+#include "VKTModelCustomizedTimeSolver.h"
+#include "VKTTimeSolverResults.h"
+#include "network/VKTUnitTimeSolver.h"
+#include "service/VKTTimeSolverService.h"
+
+// Releases a component of the platform instead of deleting it.
+struct ReleaseComponent {
+  void operator()(ORXBaseUnknown* component) const { component->Release(); }
+};
+
+// A start and an end, as an activity or a result record holds them.
+struct Span {
+  double start = 0.0;
+  double end = 0.0;
+  friend bool operator==(const Span&, const Span&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Span& span) {
+    return out << "[" << span.start << ", " << span.end << "]";
+  }
+};
+
+// The start and end that a solve of time type 11 wrote into `activity`.
+inline Span ModelSpanOf(const VKTITimedActivity_var& activity) {
+  return {activity->GetStartTime(3, 0), activity->GetEndTime(3, 0)};
+}
+
+// The record of `activity` in a results table; [-1, -1] when there is none.
+inline Span RecordSpanOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
+  const auto* record = static_cast<VKTTimeSolverResults*>(results.Get(activity.Get()));
+  if (record == nullptr) return {-1.0, -1.0};
+  return {record->GetStartTime(), record->GetEndTime()};
+}
+
+// Releases every record of a results table and empties it.
+inline void ReleaseRecords(ORXHashObject& results) {
+  results.ForEach(
+      [](const void*, void* record) { static_cast<VKTTimeSolverResults*>(record)->Release(); });
+  results.RemoveAll();
+}
+
+enum class SolverState { Inert, Linked };
+
+class CustomizedWorld {
+ public:
+  explicit CustomizedWorld(ActivityTree tree, SolverState state = SolverState::Linked,
+                           unsigned char displayedTypeOnly = 1, int displayedType = 4)
+      : _tree(std::move(tree)) {
+    const VKTITimedActivity_var root =
+        state == SolverState::Inert ? VKTITimedActivity_var() : VKTITimedActivity_var(_tree.Root());
+    _solver.reset(new VKTModelCustomizedTimeSolver(root, displayedTypeOnly, displayedType));
+    if (state == SolverState::Inert) return;
+    _solver->CreateSolversFromDatabaseModel();
+    _solver->LinkSolversFromDatabaseModel();
+  }
+
+  VKTModelCustomizedTimeSolver& Solver() { return *_solver; }
+  ActivityTree& Tree() { return _tree; }
+  VKTITimedActivity_var operator[](std::string_view name) const { return _tree.Handle(name); }
+
+  // The unit solver of an activity as the network's table has it, or null.
+  VKTUnitTimeSolver* UnitSolverOf(const VKTITimedActivity_var& activity) {
+    VKTUnitTimeSolver* solver = nullptr;
+    _solver->GetService()->FindSolver(activity, solver);
+    return solver;
+  }
+  VKTUnitTimeSolver* UnitSolver(std::string_view name) { return UnitSolverOf(_tree.Handle(name)); }
+
+  // The unit solvers below the root, breadth first.
+  int SolversBelowRoot() {
+    ORXRawCollPV list;
+    _solver->GetService()->CollectSolvers(_solver->GetRootSolver(), list);
+    return list.Size();
+  }
+
+ private:
+  // Declared first, so that the solver lets go of its activities before the
+  // tree takes them apart.
+  ActivityTree _tree;
+  std::unique_ptr<VKTModelCustomizedTimeSolver, ReleaseComponent> _solver;
+};
+
+// True when `list` holds `solver`.
+inline bool Holds(const ORXRawCollPV* list, const VKTUnitTimeSolver* solver) {
+  return list != nullptr && list->Locate(solver) != 0;
+}
