@@ -1,0 +1,115 @@
+// Full solves of generated activity trees: nested activities (eight children
+// per parent) with a relation of every kind between neighbouring siblings,
+// some lower bounds and some instants. Reports, per activity, the time of
+// building the unit-solver tree, of linking it, and of each solve pass, and
+// the process's peak resident memory so far (sizes run in ascending order,
+// so each row shows the peak up to its size).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ActivityTree.h"
+#include "ActivityTreeBuilder.h"
+#include "network/VKTUnitTimeSolver.h"
+#include "service/VKTTimeSolverService.h"
+
+namespace {
+
+constexpr int ChildrenPerParent = 8;
+
+std::string NameOf(int index) { return "A" + std::to_string(index); }
+
+// Activity i > 0 hangs below activity (i - 1) / 8; activity 0 is the root.
+// Each activity that is not the first child of its parent is related to the
+// sibling before it, the kind and the delay mode turning with its index.
+ActivityTree GenerateTree(int activityCount) {
+  ActivityTreeBuilder builder(NameOf(0));
+  for (int index = 1; index < activityCount; ++index) {
+    const bool isLeaf = index * ChildrenPerParent + 1 >= activityCount;
+    const double duration = !isLeaf ? 0.0 : index % 17 == 0 ? 0.0 : 1.0 + index % 5;
+    builder.Child(NameOf(index), duration, NameOf((index - 1) / ChildrenPerParent));
+    if (index % 97 == 0) builder.LowerBound(NameOf(index), static_cast<double>(index % 13));
+    if ((index - 1) % ChildrenPerParent == 0) continue;
+    const std::string previous = NameOf(index - 1);
+    const int mode = (index / 4) % 3;
+    switch (index % 4) {
+      case 0: builder.Precedence(previous, NameOf(index)); break;
+      case 1: builder.StartStart(previous, NameOf(index), 0.5, mode); break;
+      case 2: builder.EndEnd(previous, NameOf(index), 0.5, mode); break;
+      default: builder.DelayPrecedence(previous, NameOf(index), 0.25, mode); break;
+    }
+  }
+  return builder.Build();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double PeakResidentMebibytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+// Arguments: the number of activities, and 1 (time type 11 only) or 14.
+void SolveTree(benchmark::State& state) {
+  const int activityCount = static_cast<int>(state.range(0));
+  const bool allTimeTypes = state.range(1) == 14;
+  std::vector<int> timeTypes;
+  if (allTimeTypes) {
+    for (int timeType = 1; timeType <= 14; ++timeType) timeTypes.push_back(timeType);
+  } else {
+    timeTypes.push_back(11);
+  }
+  ActivityTree tree = GenerateTree(activityCount);
+  const VKTITimedActivity_var rootActivity(tree.Root());
+
+  double buildSeconds = 0.0;
+  double linkSeconds = 0.0;
+  std::vector<double> passSeconds(timeTypes.size(), 0.0);
+  bool solved = true;
+  for (auto _ : state) {
+    auto* root = new VKTUnitTimeSolver(rootActivity);
+    auto* service = new VKTTimeSolverService(root, 0);
+    auto start = std::chrono::steady_clock::now();
+    service->BuildSolverTree(root);
+    buildSeconds += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    service->LinkSolvers();
+    linkSeconds += SecondsSince(start);
+    ORXUnicodeString warning;
+    for (std::size_t pass = 0; pass < timeTypes.size(); ++pass) {
+      start = std::chrono::steady_clock::now();
+      solved = service->SolvePass(timeTypes[pass], warning) == S_OK && solved;
+      passSeconds[pass] += SecondsSince(start);
+    }
+    service->Release();
+    root->Release();
+  }
+  if (!solved) state.SkipWithError("a pass failed: the generated network is not consistent");
+
+  const double perActivity = 1e9 / static_cast<double>(state.iterations()) / activityCount;
+  state.counters["build_ns"] = buildSeconds * perActivity;
+  state.counters["link_ns"] = linkSeconds * perActivity;
+  double allPasses = 0.0;
+  for (std::size_t pass = 0; pass < timeTypes.size(); ++pass) {
+    state.counters["pass" + std::to_string(timeTypes[pass]) + "_ns"] = passSeconds[pass] * perActivity;
+    allPasses += passSeconds[pass];
+  }
+  state.counters["mean_pass_ns"] = allPasses * perActivity / static_cast<double>(timeTypes.size());
+  state.counters["peak_rss_MiB"] = PeakResidentMebibytes();
+  state.SetItemsProcessed(state.iterations() * activityCount);
+}
+
+}  // namespace
+
+BENCHMARK(SolveTree)
+    ->ArgNames({"activities", "time_types"})
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 14}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

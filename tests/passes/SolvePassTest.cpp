@@ -1,0 +1,278 @@
+// Whole passes over small trees of the reference model, solved by the Velt
+// manager, with times worked out by hand (earliest consistent values, then
+// parents moved onto their earliest child).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "passes/SolveWorld.h"
+#include "passes/TraceCapture.h"
+
+namespace {
+
+constexpr int TimeType = 1;  // group 3, flag 1
+
+// Links the world, then runs one model pass of time type 1.
+HRESULT SolveOnce(SolveWorld& world, ORXUnicodeString& warning) {
+  world.Service().LinkSolvers();
+  return world.Service().SolvePass(TimeType, warning);
+}
+
+void ExpectActivity(SolveWorld& world, std::string_view name, double start, double duration) {
+  SCOPED_TRACE(std::string(name));
+  EXPECT_DOUBLE_EQ(world.ActivityStart(name), start);
+  EXPECT_DOUBLE_EQ(world.ActivityDuration(name), duration);
+  VKTUnitTimeSolver* solver = world.Solver(name);
+  EXPECT_DOUBLE_EQ(solver->GetStartTime(TimeType), start);
+  EXPECT_DOUBLE_EQ(solver->GetEndTime(TimeType), start + duration);
+}
+
+}  // namespace
+
+TEST(SolvePass, PlainChain) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 3.0).Child("B", 2.0).Child("C", 1.0)
+                       .Precedence("A", "B").Precedence("B", "C", 2)
+                       .Build());
+  ORXUnicodeString warning("untouched on success");
+  ASSERT_EQ(SolveOnce(world, warning), S_OK);
+  EXPECT_EQ(warning.Text(), "untouched on success");
+  ExpectActivity(world, "A", 0.0, 3.0);
+  ExpectActivity(world, "B", 3.0, 2.0);
+  ExpectActivity(world, "C", 5.0, 1.0);
+  ExpectActivity(world, "Project", 0.0, 6.0);
+}
+
+// A (3, starting at 2 or later) and B (2) with one relation from A to B of
+// delay `delay`; B optionally starts at 10 or later.
+TEST(SolvePass, LinksAndDelayPrecedencesHonourTheirDelayMode) {
+  enum Family { StartStart, EndEnd, Delay };
+  struct Case {
+    Family family;
+    double delay;
+    int mode;
+    double lowerBoundOfB;
+    double startOfA;
+    double startOfB;
+  };
+  const Case cases[] = {
+      // start-start, delay 1: B.start - A.start in [1, inf) / [0, 1] / [1, 1]
+      {StartStart, 1.0, 0, 0.0, 2.0, 3.0},
+      {StartStart, 1.0, 1, 0.0, 2.0, 2.0},
+      {StartStart, 1.0, 2, 0.0, 2.0, 3.0},
+      {StartStart, 1.0, 0, 10.0, 2.0, 10.0},
+      {StartStart, 1.0, 1, 10.0, 9.0, 10.0},
+      {StartStart, 1.0, 2, 10.0, 9.0, 10.0},
+      // end-end, delay 1: B.end - A.end (A ends at 5 or later)
+      {EndEnd, 1.0, 0, 0.0, 2.0, 4.0},
+      {EndEnd, 1.0, 1, 0.0, 2.0, 3.0},
+      {EndEnd, 1.0, 2, 0.0, 2.0, 4.0},
+      {EndEnd, 1.0, 0, 10.0, 2.0, 10.0},
+      {EndEnd, 1.0, 1, 10.0, 8.0, 10.0},
+      {EndEnd, 1.0, 2, 10.0, 8.0, 10.0},
+      // delay precedence, delay 2: B.start - A.end
+      {Delay, 2.0, 0, 0.0, 2.0, 7.0},
+      {Delay, 2.0, 1, 0.0, 2.0, 5.0},
+      {Delay, 2.0, 2, 0.0, 2.0, 7.0},
+      {Delay, 2.0, 0, 10.0, 2.0, 10.0},
+      {Delay, 2.0, 1, 10.0, 5.0, 10.0},
+      {Delay, 2.0, 2, 10.0, 5.0, 10.0},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(::testing::Message() << "family " << testCase.family << " mode " << testCase.mode
+                                      << " bound of B " << testCase.lowerBoundOfB);
+    ActivityTreeBuilder builder("Project");
+    builder.Child("A", 3.0).Child("B", 2.0).LowerBound("A", 2.0).LowerBound("B", testCase.lowerBoundOfB);
+    switch (testCase.family) {
+      case StartStart: builder.StartStart("A", "B", testCase.delay, testCase.mode); break;
+      case EndEnd: builder.EndEnd("A", "B", testCase.delay, testCase.mode); break;
+      case Delay: builder.DelayPrecedence("A", "B", testCase.delay, testCase.mode); break;
+    }
+    SolveWorld world(builder.Build());
+    ORXUnicodeString warning;
+    ASSERT_EQ(SolveOnce(world, warning), S_OK);
+    ExpectActivity(world, "A", testCase.startOfA, 3.0);
+    ExpectActivity(world, "B", testCase.startOfB, 2.0);
+    const double projectStart = std::min(testCase.startOfA, testCase.startOfB);
+    const double projectEnd = std::max(testCase.startOfA + 3.0, testCase.startOfB + 2.0);
+    ExpectActivity(world, "Project", projectStart, projectEnd - projectStart);
+  }
+}
+
+TEST(SolvePass, InstantsTakeOneValue) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 3.0).Child("Milestone", 0.0).Child("Tiny", 5e-8).Child("Short", 1e-7)
+                       .Precedence("A", "Milestone")
+                       .Build());
+  ORXUnicodeString warning;
+  ASSERT_EQ(SolveOnce(world, warning), S_OK);
+  ExpectActivity(world, "Milestone", 3.0, 0.0);
+  EXPECT_TRUE(world.Solver("Milestone")->IsZeroDuration());
+  EXPECT_TRUE(world.Solver("Tiny")->IsZeroDuration());
+  EXPECT_FALSE(world.Solver("Short")->IsZeroDuration());
+  EXPECT_FALSE(world.Solver("A")->IsZeroDuration());
+  EXPECT_FALSE(world.Root()->IsZeroDuration());  // a parent is a task, whatever its duration
+}
+
+TEST(SolvePass, LoneRootOfNoDurationIsOneInstant) {
+  SolveWorld world(ActivityTreeBuilder("Alone").Build());
+  ORXUnicodeString warning;
+  ASSERT_EQ(SolveOnce(world, warning), S_OK);
+  EXPECT_TRUE(world.Root()->IsZeroDuration());
+  EXPECT_EQ(world.Root()->Name().Text(), "1");
+  ExpectActivity(world, "Alone", 0.0, 0.0);
+}
+
+TEST(SolvePass, ParentsAreAlignedOnTheirChildren) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("Phase").Child("X", 2.0, "Phase").LowerBound("X", 3.0)
+                       .Build());
+  ORXUnicodeString warning;
+  ASSERT_EQ(SolveOnce(world, warning), S_OK);
+  ExpectActivity(world, "X", 3.0, 2.0);
+  ExpectActivity(world, "Phase", 3.0, 2.0);
+  ExpectActivity(world, "Project", 3.0, 2.0);
+}
+
+TEST(SolvePass, CycleFailsWithoutWarningAndTracesTheLoop) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 1.0).Child("B", 1.0).Child("C", 4.0)
+                       .Precedence("A", "B").Precedence("B", "A")
+                       .Build());
+  TraceCapture trace;
+  ORXUnicodeString warning("before");
+  ASSERT_EQ(SolveOnce(world, warning), E_FAIL);
+  EXPECT_EQ(warning.Text(), "");
+  EXPECT_FALSE(world.Service().GetDelayModeWarned());
+  const std::vector<std::string> loop = trace.LinesStartingWith("Endless loop");
+  ASSERT_EQ(loop.size(), 1u);
+  EXPECT_TRUE(loop[0] == "Endless loop through activities: A -> B" ||
+              loop[0] == "Endless loop through activities: B -> A")
+      << loop[0];
+  // The reset before the solve is what the activities keep.
+  ExpectActivity(world, "A", 0.0, 1.0);
+  ExpectActivity(world, "C", 0.0, 4.0);
+  ExpectActivity(world, "Project", 0.0, 0.0);
+}
+
+// B must start exactly 1 after A starts, and also after A (3 long) ends.
+TEST(SolvePass, UnsatisfiableExactDelayNamesBothActivities) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 3.0).Child("B", 2.0)
+                       .StartStart("A", "B", 1.0, 2).Precedence("A", "B")
+                       .Build());
+  ORXUnicodeString warning;
+  ASSERT_EQ(SolveOnce(world, warning), E_FAIL);
+  EXPECT_EQ(warning.Text(), VKTUnsolvableDelayModeWarningText().Text() + "\nA\nB");
+  EXPECT_TRUE(world.Service().GetDelayModeWarned());
+  EXPECT_TRUE(world.Service().GetPassReportedDelayMode());
+
+  // The next pass starts afresh: once the link is gone it solves, and says
+  // that it reported nothing, while the service still remembers.
+  world.Solver("B")->RemoveStartStartLink(world.Solver("A"));
+  ASSERT_EQ(world.Service().SolvePass(TimeType, warning), S_OK);
+  EXPECT_FALSE(world.Service().GetPassReportedDelayMode());
+  EXPECT_TRUE(world.Service().GetDelayModeWarned());
+  ExpectActivity(world, "B", 3.0, 2.0);
+}
+
+TEST(SolvePass, EveryPassDeclaresItsOwnNetwork) {
+  SolveWorld world(ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0, "A").Build());
+  ORXUnicodeString warning;
+  ASSERT_EQ(SolveOnce(world, warning), S_OK);
+  const std::uint64_t first = world.Root()->GetNetworkMark();
+  EXPECT_EQ(world.Solver("B")->GetNetworkMark(), first);
+  ASSERT_EQ(world.Service().SolvePass(2, warning), S_OK);
+  EXPECT_NE(world.Root()->GetNetworkMark(), first);
+  EXPECT_EQ(world.Solver("A")->GetNetworkMark(), world.Root()->GetNetworkMark());
+}
+
+// 100 groups of 1000 leaves below the root: the last 100 leaves lie beyond
+// the cap. The last of them still carries the name "1" (say, from an earlier
+// network), a lower bound of 50 and a precedence to the first leaf: stated
+// under that name they would push the root, and every leaf with it, to 50,
+// and make the first leaf wait for the root's end.
+TEST(SolvePass, UnitSolversBeyondTheCapStayOutOfTheNetwork) {
+  ActivityTreeBuilder builder("Project");
+  for (int group = 0; group < 100; ++group) {
+    const std::string groupName = "G" + std::to_string(group);
+    builder.Child(groupName);
+    for (int leaf = 0; leaf < 1000; ++leaf) {
+      builder.Child(groupName + "C" + std::to_string(leaf), 1.0, groupName);
+    }
+  }
+  builder.LowerBound("G99C999", 50.0).Precedence("G99C999", "G0C0");
+  SolveWorld world(builder.Build());
+  world.Service().LinkSolvers();
+  world.Solver("G99C999")->SetName(ORXUnicodeString("1"));
+  TraceCapture trace;
+
+  ORXUnicodeString warning;
+  ASSERT_EQ(world.Service().SolvePass(TimeType, warning), S_OK);
+
+  ExpectActivity(world, "G0C0", 0.0, 1.0);
+  ExpectActivity(world, "Project", 0.0, 1.0);
+  EXPECT_TRUE(world.Tree()["G99C999"]->WriteLog().empty());
+  EXPECT_FALSE(trace.lines.empty());
+}
+
+TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 3.0).Child("B", 2.0).Precedence("A", "B")
+                       .Build());
+  world.Service().LinkSolvers();
+  ORXHashObject results;
+  auto* earlier = new VKTTimeSolverResults();
+  earlier->SetStartTime(99.0);
+  earlier->SetEndTime(99.0);
+  results.Insert(world.Tree().Handle("A").Get(), earlier);
+  ORXUnicodeString warning;
+
+  ASSERT_EQ(world.Service().SolvePassToResults(TimeType, results, warning), S_OK);
+
+  EXPECT_EQ(results.Size(), 3);
+  EXPECT_EQ(ResultOf(results, world.Tree().Handle("A")), earlier);
+  struct Expected {
+    const char* name;
+    double start;
+    double end;
+  };
+  for (const Expected& expected : {Expected{"A", 0.0, 3.0}, Expected{"B", 3.0, 5.0},
+                                   Expected{"Project", 0.0, 5.0}}) {
+    SCOPED_TRACE(expected.name);
+    VKTTimeSolverResults* record = ResultOf(results, world.Tree().Handle(expected.name));
+    ASSERT_NE(record, nullptr);
+    EXPECT_DOUBLE_EQ(record->GetStartTime(), expected.start);
+    EXPECT_DOUBLE_EQ(record->GetEndTime(), expected.end);
+    VKTUnitTimeSolver* solver = world.Solver(expected.name);
+    EXPECT_DOUBLE_EQ(solver->GetCustomizedStartTime(TimeType), expected.start);
+    EXPECT_DOUBLE_EQ(solver->GetCustomizedEndTime(TimeType), expected.end);
+    ReferenceActivity* activity = world.Tree()[expected.name];
+    EXPECT_EQ(activity->LastWritten(ActivityWriteOperation::SetCustomizedDuration, 3, 1),
+              expected.end - expected.start);
+    // Only customized durations reach the activity.
+    for (const ActivityWriteRecord& write : activity->WriteLog()) {
+      EXPECT_EQ(write.operation, ActivityWriteOperation::SetCustomizedDuration);
+    }
+  }
+
+  // A second pass updates the same records.
+  ASSERT_EQ(world.Service().SolvePassToResults(TimeType, results, warning), S_OK);
+  EXPECT_EQ(results.Size(), 3);
+  EXPECT_EQ(ResultOf(results, world.Tree().Handle("A")), earlier);
+  ReleaseResults(results);
+}
+
+TEST(SolvePassToResults, FailedPassAddsNothingToTheTable) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 1.0).Child("B", 1.0)
+                       .Precedence("A", "B").Precedence("B", "A")
+                       .Build());
+  world.Service().LinkSolvers();
+  ORXHashObject results;
+  ORXUnicodeString warning;
+  ASSERT_EQ(world.Service().SolvePassToResults(TimeType, results, warning), E_FAIL);
+  EXPECT_EQ(results.Size(), 0);
+  EXPECT_EQ(world.Tree()["B"]->LastWritten(ActivityWriteOperation::SetCustomizedDuration, 3, 1), 1.0);
+}
