@@ -45,9 +45,7 @@ double VKTGenericUnitTimeSolver::GetDuration(int timeType) {
 }
 
 // Sets the duration override; a negative value switches it off.
-void VKTGenericUnitTimeSolver::SetDuration(const double& duration) {
-  _durationOverride = duration;
-}
+void VKTGenericUnitTimeSolver::SetDuration(const double& duration) { _durationOverride = duration; }
 
 // Writes a start time into the activity's time group of `timeType`.
 void VKTGenericUnitTimeSolver::SetActivityStartTime(int timeType, double start) {
@@ -61,6 +59,5 @@ void VKTGenericUnitTimeSolver::SetActivityDuration(int timeType, double duration
 
 // Writes a customized duration into the activity's time group of `timeType`.
 void VKTGenericUnitTimeSolver::SetActivityCustomizedDuration(int timeType, double duration) {
-  WriteIntoActivity(GetActivity(), timeType, duration,
-                    &VKTITimedActivity::SetCustomizedDuration);
+  WriteIntoActivity(GetActivity(), timeType, duration, &VKTITimedActivity::SetCustomizedDuration);
 }

@@ -77,10 +77,10 @@ VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity)
 // destruction would run them, so that a deep tree does not exhaust the stack.
 VKTUnitTimeSolver::~VKTUnitTimeSolver() {
   DeleteLists(_predecessors, _successors, _startStartLinks, _endEndLinks, _delayPredecessors,
-              _delaySuccessors, _delayPredecessorDelays, _delaySuccessorDelays,
-              _predecessorDelays, _successorDelays, _startStartDelays, _endEndDelays,
-              _delayPredecessorModes, _delaySuccessorModes, _predecessorModes, _successorModes,
-              _startStartModes, _endEndModes);
+              _delaySuccessors, _delayPredecessorDelays, _delaySuccessorDelays, _predecessorDelays,
+              _successorDelays, _startStartDelays, _endEndDelays, _delayPredecessorModes,
+              _delaySuccessorModes, _predecessorModes, _successorModes, _startStartModes,
+              _endEndModes);
 
   std::vector<ORXBaseUnknown*> releases;
   releases.reserve(static_cast<std::size_t>(_children->Size()) + 1);

@@ -83,8 +83,7 @@ void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const doub
 // Records `other` as a delay successor (delay precedence, reverse side).
 void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({_delaySuccessors, _delaySuccessorDelays, _delaySuccessorModes}, other, delay,
-            mode);
+  AddRecord({_delaySuccessors, _delaySuccessorDelays, _delaySuccessorModes}, other, delay, mode);
 }
 
 // Hands out the node's own predecessor list.
