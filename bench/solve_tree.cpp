@@ -20,7 +20,11 @@ namespace {
 
 constexpr int ChildrenPerParent = 8;
 
-std::string NameOf(int index) { return "A" + std::to_string(index); }
+std::string NameOf(int index) {
+  std::string name = std::to_string(index);
+  name.insert(name.begin(), 'A');
+  return name;
+}
 
 // Activity i > 0 hangs below activity (i - 1) / 8; activity 0 is the root.
 // Each activity that is not the first child of its parent is related to the

@@ -196,8 +196,10 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
   VKTUnitTimeSolver* from = first.items.size() >= 3 ? SolverNamedBy(first.items[1], solvers) : nullptr;
   VKTUnitTimeSolver* to = first.items.size() >= 3 ? SolverNamedBy(first.items[2], solvers) : nullptr;
   if (from != nullptr && to != nullptr) {
-    text += ORXUnicodeString("\n" + ActivityName(*from));
-    text += ORXUnicodeString("\n" + ActivityName(*to));
+    for (VKTUnitTimeSolver* named : {from, to}) {
+      text += ORXUnicodeString("\n");
+      text += ORXUnicodeString(ActivityName(*named));
+    }
   }
   warning = text;
 }
