@@ -109,6 +109,7 @@ void VKTTimeSolverModuleEnsureLoaded() {
   Load(state);
 }
 
+// True between a load and the next unload.
 bool VKTTimeSolverModuleIsLoaded() { return State().loaded; }
 
 // The module trace, null while the module is unloaded.

@@ -10,6 +10,7 @@ namespace {
 // The displayed type used when neither the caller nor the preference gives one.
 constexpr int DefaultDisplayedType = 4;
 
+// True for the displayed types 1 to 7.
 bool IsDisplayedType(int type) { return type >= 1 && type <= 7; }
 
 // The displayed type of the preference "TimeDisplayed" of the Gantt chart
