@@ -1,0 +1,184 @@
+#include "CommandLine.h"
+
+#include <cstddef>
+
+namespace {
+
+// The options that take a value.
+const char* const valueOptions[] = {
+    "--input-format", "--displayed",  "--format",         "--output",   "--gantt",
+    "--set-duration", "--add-relation", "--remove-relation", "--add-fake", "--move"};
+
+bool TakesValue(const std::string& option) {
+  for (const char* candidate : valueOptions) {
+    if (option == candidate) return true;
+  }
+  return false;
+}
+
+bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
+  if (name == "table") {
+    format = OutputFormat::Table;
+  } else if (name == "csv") {
+    format = OutputFormat::Csv;
+  } else if (name == "json") {
+    format = OutputFormat::Json;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Stores one option that takes a value.
+bool ApplyValueOption(const std::string& option, const std::string& value, SolveOptions& options,
+                      std::string& error) {
+  if (option == "--input-format") {
+    ModelFormat format = ModelFormat::Json;
+    if (!ModelFormatFromName(value, format)) {
+      error = "--input-format: expected json, sm or sch, not \"" + value + "\"";
+      return false;
+    }
+    options.inputFormat = format;
+    return true;
+  }
+  if (option == "--displayed") {
+    if (value.size() != 1 || value[0] < '1' || value[0] > '7') {
+      error = "--displayed: expected a displayed time type from 1 to 7, not \"" + value + "\"";
+      return false;
+    }
+    options.displayedType = value[0] - '0';
+    return true;
+  }
+  if (option == "--format") {
+    if (!ParseOutputFormat(value, options.outputFormat)) {
+      error = "--format: expected table, csv or json, not \"" + value + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (option == "--output") {
+    options.outputPath = value;
+    return true;
+  }
+  if (option == "--gantt") {
+    options.ganttPath = value;
+    return true;
+  }
+  WhatIfEdit edit;
+  if (!ParseWhatIfEdit(option, value, edit, error)) return false;
+  options.edits.push_back(std::move(edit));
+  return true;
+}
+
+// Stores one option without a value.
+bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& error) {
+  if (option == "--all-types") {
+    options.allTypes = true;
+  } else if (option == "--trace") {
+    options.trace = true;
+  } else if (option == "--help" || option == "-h") {
+    options.help = true;
+  } else if (option == "--version") {
+    options.version = true;
+  } else {
+    error = "unknown option \"" + option + "\"";
+    return false;
+  }
+  return true;
+}
+
+// The checks that need every argument: one model, no contradiction.
+bool CheckComplete(const SolveOptions& options, std::size_t modelCount, std::string& error) {
+  if (options.help || options.version) return true;
+  if (modelCount == 0) {
+    error = "no MODEL given";
+    return false;
+  }
+  if (modelCount > 1) {
+    error = "more than one MODEL given";
+    return false;
+  }
+  if (options.allTypes && options.displayedType) {
+    error = "--all-types and --displayed exclude each other";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Options come as "--name value" or "--name=value"; "-" alone is a model
+// (standard input) and "--" ends the options.
+bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options,
+                      std::string& error) {
+  options = SolveOptions{};
+  std::size_t modelCount = 0;
+  bool optionsEnded = false;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      options.modelPath = argument;
+      ++modelCount;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string option = argument.substr(0, equals);
+    if (!TakesValue(option)) {
+      if (equals != std::string::npos) {
+        error = option + " takes no value";
+        return false;
+      }
+      if (!ApplyFlag(option, options, error)) return false;
+      continue;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (index + 1 < arguments.size()) {
+      value = arguments[++index];
+    } else {
+      error = option + " needs a value";
+      return false;
+    }
+    if (!ApplyValueOption(option, value, options, error)) return false;
+  }
+  return CheckComplete(options, modelCount, error);
+}
+
+std::string UsageText() {
+  return R"(Usage: vkt-solve [OPTIONS] MODEL
+
+Schedules the activities of MODEL and prints their start and end times.
+MODEL is a .json model, a .sm file (PSPLIB single-mode project) or a .sch
+file (ProGen/max project with time lags); "-" reads JSON from standard input.
+
+Options:
+  --input-format json|sm|sch   read MODEL in this format, whatever its extension
+  --displayed D                solve the time type of displayed type D (1 to 7)
+  --all-types                  solve time types 1 to 14
+  --format table|csv|json      output format (table by default)
+  --output FILE                write the output to FILE instead of standard output
+  --gantt FILE.svg             also write a Gantt chart of the first solved time type
+  --trace                      print the solver's trace lines on standard error
+  --help                       print this help and exit
+  --version                    print the version and exit
+
+What-if edits, tried on the solver network and not on the model, in order:
+  --set-duration ID=D          override the duration of activity ID
+  --add-relation A,B,KIND[,DELAY]
+                               add a relation from A to B; KIND is precedence,
+                               start-start, end-end or delay
+  --remove-relation A,B[,KIND] remove every relation between A and B, or with
+                               KIND only that relation from A to B
+  --add-fake PARENT,DURATION   add a fake activity (fake-1, fake-2, ...) to PARENT
+  --move ID,OLD_PARENT,NEW_PARENT
+                               move activity ID to another parent
+
+Exit status: 0 when the schedule was computed, 1 when the solve left a warning,
+2 for a usage or input error (nothing is solved or written).
+)";
+}

@@ -1,0 +1,34 @@
+// The command line of vkt-solve: vkt-solve [OPTIONS] MODEL
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ModelFile.h"
+#include "WhatIfEdit.h"
+
+enum class OutputFormat { Table, Csv, Json };
+
+struct SolveOptions {
+  std::string modelPath;
+  std::optional<ModelFormat> inputFormat;
+  // --displayed D: solve the time type of displayed type D (1 to 7).
+  std::optional<int> displayedType;
+  bool allTypes = false;
+  OutputFormat outputFormat = OutputFormat::Table;
+  std::string outputPath;
+  std::string ganttPath;
+  bool trace = false;
+  bool help = false;
+  bool version = false;
+  std::vector<WhatIfEdit> edits;
+};
+
+// Reads the arguments (without the program name) into `options`; false with
+// `error` set on a usage fault. --help and --version need nothing else.
+bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options,
+                      std::string& error);
+
+// The text that --help prints.
+std::string UsageText();

@@ -1,0 +1,39 @@
+#include <cmath>
+
+#include "NumberText.h"
+#include "ReportWriters.h"
+
+namespace {
+
+// A field quoted when it holds a comma, a quote or a line break.
+std::string Field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char character : text) {
+    if (character == '"') quoted += '"';
+    quoted += character;
+  }
+  return quoted + "\"";
+}
+
+// A time, or an empty field when there is none.
+std::string TimeField(const std::optional<double>& time) {
+  if (!time || !std::isfinite(*time)) return "";
+  return NumberText(*time);
+}
+
+}  // namespace
+
+std::string WriteScheduleCsv(const ScheduleReport& report) {
+  std::string text = "time_type,id,name,start,end\n";
+  for (const ReportTimeType& solved : report.timeTypes) {
+    const std::string timeType = std::to_string(solved.timeType);
+    for (std::size_t row = 0; row < report.activities.size(); ++row) {
+      const ReportActivity& activity = report.activities[row];
+      const ReportTimes& times = solved.times[row];
+      text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
+              TimeField(times.start) + "," + TimeField(times.end) + "\n";
+    }
+  }
+  return text;
+}

@@ -1,0 +1,48 @@
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "NumberText.h"
+#include "ReportWriters.h"
+
+namespace {
+
+// `text` as a JSON string, with invalid UTF-8 replaced rather than refused.
+std::string Quoted(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A time as a JSON number; null when there is none.
+std::string TimeValue(const std::optional<double>& time) {
+  if (!time || !std::isfinite(*time)) return "null";
+  return NumberText(*time);
+}
+
+// One activity row: {"id", "name", ["parent" for fakes,] "start", "end"}.
+void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTimes& times,
+                   std::string& text) {
+  const ReportActivity& activity = report.activities[row];
+  text += "        {\"id\": " + Quoted(activity.id) + ", \"name\": " + Quoted(activity.name);
+  if (activity.fake && activity.parent != ReportActivity::noParent) {
+    text += ", \"parent\": " + Quoted(report.activities[activity.parent].id);
+  }
+  text += ", \"start\": " + TimeValue(times.start) + ", \"end\": " + TimeValue(times.end) + "}";
+}
+
+}  // namespace
+
+std::string WriteScheduleJson(const ScheduleReport& report) {
+  std::string text = "{\n  \"warning\": " + Quoted(report.warning) + ",\n  \"timeTypes\": [";
+  for (std::size_t type = 0; type < report.timeTypes.size(); ++type) {
+    const ReportTimeType& solved = report.timeTypes[type];
+    text += type == 0 ? "\n" : ",\n";
+    text += "    {\n      \"timeType\": " + std::to_string(solved.timeType) + ",\n      \"activities\": [";
+    for (std::size_t row = 0; row < report.activities.size(); ++row) {
+      text += row == 0 ? "\n" : ",\n";
+      WriteActivity(report, row, solved.times[row], text);
+    }
+    text += report.activities.empty() ? "]\n    }" : "\n      ]\n    }";
+  }
+  text += report.timeTypes.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return text;
+}

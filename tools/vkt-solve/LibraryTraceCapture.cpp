@@ -1,0 +1,34 @@
+#include "LibraryTraceCapture.h"
+
+#include "ORXTrace.h"
+
+LibraryTraceCapture::LibraryTraceCapture(std::ostream* echo) : _echo(echo) {
+  ORXTrace::SetSink([this](const std::string&, const std::string& line) { Receive(line); });
+}
+
+LibraryTraceCapture::~LibraryTraceCapture() { ORXTrace::SetSink(ORXTrace::Sink()); }
+
+void LibraryTraceCapture::Receive(const std::string& line) {
+  if (_echo != nullptr) *_echo << line << '\n';
+  if (line.rfind(loopLinePrefix, 0) == 0) _loopLine = line;
+}
+
+// Splits the names at " -> ", the separator the line uses.
+std::vector<std::string> LibraryTraceCapture::LoopActivities() const {
+  std::vector<std::string> names;
+  if (_loopLine.empty()) return names;
+  const std::string separator = " -> ";
+  std::size_t begin = std::string(loopLinePrefix).size();
+  for (;;) {
+    const std::size_t end = _loopLine.find(separator, begin);
+    names.push_back(_loopLine.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    if (end == std::string::npos) return names;
+    begin = end + separator.size();
+  }
+}
+
+std::string LibraryTraceCapture::CompleteWarning(const std::string& warning) const {
+  if (_loopLine.empty()) return warning;
+  if (warning.empty()) return _loopLine;
+  return warning + "\n" + _loopLine;
+}

@@ -1,0 +1,35 @@
+// Listens to the library's trace lines while it lives: echoes them when asked
+// (--trace) and keeps the line by which a failed pass names the activities of
+// an endless loop.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class LibraryTraceCapture {
+ public:
+  // The start of the line that names the activities of an endless loop.
+  static constexpr const char* loopLinePrefix = "Endless loop through activities: ";
+
+  // Installs the trace sink; every line goes to `echo` when it is not null.
+  explicit LibraryTraceCapture(std::ostream* echo);
+  LibraryTraceCapture(const LibraryTraceCapture&) = delete;
+  LibraryTraceCapture& operator=(const LibraryTraceCapture&) = delete;
+  // Removes the sink.
+  ~LibraryTraceCapture();
+
+  // The last endless-loop line seen, or empty.
+  const std::string& LoopLine() const { return _loopLine; }
+  // The activity names of that line, in order.
+  std::vector<std::string> LoopActivities() const;
+  // The solve's warning followed by the loop line on a line of its own; the
+  // loop line alone when the warning text is empty (a catalog without it).
+  std::string CompleteWarning(const std::string& warning) const;
+
+ private:
+  void Receive(const std::string& line);
+
+  std::ostream* _echo;
+  std::string _loopLine;
+};

@@ -1,0 +1,30 @@
+// The activities of a model description as reference activities of the
+// in-memory activity model: one per description entry, same positions,
+// children and query answers set. The library sees them only through the
+// activity interfaces.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "ModelDescription.h"
+#include "ReferenceActivity.h"
+#include "VKTITimedActivity.h"
+
+class ModelActivities {
+ public:
+  explicit ModelActivities(const ModelDescription& model);
+  ModelActivities(const ModelActivities&) = delete;
+  ModelActivities& operator=(const ModelActivities&) = delete;
+  // Breaks every child list and relation first, so that relation cycles and
+  // deep trees are released without recursion.
+  ~ModelActivities();
+
+  std::size_t Size() const { return _activities.size(); }
+  ReferenceActivity& At(std::size_t index) const { return *_activities[index].Get(); }
+  // The activity at `index` as the library sees it.
+  VKTITimedActivity_var Handle(std::size_t index) const;
+
+ private:
+  std::vector<ReferenceActivity_var> _activities;
+};

@@ -1,0 +1,90 @@
+#include "ModelFile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "JsonModelReader.h"
+#include "ProgenMaxModelReader.h"
+#include "PsplibModelReader.h"
+
+namespace {
+
+// The name that messages give the model: the path, or "<stdin>".
+std::string DisplayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+// The whole content of `stream`.
+std::string ReadAll(std::istream& stream) {
+  std::ostringstream content;
+  content << stream.rdbuf();
+  return content.str();
+}
+
+// Reads the file at `path` into `text`; false with a message on a fault.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = path + ": cannot read the model: it is a directory";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + ": cannot read the model: " + std::strerror(errno);
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = path + ": cannot read the model";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ModelFormatFromName(const std::string& name, ModelFormat& format) {
+  if (name == "json") {
+    format = ModelFormat::Json;
+  } else if (name == "sm") {
+    format = ModelFormat::Psplib;
+  } else if (name == "sch") {
+    format = ModelFormat::ProgenMax;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ModelFormatFromExtension(const std::string& path, ModelFormat& format) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& character : extension) {
+    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  return ModelFormatFromName(extension, format);
+}
+
+bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
+                   ModelDescription& model, std::string& error) {
+  std::string text;
+  if (path == "-") {
+    text = ReadAll(standardInput);
+  } else if (!ReadTextFile(path, text, error)) {
+    return false;
+  }
+  const std::string name = DisplayName(path);
+  switch (format) {
+    case ModelFormat::Json:
+      return ReadJsonModel(text, name, model, error);
+    case ModelFormat::Psplib:
+      return ReadPsplibModel(text, name, model, error);
+    case ModelFormat::ProgenMax:
+      return ReadProgenMaxModel(text, name, model, error);
+  }
+  return false;
+}

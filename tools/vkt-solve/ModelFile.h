@@ -1,0 +1,19 @@
+// Finds the format of a model file and reads it with the matching reader.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "ModelDescription.h"
+
+enum class ModelFormat { Json, Psplib, ProgenMax };
+
+// The format named "json", "sm" or "sch"; false for any other name.
+bool ModelFormatFromName(const std::string& name, ModelFormat& format);
+// The format that the extension of `path` names, in any letter case.
+bool ModelFormatFromExtension(const std::string& path, ModelFormat& format);
+
+// Reads the model at `path` in `format`; the path "-" reads `standardInput`.
+// On a fault answers false with `error` naming the file and the place.
+bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
+                   ModelDescription& model, std::string& error);

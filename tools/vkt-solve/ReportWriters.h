@@ -1,0 +1,16 @@
+// The text writers of a schedule report. Each answers the whole text, which
+// the caller prints or writes to a file; a chart writer stands beside them
+// (GanttChart.h).
+#pragma once
+
+#include <string>
+
+#include "ScheduleReport.h"
+
+// One block per time type: activities indented by depth, with start, end and
+// duration in aligned columns, then the warning when there is one.
+std::string WriteScheduleTable(const ScheduleReport& report);
+// time_type,id,name,start,end with one row per activity and time type.
+std::string WriteScheduleCsv(const ScheduleReport& report);
+// { "warning": ..., "timeTypes": [ { "timeType": t, "activities": [...] } ] }
+std::string WriteScheduleJson(const ScheduleReport& report);

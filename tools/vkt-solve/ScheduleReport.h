@@ -1,0 +1,63 @@
+// What one run of the scheduler found, as the output writers take it: the
+// activities in depth-first pre-order (the root first), the relations between
+// them, and their start and end for every solved time type.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ReportActivity {
+  static constexpr std::size_t noParent = static_cast<std::size_t>(-1);
+
+  std::string id;
+  std::string name;
+  // 0 for the root.
+  std::size_t depth = 0;
+  // The position of the parent in the report's activities.
+  std::size_t parent = noParent;
+  bool hasChildren = false;
+  bool expanded = true;
+  // A fake activity added by a what-if edit.
+  bool fake = false;
+};
+
+enum class ReportRelationKind { Precedence, StartStart, EndEnd, Delay };
+
+// A relation from activity `from` to activity `to` (positions in the
+// report's activities), as the model or a what-if edit states it.
+struct ReportRelation {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  ReportRelationKind kind = ReportRelationKind::Precedence;
+  double delay = 0.0;
+};
+
+// Start and end of one activity; absent when the solve gave none.
+struct ReportTimes {
+  std::optional<double> start;
+  std::optional<double> end;
+};
+
+struct ReportTimeType {
+  int timeType = 0;
+  // Parallel to the report's activities.
+  std::vector<ReportTimes> times;
+};
+
+struct ScheduleReport {
+  // The model as the user named it.
+  std::string modelName;
+  // Empty when the solve left no warning; for an endless loop it ends with a
+  // line that names the activities of the loop in order.
+  std::string warning;
+  // The names of the activities of the endless loop, in order, when the
+  // solve failed on one.
+  std::vector<std::string> loopActivities;
+  std::vector<ReportActivity> activities;
+  std::vector<ReportRelation> relations;
+  // The solved range in ascending order, all listed even when the solve
+  // stopped early.
+  std::vector<ReportTimeType> timeTypes;
+};

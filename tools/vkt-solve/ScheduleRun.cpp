@@ -1,0 +1,47 @@
+#include "ScheduleRun.h"
+
+#include "LibraryTraceCapture.h"
+#include "ModelActivities.h"
+#include "ORXSysPreferenceRepository.h"
+#include "ScheduleSolve.h"
+#include "ScheduleTree.h"
+#include "SolveSettings.h"
+
+namespace {
+
+constexpr const char* preferenceRepository = "VKTGanttChartPreferences";
+constexpr const char* timeDisplayedKey = "TimeDisplayed";
+
+// The preference "TimeDisplayed" of the model for the time of one run: the
+// repository exists only when the model gives the value, and is gone after.
+class TimeDisplayedPreference {
+ public:
+  explicit TimeDisplayedPreference(std::optional<int> timeDisplayed) {
+    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
+    if (!timeDisplayed) return;
+    ORXSysPreferenceRepository::CreatePreferenceRepository(preferenceRepository)
+        ->WritePreference(timeDisplayedKey, *timeDisplayed);
+  }
+  TimeDisplayedPreference(const TimeDisplayedPreference&) = delete;
+  TimeDisplayedPreference& operator=(const TimeDisplayedPreference&) = delete;
+  ~TimeDisplayedPreference() {
+    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
+  }
+};
+
+}  // namespace
+
+bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
+                 std::ostream* traceEcho, ScheduleReport& report, std::string& error) {
+  const TimeDisplayedPreference preference(model.timeDisplayed);
+  const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
+  const ModelActivities activities(model);
+  ScheduleTree tree(model, activities);
+  const LibraryTraceCapture trace(traceEcho);
+  report.modelName = options.modelPath == "-" ? "<stdin>" : options.modelPath;
+  if (options.edits.empty()) {
+    SolveIntoActivities(tree, settings, trace, report);
+    return true;
+  }
+  return SolveWhatIf(tree, options.edits, settings, trace, report, error);
+}

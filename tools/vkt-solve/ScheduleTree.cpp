@@ -1,0 +1,125 @@
+#include "ScheduleTree.h"
+
+#include <algorithm>
+
+ReportRelationKind RelationKindOf(PrecedenceFamily family) {
+  switch (family) {
+    case PrecedenceFamily::Predecessor:
+      return ReportRelationKind::Precedence;
+    case PrecedenceFamily::StartStart:
+      return ReportRelationKind::StartStart;
+    case PrecedenceFamily::EndEnd:
+      return ReportRelationKind::EndEnd;
+    case PrecedenceFamily::DelayPredecessor:
+      return ReportRelationKind::Delay;
+  }
+  return ReportRelationKind::Precedence;
+}
+
+// Copies the model's shape and turns every query answer into relations from
+// the named activity to the one that answers.
+ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities) {
+  _nodes.resize(model.activities.size());
+  for (std::size_t index = 0; index < model.activities.size(); ++index) {
+    const ModelActivity& activity = model.activities[index];
+    Node& node = _nodes[index];
+    node.id = activity.id;
+    node.name = activity.name;
+    node.expanded = activity.expanded;
+    node.parent = activity.parent;
+    node.children = activity.children;
+    node.handle = activities.Handle(index);
+    _nodeById.emplace(activity.id, index);
+    for (const ModelQuery& query : activity.queries) {
+      for (const ModelRelatedActivity& entry : query.entries) {
+        _relations.push_back({entry.activity, index, RelationKindOf(query.family), entry.delay});
+      }
+    }
+  }
+}
+
+// Model ids come first, so a model activity named like a fake label keeps
+// its name.
+std::optional<std::size_t> ScheduleTree::Find(const std::string& id) const {
+  const auto found = _nodeById.find(id);
+  if (found == _nodeById.end()) return std::nullopt;
+  return found->second;
+}
+
+std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_var& handle) {
+  const std::size_t index = _nodes.size();
+  Node node;
+  node.id = "fake-" + std::to_string(++_fakeCount);
+  node.name = node.id;
+  node.fake = true;
+  node.parent = parent;
+  node.handle = handle;
+  _nodeById.emplace(node.id, index);
+  _nodes.push_back(std::move(node));
+  _nodes[parent].children.push_back(index);
+  return index;
+}
+
+void ScheduleTree::Move(std::size_t node, std::size_t newParent) {
+  const std::size_t oldParent = _nodes[node].parent;
+  if (oldParent != noParent) {
+    std::vector<std::size_t>& siblings = _nodes[oldParent].children;
+    const auto found = std::find(siblings.begin(), siblings.end(), node);
+    if (found != siblings.end()) siblings.erase(found);
+  }
+  _nodes[node].parent = newParent;
+  _nodes[newParent].children.push_back(node);
+}
+
+bool ScheduleTree::IsWithin(std::size_t node, std::size_t top) const {
+  for (std::size_t current = node; current != noParent; current = _nodes[current].parent) {
+    if (current == top) return true;
+  }
+  return false;
+}
+
+void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
+                               double delay) {
+  _relations.push_back({from, to, kind, delay});
+}
+
+void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
+                                   std::optional<ReportRelationKind> kind) {
+  std::erase_if(_relations, [&](const Relation& relation) {
+    if (kind) return relation.from == from && relation.to == to && relation.kind == *kind;
+    return (relation.from == from && relation.to == to) ||
+           (relation.from == to && relation.to == from);
+  });
+}
+
+// Walks with an explicit stack: trees may be far deeper than the call stack.
+void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order) const {
+  struct Visit {
+    std::size_t node;
+    std::size_t depth;
+    std::size_t parentRow;
+  };
+  report.activities.clear();
+  report.relations.clear();
+  order.clear();
+  std::vector<std::size_t> rowOfNode(_nodes.size(), ReportActivity::noParent);
+  std::vector<Visit> stack{{0, 0, ReportActivity::noParent}};
+  while (!stack.empty()) {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    const Node& node = _nodes[visit.node];
+    rowOfNode[visit.node] = report.activities.size();
+    report.activities.push_back(ReportActivity{node.id, node.name, visit.depth, visit.parentRow,
+                                               !node.children.empty(), node.expanded, node.fake});
+    order.push_back(visit.node);
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+      stack.push_back({*child, visit.depth + 1, rowOfNode[visit.node]});
+    }
+  }
+  for (const Relation& relation : _relations) {
+    const std::size_t from = rowOfNode[relation.from];
+    const std::size_t to = rowOfNode[relation.to];
+    if (from == ReportActivity::noParent || to == ReportActivity::noParent) continue;
+    report.relations.push_back({from, to, relation.kind, relation.delay});
+  }
+}

@@ -1,0 +1,75 @@
+// The tree that the output shows: the model's activities with their handles,
+// plus the fake activities and the moves of what-if edits, and the relations
+// of the model and of the edits. It follows the solver network's shape so
+// that the report lists what was solved, in depth-first pre-order.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ModelActivities.h"
+#include "ModelDescription.h"
+#include "ScheduleReport.h"
+#include "VKTITimedActivity.h"
+
+class ScheduleTree {
+ public:
+  static constexpr std::size_t noParent = static_cast<std::size_t>(-1);
+
+  // Node i is the model's activity i; node 0 is the root.
+  ScheduleTree(const ModelDescription& model, const ModelActivities& activities);
+
+  // The node of a model id or of a fake's label ("fake-1").
+  std::optional<std::size_t> Find(const std::string& id) const;
+  const VKTITimedActivity_var& Handle(std::size_t node) const { return _nodes[node].handle; }
+  const std::string& Id(std::size_t node) const { return _nodes[node].id; }
+  std::size_t Parent(std::size_t node) const { return _nodes[node].parent; }
+  std::size_t FakeCount() const { return _fakeCount; }
+
+  // Appends a fake activity, labelled "fake-N" in creation order, to the
+  // children of `parent`; answers its node.
+  std::size_t AddFake(std::size_t parent, const VKTITimedActivity_var& handle);
+  // Takes `node` out of its parent's children and appends it to those of
+  // `newParent`.
+  void Move(std::size_t node, std::size_t newParent);
+  // True when `node` is `top` or lies below it.
+  bool IsWithin(std::size_t node, std::size_t top) const;
+
+  void AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind, double delay);
+  // Removes the relations of `kind` from `from` to `to`, or, without a kind,
+  // every relation between the two in either direction.
+  void RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind);
+
+  // Fills the report's activities and relations in pre-order, the root
+  // first; `order` receives the node of each report activity.
+  void Describe(ScheduleReport& report, std::vector<std::size_t>& order) const;
+
+ private:
+  struct Node {
+    std::string id;
+    std::string name;
+    bool expanded = true;
+    bool fake = false;
+    std::size_t parent = noParent;
+    std::vector<std::size_t> children;
+    VKTITimedActivity_var handle;
+  };
+
+  struct Relation {
+    std::size_t from;
+    std::size_t to;
+    ReportRelationKind kind;
+    double delay;
+  };
+
+  std::vector<Node> _nodes;
+  std::unordered_map<std::string, std::size_t> _nodeById;
+  std::vector<Relation> _relations;
+  std::size_t _fakeCount = 0;
+};
+
+// The relation kind of the answers of a query family.
+ReportRelationKind RelationKindOf(PrecedenceFamily family);

@@ -1,0 +1,21 @@
+// The whole command: arguments in, exit status out.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Exit statuses of vkt-solve.
+inline constexpr int exitScheduled = 0;
+inline constexpr int exitWarning = 1;
+inline constexpr int exitInputError = 2;
+
+// Runs vkt-solve with `arguments` (without the program name), reading "-"
+// from `input`; the schedule goes to `output` unless --output names a file,
+// messages go to `messages`. Answers the exit status.
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
+                    std::ostream& output, std::ostream& messages);
+
+// "vkt-solve 0.1.0"
+std::string VersionText();

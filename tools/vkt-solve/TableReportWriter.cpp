@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cmath>
+
+#include "NumberText.h"
+#include "ReportWriters.h"
+
+namespace {
+
+// Rows deeper than this are indented as deep as this, with their depth
+// written before the name, so that a very deep tree keeps short lines.
+constexpr std::size_t deepestIndentation = 40;
+
+// The number of characters (UTF-8 code points) of `text`.
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (char character : text) {
+    if ((static_cast<unsigned char>(character) & 0xC0) != 0x80) ++width;
+  }
+  return width;
+}
+
+std::string TimeCell(const std::optional<double>& time) {
+  if (!time || !std::isfinite(*time)) return "-";
+  return NumberText(*time);
+}
+
+std::string DurationCell(const ReportTimes& times) {
+  if (!times.start || !times.end) return "-";
+  return TimeCell(*times.end - *times.start);
+}
+
+// The name of a row, indented by its depth.
+std::string NameCell(const ReportActivity& activity) {
+  const std::size_t indentation = std::min(activity.depth, deepestIndentation);
+  std::string cell(2 * indentation, ' ');
+  if (activity.depth > deepestIndentation) cell += "(depth " + std::to_string(activity.depth) + ") ";
+  return cell + activity.name;
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+  return text + std::string(width - std::min(width, DisplayWidth(text)), ' ');
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+  return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
+}
+
+// One block: a title line, a header and one aligned row per activity.
+void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std::string& text) {
+  struct Row {
+    std::string name, start, end, duration;
+  };
+  std::vector<Row> rows{{"activity", "start", "end", "duration"}};
+  for (std::size_t row = 0; row < report.activities.size(); ++row) {
+    const ReportTimes& times = solved.times[row];
+    rows.push_back({NameCell(report.activities[row]), TimeCell(times.start), TimeCell(times.end),
+                    DurationCell(times)});
+  }
+  std::size_t nameWidth = 0, startWidth = 0, endWidth = 0, durationWidth = 0;
+  for (const Row& row : rows) {
+    nameWidth = std::max(nameWidth, DisplayWidth(row.name));
+    startWidth = std::max(startWidth, DisplayWidth(row.start));
+    endWidth = std::max(endWidth, DisplayWidth(row.end));
+    durationWidth = std::max(durationWidth, DisplayWidth(row.duration));
+  }
+  text += "Time type " + std::to_string(solved.timeType) + "\n";
+  for (const Row& row : rows) {
+    text += PadRight(row.name, nameWidth) + "  " + PadLeft(row.start, startWidth) + "  " +
+            PadLeft(row.end, endWidth) + "  " + PadLeft(row.duration, durationWidth) + "\n";
+  }
+}
+
+}  // namespace
+
+std::string WriteScheduleTable(const ScheduleReport& report) {
+  std::string text;
+  for (const ReportTimeType& solved : report.timeTypes) {
+    if (!text.empty()) text += "\n";
+    WriteBlock(report, solved, text);
+  }
+  if (!report.warning.empty()) text += "\nWarning: " + report.warning + "\n";
+  return text;
+}

@@ -1,0 +1,140 @@
+#include "WhatIfEdit.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The parts of `text` between commas; "a,,b" has an empty middle part.
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', begin);
+    parts.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+    if (comma == std::string::npos) return parts;
+    begin = comma + 1;
+  }
+}
+
+// The customized relation type of a kind name.
+bool ParseRelationKind(const std::string& name, int& type) {
+  if (name == "precedence") {
+    type = 1;
+  } else if (name == "start-start") {
+    type = 2;
+  } else if (name == "end-end") {
+    type = 3;
+  } else if (name == "delay") {
+    type = 4;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool AnyEmpty(const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (part.empty()) return true;
+  }
+  return false;
+}
+
+bool Refuse(const WhatIfEdit& edit, const std::string& expected, std::string& error) {
+  error = edit.option + " " + edit.argument + ": expected " + expected;
+  return false;
+}
+
+// ID=D, split at the last "=" so that the duration is what follows it.
+bool ParseSetDuration(WhatIfEdit& edit, std::string& error) {
+  const std::string& argument = edit.argument;
+  const std::size_t equals = argument.rfind('=');
+  if (equals == std::string::npos || equals == 0) return Refuse(edit, "ID=DURATION", error);
+  edit.activities = {argument.substr(0, equals)};
+  if (!ParseFiniteNumber(argument.substr(equals + 1), edit.value)) {
+    return Refuse(edit, "ID=DURATION with a number as DURATION", error);
+  }
+  return true;
+}
+
+// A,B,KIND[,DELAY]
+bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
+  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+  const char* form = "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay";
+  if (parts.size() < 3 || parts.size() > 4 || AnyEmpty(parts)) return Refuse(edit, form, error);
+  if (!ParseRelationKind(parts[2], edit.relationType)) return Refuse(edit, form, error);
+  if (parts.size() == 4 && !ParseFiniteNumber(parts[3], edit.value)) {
+    return Refuse(edit, "a number as DELAY", error);
+  }
+  edit.activities = {parts[0], parts[1]};
+  return true;
+}
+
+// A,B[,KIND]
+bool ParseRemoveRelation(WhatIfEdit& edit, std::string& error) {
+  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+  const char* form = "A,B[,KIND] with KIND one of precedence, start-start, end-end, delay";
+  if (parts.size() < 2 || parts.size() > 3 || AnyEmpty(parts)) return Refuse(edit, form, error);
+  if (parts.size() == 3 && !ParseRelationKind(parts[2], edit.relationType)) {
+    return Refuse(edit, form, error);
+  }
+  edit.activities = {parts[0], parts[1]};
+  return true;
+}
+
+// PARENT,DURATION with a duration >= 0.
+bool ParseAddFake(WhatIfEdit& edit, std::string& error) {
+  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+  if (parts.size() != 2 || AnyEmpty(parts)) return Refuse(edit, "PARENT,DURATION", error);
+  if (!ParseFiniteNumber(parts[1], edit.value) || edit.value < 0.0) {
+    return Refuse(edit, "PARENT,DURATION with a number >= 0 as DURATION", error);
+  }
+  edit.activities = {parts[0]};
+  return true;
+}
+
+// ID,OLD_PARENT,NEW_PARENT
+bool ParseMove(WhatIfEdit& edit, std::string& error) {
+  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+  if (parts.size() != 3 || AnyEmpty(parts)) return Refuse(edit, "ID,OLD_PARENT,NEW_PARENT", error);
+  edit.activities = parts;
+  return true;
+}
+
+}  // namespace
+
+bool ParseFiniteNumber(const std::string& text, double& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  return error == std::errc() && stop == end && begin != end && std::isfinite(value);
+}
+
+bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
+                     std::string& error) {
+  edit = WhatIfEdit{};
+  edit.option = option;
+  edit.argument = argument;
+  if (option == "--set-duration") {
+    edit.kind = WhatIfEditKind::SetDuration;
+    return ParseSetDuration(edit, error);
+  }
+  if (option == "--add-relation") {
+    edit.kind = WhatIfEditKind::AddRelation;
+    return ParseAddRelation(edit, error);
+  }
+  if (option == "--remove-relation") {
+    edit.kind = WhatIfEditKind::RemoveRelation;
+    return ParseRemoveRelation(edit, error);
+  }
+  if (option == "--add-fake") {
+    edit.kind = WhatIfEditKind::AddFake;
+    return ParseAddFake(edit, error);
+  }
+  if (option == "--move") {
+    edit.kind = WhatIfEditKind::Move;
+    return ParseMove(edit, error);
+  }
+  error = option + ": not a what-if edit";
+  return false;
+}

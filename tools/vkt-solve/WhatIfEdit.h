@@ -1,0 +1,32 @@
+// The what-if edits of the command line: changes tried on the editable
+// solver network, applied in the order given, that leave the model alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class WhatIfEditKind { SetDuration, AddRelation, RemoveRelation, AddFake, Move };
+
+struct WhatIfEdit {
+  WhatIfEditKind kind = WhatIfEditKind::SetDuration;
+  // The option and its argument as written, to name the edit in messages.
+  std::string option;
+  std::string argument;
+  // The activities named, in the argument's order: the activity (set
+  // duration); A and B (relations); the parent (fake); the activity, its old
+  // and its new parent (move).
+  std::vector<std::string> activities;
+  // The duration (set duration, fake) or the delay (add relation).
+  double value = 0.0;
+  // The customized relation type, 1 precedence to 4 delay; 0 for a removal
+  // of every kind.
+  int relationType = 0;
+};
+
+// Parses the argument of one edit option ("--set-duration" and the others);
+// false with `error` set when it does not have the option's form.
+bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
+                     std::string& error);
+
+// Reads a whole text as a finite number.
+bool ParseFiniteNumber(const std::string& text, double& value);

@@ -1,0 +1,16 @@
+// vkt-solve: schedules a project file with the time solver and prints the
+// start and end of every activity.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "SolveCommand.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const int status = RunSolveCommand(arguments, std::cin, std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) return status == 0 ? 2 : status;
+  return status;
+}
