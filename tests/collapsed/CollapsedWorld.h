@@ -24,6 +24,70 @@ struct Span {
   friend bool operator==(const Span&, const Span&) = default;
 };
 
+// Prints a span in a failing expectation.
+inline std::ostream& operator<<(std::ostream& out, const Span& span) {
+  return out << "[" << span.start << ", " << span.end << "]";
+}
+
+// The start and end that a model solve of `timeType` wrote into `activity`.
+inline Span ModelSpanOf(ReferenceActivity& activity, int timeType) {
+  int group = 0;
+  int flag = 0;
+  VKTTimeGroupOf(timeType, group, flag);
+  const double start = activity.GetStartTime(group, flag);
+  return {start, start + activity.GetDuration(group, flag)};
+}
+
+// The record of `activity` in a results table ({0, 0} without one).
+inline Span ResultSpanOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
+  const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(activity.Get()));
+  if (record == nullptr) return {};
+  return {record->GetStartTime(), record->GetEndTime()};
+}
+
+// The customized duration that a results solve of `timeType` wrote.
+inline double CustomizedDurationOf(ReferenceActivity& activity, int timeType) {
+  int group = 0;
+  int flag = 0;
+  VKTTimeGroupOf(timeType, group, flag);
+  return activity.GetCustomizedDuration(group, flag);
+}
+
+// What a solve of one time type left for every activity of a tree, by name:
+// the model span, or the record's span with the customized duration.
+struct SolvedTimes {
+  std::map<std::string, Span> model;
+  std::map<std::string, std::pair<Span, double>> results;
+  friend bool operator==(const SolvedTimes&, const SolvedTimes&) = default;
+};
+
+inline SolvedTimes SolvedTimesOf(const ActivityTree& tree, const ORXHashObject& results,
+                                 int timeType) {
+  SolvedTimes times;
+  for (const ReferenceActivity_var& activity : tree.Activities()) {
+    const std::string name = activity->GetName().Text();
+    times.model[name] = ModelSpanOf(*activity, timeType);
+    times.results[name] = {ResultSpanOf(results, tree.Handle(name)),
+                           CustomizedDurationOf(*activity, timeType)};
+  }
+  return times;
+}
+
+// Releases every record of a results table and empties it.
+inline void ReleaseResults(ORXHashObject& results) {
+  results.ForEach([](const void*, void* value) {
+    static_cast<VKTTimeSolverResults*>(value)->Release();
+  });
+  results.RemoveAll();
+}
+
+// The number of unit solvers of a tree, its root included.
+inline int SolverCountOf(VKTTimeSolverService& service) {
+  ORXRawCollPV solvers;
+  service.CollectSolvers(service.GetRootSolver(), solvers);
+  return solvers.Size() + 1;
+}
+
 class CollapsedWorld {
  public:
   explicit CollapsedWorld(ActivityTree tree) : _tree(std::move(tree)) {
@@ -35,7 +99,7 @@ class CollapsedWorld {
   CollapsedWorld(const CollapsedWorld&) = delete;
   CollapsedWorld& operator=(const CollapsedWorld&) = delete;
   ~CollapsedWorld() {
-    ReleaseResults();
+    ReleaseResults(_results);
     _service->Release();
     _root->Release();
   }
@@ -52,12 +116,7 @@ class CollapsedWorld {
     return solver;
   }
 
-  // The number of unit solvers in the tree, the root included.
-  int SolverCount() {
-    ORXRawCollPV solvers;
-    _service->CollectSolvers(_root, solvers);
-    return solvers.Size() + 1;
-  }
+  int SolverCount() { return SolverCountOf(*_service); }
 
   HRESULT SolveModel(int timeType) {
     ORXUnicodeString warning;
@@ -68,60 +127,14 @@ class CollapsedWorld {
     return _service->SolvePassToResults(timeType, _results, warning);
   }
 
-  // The start and end that a model solve of `timeType` wrote into the
-  // named activity.
   Span ModelSpan(std::string_view name, int timeType) {
-    int group = 0;
-    int flag = 0;
-    VKTTimeGroupOf(timeType, group, flag);
-    ReferenceActivity* activity = _tree[name];
-    const double start = activity->GetStartTime(group, flag);
-    return {start, start + activity->GetDuration(group, flag)};
+    return ModelSpanOf(*_tree[name], timeType);
   }
-
-  // The named activity's record in the results table ({0, 0} without one).
-  Span ResultSpan(std::string_view name) {
-    const auto* record =
-        static_cast<const VKTTimeSolverResults*>(_results.Get(_tree.Handle(name).Get()));
-    if (record == nullptr) return {};
-    return {record->GetStartTime(), record->GetEndTime()};
-  }
-
-  // The named activity's customized duration for `timeType`.
+  Span ResultSpan(std::string_view name) { return ResultSpanOf(_results, _tree.Handle(name)); }
   double CustomizedDuration(std::string_view name, int timeType) {
-    int group = 0;
-    int flag = 0;
-    VKTTimeGroupOf(timeType, group, flag);
-    return _tree[name]->GetCustomizedDuration(group, flag);
+    return CustomizedDurationOf(*_tree[name], timeType);
   }
-
-  // Every activity's model span for `timeType`, by name.
-  std::map<std::string, Span> ModelSpans(int timeType) {
-    std::map<std::string, Span> spans;
-    for (const ReferenceActivity_var& activity : _tree.Activities()) {
-      const std::string name = activity->GetName().Text();
-      spans[name] = ModelSpan(name, timeType);
-    }
-    return spans;
-  }
-
-  // Every activity's record span and customized duration for `timeType`.
-  std::map<std::string, std::pair<Span, double>> ResultSpans(int timeType) {
-    std::map<std::string, std::pair<Span, double>> spans;
-    for (const ReferenceActivity_var& activity : _tree.Activities()) {
-      const std::string name = activity->GetName().Text();
-      spans[name] = {ResultSpan(name), CustomizedDuration(name, timeType)};
-    }
-    return spans;
-  }
-
-  // Releases every record of the results table and empties it.
-  void ReleaseResults() {
-    _results.ForEach([](const void*, void* value) {
-      static_cast<VKTTimeSolverResults*>(value)->Release();
-    });
-    _results.RemoveAll();
-  }
+  SolvedTimes Solved(int timeType) { return SolvedTimesOf(_tree, _results, timeType); }
 
  private:
   ActivityTree _tree;
@@ -129,8 +142,3 @@ class CollapsedWorld {
   VKTTimeSolverService* _service = nullptr;
   ORXHashObject _results;
 };
-
-// Prints a span in a failing expectation.
-inline std::ostream& operator<<(std::ostream& out, const Span& span) {
-  return out << "[" << span.start << ", " << span.end << "]";
-}

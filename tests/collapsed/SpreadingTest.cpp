@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,14 @@ const std::vector<SpreadCase>& SpreadCases() {
   return cases;
 }
 
+// Names a case in gtest's report instead of dumping its bytes.
+void PrintTo(const SpreadCase& spreadCase, std::ostream* out) { *out << spreadCase.name; }
+
 enum class Variant { Model, Results };
+
+void PrintTo(Variant variant, std::ostream* out) {
+  *out << (variant == Variant::Model ? "model" : "results");
+}
 
 class Spreading : public testing::TestWithParam<std::tuple<SpreadCase, Variant>> {};
 
