@@ -1,5 +1,6 @@
 #include "VKTModelTimeSolver.h"
 
+#include <cstddef>
 #include <string>
 
 #include "VKTITimedPrecedence.h"

@@ -141,7 +141,8 @@ TEST(BuildSolverTree, BuildsAVeryDeepChain) {
   ActivityTreeBuilder builder("Project");
   std::string parent;
   for (int level = 1; level <= depth; ++level) {
-    std::string name = "L" + std::to_string(level);
+    std::string name = "L";
+    name += std::to_string(level);
     builder.Child(name, 1.0, parent);
     parent = std::move(name);
   }
