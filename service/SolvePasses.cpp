@@ -23,6 +23,7 @@ ORXRawCollPV* ChildrenOf(VKTUnitTimeSolver& solver) {
   return children;
 }
 
+// The unit solver at `position` of a solver list; null outside the list.
 VKTUnitTimeSolver* SolverAt(const ORXRawCollPV& solvers, int position) {
   return static_cast<VKTUnitTimeSolver*>(solvers[position]);
 }

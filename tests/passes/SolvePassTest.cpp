@@ -3,6 +3,8 @@
 // parents moved onto their earliest child).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,26 @@ TEST(SolvePass, InstantsTakeOneValue) {
   EXPECT_FALSE(world.Solver("Short")->IsZeroDuration());
   EXPECT_FALSE(world.Solver("A")->IsZeroDuration());
   EXPECT_FALSE(world.Root()->IsZeroDuration());  // a parent is a task, whatever its duration
+}
+
+// An infinite duration is stated as the saturation bound, and a duration or
+// delay that is not a number as nothing: the pass still solves.
+TEST(SolvePass, InfiniteAndNotANumberInputsSolveWithinTheBound) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("Endless", std::numeric_limits<double>::infinity())
+                       .Child("Unknown", std::nan(""))
+                       .Child("After", 1.0)
+                       .Precedence("Endless", "Unknown")
+                       .DelayPrecedence("Unknown", "After", std::nan(""), 2)
+                       .Build());
+  ORXUnicodeString warning;
+  ASSERT_EQ(SolveOnce(world, warning), S_OK);
+  const double bound = world.Service().FromVeltValue(VKTTimeSolverService::MaximumVeltMagnitude);
+  EXPECT_DOUBLE_EQ(bound, 900719925.47409);
+  EXPECT_TRUE(world.Solver("Unknown")->IsZeroDuration());
+  EXPECT_DOUBLE_EQ(world.Solver("Endless")->GetEndTime(TimeType), bound);
+  EXPECT_DOUBLE_EQ(world.Solver("Unknown")->GetStartTime(TimeType), bound);
+  EXPECT_DOUBLE_EQ(world.Solver("After")->GetStartTime(TimeType), bound);
 }
 
 TEST(SolvePass, LoneRootOfNoDurationIsOneInstant) {
