@@ -1,4 +1,10 @@
 #include "GanttChart.h"
 
-// Stand-in until the chart is drawn: writes nothing and reports success.
-bool WriteGanttChart(const ScheduleReport&, const std::string&, std::string&) { return true; }
+#include "GanttChartSvg.h"
+#include "OutputFile.h"
+
+// The chart is drawn whole first and then written in one go, so that a fault
+// leaves no half-written picture behind.
+bool WriteGanttChart(const ScheduleReport& report, const std::string& path, std::string& error) {
+  return WriteFileWhole(path, RenderGanttChart(report), error);
+}

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "JsonModelReader.h"
@@ -36,7 +35,9 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     error = path + ": cannot read the model: " + std::strerror(errno);
     return false;
   }
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::ostringstream content;
+  content << file.rdbuf();
+  text = content.str();
   if (file.bad()) {
     error = path + ": cannot read the model";
     return false;

@@ -1,0 +1,98 @@
+// Helpers of the vkt-solve tests: a scratch directory, files in it, and a run
+// of the real binary with its standard streams and exit status captured.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace cli_test {
+
+// The folder of the public data sets, beside the repository.
+inline std::filesystem::path DataDirectory() { return VKT_DATA_DIR; }
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vkt-solve-test-XXXXXX").string();
+    _path = ::mkdtemp(pattern.data());
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+
+  const std::filesystem::path& Path() const { return _path; }
+  // Writes `text` to the file `name` in the directory and answers its path.
+  std::string File(const std::string& name, const std::string& text) const {
+    WriteFile(_path / name, text);
+    return (_path / name).string();
+  }
+  // The names of the entries of the directory.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(_path)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::filesystem::path _path;
+};
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+  std::string messages;
+};
+
+// `text` quoted for the shell.
+inline std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char character : text) {
+    if (character == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += character;
+    }
+  }
+  return quoted + "'";
+}
+
+// Runs the vkt-solve binary with `arguments` and `input` on its standard
+// input, from the scratch directory.
+inline ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "") {
+  const ScratchDirectory streams;
+  const std::string inputPath = streams.File("stdin", input);
+  std::string command = "cd " + ShellQuoted(streams.Path().string()) + " && " +
+                        ShellQuoted(VKT_SOLVE_PATH);
+  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+  command += " <stdin >stdout 2>stderr";
+  const int status = std::system(command.c_str());
+  ToolRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = ReadFile(streams.Path() / "stdout");
+  run.messages = ReadFile(streams.Path() / "stderr");
+  return run;
+}
+
+}  // namespace cli_test

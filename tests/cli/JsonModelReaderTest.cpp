@@ -1,0 +1,181 @@
+// The JSON model reader: what each field becomes, and the place and wording
+// of every kind of fault.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "JsonModelReader.h"
+
+namespace {
+
+// Reads `text` as "m.json"; the error is empty when the read succeeds.
+std::string ReadError(const std::string& text) {
+  ModelDescription model;
+  std::string error;
+  if (ReadJsonModel(text, "m.json", model, error)) return "";
+  return error;
+}
+
+const ModelQuery* FindQuery(const ModelActivity& activity, PrecedenceFamily family, int variant) {
+  for (const ModelQuery& query : activity.queries) {
+    if (query.family == family && query.variant == variant) return &query;
+  }
+  return nullptr;
+}
+
+TEST(JsonModelReader, ReadsFieldsDefaultsAndPreOrder) {
+  const std::string text = R"({
+    "timeDisplayed": 5,
+    "root": {"id": "P", "children": [
+      {"id": "A", "name": "Dig", "duration": 3, "durationType7": 9, "lowerBound": -1,
+       "start": 2.5, "expanded": false, "children": [{"id": "A1"}]},
+      {"id": "B", "predecessors": ["A"],
+       "startStart": ["A", {"activity": "A1", "delay": -2, "mode": 1}],
+       "queries": {"PredecessorList3": [{"activity": "P"}], "EndEndList1": ["A1", "A"]}}
+    ]}})";
+  ModelDescription model;
+  std::string error;
+  ASSERT_TRUE(ReadJsonModel(text, "m.json", model, error)) << error;
+
+  EXPECT_EQ(model.timeDisplayed, 5);
+  ASSERT_EQ(model.activities.size(), 4u);
+  const ModelActivity& root = model.activities[0];
+  const ModelActivity& dig = model.activities[1];
+  const ModelActivity& inner = model.activities[2];
+  const ModelActivity& second = model.activities[3];
+  EXPECT_EQ(inner.id, "A1") << "pre-order: a child's subtree comes before its next sibling";
+  EXPECT_EQ(root.name, "P");
+  EXPECT_EQ(root.parent, ModelActivity::noParent);
+  EXPECT_EQ(root.children, (std::vector<std::size_t>{1, 3}));
+  EXPECT_EQ(dig.name, "Dig");
+  EXPECT_EQ(dig.duration, 3.0);
+  EXPECT_EQ(dig.durationType5, 3.0) << "durationType5 defaults to duration";
+  EXPECT_EQ(dig.durationType7, 9.0);
+  EXPECT_EQ(dig.lowerBound, -1.0);
+  EXPECT_EQ(dig.start, 2.5);
+  EXPECT_FALSE(dig.expanded);
+  EXPECT_EQ(inner.parent, 1u);
+  EXPECT_TRUE(second.expanded);
+  EXPECT_EQ(second.duration, 0.0);
+
+  const ModelQuery* predecessors = FindQuery(second, PrecedenceFamily::Predecessor, 1);
+  const ModelQuery* startStart = FindQuery(second, PrecedenceFamily::StartStart, 5);
+  const ModelQuery* raw = FindQuery(second, PrecedenceFamily::Predecessor, 3);
+  const ModelQuery* endEnd = FindQuery(second, PrecedenceFamily::EndEnd, 1);
+  ASSERT_TRUE(predecessors && startStart && raw && endEnd);
+  EXPECT_EQ(predecessors->entries[0].activity, 1u);
+  ASSERT_EQ(startStart->entries.size(), 2u);
+  EXPECT_EQ(startStart->entries[0].delay, 0.0);
+  EXPECT_EQ(startStart->entries[1].activity, 2u);
+  EXPECT_EQ(startStart->entries[1].delay, -2.0);
+  EXPECT_EQ(startStart->entries[1].mode, 1);
+  EXPECT_EQ(raw->entries[0].activity, 0u);
+  ASSERT_EQ(endEnd->entries.size(), 2u);
+  EXPECT_EQ(endEnd->entries[0].activity, 2u) << "a query keeps the order given";
+}
+
+TEST(JsonModelReader, SyntaxFaultsNameLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* expectedStart;
+  };
+  const Case cases[] = {
+      {"", "m.json:1:1: "},
+      {R"({"root": {"id": "A",}})", "m.json:1:21: "},
+      {"{\n  \"root\": {\n    \"id\": tru\n  }\n}", "m.json:3:14: "},
+      {"{\"root\": {\"id\": \"A\"}}\n  x", "m.json:2:3: "},
+      {"{\"root\": {\"id\": \"A\"}", "m.json:1:21: "},
+  };
+  for (const Case& fault : cases) {
+    const std::string error = ReadError(fault.text);
+    EXPECT_EQ(error.rfind(fault.expectedStart, 0), 0u) << fault.text << "\n -> " << error;
+    EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+  }
+}
+
+TEST(JsonModelReader, ContentFaultsNameTheJsonPath) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"([1])", R"(m.json: /: the model must be an object { "root": ... })"},
+      {R"({"timeDisplayed": 4})", R"(m.json: /: missing field "root")"},
+      {R"({"root": {"id": "A"}, "extra": 1})", R"(m.json: /extra: unknown field "extra")"},
+      {R"({"timeDisplayed": 8, "root": {"id": "A"}})",
+       "m.json: /timeDisplayed: timeDisplayed must be an integer from 1 to 7"},
+      {R"({"timeDisplayed": 2.5, "root": {"id": "A"}})",
+       "m.json: /timeDisplayed: timeDisplayed must be an integer from 1 to 7"},
+      {R"({"root": 3})", "m.json: /root: an activity must be an object"},
+      {R"({"root": {"name": "A"}})", R"(m.json: /root: missing field "id")"},
+      {R"({"root": {"id": ""}})", "m.json: /root/id: id must be a non-empty string"},
+      {R"({"root": {"id": "A", "children": [{"id": "B"}, {"id": "C", "durtion": 1}]}})",
+       R"(m.json: /root/children/1/durtion: unknown field "durtion")"},
+      {R"({"root": {"id": "A", "children": [{"id": "B"}, {"id": "A"}]}})",
+       R"(m.json: /root/children/1/id: duplicate id "A" (first at /root/id))"},
+      {R"({"root": {"id": "A", "children": [{"id": "B", "children": [{"id": "C", "duration": -1}]}]}})",
+       "m.json: /root/children/0/children/0/duration: duration must be a number >= 0"},
+      {R"({"root": {"id": "A", "durationType5": "3"}})",
+       "m.json: /root/durationType5: durationType5 must be a number >= 0"},
+      {R"({"root": {"id": "A", "lowerBound": true}})",
+       "m.json: /root/lowerBound: lowerBound must be a number"},
+      {R"({"root": {"id": "A", "expanded": 0}})",
+       "m.json: /root/expanded: expanded must be true or false"},
+      {R"({"root": {"id": "A", "children": {}}})", "m.json: /root/children: children must be an array"},
+      {R"({"root": {"id": "A", "predecessors": ["Z"]}})",
+       R"(m.json: /root/predecessors/0: unknown activity "Z")"},
+      {R"({"root": {"id": "A", "endEnd": [{"activity": "A"}, {"activity": "Q", "delay": 1}]}})",
+       R"(m.json: /root/endEnd/1/activity: unknown activity "Q")"},
+      {R"({"root": {"id": "A", "startStart": [{"activity": "A", "mode": 1.5}]}})",
+       "m.json: /root/startStart/0/mode: mode must be an integer"},
+      {R"({"root": {"id": "A", "startStart": [{"activity": "A", "mode": "0"}]}})",
+       "m.json: /root/startStart/0/mode: mode must be an integer"},
+      {R"({"root": {"id": "A", "delayPredecessors": [{"activity": "A", "delay": "2"}]}})",
+       "m.json: /root/delayPredecessors/0/delay: delay must be a number"},
+      {R"({"root": {"id": "A", "delayPredecessors": [{"activity": "A", "lag": 2}]}})",
+       R"(m.json: /root/delayPredecessors/0/lag: unknown field "lag")"},
+      {R"({"root": {"id": "A", "delayPredecessors": [{"delay": 2}]}})",
+       R"(m.json: /root/delayPredecessors/0: missing field "activity")"},
+      {R"({"root": {"id": "A", "predecessors": [7]}})",
+       "m.json: /root/predecessors/0: a relation must be an activity id or an object {activity, delay, mode}"},
+      {R"({"root": {"id": "A", "queries": {"GetPredecessorList2": []}}})",
+       R"(m.json: /root/queries/GetPredecessorList2: unknown query "GetPredecessorList2" (queries are named without "Get", for instance "PredecessorList2"))"},
+      {R"({"root": {"id": "A", "queries": {"PredecessorList5": []}}})",
+       R"(m.json: /root/queries/PredecessorList5: unknown query "PredecessorList5" (queries are named without "Get", for instance "PredecessorList2"))"},
+      {R"({"root": {"id": "A", "startStart": [], "queries": {"StartStartList5": []}}})",
+       R"(m.json: /root/queries/StartStartList5: the query StartStartList5 is given by the field "startStart" already)"},
+      {R"({"root": {"id": "A", "queries": {"EndEndList2": ["A", "B"]}}})",
+       R"(m.json: /root/queries/EndEndList2/1: unknown activity "B")"},
+      {R"({"root": {"id": "A", "queries": {"a/b": []}}})",
+       R"(m.json: /root/queries/a~1b: unknown query "a/b" (queries are named without "Get", for instance "PredecessorList2"))"},
+      {R"({"root": {"id": "A", "name": "x", "name": "y"}})", "m.json: /root/name: field given twice"},
+      {R"({"root": {"id": "A", "children": [{"id": "B", "id": "C"}]}})",
+       "m.json: /root/children/0/id: field given twice"},
+  };
+  for (const Case& fault : cases) EXPECT_EQ(ReadError(fault.text), fault.expected) << fault.text;
+}
+
+// A chain far deeper than any call stack allows for recursion.
+TEST(JsonModelReader, ReadsAChainOfAHundredThousandLevels) {
+  constexpr int depth = 100000;
+  std::string text = "{\"root\": ";
+  for (int level = 0; level < depth; ++level) {
+    text += "{\"id\": \"n" + std::to_string(level) + "\", \"duration\": 1, \"children\": [";
+  }
+  text += "{\"id\": \"leaf\", \"durtion\": 1}";
+  for (int level = 0; level < depth; ++level) text += "]}";
+  text += "}";
+  const std::string error = ReadError(text);
+  EXPECT_EQ(error.rfind("m.json: /root/children/0/children/0/", 0), 0u);
+  EXPECT_NE(error.find("/durtion: unknown field"), std::string::npos);
+
+  text.replace(text.find("\"durtion\""), 9, "\"duration\"");
+  ModelDescription model;
+  std::string unexpected;
+  ASSERT_TRUE(ReadJsonModel(text, "m.json", model, unexpected)) << unexpected;
+  ASSERT_EQ(model.activities.size(), static_cast<std::size_t>(depth) + 1);
+  EXPECT_EQ(model.activities.back().id, "leaf");
+  EXPECT_EQ(model.activities.back().parent, static_cast<std::size_t>(depth) - 1);
+}
+
+}  // namespace
