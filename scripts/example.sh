@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the library and schedules the bundled example project.
+# Builds vkt-solve and schedules the bundled example project: prints its
+# schedule and writes its Gantt chart to build/house.svg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-dependencies.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target vkt-example >/dev/null
-./build/tools/vkt-example/vkt-example
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target vkt-solve >/dev/null
+./build/tools/vkt-solve/vkt-solve --gantt build/house.svg examples/house.json
+echo "Gantt chart written to build/house.svg (open it in a browser)"
