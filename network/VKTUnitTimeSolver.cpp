@@ -33,15 +33,14 @@ void DeleteLists(Lists*&... lists) {
   ((delete lists, lists = nullptr), ...);
 }
 
-// Empties `children` from the last position to the first, removing the first
-// occurrence of each entry, and appends to `releases` the entries in that
-// order: each stands for one reference that the node gives up.
+// Empties `children` and appends to `releases` its entries from the last
+// position to the first: each stands for one reference that the node gives
+// up. The list is emptied once rather than searched for each child, so
+// nodes with many children are released in linear time.
 void TakeChildrenLastToFirst(ORXRawCollPV& children, std::vector<ORXBaseUnknown*>& releases) {
   for (int position = children.Size(); position >= 1; --position) {
     auto* child = static_cast<VKTUnitTimeSolver*>(children[position]);
-    if (child == nullptr) continue;
-    children.RemoveValue(child);
-    releases.push_back(child);
+    if (child != nullptr) releases.push_back(child);
   }
   children.RemoveAll();
 }
