@@ -12,6 +12,18 @@ using Arithmetic = TimeArithmetic;
 void EarliestTimeSolver::init() {
   states_.assign(static_cast<std::size_t>(graph_.pointCount()),
                  PointState{Arithmetic::kUnset, kUnvisited, kCauseSource});
+  resetWalk();
+}
+
+void EarliestTimeSolver::init(std::span<const Time> initialValues) {
+  states_.resize(static_cast<std::size_t>(graph_.pointCount()));
+  for (std::size_t point = 0; point < states_.size(); ++point) {
+    states_[point] = PointState{initialValues[point], kUnvisited, kCauseSource};
+  }
+  resetWalk();
+}
+
+void EarliestTimeSolver::resetWalk() {
   frames_.clear();
   componentStack_.clear();
   intraEdges_.clear();
@@ -27,18 +39,57 @@ void EarliestTimeSolver::addSource(std::int32_t point, Time value) {
   state.cause = kCauseSource;
 }
 
+// Roots are taken in an order that is topological for the usual shape of a
+// network, tasks declared parent before child: first every point in
+// declaration order except the ends whose partner edge comes from their start,
+// then those ends in reverse order, children's ends before their parent's. Any
+// order gives the same values; this one lets the walk rarely go deep.
 bool EarliestTimeSolver::start() {
   const std::int32_t pointCount = graph_.pointCount();
+  const DifferenceGraph::Row* const rows = graph_.rows.data();
   for (std::int32_t root = 0; root < pointCount; ++root) {
+    if (rows[root].partner == root - 1 || states_[root].link != kUnvisited) continue;
+    if (!settleRoot(root)) return false;
+  }
+  for (std::int32_t root = pointCount; root-- > 0;) {
     if (states_[root].link != kUnvisited) continue;
-    if (!explore(root)) return false;
+    if (!settleRoot(root)) return false;
   }
   return true;
 }
 
+// Settles the unit of an unvisited root. When all its sources are finished it
+// is a component by itself and takes its values in one sweep over its in-edges;
+// otherwise the walk explores from it.
+bool EarliestTimeSolver::settleRoot(std::int32_t root) {
+  const DifferenceGraph::Row* const rows = graph_.rows.data();
+  const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
+  const std::int32_t partner = rows[root].partner;
+  const bool paired = partner != DifferenceGraph::kNoPartner && rows[partner].partner == root;
+  const std::int32_t head = paired ? std::min(root, partner) : root;
+  const std::int32_t middleInEdge = rows[head + 1].firstInEdge;
+  const std::int32_t endInEdge = rows[head + (paired ? 2 : 1)].firstInEdge;
+  if (!paired && partner != DifferenceGraph::kNoPartner) {
+    if (states_[partner].link != kFinished) return explore(root);
+    if (!absorbFinished(partner, head, rows[head].partnerWeight, kCausePartner)) return false;
+  }
+  for (std::int32_t i = rows[head].firstInEdge; i < endInEdge; ++i) {
+    const DifferenceGraph::InEdge& edge = inEdges[i];
+    if (states_[edge.source].link != kFinished) return explore(root);
+    if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return false;
+  }
+  states_[head].link = kFinished;
+  if (!paired) return true;
+  states_[head + 1].link = kFinished;
+  return settleUnit(head);
+}
+
 // Depth-first walk over in-edges from `root`, with an explicit stack of frames
-// so that long chains cannot exhaust the call stack.
+// so that long chains cannot exhaust the call stack. An edge whose source is
+// unvisited is read again once the source's unit has been explored.
 bool EarliestTimeSolver::explore(std::int32_t root) {
+  const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
+  const DifferenceGraph::Row* const rows = graph_.rows.data();
   open(root);
   while (!frames_.empty()) {
     Frame& frame = frames_.back();
@@ -46,81 +97,104 @@ bool EarliestTimeSolver::explore(std::int32_t root) {
       const Frame finished = frame;
       frames_.pop_back();
       if (!close(finished)) return false;
-      if (frames_.empty()) return true;
-      Frame& parent = frames_.back();
-      if (!absorbCurrentEdge(parent)) return false;
-      ++parent.cursor;
       continue;
     }
-    if (states_[currentEdge(frame).source].link == kUnvisited) {
-      open(currentEdge(frame).source);
+    std::int32_t source = 0;
+    std::int32_t target = frame.head;
+    std::int32_t cause = frame.cursor;
+    Time weight = 0;
+    if (frame.cursor < frame.firstInEdge) {
+      source = rows[frame.head].partner;
+      weight = rows[frame.head].partnerWeight;
+      cause = kCausePartner;
+    } else {
+      const DifferenceGraph::InEdge& edge = inEdges[frame.cursor];
+      source = edge.source;
+      weight = edge.weight;
+      if (frame.cursor >= frame.middleInEdge) ++target;
+    }
+    if (states_[source].link == kUnvisited) {
+      open(source);
       continue;
     }
-    if (!absorbCurrentEdge(frame)) return false;
+    if (!absorb(frame, source, target, weight, cause)) return false;
     ++frame.cursor;
   }
   return true;
 }
 
+// Starts exploring the unit of `point`: the point alone, or with its partner
+// when their partner edges join them both ways.
 void EarliestTimeSolver::open(std::int32_t point) {
-  const DifferenceGraph::Row& row = graph_.rows[point];
-  const std::int32_t endInEdge = graph_.rows[point + 1].firstInEdge;
-  states_[point].link = nextIndex_++;
-  const std::int32_t cursor = row.partner == DifferenceGraph::kNoPartner ? row.firstInEdge : row.firstInEdge - 1;
-  frames_.push_back(Frame{point, cursor, row.firstInEdge, endInEdge,
+  const DifferenceGraph::Row* const rows = graph_.rows.data();
+  const std::int32_t partner = rows[point].partner;
+  const bool paired = partner != DifferenceGraph::kNoPartner && rows[partner].partner == point;
+  const std::int32_t head = paired ? std::min(point, partner) : point;
+  const std::int32_t firstInEdge = rows[head].firstInEdge;
+  const std::int32_t endInEdge = rows[head + (paired ? 2 : 1)].firstInEdge;
+  const std::int32_t middleInEdge = paired ? rows[head + 1].firstInEdge : endInEdge;
+  const std::int32_t cursor = paired || partner == DifferenceGraph::kNoPartner ? firstInEdge : firstInEdge - 1;
+  const std::int32_t index = nextIndex_++;
+  states_[head].link = index;
+  if (paired) states_[head + 1].link = index;
+  frames_.push_back(Frame{head, cursor, firstInEdge, middleInEdge, endInEdge,
                           static_cast<std::int32_t>(componentStack_.size()),
-                          static_cast<std::int32_t>(intraEdges_.size()), true});
+                          static_cast<std::int32_t>(intraEdges_.size()), paired, true});
 }
 
-EarliestTimeSolver::EdgeView EarliestTimeSolver::currentEdge(const Frame& frame) const {
-  if (frame.cursor < frame.firstInEdge) {
-    const DifferenceGraph::Row& row = graph_.rows[frame.point];
-    return EdgeView{row.partner, kCausePartner, row.partnerWeight};
-  }
-  const DifferenceGraph::InEdge& edge = graph_.inEdges[frame.cursor];
-  return EdgeView{edge.source, frame.cursor, edge.weight};
+void EarliestTimeSolver::setLink(const Frame& frame, std::int32_t link) {
+  states_[frame.head].link = link;
+  if (frame.paired) states_[frame.head + 1].link = link;
 }
 
-// Takes the edge under the frame's cursor into account: a finished source gives
+// Takes one in-edge of the frame's unit into account: a finished source gives
 // its final value; an active one lies in the same component, so the edge is kept
 // for the component's Bellman-Ford.
-bool EarliestTimeSolver::absorbCurrentEdge(Frame& frame) {
-  const EdgeView edge = currentEdge(frame);
-  const PointState& from = states_[edge.source];
-  PointState& to = states_[frame.point];
-  if (from.link == kFinished) {
-    if (from.value == Arithmetic::kUnset) return true;
-    Time sum = 0;
-    const Arithmetic::Sum outcome = Arithmetic::plus(from.value, edge.weight, sum);
-    if (outcome == Arithmetic::Sum::AboveMax) return failAboveMaxTime(frame.point, edge.cause, edge.source);
-    if (sum > to.value) {
-      to.value = sum;
-      to.cause = outcome == Arithmetic::Sum::Exact ? edge.cause : kCauseSource;
-    }
-    return true;
-  }
-  if (from.link < to.link) {
-    to.link = from.link;
+bool EarliestTimeSolver::absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight,
+                                std::int32_t cause) {
+  const PointState& from = states_[source];
+  if (from.link == kFinished) return absorbFinished(source, target, weight, cause);
+  if (from.link < states_[frame.head].link) {
+    setLink(frame, from.link);
     frame.root = false;
   }
-  intraEdges_.push_back(IntraEdge{edge.source, frame.point, edge.cause, edge.weight});
+  intraEdges_.push_back(IntraEdge{source, target, cause, weight});
   return true;
 }
 
-// Ends the exploration of a point; when it is the root of a component, the
+// Lifts `target` by an edge from a finished source, whose value is final.
+bool EarliestTimeSolver::absorbFinished(std::int32_t source, std::int32_t target, Time weight, std::int32_t cause) {
+  const Time value = states_[source].value;
+  if (value == Arithmetic::kUnset) return true;
+  Time sum = 0;
+  const Arithmetic::Sum outcome = Arithmetic::plus(value, weight, sum);
+  if (outcome == Arithmetic::Sum::AboveMax) [[unlikely]] return failAboveMaxTime(target, cause, source);
+  PointState& to = states_[target];
+  if (sum > to.value) {
+    to.value = sum;
+    to.cause = outcome == Arithmetic::Sum::Exact ? cause : kCauseSource;
+  }
+  return true;
+}
+
+// Ends the exploration of a unit; when it is the root of a component, the
 // component is settled and its points finished.
 bool EarliestTimeSolver::close(const Frame& frame) {
-  if (!frame.root) {
-    componentStack_.push_back(frame.point);
-    return true;
-  }
   const auto componentMark = static_cast<std::size_t>(frame.componentMark);
   const auto intraMark = static_cast<std::size_t>(frame.intraMark);
-  if (componentStack_.size() == componentMark && intraEdges_.size() == intraMark) {
-    states_[frame.point].link = kFinished;
-    return true;
+  if (frame.root && componentStack_.size() == componentMark && intraEdges_.size() == intraMark) {
+    setLink(frame, kFinished);
+    return !frame.paired || settleUnit(frame.head);
   }
-  componentStack_.push_back(frame.point);
+  componentStack_.push_back(frame.head);
+  if (frame.paired) {
+    const DifferenceGraph::Row* const rows = graph_.rows.data();
+    const std::int32_t end = frame.head + 1;
+    componentStack_.push_back(end);
+    intraEdges_.push_back(IntraEdge{end, frame.head, kCausePartner, rows[frame.head].partnerWeight});
+    intraEdges_.push_back(IntraEdge{frame.head, end, kCausePartner, rows[end].partnerWeight});
+  }
+  if (!frame.root) return true;
   const std::span<const std::int32_t> members(componentStack_.data() + componentMark,
                                               componentStack_.size() - componentMark);
   const std::span<const IntraEdge> edges(intraEdges_.data() + intraMark, intraEdges_.size() - intraMark);
@@ -129,6 +203,43 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   componentStack_.resize(componentMark);
   intraEdges_.resize(intraMark);
   return settled;
+}
+
+// A task's start and end alone in their component, joined by end - start in
+// [least, greatest]: the start is lifted by the end, then the end by the start,
+// which satisfies both unless least > greatest.
+bool EarliestTimeSolver::settleUnit(std::int32_t head) {
+  const std::int32_t end = head + 1;
+  PointState& startState = states_[head];
+  PointState& endState = states_[end];
+  if (!reached(head) && !reached(end)) return true;
+  const Time startFromEnd = graph_.rows[head].partnerWeight;  // -greatest
+  const Time endFromStart = graph_.rows[end].partnerWeight;   // least
+  Time cycleWeight = 0;
+  const Arithmetic::Sum cycle = Arithmetic::plus(endFromStart, startFromEnd, cycleWeight);
+  if (cycle == Arithmetic::Sum::AboveMax || (cycle == Arithmetic::Sum::Exact && cycleWeight > 0)) {
+    failure_ = Failure::PositiveCycle;
+    failurePath_ = {Step{head, DifferenceGraph::kLengthRecord}, Step{end, DifferenceGraph::kLengthRecord}};
+    return false;
+  }
+  if (!reached(head)) startState = PointState{Arithmetic::kMinTime, kFinished, kCauseSource};
+  if (!reached(end)) endState = PointState{Arithmetic::kMinTime, kFinished, kCauseSource};
+  Time sum = 0;
+  if (Arithmetic::plus(endState.value, startFromEnd, sum) == Arithmetic::Sum::AboveMax) {
+    return failAboveMaxTime(head, kCausePartner, end);
+  }
+  if (sum > startState.value) {
+    startState.value = sum;
+    startState.cause = kCausePartner;
+  }
+  if (Arithmetic::plus(startState.value, endFromStart, sum) == Arithmetic::Sum::AboveMax) {
+    return failAboveMaxTime(end, kCausePartner, head);
+  }
+  if (sum > endState.value) {
+    endState.value = sum;
+    endState.cause = kCausePartner;
+  }
+  return true;
 }
 
 // Brings a component to its least values once every edge from outside has been

@@ -2,16 +2,19 @@
 // in-edge and are at or above the initial value of each point, for the points
 // that some initial value reaches; the others stay unset.
 //
-// Use: init(), addSource() for each initial value, start(), then value(), or
-// failure() and failurePath() when start() returns false.
+// Use: init() and addSource() for each initial value, or init() with all of
+// them; start(); then value(), or failure() and failurePath() when start()
+// returns false.
 //
 // An iterative Tarjan walk over in-edges finds the strongly connected
 // components; walking in-edges makes it finish them in topological order, so a
 // component takes its values from finished predecessors as soon as it is found.
-// A component of one point needs nothing more; a larger one runs a Bellman-Ford
-// inside itself whose pass bound detects positive cycles. Sums go through
-// TimeArithmetic: a value below the range is raised to kMinTime (so every reached
-// point is at least kMinTime), one above it fails.
+// The walk treats the start and end of a task whose length is bounded on both
+// sides as one unit, since they always share a component: a unit alone gets its
+// values in closed form, a larger component runs a Bellman-Ford inside itself
+// whose pass bound detects positive cycles. Sums go through TimeArithmetic: a
+// value below the range is raised to kMinTime (so every reached point is at
+// least kMinTime), one above it fails.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +42,9 @@ class EarliestTimeSolver {
 
   // Sizes the solver to the graph and makes every point unset.
   void init();
+  // Sizes the solver to the graph and gives every point its initial value
+  // (kUnset for none).
+  void init(std::span<const Time> initialValues);
   // Raises the initial value of `point` to at least `value` (a time in range).
   void addSource(std::int32_t point, Time value);
   // Computes the earliest values; false when they do not exist.
@@ -69,15 +75,19 @@ class EarliestTimeSolver {
     std::int32_t cause;  // in-edge index, kCausePartner or kCauseSource
   };
 
-  // A point being explored; cursor runs from firstInEdge - 1 (the partner edge)
-  // to endInEdge.
+  // A unit being explored: one point, or a task's start and end (`paired`).
+  // The cursor runs over the in-edges of its points, which are contiguous,
+  // from firstInEdge - 1 (the partner edge of a single point that has one) to
+  // endInEdge; edges from middleInEdge on arrive at the end of a pair.
   struct Frame {
-    std::int32_t point;
+    std::int32_t head;
     std::int32_t cursor;
     std::int32_t firstInEdge;
+    std::int32_t middleInEdge;
     std::int32_t endInEdge;
     std::int32_t componentMark;
     std::int32_t intraMark;
+    bool paired;
     bool root;
   };
 
@@ -89,18 +99,15 @@ class EarliestTimeSolver {
     Time weight;
   };
 
-  // The edge under a frame's cursor.
-  struct EdgeView {
-    std::int32_t source;
-    std::int32_t cause;
-    Time weight;
-  };
-
+  void resetWalk();
+  bool settleRoot(std::int32_t root);
   bool explore(std::int32_t root);
   void open(std::int32_t point);
-  EdgeView currentEdge(const Frame& frame) const;
-  bool absorbCurrentEdge(Frame& frame);
+  bool absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
+  bool absorbFinished(std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
   bool close(const Frame& frame);
+  bool settleUnit(std::int32_t head);
+  void setLink(const Frame& frame, std::int32_t link);
   bool settleComponent(std::span<const std::int32_t> members, std::span<const IntraEdge> edges);
   bool relaxInRounds(std::size_t memberCount, std::span<const IntraEdge> edges);
   bool relaxWithQueue(std::span<const std::int32_t> members, std::span<const IntraEdge> edges);

@@ -47,9 +47,9 @@ void VeltErrorReport::incoherentLag(std::int32_t relationIndex) {
 void VeltErrorReport::incoherentLagOnPath(const Path& path) {
   for (const EarliestTimeSolver::Step& step : path) {
     if (step.record < 0) continue;
-    const VeltNetwork::EdgeRecord& edge = network_.edges()[step.record];
-    if (edge.relation < 0 || !edge.upperEnd) continue;
-    incoherentLag(edge.relation);
+    const VeltNetwork::EdgeOrigin& origin = network_.originOf(step.record);
+    if (origin.relation < 0 || !origin.upperEnd) continue;
+    incoherentLag(origin.relation);
     return;
   }
 }

@@ -8,12 +8,6 @@ namespace {
 
 using Arithmetic = TimeArithmetic;
 
-// The point of `variable` that a relation code selects: the start for
-// `startSide`, else the end.
-std::int32_t selectPoint(const VeltNetwork& network, std::int32_t variable, bool startSide) {
-  return startSide ? network.startPoint(variable) : network.endPoint(variable);
-}
-
 // Grows `items` ahead so that the next `extra` push_backs cannot throw: a call
 // that runs out of memory then changes nothing.
 template <typename Item>
@@ -28,22 +22,34 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   if (pointCount() > kMaxPoints - pointsNeeded) return DeclareResult::Full;
   makeRoom(variables_, 1);
-  makeRoom(points_, 2);
+  makeRoom(lowerBounds_, 2);
+  makeRoom(upperBounds_, 2);
+  makeRoom(partnerWeights_, 2);
+  makeRoom(partners_, 2);
+  makeRoom(owners_, 2);
+  makeRoom(inDegrees_, 2);
   const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
   if (!inserted) return DeclareResult::Duplicate;
 
   const std::int32_t variable = variableCount();
   const std::int32_t firstPoint = pointCount();
   variables_.push_back(Variable{&entry->first, firstPoint, kind, false});
+  for (std::int32_t i = 0; i < pointsNeeded; ++i) {
+    lowerBounds_.push_back(Arithmetic::kUnset);
+    upperBounds_.push_back(Arithmetic::kMaxTime);
+    owners_.push_back(variable);
+    inDegrees_.push_back(0);
+  }
   if (kind == Kind::Instant) {
-    points_.push_back(PointData{Arithmetic::kUnset, Arithmetic::kMaxTime, Arithmetic::kUnset,
-                                DifferenceGraph::kNoPartner, variable, 0});
+    partners_.push_back(DifferenceGraph::kNoPartner);
+    partnerWeights_.push_back(Arithmetic::kUnset);
     return DeclareResult::Declared;
   }
   // A fresh task's length lies in [0, unbounded): the end's partner edge has weight 0.
-  points_.push_back(PointData{Arithmetic::kUnset, Arithmetic::kMaxTime, Arithmetic::kUnset,
-                              firstPoint + 1, variable, 0});
-  points_.push_back(PointData{Arithmetic::kUnset, Arithmetic::kMaxTime, 0, firstPoint, variable, 0});
+  partners_.push_back(firstPoint + 1);
+  partners_.push_back(firstPoint);
+  partnerWeights_.push_back(Arithmetic::kUnset);
+  partnerWeights_.push_back(0);
   return DeclareResult::Declared;
 }
 
@@ -60,13 +66,15 @@ std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
 
 void VeltNetwork::addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation,
                           bool upperEnd) {
-  edges_.push_back(EdgeRecord{source, target, relation, upperEnd, weight});
-  ++points_[target].inDegree;
+  edges_.push_back(Edge{source, target, weight});
+  origins_.push_back(EdgeOrigin{relation, upperEnd});
+  ++inDegrees_[target];
 }
 
 bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
   if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
   makeRoom(edges_, 2);
+  makeRoom(origins_, 2);
   addEdge(startPoint(parent), startPoint(child), 0, -1, false);
   addEdge(endPoint(child), endPoint(parent), 0, -1, false);
   return true;
@@ -78,9 +86,12 @@ bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
 bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag) {
   if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
   makeRoom(edges_, 2);
+  makeRoom(origins_, 2);
   makeRoom(relations_, 1);
-  const std::int32_t fromPoint = selectPoint(*this, from, code == 4 || code == 5);
-  const std::int32_t toPoint = selectPoint(*this, to, code == 4 || code == 6);
+  const bool fromStart = code == 4 || code == 5;
+  const bool toStart = code == 4 || code == 6;
+  const std::int32_t fromPoint = fromStart ? startPoint(from) : endPoint(from);
+  const std::int32_t toPoint = toStart ? startPoint(to) : endPoint(to);
   const auto relation = static_cast<std::int32_t>(relations_.size());
   relations_.push_back(Relation{from, to, fromPoint, toPoint, code});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation});
@@ -91,24 +102,23 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
 
 void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
   if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1});
-  PointData& data = points_[point];
-  if (range.hasMin) data.lowerBound = std::max(data.lowerBound, range.min);
-  if (range.hasMax) data.upperBound = std::min(data.upperBound, range.max);
+  if (range.hasMin) lowerBounds_[point] = std::max(lowerBounds_[point], range.min);
+  if (range.hasMax) upperBounds_[point] = std::min(upperBounds_[point], range.max);
 }
 
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
   if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1});
   Variable& variable = variables_[task];
-  PointData& start = points_[variable.firstPoint];
-  PointData& end = points_[variable.firstPoint + 1];
+  Time& startWeight = partnerWeights_[variable.firstPoint];
+  Time& endWeight = partnerWeights_[variable.firstPoint + 1];
   if (!variable.lengthRestricted) {
     variable.lengthRestricted = true;
-    end.partnerWeight = range.hasMin ? range.min : Arithmetic::kUnset;
-    start.partnerWeight = range.hasMax ? Arithmetic::negate(range.max) : Arithmetic::kUnset;
+    endWeight = range.hasMin ? range.min : Arithmetic::kUnset;
+    startWeight = range.hasMax ? Arithmetic::negate(range.max) : Arithmetic::kUnset;
     return;
   }
-  if (range.hasMin) end.partnerWeight = std::max(end.partnerWeight, range.min);
-  if (range.hasMax) start.partnerWeight = std::max(start.partnerWeight, Arithmetic::negate(range.max));
+  if (range.hasMin) endWeight = std::max(endWeight, range.min);
+  if (range.hasMax) startWeight = std::max(startWeight, Arithmetic::negate(range.max));
 }
 
 void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
@@ -122,26 +132,26 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   // their starts.
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
-    const PointData& data = points_[point];
-    total += data.inDegree;
-    const bool hasPartner = data.partnerWeight != Arithmetic::kUnset;
-    graph.rows[point] = DifferenceGraph::Row{total, hasPartner ? data.partner : DifferenceGraph::kNoPartner,
-                                             hasPartner ? data.partnerWeight : 0};
+    total += inDegrees_[point];
+    const Time weight = partnerWeights_[point];
+    const bool hasPartner = weight != Arithmetic::kUnset;
+    graph.rows[point] = DifferenceGraph::Row{total, hasPartner ? partners_[point] : DifferenceGraph::kNoPartner,
+                                             hasPartner ? weight : 0};
   }
   graph.rows[count] = DifferenceGraph::Row{total, DifferenceGraph::kNoPartner, 0};
   graph.inEdges.resize(static_cast<std::size_t>(total));
-  for (std::size_t record = edges_.size(); record-- > 0;) {
-    const EdgeRecord& edge = edges_[record];
+  for (std::size_t index = edges_.size(); index-- > 0;) {
+    const Edge& edge = edges_[index];
     const std::int32_t position = --graph.rows[edge.target].firstInEdge;
-    graph.inEdges[position] = DifferenceGraph::InEdge{edge.source, static_cast<std::int32_t>(record), edge.weight};
+    graph.inEdges[position] = DifferenceGraph::InEdge{edge.source, static_cast<std::int32_t>(index), edge.weight};
   }
 }
 
 void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed, DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
   graph.rows.assign(static_cast<std::size_t>(count) + 1, DifferenceGraph::Row{0, DifferenceGraph::kNoPartner, 0});
-  const auto keeperOf = [reversed](const EdgeRecord& edge) { return reversed ? edge.source : edge.target; };
-  for (const EdgeRecord& edge : edges_) {
+  const auto keeperOf = [reversed](const Edge& edge) { return reversed ? edge.source : edge.target; };
+  for (const Edge& edge : edges_) {
     if (kept[keeperOf(edge)]) ++graph.rows[keeperOf(edge)].firstInEdge;
   }
   std::int32_t total = 0;
@@ -149,22 +159,23 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
     DifferenceGraph::Row& row = graph.rows[point];
     total += row.firstInEdge;
     row.firstInEdge = total;
-    if (!kept[point] || points_[point].partner == DifferenceGraph::kNoPartner) continue;
+    const std::int32_t partner = partners_[point];
+    if (!kept[point] || partner == DifferenceGraph::kNoPartner) continue;
     // Turned around, the partner edge into a point is the one out of it.
-    const Time weight = reversed ? points_[points_[point].partner].partnerWeight : points_[point].partnerWeight;
+    const Time weight = reversed ? partnerWeights_[partner] : partnerWeights_[point];
     if (weight == Arithmetic::kUnset) continue;
-    row.partner = points_[point].partner;
+    row.partner = partner;
     row.partnerWeight = weight;
   }
   graph.rows[count].firstInEdge = total;
   graph.inEdges.resize(static_cast<std::size_t>(total));
-  for (std::size_t record = edges_.size(); record-- > 0;) {
-    const EdgeRecord& edge = edges_[record];
+  for (std::size_t index = edges_.size(); index-- > 0;) {
+    const Edge& edge = edges_[index];
     const std::int32_t keeper = keeperOf(edge);
     if (!kept[keeper]) continue;
     const std::int32_t position = --graph.rows[keeper].firstInEdge;
     graph.inEdges[position] = DifferenceGraph::InEdge{reversed ? edge.target : edge.source,
-                                                      static_cast<std::int32_t>(record), edge.weight};
+                                                      static_cast<std::int32_t>(index), edge.weight};
   }
 }
 

@@ -43,14 +43,18 @@ class VeltNetwork {
   static constexpr std::int32_t kMaxPoints = 1 << 30;
   static constexpr std::int32_t kMaxEdges = 1 << 30;
 
-  // What an edge stands for: containment (relation < 0), or one end of the lag
-  // range of a temporal relation.
-  struct EdgeRecord {
+  // One difference edge: value(target) >= value(source) + weight.
+  struct Edge {
     std::int32_t source;
     std::int32_t target;
+    Time weight;
+  };
+
+  // What an edge stands for: containment (relation < 0), or one end of the lag
+  // range of a temporal relation.
+  struct EdgeOrigin {
     std::int32_t relation;
     bool upperEnd;
-    Time weight;
   };
 
   struct Relation {
@@ -76,19 +80,20 @@ class VeltNetwork {
   std::int32_t find(std::string_view name) const;
 
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
-  std::int32_t pointCount() const { return static_cast<std::int32_t>(points_.size()); }
+  std::int32_t pointCount() const { return static_cast<std::int32_t>(owners_.size()); }
   Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
   const std::string& name(std::int32_t variable) const { return *variables_[variable].name; }
   std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
   std::int32_t endPoint(std::int32_t variable) const {
     return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
   }
-  std::int32_t ownerOf(std::int32_t point) const { return points_[point].owner; }
+  std::int32_t ownerOf(std::int32_t point) const { return owners_[point]; }
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
-  Time lowerBound(std::int32_t point) const { return points_[point].lowerBound; }
-  Time upperBound(std::int32_t point) const { return points_[point].upperBound; }
+  // Per point; kUnset for no lower bound, kMaxTime for no upper bound.
+  const std::vector<Time>& lowerBounds() const { return lowerBounds_; }
+  const std::vector<Time>& upperBounds() const { return upperBounds_; }
 
   // Each returns false, adding nothing, when the network holds kMaxEdges edges.
   bool addContainment(std::int32_t parent, std::int32_t child);
@@ -97,7 +102,8 @@ class VeltNetwork {
   void restrictLength(std::int32_t task, const TimeRange& range);
 
   const std::optional<EmptyRange>& firstEmptyRange() const { return firstEmptyRange_; }
-  const std::vector<EdgeRecord>& edges() const { return edges_; }
+  const std::vector<Edge>& edges() const { return edges_; }
+  const EdgeOrigin& originOf(std::int32_t edge) const { return origins_[edge]; }
   const std::vector<Relation>& relations() const { return relations_; }
 
   // All edges, as in-edges of their targets.
@@ -120,25 +126,22 @@ class VeltNetwork {
     bool lengthRestricted;
   };
 
-  // The in-edge a point gets from its partner: the end from the start with the
-  // least length, the start from the end with minus the greatest length;
-  // partnerWeight is kUnset when that side of the length is unbounded.
-  struct PointData {
-    Time lowerBound;
-    Time upperBound;
-    Time partnerWeight;
-    std::int32_t partner;
-    std::int32_t owner;
-    std::int32_t inDegree;
-  };
-
   void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
   void noteEmptyRange(const EmptyRange& range);
 
   std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;
   std::vector<Variable> variables_;
-  std::vector<PointData> points_;
-  std::vector<EdgeRecord> edges_;
+  // Per point. The partner is the other point of a task; partnerWeights holds
+  // the weight of the in-edge from it: for an end, the least length; for a
+  // start, minus the greatest length; kUnset when that side is unbounded.
+  std::vector<Time> lowerBounds_;
+  std::vector<Time> upperBounds_;
+  std::vector<Time> partnerWeights_;
+  std::vector<std::int32_t> partners_;
+  std::vector<std::int32_t> owners_;
+  std::vector<std::int32_t> inDegrees_;
+  std::vector<Edge> edges_;
+  std::vector<EdgeOrigin> origins_;
   std::vector<Relation> relations_;
   std::optional<EmptyRange> firstEmptyRange_;
 };

@@ -170,20 +170,17 @@ bool VeltPropagator::solve() {
 bool VeltPropagator::computeEarliestValues() {
   const std::int32_t pointCount = network_.pointCount();
   network_.buildEarliestGraph(graph_);
-  solver_.init();
-  for (std::int32_t point = 0; point < pointCount; ++point) {
-    const Time lowerBound = network_.lowerBound(point);
-    if (lowerBound != Arithmetic::kUnset) solver_.addSource(point, lowerBound);
-  }
+  solver_.init(network_.lowerBounds());
   VeltErrorReport report(network_, errors_);
   if (!solver_.start()) {
     reportSolverFailure(report, solver_, false);
     return false;
   }
   values_.resize(static_cast<std::size_t>(pointCount));
+  const std::vector<Time>& upperBounds = network_.upperBounds();
   for (std::int32_t point = 0; point < pointCount; ++point) {
     const Time value = solver_.value(point);
-    if (value != Arithmetic::kUnset && value > network_.upperBound(point)) {
+    if (value != Arithmetic::kUnset && value > upperBounds[point]) {
       report.rangeExceeded(solver_.causeChain(point));
       return false;
     }
@@ -207,8 +204,8 @@ bool VeltPropagator::placeUnreachedPoints() {
   for (std::int32_t point = 0; point < pointCount; ++point) {
     if (!open[point]) {
       solver_.addSource(point, Arithmetic::negate(values_[point]));
-    } else if (network_.upperBound(point) != Arithmetic::kMaxTime) {
-      solver_.addSource(point, Arithmetic::negate(network_.upperBound(point)));
+    } else if (network_.upperBounds()[point] != Arithmetic::kMaxTime) {
+      solver_.addSource(point, Arithmetic::negate(network_.upperBounds()[point]));
     }
   }
   if (!solver_.start()) {
