@@ -297,7 +297,8 @@ TEST(GanttChart, LeavesOutRelationsThatCannotBeDrawn) {
                                     .Relation(1, 9)   // to a row that does not exist
                                     .Relation(1, 3)
                                     .Build();
-  const std::vector<const SvgElement*> arrows = Chart(report).All("path", "relation");
+  const SvgDocument document = Chart(report);
+  const std::vector<const SvgElement*> arrows = document.All("path", "relation");
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_EQ(arrows[0]->Attribute("data-to"), "C");
 }
