@@ -1,0 +1,108 @@
+// The command line: what each option sets, and the wording of usage faults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+std::string ParseError(const std::vector<std::string>& arguments) {
+  SolveOptions options;
+  std::string error;
+  if (ParseCommandLine(arguments, options, error)) return "";
+  return error;
+}
+
+TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
+  SolveOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--format=csv", "--displayed", "5", "--output", "out.csv",
+                                "--gantt=chart.svg", "--trace", "--input-format", "sch", "plan.json"},
+                               options, error))
+      << error;
+  EXPECT_EQ(options.modelPath, "plan.json");
+  EXPECT_EQ(options.outputFormat, OutputFormat::Csv);
+  EXPECT_EQ(options.displayedType, 5);
+  EXPECT_EQ(options.outputPath, "out.csv");
+  EXPECT_EQ(options.ganttPath, "chart.svg");
+  EXPECT_TRUE(options.trace);
+  EXPECT_EQ(options.inputFormat, ModelFormat::ProgenMax);
+  EXPECT_FALSE(options.allTypes);
+
+  ASSERT_TRUE(ParseCommandLine({"--all-types", "-"}, options, error)) << error;
+  EXPECT_TRUE(options.allTypes);
+  EXPECT_EQ(options.modelPath, "-");
+  EXPECT_EQ(options.outputFormat, OutputFormat::Table);
+
+  ASSERT_TRUE(ParseCommandLine({"--", "--odd-name.json"}, options, error)) << error;
+  EXPECT_EQ(options.modelPath, "--odd-name.json");
+}
+
+TEST(CommandLine, EditsKeepTheirOrderAndParts) {
+  SolveOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--set-duration", "a=b=2.5", "--add-relation", "A,B,delay,-1",
+                                "--remove-relation", "A,B", "--remove-relation=A,B,end-end",
+                                "--add-fake", "P,0", "--move", "X,P,Q", "m.json"},
+                               options, error))
+      << error;
+  ASSERT_EQ(options.edits.size(), 6u);
+  const WhatIfEdit& duration = options.edits[0];
+  EXPECT_EQ(duration.kind, WhatIfEditKind::SetDuration);
+  EXPECT_EQ(duration.activities, std::vector<std::string>{"a=b"}) << "the duration follows the last =";
+  EXPECT_EQ(duration.value, 2.5);
+  EXPECT_EQ(options.edits[1].relationType, 4);
+  EXPECT_EQ(options.edits[1].value, -1.0);
+  EXPECT_EQ(options.edits[2].relationType, 0) << "no kind: every relation between the two";
+  EXPECT_EQ(options.edits[3].relationType, 3);
+  EXPECT_EQ(options.edits[4].kind, WhatIfEditKind::AddFake);
+  EXPECT_EQ(options.edits[5].activities, (std::vector<std::string>{"X", "P", "Q"}));
+  EXPECT_EQ(options.edits[5].option, "--move");
+  EXPECT_EQ(options.edits[5].argument, "X,P,Q");
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoModel) {
+  SolveOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseCommandLine({"--help"}, options, error));
+  EXPECT_TRUE(options.help);
+  EXPECT_TRUE(ParseCommandLine({"--version"}, options, error));
+  EXPECT_TRUE(options.version);
+}
+
+TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, "no MODEL given"},
+      {{"a.json", "b.json"}, "more than one MODEL given"},
+      {{"--frobnicate", "m.json"}, "unknown option \"--frobnicate\""},
+      {{"--trace=yes", "m.json"}, "--trace takes no value"},
+      {{"m.json", "--format"}, "--format needs a value"},
+      {{"--format", "xml", "m.json"}, "--format: expected table, csv or json, not \"xml\""},
+      {{"--input-format", "csv", "m.json"}, "--input-format: expected json, sm or sch, not \"csv\""},
+      {{"--displayed", "8", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"8\""},
+      {{"--displayed", "0", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"0\""},
+      {{"--all-types", "--displayed", "3", "m.json"}, "--all-types and --displayed exclude each other"},
+      {{"--set-duration", "A", "m.json"}, "--set-duration A: expected ID=DURATION"},
+      {{"--set-duration", "A=fast", "m.json"}, "--set-duration A=fast: expected ID=DURATION with a number as DURATION"},
+      {{"--set-duration", "A=inf", "m.json"}, "--set-duration A=inf: expected ID=DURATION with a number as DURATION"},
+      {{"--add-relation", "A,B", "m.json"},
+       "--add-relation A,B: expected A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
+      {{"--add-relation", "A,B,before", "m.json"},
+       "--add-relation A,B,before: expected A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
+      {{"--add-relation", "A,B,delay,soon", "m.json"}, "--add-relation A,B,delay,soon: expected a number as DELAY"},
+      {{"--remove-relation", "A,,precedence", "m.json"},
+       "--remove-relation A,,precedence: expected A,B[,KIND] with KIND one of precedence, start-start, end-end, delay"},
+      {{"--add-fake", "P,-1", "m.json"}, "--add-fake P,-1: expected PARENT,DURATION with a number >= 0 as DURATION"},
+      {{"--add-fake", "P", "m.json"}, "--add-fake P: expected PARENT,DURATION"},
+      {{"--move", "A,B", "m.json"}, "--move A,B: expected ID,OLD_PARENT,NEW_PARENT"},
+  };
+  for (const Case& fault : cases) EXPECT_EQ(ParseError(fault.arguments), fault.expected);
+}
+
+}  // namespace
