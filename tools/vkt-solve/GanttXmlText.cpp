@@ -19,25 +19,32 @@ DecodedCharacter DecodeCharacter(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return {lead, 1};
 
-  std::size_t length = 0;
-  std::uint32_t codePoint = 0;
-  std::uint32_t smallest = 0;
+  // The lead byte gives the length, its payload bits, and the smallest code
+  // point that needs that length (anything below is an overlong form).
+  struct SequenceForm {
+    std::size_t length;
+    std::uint32_t payloadMask;
+    std::uint32_t smallest;
+  };
+  SequenceForm form{};
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, codePoint = lead & 0x1Fu, smallest = 0x80;
+    form = {2, 0x1F, 0x80};
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, codePoint = lead & 0x0Fu, smallest = 0x800;
+    form = {3, 0x0F, 0x800};
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, codePoint = lead & 0x07u, smallest = 0x10000;
+    form = {4, 0x07, 0x10000};
   } else {
     return {0, 0};
   }
+  const std::size_t length = form.length;
+  std::uint32_t codePoint = lead & form.payloadMask;
   if (text.size() - at < length) return {0, 0};
   for (std::size_t offset = 1; offset < length; ++offset) {
     const auto continuation = static_cast<unsigned char>(text[at + offset]);
     if ((continuation & 0xC0u) != 0x80u) return {0, 0};
     codePoint = (codePoint << 6) | (continuation & 0x3Fu);
   }
-  if (codePoint < smallest || codePoint > 0x10FFFF) return {0, 0};
+  if (codePoint < form.smallest || codePoint > 0x10FFFF) return {0, 0};
   if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return {0, 0};
   return {codePoint, length};
 }
