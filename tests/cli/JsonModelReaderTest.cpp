@@ -155,24 +155,29 @@ TEST(JsonModelReader, ContentFaultsNameTheJsonPath) {
   for (const Case& fault : cases) EXPECT_EQ(ReadError(fault.text), fault.expected) << fault.text;
 }
 
-// A chain far deeper than any call stack allows for recursion.
-TEST(JsonModelReader, ReadsAChainOfAHundredThousandLevels) {
-  constexpr int depth = 100000;
+// Builds a chain of `depth` activities above a leaf with the given fields.
+std::string Chain(int depth, const std::string& leafFields) {
   std::string text = "{\"root\": ";
   for (int level = 0; level < depth; ++level) {
     text += "{\"id\": \"n" + std::to_string(level) + "\", \"duration\": 1, \"children\": [";
   }
-  text += "{\"id\": \"leaf\", \"durtion\": 1}";
+  text += "{\"id\": \"leaf\"" + leafFields + "}";
   for (int level = 0; level < depth; ++level) text += "]}";
-  text += "}";
-  const std::string error = ReadError(text);
-  EXPECT_EQ(error.rfind("m.json: /root/children/0/children/0/", 0), 0u);
-  EXPECT_NE(error.find("/durtion: unknown field"), std::string::npos);
+  return text + "}";
+}
 
-  text.replace(text.find("\"durtion\""), 9, "\"duration\"");
+TEST(JsonModelReader, FaultsDeepInTheTreeGiveTheirFullPath) {
+  std::string expected = "m.json: /root";
+  for (int level = 0; level < 1000; ++level) expected += "/children/0";
+  EXPECT_EQ(ReadError(Chain(1000, ", \"durtion\": 1")), expected + "/durtion: unknown field \"durtion\"");
+}
+
+// A chain far deeper than any call stack allows for recursion.
+TEST(JsonModelReader, ReadsAChainOfAHundredThousandLevels) {
+  constexpr int depth = 100000;
   ModelDescription model;
-  std::string unexpected;
-  ASSERT_TRUE(ReadJsonModel(text, "m.json", model, unexpected)) << unexpected;
+  std::string error;
+  ASSERT_TRUE(ReadJsonModel(Chain(depth, ""), "m.json", model, error)) << error.substr(0, 200);
   ASSERT_EQ(model.activities.size(), static_cast<std::size_t>(depth) + 1);
   EXPECT_EQ(model.activities.back().id, "leaf");
   EXPECT_EQ(model.activities.back().parent, static_cast<std::size_t>(depth) - 1);

@@ -9,6 +9,7 @@ const char* const valueOptions[] = {
     "--input-format", "--displayed",  "--format",         "--output",   "--gantt",
     "--set-duration", "--add-relation", "--remove-relation", "--add-fake", "--move"};
 
+// True for an option that takes a value.
 bool TakesValue(const std::string& option) {
   for (const char* candidate : valueOptions) {
     if (option == candidate) return true;
@@ -16,6 +17,7 @@ bool TakesValue(const std::string& option) {
   return false;
 }
 
+// The output format named "table", "csv" or "json".
 bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
   if (name == "table") {
     format = OutputFormat::Table;

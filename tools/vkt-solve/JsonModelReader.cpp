@@ -204,6 +204,7 @@ class ModelDocumentReader {
     std::size_t position;
   };
 
+  // Hands the recorded fault to the caller.
   bool Fail(std::string& error) const {
     error = _error;
     return false;
@@ -235,6 +236,7 @@ class ModelDocumentReader {
     return path;
   }
 
+  // The document: an object with "root" and an optional "timeDisplayed".
   bool ReadTopLevel(const Json& document) {
     if (!document.is_object()) return Fault("", "the model must be an object { \"root\": ... }");
     for (const auto& [key, value] : document.items()) {
@@ -316,6 +318,7 @@ class ModelDocumentReader {
     return ReadQueries(node, index);
   }
 
+  // The required id, which no other activity of the file may carry.
   bool ReadId(const Json& node, std::size_t index) {
     const auto id = node.find("id");
     if (id == node.end()) return FaultAt(index, "", "missing field \"id\"");
@@ -380,6 +383,7 @@ class ModelDocumentReader {
     return true;
   }
 
+  // One entry: an id, or {activity, delay = 0, mode = 0}.
   bool ReadRelationEntry(const Json& entry, PendingRelation& relation) {
     const std::size_t owner = relation.owner;
     const std::string path = relation.pathBelowOwner;
@@ -415,6 +419,8 @@ class ModelDocumentReader {
     return true;
   }
 
+  // The raw query answers, each named without "Get"; a query that a named
+  // field already gives may not be given again.
   bool ReadQueries(const Json& node, std::size_t index) {
     const auto queries = node.find("queries");
     if (queries == node.end()) return true;

@@ -8,6 +8,7 @@ LibraryTraceCapture::LibraryTraceCapture(std::ostream* echo) : _echo(echo) {
 
 LibraryTraceCapture::~LibraryTraceCapture() { ORXTrace::SetSink(ORXTrace::Sink()); }
 
+// Echoes a line and keeps it when it names an endless loop.
 void LibraryTraceCapture::Receive(const std::string& line) {
   if (_echo != nullptr) *_echo << line << '\n';
   if (line.rfind(loopLinePrefix, 0) == 0) _loopLine = line;

@@ -12,6 +12,7 @@
 
 namespace {
 
+// Sets `error` to the reason `failure` (an errno value) for `path`.
 bool Fail(const std::string& path, int failure, std::string& error) {
   error = path + ": cannot write the file: " + std::strerror(failure);
   return false;

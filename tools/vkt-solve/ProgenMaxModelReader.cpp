@@ -35,6 +35,7 @@ class ProgenMaxReader {
   }
 
  private:
+  // Records a fault at `line`.
   bool Fault(std::size_t line, const std::string& text) {
     _error = _fileName + ":" + std::to_string(line) + ": " + text;
     return false;
@@ -53,6 +54,7 @@ class ProgenMaxReader {
     return true;
   }
 
+  // The id of the dummy end job, n + 1.
   std::string LastJobId() const { return std::to_string(_jobs.size() - 1); }
 
   // "n K ..." : n real jobs, which with the two dummies are 0 to n + 1.

@@ -32,6 +32,7 @@ class PsplibReader {
   }
 
  private:
+  // Records a fault at `line`.
   bool Fault(std::size_t line, const std::string& text) {
     _error = _fileName + ":" + std::to_string(line) + ": " + text;
     return false;

@@ -38,14 +38,13 @@ ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities&
   }
 }
 
-// Model ids come first, so a model activity named like a fake label keeps
-// its name.
 std::optional<std::size_t> ScheduleTree::Find(const std::string& id) const {
   const auto found = _nodeById.find(id);
   if (found == _nodeById.end()) return std::nullopt;
   return found->second;
 }
 
+// A label that a model id already uses keeps naming the model's activity.
 std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_var& handle) {
   const std::size_t index = _nodes.size();
   Node node;

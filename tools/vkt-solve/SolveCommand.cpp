@@ -15,11 +15,13 @@ namespace {
 
 constexpr const char* programName = "vkt-solve";
 
+// Reports a fault of the command line, with a pointer to --help.
 int UsageError(const std::string& error, std::ostream& messages) {
   messages << programName << ": " << error << "\nTry '" << programName << " --help'.\n";
   return exitInputError;
 }
 
+// Reports a fault of the model, of an edit or of an output file.
 int InputError(const std::string& error, std::ostream& messages) {
   messages << programName << ": error: " << error << "\n";
   return exitInputError;
@@ -42,6 +44,7 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
   return false;
 }
 
+// The report as text in the chosen format.
 std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
   switch (format) {
     case OutputFormat::Csv:

@@ -19,11 +19,13 @@ std::size_t DisplayWidth(const std::string& text) {
   return width;
 }
 
+// A time, or "-" when there is none.
 std::string TimeCell(const std::optional<double>& time) {
   if (!time || !std::isfinite(*time)) return "-";
   return NumberText(*time);
 }
 
+// End minus start, or "-" when either is missing.
 std::string DurationCell(const ReportTimes& times) {
   if (!times.start || !times.end) return "-";
   return TimeCell(*times.end - *times.start);
@@ -37,10 +39,12 @@ std::string NameCell(const ReportActivity& activity) {
   return cell + activity.name;
 }
 
+// `text` followed by blanks up to `width` characters.
 std::string PadRight(const std::string& text, std::size_t width) {
   return text + std::string(width - std::min(width, DisplayWidth(text)), ' ');
 }
 
+// `text` preceded by blanks up to `width` characters.
 std::string PadLeft(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
 }

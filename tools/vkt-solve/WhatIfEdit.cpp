@@ -33,6 +33,7 @@ bool ParseRelationKind(const std::string& name, int& type) {
   return true;
 }
 
+// True when one of the parts is empty ("A,,B").
 bool AnyEmpty(const std::vector<std::string>& parts) {
   for (const std::string& part : parts) {
     if (part.empty()) return true;
@@ -40,6 +41,7 @@ bool AnyEmpty(const std::vector<std::string>& parts) {
   return false;
 }
 
+// Sets the fault of an edit that does not have its form.
 bool Refuse(const WhatIfEdit& edit, const std::string& expected, std::string& error) {
   error = edit.option + " " + edit.argument + ": expected " + expected;
   return false;

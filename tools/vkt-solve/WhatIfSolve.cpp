@@ -60,10 +60,13 @@ class WhatIfEditor {
   }
 
  private:
+  // The edit as written: "--move A,P,Q".
   static std::string Name(const WhatIfEdit& edit) { return edit.option + " " + edit.argument; }
 
+  // The activity of a node as the network knows it.
   VKTITimedActivity_var Handle(std::size_t node) const { return _tree.Handle(node); }
 
+  // Hands the edit to the network operation of its kind.
   HRESULT Run(const WhatIfEdit& edit, const std::vector<std::size_t>& nodes) {
     switch (edit.kind) {
       case WhatIfEditKind::SetDuration:
@@ -80,6 +83,7 @@ class WhatIfEditor {
     return E_FAIL;
   }
 
+  // A customized relation of the edit's type from `from` to `to`.
   HRESULT AddRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
     const auto type = static_cast<CustomizedType>(edit.relationType);
     const HRESULT code = _solver.AddConstraintBetweenSolver(Handle(from), Handle(to), type, edit.value);
@@ -87,6 +91,7 @@ class WhatIfEditor {
     return code;
   }
 
+  // Without a type, every relation between the two; else that one only.
   HRESULT RemoveRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
     if (edit.relationType == 0) {
       const HRESULT code = _solver.RemoveConstraintBetweenSolver(Handle(from), Handle(to));
@@ -99,6 +104,7 @@ class WhatIfEditor {
     return code;
   }
 
+  // A fake activity of the edit's duration under `parent`.
   HRESULT AddFake(const WhatIfEdit& edit, std::size_t parent) {
     VKTITimedActivity_var fake;
     const HRESULT code = _solver.AddFakeChild(Handle(parent), edit.value, fake);
