@@ -65,14 +65,14 @@ std::string TimeText(double value) {
   return text;
 }
 
-// Where an activity lies in time, when its start and end are finite numbers;
-// a reversed pair is put in order.
+// Where an activity lies in time.
 struct TimeSpan {
   double start;
   double end;
 };
 
-// The span of the activity at `activity` in the first solved time type.
+// The span of the activity at `activity` in the first solved time type, when
+// its start and end are finite numbers; a reversed pair is put in order.
 std::optional<TimeSpan> SpanOf(const ScheduleReport& report, std::size_t activity) {
   if (report.timeTypes.empty()) return std::nullopt;
   const std::vector<ReportTimes>& times = report.timeTypes.front().times;
