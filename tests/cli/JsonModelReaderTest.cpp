@@ -85,6 +85,7 @@ TEST(JsonModelReader, SyntaxFaultsNameLineAndColumn) {
       {"{\n  \"root\": {\n    \"id\": tru\n  }\n}", "m.json:3:14: "},
       {"{\"root\": {\"id\": \"A\"}}\n  x", "m.json:2:3: "},
       {"{\"root\": {\"id\": \"A\"}", "m.json:1:21: "},
+      {"{\"root\": {\"id\": \"A\", \"duration\": 1e400}}", "m.json:1:38: number overflow parsing '1e400'"},
   };
   for (const Case& fault : cases) {
     const std::string error = ReadError(fault.text);

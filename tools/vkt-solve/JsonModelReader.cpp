@@ -58,12 +58,16 @@ std::string LineAndColumn(const std::string& text, std::size_t offset) {
   return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
 }
 
-// The reason of a parse error without the library's own prefix and place.
+// The reason of a parse error without the parser's own tag and place: the
+// text after "[json.exception.<kind>] " and after "... column N: ".
 std::string ParseErrorReason(const std::string& what) {
-  const std::size_t column = what.find("column ");
-  const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-  if (colon == std::string::npos) return what;
-  return what.substr(colon + 2);
+  std::string reason = what;
+  const std::size_t tagEnd = reason.rfind("[json.exception.", 0) == 0 ? reason.find("] ") : std::string::npos;
+  if (tagEnd != std::string::npos) reason.erase(0, tagEnd + 2);
+  const std::size_t column = reason.find("column ");
+  const std::size_t colon = column == std::string::npos ? column : reason.find(": ", column);
+  if (colon != std::string::npos) reason.erase(0, colon + 2);
+  return reason;
 }
 
 // `key` escaped as one step of a JSON path ("~" as "~0", "/" as "~1").
