@@ -58,30 +58,43 @@ bool EarliestTimeSolver::start() {
   return true;
 }
 
-// Settles the unit of an unvisited root. When all its sources are finished it
-// is a component by itself and takes its values in one sweep over its in-edges;
-// otherwise the walk explores from it.
 bool EarliestTimeSolver::settleRoot(std::int32_t root) {
+  switch (sweepUnit(root)) {
+    case Sweep::Settled:
+      return true;
+    case Sweep::Failed:
+      return false;
+    case Sweep::NeedsWalk:
+      break;
+  }
+  return explore(root);
+}
+
+// Settles the unvisited unit of `point` when all its sources are finished: it
+// is then a component by itself and takes its values in one sweep over its
+// in-edges. Otherwise it is left to the walk (values taken in so far stay, as
+// the walk takes the same ones again).
+EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
   const DifferenceGraph::Row* const rows = graph_.rows.data();
   const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
-  const std::int32_t partner = rows[root].partner;
-  const bool paired = partner != DifferenceGraph::kNoPartner && rows[partner].partner == root;
-  const std::int32_t head = paired ? std::min(root, partner) : root;
+  const std::int32_t partner = rows[point].partner;
+  const bool paired = partner != DifferenceGraph::kNoPartner && rows[partner].partner == point;
+  const std::int32_t head = paired ? std::min(point, partner) : point;
   const std::int32_t middleInEdge = rows[head + 1].firstInEdge;
   const std::int32_t endInEdge = rows[head + (paired ? 2 : 1)].firstInEdge;
   if (!paired && partner != DifferenceGraph::kNoPartner) {
-    if (states_[partner].link != kFinished) return explore(root);
-    if (!absorbFinished(partner, head, rows[head].partnerWeight, kCausePartner)) return false;
+    if (states_[partner].link != kFinished) return Sweep::NeedsWalk;
+    if (!absorbFinished(partner, head, rows[head].partnerWeight, kCausePartner)) return Sweep::Failed;
   }
   for (std::int32_t i = rows[head].firstInEdge; i < endInEdge; ++i) {
     const DifferenceGraph::InEdge& edge = inEdges[i];
-    if (states_[edge.source].link != kFinished) return explore(root);
-    if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return false;
+    if (states_[edge.source].link != kFinished) return Sweep::NeedsWalk;
+    if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
   }
   states_[head].link = kFinished;
-  if (!paired) return true;
+  if (!paired) return Sweep::Settled;
   states_[head + 1].link = kFinished;
-  return settleUnit(head);
+  return settleUnit(head) ? Sweep::Settled : Sweep::Failed;
 }
 
 // Depth-first walk over in-edges from `root`, with an explicit stack of frames
@@ -114,7 +127,9 @@ bool EarliestTimeSolver::explore(std::int32_t root) {
       if (frame.cursor >= frame.middleInEdge) ++target;
     }
     if (states_[source].link == kUnvisited) {
-      open(source);
+      const Sweep sweep = sweepUnit(source);
+      if (sweep == Sweep::Failed) return false;
+      if (sweep == Sweep::NeedsWalk) open(source);
       continue;
     }
     if (!absorb(frame, source, target, weight, cause)) return false;

@@ -100,11 +100,14 @@ class EarliestTimeSolver {
   };
 
   void resetWalk();
+  enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
   bool settleRoot(std::int32_t root);
+  Sweep sweepUnit(std::int32_t point);
   bool explore(std::int32_t root);
   void open(std::int32_t point);
   bool absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
-  bool absorbFinished(std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
+  [[gnu::always_inline]] inline bool absorbFinished(std::int32_t source, std::int32_t target, Time weight,
+                                                    std::int32_t cause);
   bool close(const Frame& frame);
   bool settleUnit(std::int32_t head);
   void setLink(const Frame& frame, std::int32_t link);
