@@ -55,50 +55,6 @@ ORXBaseUnknown_var ParentActivityOf(VKTUnitTimeSolver& solver) {
   return activity->GetParentActivity();
 }
 
-// Names each solver after its position ("1" for the top) and declares it: a
-// task, or an instant for a leaf shorter than the instant threshold (NaN
-// included).
-void DeclareLocalSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    solver->SetZeroDuration(0);
-    ORXUnicodeString name;
-    name.BuildFromNum(position, "%d");
-    const ORXRawCollPV* children = ChildrenOf(*solver);
-    const bool hasChildren = children != nullptr && children->Size() > 0;
-    if (hasChildren || solver->GetDuration(timeType) >= VKTTimeSolverService::InstantThreshold) {
-      manager.DeclareTask(name.ConvertToChar());
-    } else {
-      manager.DeclareInstant(name.ConvertToChar());
-      solver->SetZeroDuration(1);
-    }
-    solver->SetName(name);
-  }
-}
-
-// Reads every solver's solved start and end back into the model tables and
-// the activities.
-void ReadBackLocalSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers,
-                          int timeType, const VKTTimeSolverService& service) {
-  const VKTModelVariant model;
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    const char* name = solver->Name().ConvertToChar();
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    if (solver->IsZeroDuration()) {
-      manager.GetInstantValue(name, start);
-      end = start;
-    } else {
-      manager.GetTaskValue(name, ORXVeltTaskStart, start);
-      manager.GetTaskValue(name, ORXVeltTaskEnd, end);
-    }
-    model.Store(*solver, timeType, service.FromVeltValue(start), service.FromVeltValue(end));
-  }
-}
-
 // Gives `collapsed` a unit solver for every child of its activity, filed in
 // the table unless that activity has one already. Expanded children get
 // their whole subtree now; collapsed ones stay leaves until they are spread.
@@ -349,7 +305,7 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
     if (entry != nullptr) static_cast<VKTUnitTimeSolver*>(entry)->SetNetworkMark(_currentNetworkMark);
   }
 
-  DeclareLocalSolvers(*manager, solvers, timeType);
+  DeclareSolvers(*manager, solvers, timeType);
   AddHierarchyConstraints(manager.get(), timeType, top, nullptr);
   solvers.RemovePosition(1);
   AddSiblingPrecedenceConstraints(manager.get(), &solvers);
@@ -357,7 +313,7 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
   manager->Propagate(1, 0, 0, false);
   int status = 0;
   if (FAILED(manager->GetSolveStatus(status))) status = -1;
-  if (status == 0) ReadBackLocalSolvers(*manager, solvers, timeType, *this);
+  if (status == 0) ReadBackSolvers(*manager, solvers, timeType, VKTModelVariant());
 
   _currentNetworkMark = enclosingMark;
   top->SetNetworkMark(topMark);

@@ -47,9 +47,13 @@ void ResetSolvers(const ORXRawCollPV& solvers, int timeType, const VKTSolveVaria
   }
 }
 
-// Names each solver after its position and declares it: a task, or an
-// instant for a leaf shorter than the instant threshold (NaN included).
-void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
+}  // namespace
+
+// Names each solver after its position ("1" for the first) and declares it:
+// a task, or an instant for a leaf shorter than the instant threshold (NaN
+// included).
+void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                                          int timeType) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
@@ -69,8 +73,9 @@ void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int ti
 }
 
 // Reads every solver's solved start and end back and stores them.
-void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                     const VKTTimeSolverService& service, const VKTSolveVariant& variant) {
+void VKTTimeSolverService::ReadBackSolvers(const ORXVeltManager& manager,
+                                           const ORXRawCollPV& solvers, int timeType,
+                                           const VKTSolveVariant& variant) const {
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
@@ -84,9 +89,11 @@ void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers,
       manager.GetTaskValue(name, ORXVeltTaskStart, start);
       manager.GetTaskValue(name, ORXVeltTaskEnd, end);
     }
-    variant.Store(*solver, timeType, service.FromVeltValue(start), service.FromVeltValue(end));
+    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
   }
 }
+
+namespace {
 
 // The solver whose position an error item's text names, or null when the
 // text is not a position of the list.
@@ -164,7 +171,7 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
     return E_FAIL;
   }
 
-  ReadBackSolvers(*manager, solvers, timeType, *this, variant);
+  ReadBackSolvers(*manager, solvers, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
   for (int position = 1; position <= solvers.Size(); ++position) {
     SpreadCollapsed(SolverAt(solvers, position), timeType, variant);

@@ -57,6 +57,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
+  // Names each unit solver of `solvers` after its position and declares it:
+  // a task, or an instant for a leaf shorter than the instant threshold.
+  void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
+  // Reads every unit solver's solved start and end back and stores them.
+  void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                       const VKTSolveVariant& variant) const;
   void DumpResults();
 
   // Linking along the activities' precedences.
