@@ -1,11 +1,12 @@
 // A system of difference constraints value(target) >= value(source) + weight
-// over points 0 .. pointCount() - 1, stored by target: each point has a row of
-// in-edges in one contiguous array, and at most one more in-edge from its
-// partner (the other end of its task), which is kept beside the row so that the
-// task's length needs no stored edge.
+// over points 0 .. pointCount() - 1, stored by target: each point's in-edges
+// lie together in one contiguous array. A point may have one more in-edge,
+// from its partner (the other point of its task, next to it), with a weight
+// kept per point so that a task's length needs no stored edge.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "TimeArithmetic.h"
@@ -13,7 +14,7 @@
 namespace velt {
 
 struct DifferenceGraph {
-  // The partner field of a point without a partner edge.
+  // The partner of a point that has none (an instant).
   static constexpr std::int32_t kNoPartner = -1;
   // The record of a partner edge: the length of the point's task.
   static constexpr std::int32_t kLengthRecord = -2;
@@ -25,17 +26,30 @@ struct DifferenceGraph {
     Time weight;
   };
 
-  // A point's row is inEdges[firstInEdge, next point's firstInEdge).
-  struct Row {
-    std::int32_t firstInEdge;
-    std::int32_t partner;
-    Time partnerWeight;
-  };
+  DifferenceGraph() = default;
+  DifferenceGraph(const DifferenceGraph&) = delete;
+  DifferenceGraph& operator=(const DifferenceGraph&) = delete;
 
-  std::vector<Row> rows;  // pointCount() + 1 entries; the last one closes the final row
+  // A point's in-edges are inEdges[firstInEdge[point], firstInEdge[point + 1]).
+  std::vector<std::int32_t> firstInEdge;
   std::vector<InEdge> inEdges;
+  // Per point: its partner, and the weight of the edge from the partner, or
+  // kUnset when there is no such edge. They may be borrowed from the network
+  // that built the graph, or point into the storage below.
+  std::span<const std::int32_t> partners;
+  std::span<const Time> partnerWeights;
+  std::vector<std::int32_t> partnerStorage;
+  std::vector<Time> partnerWeightStorage;
 
-  std::int32_t pointCount() const { return rows.empty() ? 0 : static_cast<std::int32_t>(rows.size()) - 1; }
+  std::int32_t pointCount() const {
+    return firstInEdge.empty() ? 0 : static_cast<std::int32_t>(firstInEdge.size()) - 1;
+  }
+  bool hasPartnerEdge(std::int32_t point) const { return partnerWeights[point] != TimeArithmetic::kUnset; }
+  // True when the point and its partner have edges from each other, which
+  // puts them in one component whatever else holds.
+  bool isPaired(std::int32_t point) const {
+    return hasPartnerEdge(point) && hasPartnerEdge(partners[point]);
+  }
 };
 
 }  // namespace velt

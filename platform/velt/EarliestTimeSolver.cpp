@@ -46,9 +46,10 @@ void EarliestTimeSolver::addSource(std::int32_t point, Time value) {
 // order gives the same values; this one lets the walk rarely go deep.
 bool EarliestTimeSolver::start() {
   const std::int32_t pointCount = graph_.pointCount();
-  const DifferenceGraph::Row* const rows = graph_.rows.data();
+  const std::int32_t* const partners = graph_.partners.data();
   for (std::int32_t root = 0; root < pointCount; ++root) {
-    if (rows[root].partner == root - 1 || states_[root].link != kUnvisited) continue;
+    const bool endAfterStart = partners[root] == root - 1 && graph_.hasPartnerEdge(root);
+    if (endAfterStart || states_[root].link != kUnvisited) continue;
     if (!settleRoot(root)) return false;
   }
   for (std::int32_t root = pointCount; root-- > 0;) {
@@ -75,18 +76,18 @@ bool EarliestTimeSolver::settleRoot(std::int32_t root) {
 // in-edges. Otherwise it is left to the walk (values taken in so far stay, as
 // the walk takes the same ones again).
 EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
-  const DifferenceGraph::Row* const rows = graph_.rows.data();
+  const std::int32_t* const firstInEdge = graph_.firstInEdge.data();
   const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
-  const std::int32_t partner = rows[point].partner;
-  const bool paired = partner != DifferenceGraph::kNoPartner && rows[partner].partner == point;
+  const std::int32_t partner = graph_.partners[point];
+  const bool paired = graph_.isPaired(point);
   const std::int32_t head = paired ? std::min(point, partner) : point;
-  const std::int32_t middleInEdge = rows[head + 1].firstInEdge;
-  const std::int32_t endInEdge = rows[head + (paired ? 2 : 1)].firstInEdge;
-  if (!paired && partner != DifferenceGraph::kNoPartner) {
+  const std::int32_t middleInEdge = firstInEdge[head + 1];
+  const std::int32_t endInEdge = firstInEdge[head + (paired ? 2 : 1)];
+  if (!paired && graph_.hasPartnerEdge(head)) {
     if (states_[partner].link != kFinished) return Sweep::NeedsWalk;
-    if (!absorbFinished(partner, head, rows[head].partnerWeight, kCausePartner)) return Sweep::Failed;
+    if (!absorbFinished(partner, head, graph_.partnerWeights[head], kCausePartner)) return Sweep::Failed;
   }
-  for (std::int32_t i = rows[head].firstInEdge; i < endInEdge; ++i) {
+  for (std::int32_t i = firstInEdge[head]; i < endInEdge; ++i) {
     const DifferenceGraph::InEdge& edge = inEdges[i];
     if (states_[edge.source].link != kFinished) return Sweep::NeedsWalk;
     if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
@@ -102,7 +103,6 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
 // unvisited is read again once the source's unit has been explored.
 bool EarliestTimeSolver::explore(std::int32_t root) {
   const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
-  const DifferenceGraph::Row* const rows = graph_.rows.data();
   open(root);
   while (!frames_.empty()) {
     Frame& frame = frames_.back();
@@ -117,8 +117,8 @@ bool EarliestTimeSolver::explore(std::int32_t root) {
     std::int32_t cause = frame.cursor;
     Time weight = 0;
     if (frame.cursor < frame.firstInEdge) {
-      source = rows[frame.head].partner;
-      weight = rows[frame.head].partnerWeight;
+      source = graph_.partners[frame.head];
+      weight = graph_.partnerWeights[frame.head];
       cause = kCausePartner;
     } else {
       const DifferenceGraph::InEdge& edge = inEdges[frame.cursor];
@@ -141,14 +141,12 @@ bool EarliestTimeSolver::explore(std::int32_t root) {
 // Starts exploring the unit of `point`: the point alone, or with its partner
 // when their partner edges join them both ways.
 void EarliestTimeSolver::open(std::int32_t point) {
-  const DifferenceGraph::Row* const rows = graph_.rows.data();
-  const std::int32_t partner = rows[point].partner;
-  const bool paired = partner != DifferenceGraph::kNoPartner && rows[partner].partner == point;
-  const std::int32_t head = paired ? std::min(point, partner) : point;
-  const std::int32_t firstInEdge = rows[head].firstInEdge;
-  const std::int32_t endInEdge = rows[head + (paired ? 2 : 1)].firstInEdge;
-  const std::int32_t middleInEdge = paired ? rows[head + 1].firstInEdge : endInEdge;
-  const std::int32_t cursor = paired || partner == DifferenceGraph::kNoPartner ? firstInEdge : firstInEdge - 1;
+  const bool paired = graph_.isPaired(point);
+  const std::int32_t head = paired ? std::min(point, graph_.partners[point]) : point;
+  const std::int32_t firstInEdge = graph_.firstInEdge[head];
+  const std::int32_t endInEdge = graph_.firstInEdge[head + (paired ? 2 : 1)];
+  const std::int32_t middleInEdge = paired ? graph_.firstInEdge[head + 1] : endInEdge;
+  const std::int32_t cursor = paired || !graph_.hasPartnerEdge(head) ? firstInEdge : firstInEdge - 1;
   const std::int32_t index = nextIndex_++;
   states_[head].link = index;
   if (paired) states_[head + 1].link = index;
@@ -203,11 +201,10 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   }
   componentStack_.push_back(frame.head);
   if (frame.paired) {
-    const DifferenceGraph::Row* const rows = graph_.rows.data();
     const std::int32_t end = frame.head + 1;
     componentStack_.push_back(end);
-    intraEdges_.push_back(IntraEdge{end, frame.head, kCausePartner, rows[frame.head].partnerWeight});
-    intraEdges_.push_back(IntraEdge{frame.head, end, kCausePartner, rows[end].partnerWeight});
+    intraEdges_.push_back(IntraEdge{end, frame.head, kCausePartner, graph_.partnerWeights[frame.head]});
+    intraEdges_.push_back(IntraEdge{frame.head, end, kCausePartner, graph_.partnerWeights[end]});
   }
   if (!frame.root) return true;
   const std::span<const std::int32_t> members(componentStack_.data() + componentMark,
@@ -228,8 +225,8 @@ bool EarliestTimeSolver::settleUnit(std::int32_t head) {
   PointState& startState = states_[head];
   PointState& endState = states_[end];
   if (!reached(head) && !reached(end)) return true;
-  const Time startFromEnd = graph_.rows[head].partnerWeight;  // -greatest
-  const Time endFromStart = graph_.rows[end].partnerWeight;   // least
+  const Time startFromEnd = graph_.partnerWeights[head];  // -greatest
+  const Time endFromStart = graph_.partnerWeights[end];   // least
   Time cycleWeight = 0;
   const Arithmetic::Sum cycle = Arithmetic::plus(endFromStart, startFromEnd, cycleWeight);
   if (cycle == Arithmetic::Sum::AboveMax || (cycle == Arithmetic::Sum::Exact && cycleWeight > 0)) {
@@ -350,7 +347,7 @@ bool EarliestTimeSolver::relaxWithQueue(std::span<const std::int32_t> members, s
 }
 
 std::int32_t EarliestTimeSolver::sourceOf(std::int32_t point, std::int32_t cause) const {
-  if (cause == kCausePartner) return graph_.rows[point].partner;
+  if (cause == kCausePartner) return graph_.partners[point];
   return graph_.inEdges[cause].source;
 }
 

@@ -127,53 +127,52 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
 
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
-  graph.rows.resize(static_cast<std::size_t>(count) + 1);
+  graph.partners = partners_;
+  graph.partnerWeights = partnerWeights_;
+  graph.firstInEdge.resize(static_cast<std::size_t>(count) + 1);
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
     total += inDegrees_[point];
-    const Time weight = partnerWeights_[point];
-    const bool hasPartner = weight != Arithmetic::kUnset;
-    graph.rows[point] = DifferenceGraph::Row{total, hasPartner ? partners_[point] : DifferenceGraph::kNoPartner,
-                                             hasPartner ? weight : 0};
+    graph.firstInEdge[point] = total;
   }
-  graph.rows[count] = DifferenceGraph::Row{total, DifferenceGraph::kNoPartner, 0};
+  graph.firstInEdge[count] = total;
   graph.inEdges.resize(static_cast<std::size_t>(total));
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
-    const std::int32_t position = --graph.rows[edge.target].firstInEdge;
+    const std::int32_t position = --graph.firstInEdge[edge.target];
     graph.inEdges[position] = DifferenceGraph::InEdge{edge.source, static_cast<std::int32_t>(index), edge.weight};
   }
 }
 
 void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed, DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
-  graph.rows.assign(static_cast<std::size_t>(count) + 1, DifferenceGraph::Row{0, DifferenceGraph::kNoPartner, 0});
+  graph.firstInEdge.assign(static_cast<std::size_t>(count) + 1, 0);
   const auto keeperOf = [reversed](const Edge& edge) { return reversed ? edge.source : edge.target; };
   for (const Edge& edge : edges_) {
-    if (kept[keeperOf(edge)]) ++graph.rows[keeperOf(edge)].firstInEdge;
+    if (kept[keeperOf(edge)]) ++graph.firstInEdge[keeperOf(edge)];
   }
+  graph.partnerStorage = partners_;
+  graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
-    DifferenceGraph::Row& row = graph.rows[point];
-    total += row.firstInEdge;
-    row.firstInEdge = total;
+    total += graph.firstInEdge[point];
+    graph.firstInEdge[point] = total;
     const std::int32_t partner = partners_[point];
     if (!kept[point] || partner == DifferenceGraph::kNoPartner) continue;
     // Turned around, the partner edge into a point is the one out of it.
-    const Time weight = reversed ? partnerWeights_[partner] : partnerWeights_[point];
-    if (weight == Arithmetic::kUnset) continue;
-    row.partner = partner;
-    row.partnerWeight = weight;
+    graph.partnerWeightStorage[point] = reversed ? partnerWeights_[partner] : partnerWeights_[point];
   }
-  graph.rows[count].firstInEdge = total;
+  graph.firstInEdge[count] = total;
+  graph.partners = graph.partnerStorage;
+  graph.partnerWeights = graph.partnerWeightStorage;
   graph.inEdges.resize(static_cast<std::size_t>(total));
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
     const std::int32_t keeper = keeperOf(edge);
     if (!kept[keeper]) continue;
-    const std::int32_t position = --graph.rows[keeper].firstInEdge;
+    const std::int32_t position = --graph.firstInEdge[keeper];
     graph.inEdges[position] = DifferenceGraph::InEdge{reversed ? edge.target : edge.source,
                                                       static_cast<std::int32_t>(index), edge.weight};
   }
