@@ -346,4 +346,12 @@ TEST_F(ToolTest, HelpVersionAndChartOption) {
   EXPECT_EQ(Schedule(charted.output), houseSchedule);
 }
 
+TEST_F(ToolTest, ChartThatCannotBeWrittenLeavesNothingPrinted) {
+  const std::string chart = (scratch.Path() / "missing" / "chart.svg").string();
+  const ToolRun run = RunTool({"--gantt", chart, House()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "") << "nothing is printed after a failed write";
+  EXPECT_NE(run.messages.find(chart), std::string::npos) << run.messages;
+}
+
 }  // namespace

@@ -86,13 +86,15 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!RunSchedule(model, options, options.trace ? &messages : nullptr, report, error)) {
     return InputError(error, messages);
   }
+  // The chart first, then the output file, then standard output: a write
+  // that fails leaves nothing printed after it.
+  if (!options.ganttPath.empty() && !WriteGanttChart(report, options.ganttPath, error)) {
+    return InputError(error, messages);
+  }
   const std::string text = WriteReport(report, options.outputFormat);
   if (options.outputPath.empty()) {
     output << text;
   } else if (!WriteFileWhole(options.outputPath, text, error)) {
-    return InputError(error, messages);
-  }
-  if (!options.ganttPath.empty() && !WriteGanttChart(report, options.ganttPath, error)) {
     return InputError(error, messages);
   }
   if (report.warning.empty()) return exitScheduled;
