@@ -24,6 +24,8 @@ void EarliestTimeSolver::init(std::span<const Time> initialValues) {
 }
 
 void EarliestTimeSolver::resetWalk() {
+  ceilings_ = {};
+  unreachedCount_ = 0;
   frames_.clear();
   componentStack_.clear();
   intraEdges_.clear();
@@ -93,9 +95,23 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
     if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
   }
   states_[head].link = kFinished;
-  if (!paired) return Sweep::Settled;
+  if (!paired) return finishPoint(head) ? Sweep::Settled : Sweep::Failed;
   states_[head + 1].link = kFinished;
-  return settleUnit(head) ? Sweep::Settled : Sweep::Failed;
+  return settleUnit(head) && finishPoint(head) && finishPoint(head + 1) ? Sweep::Settled : Sweep::Failed;
+}
+
+// Counts a point whose value is final when no initial value reaches it, and
+// fails when its value exceeds its ceiling.
+bool EarliestTimeSolver::finishPoint(std::int32_t point) {
+  const Time value = states_[point].value;
+  if (value == Arithmetic::kUnset) {
+    ++unreachedCount_;
+    return true;
+  }
+  if (ceilings_.empty() || value <= ceilings_[point]) return true;
+  failure_ = Failure::AboveCeiling;
+  failurePath_ = causeChain(point);
+  return false;
 }
 
 // Depth-first walk over in-edges from `root`, with an explicit stack of frames
@@ -197,7 +213,8 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   const auto intraMark = static_cast<std::size_t>(frame.intraMark);
   if (frame.root && componentStack_.size() == componentMark && intraEdges_.size() == intraMark) {
     setLink(frame, kFinished);
-    return !frame.paired || settleUnit(frame.head);
+    if (!frame.paired) return finishPoint(frame.head);
+    return settleUnit(frame.head) && finishPoint(frame.head) && finishPoint(frame.head + 1);
   }
   componentStack_.push_back(frame.head);
   if (frame.paired) {
@@ -210,8 +227,11 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   const std::span<const std::int32_t> members(componentStack_.data() + componentMark,
                                               componentStack_.size() - componentMark);
   const std::span<const IntraEdge> edges(intraEdges_.data() + intraMark, intraEdges_.size() - intraMark);
-  const bool settled = settleComponent(members, edges);
-  for (const std::int32_t member : members) states_[member].link = kFinished;
+  bool settled = settleComponent(members, edges);
+  for (const std::int32_t member : members) {
+    states_[member].link = kFinished;
+    settled = settled && finishPoint(member);
+  }
   componentStack_.resize(componentMark);
   intraEdges_.resize(intraMark);
   return settled;

@@ -3,8 +3,8 @@
 // that some initial value reaches; the others stay unset.
 //
 // Use: init() and addSource() for each initial value, or init() with all of
-// them; start(); then value(), or failure() and failurePath() when start()
-// returns false.
+// them; optionally setCeilings(); start(); then value(), or failure() and
+// failurePath() when start() returns false.
 //
 // An iterative Tarjan walk over in-edges finds the strongly connected
 // components; walking in-edges makes it finish them in topological order, so a
@@ -28,7 +28,7 @@ namespace velt {
 
 class EarliestTimeSolver {
  public:
-  enum class Failure : std::uint8_t { None, PositiveCycle, AboveMaxTime };
+  enum class Failure : std::uint8_t { None, PositiveCycle, AboveMaxTime, AboveCeiling };
 
   // A point of a failure path with the record of the edge that reaches it from
   // the step before (cyclically for a cycle); kNoRecord for the head of a chain.
@@ -47,15 +47,20 @@ class EarliestTimeSolver {
   void init(std::span<const Time> initialValues);
   // Raises the initial value of `point` to at least `value` (a time in range).
   void addSource(std::int32_t point, Time value);
+  // Bounds every earliest value from above; the span must outlive start().
+  void setCeilings(std::span<const Time> ceilings) { ceilings_ = ceilings; }
   // Computes the earliest values; false when they do not exist.
   bool start();
 
   bool reached(std::int32_t point) const { return states_[point].value != TimeArithmetic::kUnset; }
+  // How many points no initial value reaches; valid after a successful start().
+  std::int32_t unreachedCount() const { return unreachedCount_; }
   Time value(std::int32_t point) const { return states_[point].value; }
 
   Failure failure() const { return failure_; }
-  // A positive cycle in edge order, or for AboveMaxTime the chain from a source
-  // to the point whose value would leave the range.
+  // A positive cycle in edge order, or for AboveMaxTime and AboveCeiling the
+  // chain from a source to the point whose value would leave the range or
+  // exceeds its ceiling.
   const std::vector<Step>& failurePath() const { return failurePath_; }
 
   // The chain of edges that gives `point` its value, from the source it starts
@@ -100,6 +105,7 @@ class EarliestTimeSolver {
   };
 
   void resetWalk();
+  bool finishPoint(std::int32_t point);
   enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
   bool settleRoot(std::int32_t root);
   Sweep sweepUnit(std::int32_t point);
@@ -137,6 +143,8 @@ class EarliestTimeSolver {
   std::vector<std::int32_t> nextPass_;
   std::vector<char> queued_;
 
+  std::span<const Time> ceilings_;
+  std::int32_t unreachedCount_ = 0;
   Failure failure_ = Failure::None;
   std::vector<Step> failurePath_;
 };

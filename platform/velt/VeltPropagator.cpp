@@ -40,10 +40,13 @@ Path turnedAround(const Path& path, bool isCycle) {
 }
 
 void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solver, bool turned) {
-  const bool isCycle = solver.failure() == EarliestTimeSolver::Failure::PositiveCycle;
+  const EarliestTimeSolver::Failure failure = solver.failure();
+  const bool isCycle = failure == EarliestTimeSolver::Failure::PositiveCycle;
   const Path path = turned ? turnedAround(solver.failurePath(), isCycle) : solver.failurePath();
   if (isCycle) {
     report.positiveCycle(path);
+  } else if (failure == EarliestTimeSolver::Failure::AboveCeiling) {
+    report.rangeExceeded(path);
   } else {
     report.timeOutOfRange(path);
   }
@@ -133,6 +136,7 @@ HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, un
 HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
   errors_.clear();
   values_.clear();
+  valuesInSolver_ = false;
   status_ = kStatusFailed;
   try {
     if (!solve()) {
@@ -159,34 +163,26 @@ bool VeltPropagator::solve() {
     return false;
   }
   if (!computeEarliestValues()) return false;
-  for (const Time value : values_) {
-    if (value == Arithmetic::kUnset) return placeUnreachedPoints();
+  solvedPointCount_ = network_.pointCount();
+  if (solver_.unreachedCount() == 0) {
+    valuesInSolver_ = true;
+    return true;
   }
-  return true;
+  values_.resize(static_cast<std::size_t>(solvedPointCount_));
+  for (std::int32_t point = 0; point < solvedPointCount_; ++point) values_[point] = solver_.value(point);
+  return placeUnreachedPoints();
 }
 
-// The earliest value of every point that a lower bound reaches; then each of
-// those must still be within its upper bound.
+// The earliest value of every point that a lower bound reaches, each within
+// its upper bound.
 bool VeltPropagator::computeEarliestValues() {
-  const std::int32_t pointCount = network_.pointCount();
   network_.buildEarliestGraph(graph_);
   solver_.init(network_.lowerBounds());
+  solver_.setCeilings(network_.upperBounds());
+  if (solver_.start()) return true;
   VeltErrorReport report(network_, errors_);
-  if (!solver_.start()) {
-    reportSolverFailure(report, solver_, false);
-    return false;
-  }
-  values_.resize(static_cast<std::size_t>(pointCount));
-  const std::vector<Time>& upperBounds = network_.upperBounds();
-  for (std::int32_t point = 0; point < pointCount; ++point) {
-    const Time value = solver_.value(point);
-    if (value != Arithmetic::kUnset && value > upperBounds[point]) {
-      report.rangeExceeded(solver_.causeChain(point));
-      return false;
-    }
-    values_[point] = value;
-  }
-  return true;
+  reportSolverFailure(report, solver_, false);
+  return false;
 }
 
 // Points without an earliest value: first the latest values for those that an
@@ -241,9 +237,9 @@ HRESULT VeltPropagator::GetTaskValue(const char* name, unsigned char part, std::
   const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
   if (task < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskLength) return E_INVALIDARG;
   const std::int32_t end = network_.endPoint(task);
-  if (status_ != kStatusSolved || static_cast<std::size_t>(end) >= values_.size()) return E_FAIL;
-  const Time startValue = values_[network_.startPoint(task)];
-  const Time endValue = values_[end];
+  if (status_ != kStatusSolved || end >= solvedPointCount_) return E_FAIL;
+  const Time startValue = valueAt(network_.startPoint(task));
+  const Time endValue = valueAt(end);
   if (part == ORXVeltTaskStart) {
     value = startValue;
   } else if (part == ORXVeltTaskEnd) {
@@ -259,8 +255,8 @@ HRESULT VeltPropagator::GetInstantValue(const char* name, std::int64_t& value) c
   const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
   if (instant < 0) return E_INVALIDARG;
   const std::int32_t point = network_.startPoint(instant);
-  if (status_ != kStatusSolved || static_cast<std::size_t>(point) >= values_.size()) return E_FAIL;
-  value = values_[point];
+  if (status_ != kStatusSolved || point >= solvedPointCount_) return E_FAIL;
+  value = valueAt(point);
   return S_OK;
 }
 

@@ -76,11 +76,16 @@ class VeltPropagator final : public ORXVeltManager {
   bool solve();
   bool computeEarliestValues();
   bool placeUnreachedPoints();
+  Time valueAt(std::int32_t point) const { return valuesInSolver_ ? solver_.value(point) : values_[point]; }
 
   VeltNetwork network_;
   DifferenceGraph graph_;
   EarliestTimeSolver solver_{graph_};
+  // The values of the last successful Propagate: the solver's, or when points
+  // had to be placed, values_.
   std::vector<Time> values_;
+  bool valuesInSolver_ = false;
+  std::int32_t solvedPointCount_ = 0;
   int status_ = kStatusNotPropagated;
   std::vector<ORXVeltError> errors_;
 };
