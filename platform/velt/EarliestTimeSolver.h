@@ -10,11 +10,13 @@
 // components; walking in-edges makes it finish them in topological order, so a
 // component takes its values from finished predecessors as soon as it is found.
 // The walk treats the start and end of a task whose length is bounded on both
-// sides as one unit, since they always share a component: a unit alone gets its
-// values in closed form, a larger component runs a Bellman-Ford inside itself
-// whose pass bound detects positive cycles. Sums go through TimeArithmetic: a
-// value below the range is raised to kMinTime (so every reached point is at
-// least kMinTime), one above it fails.
+// sides as one unit, since they always share a component. A unit whose sources
+// are all finished when its turn comes, the usual case, is settled by one sweep
+// over its in-edges without entering the walk; a unit alone gets its values in
+// closed form; a larger component runs a Bellman-Ford inside itself whose pass
+// bound detects positive cycles. Sums go through TimeArithmetic: a value below
+// the range is raised to kMinTime (so every reached point is at least
+// kMinTime), one above it fails.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +49,8 @@ class EarliestTimeSolver {
   void init(std::span<const Time> initialValues);
   // Raises the initial value of `point` to at least `value` (a time in range).
   void addSource(std::int32_t point, Time value);
-  // Bounds every earliest value from above; the span must outlive start().
+  // Bounds every earliest value from above: start() fails with AboveCeiling
+  // when one exceeds its ceiling. The span must outlive start().
   void setCeilings(std::span<const Time> ceilings) { ceilings_ = ceilings; }
   // Computes the earliest values; false when they do not exist.
   bool start();
