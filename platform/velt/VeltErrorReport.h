@@ -1,6 +1,7 @@
-// Writes the failures of a propagation as ORXVeltError records. Every record
-// but the first kind below lists points as items: the text is the variable's
-// name, the value its part (1 start, 2 end, 0 an instant's one value).
+// Writes the failures of a propagation as ORXVeltError records, whose code is
+// the VeltFailureCode below. Items name points: the text is the variable's
+// name, the value its part (1 start, 2 end, 0 an instant's one value), except
+// the first item of an IncoherentLag record, which names the relation.
 //
 //   IncoherentLag   a cycle (or a contradiction between a lower and an upper
 //                   bound) runs through the upper end of the lag range of a

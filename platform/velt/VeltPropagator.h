@@ -14,16 +14,19 @@
 // Constraints. A task's length is end - start; it lies in [0, unbounded) until
 // the first RestrictTask of part 3 replaces that range, and in the intersection
 // of the ranges given for it from then on. Restrictions of a start, an end or an
-// instant intersect. `strict`, `strength` and `text` change nothing. Times are
-// the symmetric range [-(2^63 - 1), 2^63 - 1]: a bound or lag given as INT64_MIN
-// counts as -(2^63 - 1), and a maximum of INT64_MAX on a point restricts nothing.
+// instant intersect. A relation may join a variable to itself, and a task may
+// be its own child (which adds nothing). `strict`, `strength` and `text` change
+// nothing. Times are the symmetric range [-(2^63 - 1), 2^63 - 1]: a bound or lag
+// given as INT64_MIN counts as -(2^63 - 1), and a maximum of INT64_MAX on a
+// point restricts nothing.
 //
-// Propagate ignores its arguments and solves the whole network again. It fails
-// (E_FAIL, status 1, records in GetErrors as VeltErrorReport.h lists them) when
-// a range given is empty (min > max; the first such range in call order is
-// reported, even when it came after others), when the constraints cannot all
-// hold, or when an earliest value would exceed 2^63 - 1. A value that would fall
-// below -(2^63 - 1) is raised to it, which every constraint still allows.
+// Propagate ignores its arguments and solves the whole network again. It returns
+// E_FAIL, with status 1 and the records that VeltErrorReport.h lists, when a
+// range given is empty (min > max; the first one given is reported), when the
+// constraints cannot all hold, or when an earliest value would exceed
+// 2^63 - 1; E_OUTOFMEMORY with an "Out of memory" record when memory runs out.
+// A value that would fall below -(2^63 - 1) is raised to it and propagated from
+// there, so the values are the least ones within the range of times.
 //
 // Points that no lower bound reaches have no earliest value. Each of them that
 // some upper bound or reached point bounds from above, through the constraints,
