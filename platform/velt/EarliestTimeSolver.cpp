@@ -24,7 +24,6 @@ void EarliestTimeSolver::init(std::span<const Time> initialValues) {
 }
 
 void EarliestTimeSolver::resetWalk() {
-  ceilings_ = {};
   unreachedCount_ = 0;
   frames_.clear();
   componentStack_.clear();
@@ -95,23 +94,12 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
     if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
   }
   states_[head].link = kFinished;
-  if (!paired) return finishPoint(head) ? Sweep::Settled : Sweep::Failed;
-  states_[head + 1].link = kFinished;
-  return settleUnit(head) && finishPoint(head) && finishPoint(head + 1) ? Sweep::Settled : Sweep::Failed;
-}
-
-// Counts a point whose value is final when no initial value reaches it, and
-// fails when its value exceeds its ceiling.
-bool EarliestTimeSolver::finishPoint(std::int32_t point) {
-  const Time value = states_[point].value;
-  if (value == Arithmetic::kUnset) {
-    ++unreachedCount_;
-    return true;
+  if (!paired) {
+    countIfUnreached(head);
+    return Sweep::Settled;
   }
-  if (ceilings_.empty() || value <= ceilings_[point]) return true;
-  failure_ = Failure::AboveCeiling;
-  failurePath_ = causeChain(point);
-  return false;
+  states_[head + 1].link = kFinished;
+  return settleUnit(head) ? Sweep::Settled : Sweep::Failed;
 }
 
 // Depth-first walk over in-edges from `root`, with an explicit stack of frames
@@ -213,8 +201,9 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   const auto intraMark = static_cast<std::size_t>(frame.intraMark);
   if (frame.root && componentStack_.size() == componentMark && intraEdges_.size() == intraMark) {
     setLink(frame, kFinished);
-    if (!frame.paired) return finishPoint(frame.head);
-    return settleUnit(frame.head) && finishPoint(frame.head) && finishPoint(frame.head + 1);
+    if (frame.paired) return settleUnit(frame.head);
+    countIfUnreached(frame.head);
+    return true;
   }
   componentStack_.push_back(frame.head);
   if (frame.paired) {
@@ -227,10 +216,10 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   const std::span<const std::int32_t> members(componentStack_.data() + componentMark,
                                               componentStack_.size() - componentMark);
   const std::span<const IntraEdge> edges(intraEdges_.data() + intraMark, intraEdges_.size() - intraMark);
-  bool settled = settleComponent(members, edges);
+  const bool settled = settleComponent(members, edges);
   for (const std::int32_t member : members) {
     states_[member].link = kFinished;
-    settled = settled && finishPoint(member);
+    countIfUnreached(member);
   }
   componentStack_.resize(componentMark);
   intraEdges_.resize(intraMark);
@@ -244,7 +233,10 @@ bool EarliestTimeSolver::settleUnit(std::int32_t head) {
   const std::int32_t end = head + 1;
   PointState& startState = states_[head];
   PointState& endState = states_[end];
-  if (!reached(head) && !reached(end)) return true;
+  if (!reached(head) && !reached(end)) {
+    unreachedCount_ += 2;
+    return true;
+  }
   const Time startFromEnd = graph_.partnerWeights[head];  // -greatest
   const Time endFromStart = graph_.partnerWeights[end];   // least
   Time cycleWeight = 0;

@@ -3,8 +3,8 @@
 // that some initial value reaches; the others stay unset.
 //
 // Use: init() and addSource() for each initial value, or init() with all of
-// them; optionally setCeilings(); start(); then value(), or failure() and
-// failurePath() when start() returns false.
+// them; start(); then value(), or failure() and failurePath() when start()
+// returns false.
 //
 // An iterative Tarjan walk over in-edges finds the strongly connected
 // components; walking in-edges makes it finish them in topological order, so a
@@ -30,7 +30,7 @@ namespace velt {
 
 class EarliestTimeSolver {
  public:
-  enum class Failure : std::uint8_t { None, PositiveCycle, AboveMaxTime, AboveCeiling };
+  enum class Failure : std::uint8_t { None, PositiveCycle, AboveMaxTime };
 
   // A point of a failure path with the record of the edge that reaches it from
   // the step before (cyclically for a cycle); kNoRecord for the head of a chain.
@@ -49,9 +49,6 @@ class EarliestTimeSolver {
   void init(std::span<const Time> initialValues);
   // Raises the initial value of `point` to at least `value` (a time in range).
   void addSource(std::int32_t point, Time value);
-  // Bounds every earliest value from above: start() fails with AboveCeiling
-  // when one exceeds its ceiling. The span must outlive start().
-  void setCeilings(std::span<const Time> ceilings) { ceilings_ = ceilings; }
   // Computes the earliest values; false when they do not exist.
   bool start();
 
@@ -61,9 +58,8 @@ class EarliestTimeSolver {
   Time value(std::int32_t point) const { return states_[point].value; }
 
   Failure failure() const { return failure_; }
-  // A positive cycle in edge order, or for AboveMaxTime and AboveCeiling the
-  // chain from a source to the point whose value would leave the range or
-  // exceeds its ceiling.
+  // A positive cycle in edge order, or for AboveMaxTime the chain from a source
+  // to the point whose value would leave the range.
   const std::vector<Step>& failurePath() const { return failurePath_; }
 
   // The chain of edges that gives `point` its value, from the source it starts
@@ -108,7 +104,9 @@ class EarliestTimeSolver {
   };
 
   void resetWalk();
-  bool finishPoint(std::int32_t point);
+  void countIfUnreached(std::int32_t point) {
+    unreachedCount_ += states_[point].value == TimeArithmetic::kUnset ? 1 : 0;
+  }
   enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
   bool settleRoot(std::int32_t root);
   Sweep sweepUnit(std::int32_t point);
@@ -146,7 +144,6 @@ class EarliestTimeSolver {
   std::vector<std::int32_t> nextPass_;
   std::vector<char> queued_;
 
-  std::span<const Time> ceilings_;
   std::int32_t unreachedCount_ = 0;
   Failure failure_ = Failure::None;
   std::vector<Step> failurePath_;

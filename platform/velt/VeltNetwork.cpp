@@ -101,9 +101,12 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
 }
 
 void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
+  makeRoom(pointsBoundedAbove_, 1);
   if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1});
   if (range.hasMin) lowerBounds_[point] = std::max(lowerBounds_[point], range.min);
-  if (range.hasMax) upperBounds_[point] = std::min(upperBounds_[point], range.max);
+  if (!range.hasMax || range.max >= upperBounds_[point]) return;
+  if (upperBounds_[point] == Arithmetic::kMaxTime) pointsBoundedAbove_.push_back(point);
+  upperBounds_[point] = range.max;
 }
 
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {

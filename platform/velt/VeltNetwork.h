@@ -94,10 +94,13 @@ class VeltNetwork {
   // Per point; kUnset for no lower bound, kMaxTime for no upper bound.
   const std::vector<Time>& lowerBounds() const { return lowerBounds_; }
   const std::vector<Time>& upperBounds() const { return upperBounds_; }
+  // The points with an upper bound, in the order they got one.
+  const std::vector<std::int32_t>& pointsBoundedAbove() const { return pointsBoundedAbove_; }
 
   // Each returns false, adding nothing, when the network holds kMaxEdges edges.
   bool addContainment(std::int32_t parent, std::int32_t child);
   bool addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag);
+  // May throw std::bad_alloc before it changes anything.
   void restrictPoint(std::int32_t point, const TimeRange& range);
   void restrictLength(std::int32_t task, const TimeRange& range);
 
@@ -140,6 +143,7 @@ class VeltNetwork {
   std::vector<std::int32_t> partners_;
   std::vector<std::int32_t> owners_;
   std::vector<std::int32_t> inDegrees_;
+  std::vector<std::int32_t> pointsBoundedAbove_;
   std::vector<Edge> edges_;
   std::vector<EdgeOrigin> origins_;
   std::vector<Relation> relations_;

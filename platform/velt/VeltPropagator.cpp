@@ -45,8 +45,6 @@ void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solv
   const Path path = turned ? turnedAround(solver.failurePath(), isCycle) : solver.failurePath();
   if (isCycle) {
     report.positiveCycle(path);
-  } else if (failure == EarliestTimeSolver::Failure::AboveCeiling) {
-    report.rangeExceeded(path);
   } else {
     report.timeOutOfRange(path);
   }
@@ -97,25 +95,33 @@ HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const
                                      bool /*strict*/) {
   const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
   if (task < 0) return E_INVALIDARG;
-  switch (part) {
-    case ORXVeltTaskStart:
-      network_.restrictPoint(network_.startPoint(task), toTimeRange(range));
-      return S_OK;
-    case ORXVeltTaskEnd:
-      network_.restrictPoint(network_.endPoint(task), toTimeRange(range));
-      return S_OK;
-    case ORXVeltTaskLength:
-      network_.restrictLength(task, toTimeRange(range));
-      return S_OK;
-    default:
-      return E_INVALIDARG;
+  try {
+    switch (part) {
+      case ORXVeltTaskStart:
+        network_.restrictPoint(network_.startPoint(task), toTimeRange(range));
+        return S_OK;
+      case ORXVeltTaskEnd:
+        network_.restrictPoint(network_.endPoint(task), toTimeRange(range));
+        return S_OK;
+      case ORXVeltTaskLength:
+        network_.restrictLength(task, toTimeRange(range));
+        return S_OK;
+      default:
+        return E_INVALIDARG;
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
   }
 }
 
 HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInterval& range) {
   const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
   if (instant < 0) return E_INVALIDARG;
-  network_.restrictPoint(network_.startPoint(instant), toTimeRange(range));
+  try {
+    network_.restrictPoint(network_.startPoint(instant), toTimeRange(range));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   return S_OK;
 }
 
@@ -173,16 +179,23 @@ bool VeltPropagator::solve() {
   return placeUnreachedPoints();
 }
 
-// The earliest value of every point that a lower bound reaches, each within
-// its upper bound.
+// The earliest value of every point that a lower bound reaches; then each of
+// those with an upper bound must still be within it.
 bool VeltPropagator::computeEarliestValues() {
   network_.buildEarliestGraph(graph_);
   solver_.init(network_.lowerBounds());
-  solver_.setCeilings(network_.upperBounds());
-  if (solver_.start()) return true;
   VeltErrorReport report(network_, errors_);
-  reportSolverFailure(report, solver_, false);
-  return false;
+  if (!solver_.start()) {
+    reportSolverFailure(report, solver_, false);
+    return false;
+  }
+  const std::vector<Time>& upperBounds = network_.upperBounds();
+  for (const std::int32_t point : network_.pointsBoundedAbove()) {
+    if (!solver_.reached(point) || solver_.value(point) <= upperBounds[point]) continue;
+    report.rangeExceeded(solver_.causeChain(point));
+    return false;
+  }
+  return true;
 }
 
 // Points without an earliest value: first the latest values for those that an
@@ -198,11 +211,10 @@ bool VeltPropagator::placeUnreachedPoints() {
   network_.buildPartialGraph(open, true, graph_);
   solver_.init();
   for (std::int32_t point = 0; point < pointCount; ++point) {
-    if (!open[point]) {
-      solver_.addSource(point, Arithmetic::negate(values_[point]));
-    } else if (network_.upperBounds()[point] != Arithmetic::kMaxTime) {
-      solver_.addSource(point, Arithmetic::negate(network_.upperBounds()[point]));
-    }
+    if (!open[point]) solver_.addSource(point, Arithmetic::negate(values_[point]));
+  }
+  for (const std::int32_t point : network_.pointsBoundedAbove()) {
+    if (open[point]) solver_.addSource(point, Arithmetic::negate(network_.upperBounds()[point]));
   }
   if (!solver_.start()) {
     reportSolverFailure(report, solver_, true);
