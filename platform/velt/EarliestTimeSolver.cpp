@@ -282,17 +282,20 @@ bool EarliestTimeSolver::settleComponent(std::span<const std::int32_t> members, 
   return relaxWithQueue(members, edges);
 }
 
-bool EarliestTimeSolver::relaxIntraEdge(const IntraEdge& edge, bool& improved) {
-  improved = false;
+// Relaxes one edge inside a component; false when the sum leaves the range.
+// `improved` tells whether the target rose.
+inline bool EarliestTimeSolver::relaxIntraEdge(const IntraEdge& edge, bool& improved) {
   Time sum = 0;
-  if (Arithmetic::plus(states_[edge.source].value, edge.weight, sum) == Arithmetic::Sum::AboveMax) {
+  if (Arithmetic::plus(states_[edge.source].value, edge.weight, sum) == Arithmetic::Sum::AboveMax) [[unlikely]] {
+    improved = false;
     return failAboveMaxTime(edge.target, edge.cause, edge.source);
   }
   PointState& to = states_[edge.target];
-  if (sum <= to.value) return true;
-  to.value = sum;
-  to.cause = edge.cause;
-  improved = true;
+  improved = sum > to.value;
+  if (improved) {
+    to.value = sum;
+    to.cause = edge.cause;
+  }
   return true;
 }
 
