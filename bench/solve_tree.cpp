@@ -46,7 +46,10 @@ ActivityTree GenerateTree(int activityCount) {
       default: builder.DelayPrecedence(previous, NameOf(index), 0.25, mode); break;
     }
   }
-  return builder.Build();
+  ActivityTree tree = builder.Build();
+  // The benchmark measures the solver, not the model's write log.
+  for (const auto& activity : tree.Activities()) activity->SetKeepsWriteLog(false);
+  return tree;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {

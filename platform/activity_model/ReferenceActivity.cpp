@@ -124,7 +124,7 @@ void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag)
 void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,
                                     double value) {
   const ActivityWriteRecord record{operation, group, flag, value};
-  _writeLog.push_back(record);
+  if (_keepsWriteLog) _writeLog.push_back(record);
   if (!_writeHook) return;
   // A copy, so that the hook may replace itself or write again.
   WriteHook hook = _writeHook;

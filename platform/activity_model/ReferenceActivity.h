@@ -89,6 +89,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   // SetCustomizedDuration in call order, out-of-range groups included.
   const std::vector<ActivityWriteRecord>& WriteLog() const { return _writeLog; }
   void ClearWriteLog() { _writeLog.clear(); }
+  // Whether writes are logged (the default); hosts that never read the log
+  // switch it off, so that large models solved many times stay small.
+  void SetKeepsWriteLog(bool keeps) { _keepsWriteLog = keeps; }
   // The value of the latest logged call of `operation` with exactly this
   // group and flag, or nothing when there was none.
   std::optional<double> LastWritten(ActivityWriteOperation operation, int group, int flag) const;
@@ -199,6 +202,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   ORXListValORXBaseUnknown_var _activityListC;
 
   std::vector<ActivityWriteRecord> _writeLog;
+  bool _keepsWriteLog = true;
   WriteHook _writeHook;
   int _prepareSolveCount = 0;
   PrepareSolveHook _prepareSolveHook;

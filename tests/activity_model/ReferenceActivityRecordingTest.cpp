@@ -36,6 +36,18 @@ TEST(ReferenceActivityRecording, TheWriteLogKeepsEveryTimeWriteInOrder) {
   EXPECT_EQ(activity->GetStartTime(3, 0), 1.0);
 }
 
+TEST(ReferenceActivityRecording, AnActivityThatKeepsNoLogStillStoresAndCallsItsHook) {
+  ReferenceActivity_var activity = ReferenceActivity::Create("A");
+  activity->SetKeepsWriteLog(false);
+  int hookCalls = 0;
+  activity->SetWriteHook([&hookCalls](const ActivityWriteRecord&) { ++hookCalls; });
+  activity->SetStartTime(3, 1.0, 0);
+  activity->SetDuration(3, 2.0, 0);
+  EXPECT_TRUE(activity->WriteLog().empty());
+  EXPECT_EQ(hookCalls, 2);
+  EXPECT_EQ(activity->GetEndTime(3, 0), 3.0);
+}
+
 TEST(ReferenceActivityRecording, LastWrittenAnswersTheLatestWriteOfOneOperationGroupAndFlag) {
   ReferenceActivity_var activity = ReferenceActivity::Create("A");
   activity->SetDuration(3, 1.0, 0);

@@ -23,6 +23,7 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
   _activities.reserve(model.activities.size());
   for (const ModelActivity& description : model.activities) {
     ReferenceActivity_var activity = ReferenceActivity::Create(description.name);
+    activity->SetKeepsWriteLog(false);
     SetInputs(*activity, description);
     _activities.push_back(std::move(activity));
   }
