@@ -71,6 +71,8 @@ class EarliestTimeSolver {
   static constexpr std::int32_t kFinished = -1;
   static constexpr std::int32_t kCauseSource = -1;
   static constexpr std::int32_t kCausePartner = -2;
+  // Components of at most this many points relax all their edges in rounds;
+  // larger ones use a queue.
   static constexpr std::size_t kRoundRobinLimit = 16;
 
   struct PointState {
@@ -107,6 +109,7 @@ class EarliestTimeSolver {
   void countIfUnreached(std::int32_t point) {
     unreachedCount_ += states_[point].value == TimeArithmetic::kUnset ? 1 : 0;
   }
+  // What sweepUnit() did with a unit.
   enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
   bool settleRoot(std::int32_t root);
   Sweep sweepUnit(std::int32_t point);
