@@ -479,4 +479,83 @@ TEST(VeltDifferentialTest, LargeComponentsMatchPlainBellmanFord) {
   }
 }
 
+
+// Networks whose bounds and lags sit at the limits of 64-bit times. No
+// reference solves them; a solved one must satisfy every constraint, checked
+// in 128-bit arithmetic, with INT64_MIN read as INT64_MIN + 1 as documented.
+TEST(VeltDifferentialTest, ValuesAtTheLimitsSatisfyEveryConstraint) {
+  __extension__ typedef __int128 Wide;
+  constexpr std::int64_t kLimits[] = {kNone, kNone + 1, kNone + 2, -1000000000000, -3, 0, 5,
+                                      1000000000000, kNoUpper - 2, kNoUpper - 1, kNoUpper};
+  const auto read = [](std::int64_t value) { return value == kNone ? kNone + 1 : value; };
+  struct Constraint {
+    int from;
+    int to;
+    Wide weight;
+  };
+  for (std::uint64_t seed = 1; seed <= 1500; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Random random(7000000 + seed);
+    ManagerPtr manager = createManager();
+    const int tasks = static_cast<int>(random.between(1, 5));
+    std::vector<Constraint> constraints;
+    std::vector<Wide> lower(static_cast<std::size_t>(2 * tasks), kNone);
+    std::vector<Wide> upper(static_cast<std::size_t>(2 * tasks), kNoUpper);
+    const auto name = [](int task) { return std::to_string(task + 1); };
+    const auto limit = [&] { return kLimits[random.between(0, std::size(kLimits) - 1)]; };
+    for (int task = 0; task < tasks; ++task) {
+      ASSERT_EQ(manager->DeclareTask(name(task).c_str()), S_OK);
+      constraints.push_back({2 * task, 2 * task + 1, 0});
+    }
+    for (int i = static_cast<int>(random.between(1, 6)); i > 0; --i) {
+      const int task = static_cast<int>(random.between(0, tasks - 1));
+      const int point = 2 * task + static_cast<int>(random.between(0, 1));
+      const std::int64_t min = limit();
+      const std::int64_t max = random.oneIn(2) ? kNoUpper : limit();
+      if (read(min) > read(max)) continue;
+      ASSERT_EQ(manager->RestrictTask(name(task).c_str(), point % 2 == 0 ? ORXVeltTaskStart : ORXVeltTaskEnd,
+                                      between(min, max), true),
+                S_OK);
+      lower[point] = std::max<Wide>(lower[point], read(min));
+      upper[point] = std::min<Wide>(upper[point], read(max));
+    }
+    for (int i = static_cast<int>(random.between(0, 6)); i > 0; --i) {
+      const int from = static_cast<int>(random.between(0, tasks - 1));
+      const int to = static_cast<int>(random.between(0, tasks - 1));
+      const auto code = static_cast<unsigned char>(random.between(ORXVeltStartToStart, ORXVeltEndToEnd));
+      const std::int64_t min = limit();
+      const std::int64_t max = limit();
+      ORXVeltValueInterval lag;
+      if (!random.oneIn(3)) lag.SetMin(ORXVeltValue(min));
+      if (!random.oneIn(3) && (!lag.HasMin() || read(min) <= read(max))) lag.SetMax(ORXVeltValue(max));
+      ASSERT_EQ(manager->AddTemporalRelation(name(from).c_str(), name(to).c_str(), code, lag, 1, ""), S_OK);
+      const int fromPoint = 2 * from + (code == ORXVeltStartToStart || code == ORXVeltStartToEnd ? 0 : 1);
+      const int toPoint = 2 * to + (code == ORXVeltStartToStart || code == ORXVeltEndToStart ? 0 : 1);
+      if (lag.HasMin()) constraints.push_back({fromPoint, toPoint, read(min)});
+      if (lag.HasMax()) constraints.push_back({toPoint, fromPoint, -static_cast<Wide>(read(max))});
+    }
+    const HRESULT result = manager->Propagate(1, 0, 0, false);
+    if (result != S_OK) {
+      EXPECT_EQ(result, E_FAIL);
+      EXPECT_FALSE(manager->GetErrors().empty());
+      continue;
+    }
+    std::vector<Wide> values;
+    for (int task = 0; task < tasks; ++task) {
+      values.push_back(taskValue(*manager, name(task).c_str(), ORXVeltTaskStart));
+      values.push_back(taskValue(*manager, name(task).c_str(), ORXVeltTaskEnd));
+    }
+    for (const Wide value : values) EXPECT_GT(value, static_cast<Wide>(kNone));
+    for (const Constraint& constraint : constraints) {
+      EXPECT_GE(values[constraint.to] - values[constraint.from], constraint.weight)
+          << constraint.from << " -> " << constraint.to;
+    }
+    for (std::size_t point = 0; point < values.size(); ++point) {
+      EXPECT_GE(values[point], lower[point]) << point;
+      EXPECT_LE(values[point], upper[point]) << point;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
