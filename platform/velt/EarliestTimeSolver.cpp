@@ -61,7 +61,8 @@ bool EarliestTimeSolver::start() {
 }
 
 bool EarliestTimeSolver::settleRoot(std::int32_t root) {
-  switch (sweepUnit(root)) {
+  std::int32_t resumeAt = 0;
+  switch (sweepUnit(root, resumeAt)) {
     case Sweep::Settled:
       return true;
     case Sweep::Failed:
@@ -69,14 +70,14 @@ bool EarliestTimeSolver::settleRoot(std::int32_t root) {
     case Sweep::NeedsWalk:
       break;
   }
-  return explore(root);
+  return explore(root, resumeAt);
 }
 
 // Settles the unvisited unit of `point` when all its sources are finished: it
 // is then a component by itself and takes its values in one sweep over its
-// in-edges. Otherwise it is left to the walk (values taken in so far stay, as
-// the walk takes the same ones again).
-EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
+// in-edges. Otherwise it is left to the walk, which resumes at `resumeAt`, the
+// first edge whose source is not finished (the edges before it are taken in).
+EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point, std::int32_t& resumeAt) {
   const std::int32_t* const firstInEdge = graph_.firstInEdge.data();
   const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
   const std::int32_t partner = graph_.partners[point];
@@ -85,11 +86,13 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
   const std::int32_t middleInEdge = firstInEdge[head + 1];
   const std::int32_t endInEdge = firstInEdge[head + (paired ? 2 : 1)];
   if (!paired && graph_.hasPartnerEdge(head)) {
+    resumeAt = firstInEdge[head] - 1;
     if (states_[partner].link != kFinished) return Sweep::NeedsWalk;
     if (!absorbFinished(partner, head, graph_.partnerWeights[head], kCausePartner)) return Sweep::Failed;
   }
   for (std::int32_t i = firstInEdge[head]; i < endInEdge; ++i) {
     const DifferenceGraph::InEdge& edge = inEdges[i];
+    resumeAt = i;
     if (states_[edge.source].link != kFinished) return Sweep::NeedsWalk;
     if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
   }
@@ -105,9 +108,9 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point) {
 // Depth-first walk over in-edges from `root`, with an explicit stack of frames
 // so that long chains cannot exhaust the call stack. An edge whose source is
 // unvisited is read again once the source's unit has been explored.
-bool EarliestTimeSolver::explore(std::int32_t root) {
+bool EarliestTimeSolver::explore(std::int32_t root, std::int32_t resumeAt) {
   const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
-  open(root);
+  open(root, resumeAt);
   while (!frames_.empty()) {
     Frame& frame = frames_.back();
     if (frame.cursor == frame.endInEdge) {
@@ -131,9 +134,10 @@ bool EarliestTimeSolver::explore(std::int32_t root) {
       if (frame.cursor >= frame.middleInEdge) ++target;
     }
     if (states_[source].link == kUnvisited) {
-      const Sweep sweep = sweepUnit(source);
+      std::int32_t sourceResumeAt = 0;
+      const Sweep sweep = sweepUnit(source, sourceResumeAt);
       if (sweep == Sweep::Failed) return false;
-      if (sweep == Sweep::NeedsWalk) open(source);
+      if (sweep == Sweep::NeedsWalk) open(source, sourceResumeAt);
       continue;
     }
     if (!absorb(frame, source, target, weight, cause)) return false;
@@ -142,15 +146,15 @@ bool EarliestTimeSolver::explore(std::int32_t root) {
   return true;
 }
 
-// Starts exploring the unit of `point`: the point alone, or with its partner
-// when their partner edges join them both ways.
-void EarliestTimeSolver::open(std::int32_t point) {
+// Starts exploring the unit of `point` (the point alone, or with its partner
+// when their partner edges join them both ways) from its edge `cursor`; the
+// ones before were taken in by sweepUnit().
+void EarliestTimeSolver::open(std::int32_t point, std::int32_t cursor) {
   const bool paired = graph_.isPaired(point);
   const std::int32_t head = paired ? std::min(point, graph_.partners[point]) : point;
   const std::int32_t firstInEdge = graph_.firstInEdge[head];
   const std::int32_t endInEdge = graph_.firstInEdge[head + (paired ? 2 : 1)];
   const std::int32_t middleInEdge = paired ? graph_.firstInEdge[head + 1] : endInEdge;
-  const std::int32_t cursor = paired || !graph_.hasPartnerEdge(head) ? firstInEdge : firstInEdge - 1;
   const std::int32_t index = nextIndex_++;
   states_[head].link = index;
   if (paired) states_[head + 1].link = index;

@@ -112,9 +112,9 @@ class EarliestTimeSolver {
   // What sweepUnit() did with a unit.
   enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
   bool settleRoot(std::int32_t root);
-  Sweep sweepUnit(std::int32_t point);
-  bool explore(std::int32_t root);
-  void open(std::int32_t point);
+  Sweep sweepUnit(std::int32_t point, std::int32_t& resumeAt);
+  bool explore(std::int32_t root, std::int32_t resumeAt);
+  void open(std::int32_t point, std::int32_t cursor);
   bool absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
   [[gnu::always_inline]] inline bool absorbFinished(std::int32_t source, std::int32_t target, Time weight,
                                                     std::int32_t cause);
