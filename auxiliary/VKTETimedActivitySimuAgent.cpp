@@ -8,30 +8,6 @@ VKT_DEFINE_META_CLASS(VKTETimedActivitySimuAgent, ORXExtensionClass,
 // Allocates a new extension with both times at -1.0, no activity and no linked objects.
 ORXBaseUnknown* VKTETimedActivitySimuAgent::Create() { return new VKTETimedActivitySimuAgent(); }
 
-// Answers the first time, -1.0 until set.
-HRESULT VKTETimedActivitySimuAgent::GetFirstTime(double& time) {
-  time = _firstTime;
-  return S_OK;
-}
-
-// Stores the first time.
-HRESULT VKTETimedActivitySimuAgent::SetFirstTime(const double& time) {
-  _firstTime = time;
-  return S_OK;
-}
-
-// Answers the second time, -1.0 until set.
-HRESULT VKTETimedActivitySimuAgent::GetSecondTime(double& time) {
-  time = _secondTime;
-  return S_OK;
-}
-
-// Stores the second time.
-HRESULT VKTETimedActivitySimuAgent::SetSecondTime(const double& time) {
-  _secondTime = time;
-  return S_OK;
-}
-
 // Nothing to update: the agent is plain storage.
 HRESULT VKTETimedActivitySimuAgent::UpdateAgent() { return S_OK; }
 

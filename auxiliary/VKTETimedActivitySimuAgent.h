@@ -9,18 +9,15 @@
 #include "ORXListValORXBaseUnknown_var.h"
 #include "ORXMetaClass.h"
 #include "VKTITimedActivitySimuAgent.h"
+#include "auxiliary/VKTAgentTimes.h"
 
-class VKTETimedActivitySimuAgent : public VKTITimedActivitySimuAgent {
+class VKTETimedActivitySimuAgent : public VKTAgentTimes<VKTITimedActivitySimuAgent> {
   ORX_DECLARE_META_CLASS(VKTETimedActivitySimuAgent)
 
  public:
   // Allocates a new extension with both times at -1.0, no activity and no linked objects.
   static ORXBaseUnknown* Create();
 
-  HRESULT GetFirstTime(double& time) override;
-  HRESULT SetFirstTime(const double& time) override;
-  HRESULT GetSecondTime(double& time) override;
-  HRESULT SetSecondTime(const double& time) override;
   HRESULT UpdateAgent() override;
   HRESULT SetAgentActivity(const ORXBaseUnknown_var& activity) override;
   HRESULT GetAgentActivity(ORXBaseUnknown_var& activity) override;
@@ -35,9 +32,6 @@ class VKTETimedActivitySimuAgent : public VKTITimedActivitySimuAgent {
   void* QueryOwnInterface(const IID& iid) override;
 
  private:
-  // -1.0 stands for a time that was never set.
-  double _firstTime = -1.0;
-  double _secondTime = -1.0;
   // Kept as given, without an interface cast, so that it is handed back unchanged.
   ORXBaseUnknown_var _activity;
   ORXListValORXBaseUnknown_var _linkedObjects;

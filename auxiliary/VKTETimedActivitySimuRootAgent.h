@@ -5,27 +5,18 @@
 #include "ORXBaseUnknown.h"
 #include "ORXMetaClass.h"
 #include "VKTITimedActivitySimuRootAgent.h"
+#include "auxiliary/VKTAgentTimes.h"
 
-class VKTETimedActivitySimuRootAgent : public VKTITimedActivitySimuRootAgent {
+class VKTETimedActivitySimuRootAgent : public VKTAgentTimes<VKTITimedActivitySimuRootAgent> {
   ORX_DECLARE_META_CLASS(VKTETimedActivitySimuRootAgent)
 
  public:
   // Allocates a new extension with both times at -1.0.
   static ORXBaseUnknown* Create();
 
-  HRESULT GetFirstTime(double& time) override;
-  HRESULT SetFirstTime(const double& time) override;
-  HRESULT GetSecondTime(double& time) override;
-  HRESULT SetSecondTime(const double& time) override;
-
  protected:
   VKTETimedActivitySimuRootAgent() = default;
   ~VKTETimedActivitySimuRootAgent() override = default;
 
   void* QueryOwnInterface(const IID& iid) override;
-
- private:
-  // -1.0 stands for a time that was never set.
-  double _firstTime = -1.0;
-  double _secondTime = -1.0;
 };
