@@ -130,8 +130,7 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
 
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
-  graph.partners = partners_;
-  graph.partnerWeights = partnerWeights_;
+  lendPartners(graph);
   graph.firstInEdge.resize(static_cast<std::size_t>(count) + 1);
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.

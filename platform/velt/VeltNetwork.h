@@ -111,6 +111,11 @@ class VeltNetwork {
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
+  // Points the graph's partners and partner weights at the network's own.
+  void lendPartners(DifferenceGraph& graph) const {
+    graph.partners = partners_;
+    graph.partnerWeights = partnerWeights_;
+  }
   // Only the in-edges of the points marked in `kept`; with `reversed`, every
   // edge is turned around (the graph of the negated values), so that a point's
   // in-edges are its out-edges here.

@@ -179,10 +179,25 @@ bool VeltPropagator::solve() {
   return placeUnreachedPoints();
 }
 
+void VeltPropagator::buildEarliestGraph() {
+  const std::int32_t pointCount = network_.pointCount();
+  const std::size_t edgeCount = network_.edges().size();
+  if (earliestGraphPoints_ == pointCount && earliestGraphEdges_ == edgeCount) {
+    // The network's per-point arrays may have moved (a refused declaration
+    // can still grow them): borrow them again.
+    network_.lendPartners(graph_);
+    return;
+  }
+  earliestGraphPoints_ = -1;
+  network_.buildEarliestGraph(graph_);
+  earliestGraphPoints_ = pointCount;
+  earliestGraphEdges_ = edgeCount;
+}
+
 // The earliest value of every point that a lower bound reaches; then each of
 // those with an upper bound must still be within it.
 bool VeltPropagator::computeEarliestValues() {
-  network_.buildEarliestGraph(graph_);
+  buildEarliestGraph();
   solver_.init(network_.lowerBounds());
   VeltErrorReport report(network_, errors_);
   if (!solver_.start()) {
@@ -208,6 +223,7 @@ bool VeltPropagator::placeUnreachedPoints() {
   for (std::int32_t point = 0; point < pointCount; ++point) open[point] = values_[point] == Arithmetic::kUnset;
 
   VeltErrorReport report(network_, errors_);
+  earliestGraphPoints_ = -1;
   network_.buildPartialGraph(open, true, graph_);
   solver_.init();
   for (std::int32_t point = 0; point < pointCount; ++point) {

@@ -77,12 +77,20 @@ class VeltPropagator final : public ORXVeltManager {
   // The variable of `name` when it is declared with `kind`, else -1.
   std::int32_t findVariable(const char* name, VeltNetwork::Kind kind) const;
   bool solve();
+  // Makes graph_ hold every edge of the network, rebuilding it only when the
+  // network grew since it was last built.
+  void buildEarliestGraph();
   bool computeEarliestValues();
   bool placeUnreachedPoints();
   Time valueAt(std::int32_t point) const { return valuesInSolver_ ? solver_.value(point) : values_[point]; }
 
   VeltNetwork network_;
   DifferenceGraph graph_;
+  // The network size graph_ holds all edges of, or -1 points when it holds
+  // something else. Points and edges are only ever appended, so an unchanged
+  // size means an unchanged graph and Propagate can skip rebuilding it.
+  std::int32_t earliestGraphPoints_ = -1;
+  std::size_t earliestGraphEdges_ = 0;
   EarliestTimeSolver solver_{graph_};
   // The values of the last successful Propagate: the solver's, or when points
   // had to be placed, values_.

@@ -574,6 +574,33 @@ TEST_F(VeltPropagatorTest, PropagateSeesConstraintsAddedSinceTheLastOne) {
   EXPECT_EQ(manager_->GetTaskValue("B", kStart, value), E_FAIL);
 }
 
+// Propagate keeps the graph between runs while no edge is added: what changes
+// without one (a length, a placement's own graph, refused declarations that
+// move the network's arrays) must still be seen.
+TEST_F(VeltPropagatorTest, RepeatedPropagateSeesChangesThatAddNoEdge) {
+  task("A", 0, 4);
+  task("B");
+  ASSERT_EQ(manager_->RestrictTask("B", kEnd, atMost(100), true), S_OK);
+  relation("A", "B", ORXVeltEndToStart, atLeast(0));
+  ASSERT_EQ(manager_->DeclareInstant("Deadline"), S_OK);
+  ASSERT_EQ(manager_->RestrictInstant("Deadline", atMost(9)), S_OK);
+  task("Floating", std::nullopt, 2);
+  relation("Floating", "Deadline", ORXVeltEndToStart, atLeast(0));
+  for (int run = 0; run < 2; ++run) {
+    expectSolved();
+    EXPECT_EQ(start("B"), 4);
+    EXPECT_EQ(start("Floating"), 7);
+  }
+
+  ASSERT_EQ(manager_->RestrictTask("B", kLength, exactly(3), true), S_OK);
+  ASSERT_EQ(manager_->RestrictTask("A", kStart, atLeast(2), true), S_OK);
+  for (int refused = 0; refused < 100; ++refused) ASSERT_EQ(manager_->DeclareTask("A"), E_INVALIDARG);
+  expectSolved();
+  EXPECT_EQ(start("B"), 6);
+  EXPECT_EQ(end("B"), 9);
+  EXPECT_EQ(start("Floating"), 7);
+}
+
 TEST_F(VeltPropagatorTest, UnreachedPointsTakeTheLatestValueTheirBoundsAllow) {
   ASSERT_EQ(manager_->DeclareInstant("Deadline"), S_OK);
   ASSERT_EQ(manager_->RestrictInstant("Deadline", atMost(7)), S_OK);
