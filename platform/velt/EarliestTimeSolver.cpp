@@ -10,20 +10,20 @@ using Arithmetic = TimeArithmetic;
 }  // namespace
 
 void EarliestTimeSolver::init() {
-  states_.assign(static_cast<std::size_t>(graph_.pointCount()),
-                 PointState{Arithmetic::kUnset, kUnvisited, kCauseSource});
+  values_.assign(static_cast<std::size_t>(graph_.pointCount()), Arithmetic::kUnset);
+  states_.assign(static_cast<std::size_t>(graph_.pointCount()), PointState{kUnvisited, kCauseSource});
   resetWalk();
 }
 
 void EarliestTimeSolver::init(std::span<const Time> initialValues) {
-  states_.resize(static_cast<std::size_t>(graph_.pointCount()));
-  for (std::size_t point = 0; point < states_.size(); ++point) {
-    states_[point] = PointState{initialValues[point], kUnvisited, kCauseSource};
-  }
+  const auto pointCount = static_cast<std::size_t>(graph_.pointCount());
+  values_.assign(initialValues.begin(), initialValues.begin() + static_cast<std::ptrdiff_t>(pointCount));
+  states_.assign(pointCount, PointState{kUnvisited, kCauseSource});
   resetWalk();
 }
 
 void EarliestTimeSolver::resetWalk() {
+  finishedBits_.assign((states_.size() + 63) / 64, 0);
   unreachedCount_ = 0;
   frames_.clear();
   componentStack_.clear();
@@ -34,10 +34,9 @@ void EarliestTimeSolver::resetWalk() {
 }
 
 void EarliestTimeSolver::addSource(std::int32_t point, Time value) {
-  PointState& state = states_[point];
-  if (value <= state.value) return;
-  state.value = value;
-  state.cause = kCauseSource;
+  if (value <= values_[point]) return;
+  values_[point] = value;
+  states_[point].cause = kCauseSource;
 }
 
 // Roots are taken in an order that is topological for the usual shape of a
@@ -87,21 +86,21 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point, std:
   const std::int32_t endInEdge = firstInEdge[head + (paired ? 2 : 1)];
   if (!paired && graph_.hasPartnerEdge(head)) {
     resumeAt = firstInEdge[head] - 1;
-    if (states_[partner].link != kFinished) return Sweep::NeedsWalk;
+    if (!finished(partner)) return Sweep::NeedsWalk;
     if (!absorbFinished(partner, head, graph_.partnerWeights[head], kCausePartner)) return Sweep::Failed;
   }
   for (std::int32_t i = firstInEdge[head]; i < endInEdge; ++i) {
     const DifferenceGraph::InEdge& edge = inEdges[i];
     resumeAt = i;
-    if (states_[edge.source].link != kFinished) return Sweep::NeedsWalk;
+    if (!finished(edge.source)) return Sweep::NeedsWalk;
     if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
   }
-  states_[head].link = kFinished;
+  finish(head);
   if (!paired) {
     countIfUnreached(head);
     return Sweep::Settled;
   }
-  states_[head + 1].link = kFinished;
+  finish(head + 1);
   return settleUnit(head) ? Sweep::Settled : Sweep::Failed;
 }
 
@@ -173,10 +172,10 @@ void EarliestTimeSolver::setLink(const Frame& frame, std::int32_t link) {
 // for the component's Bellman-Ford.
 bool EarliestTimeSolver::absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight,
                                 std::int32_t cause) {
-  const PointState& from = states_[source];
-  if (from.link == kFinished) return absorbFinished(source, target, weight, cause);
-  if (from.link < states_[frame.head].link) {
-    setLink(frame, from.link);
+  const std::int32_t sourceLink = states_[source].link;
+  if (sourceLink == kFinished) return absorbFinished(source, target, weight, cause);
+  if (sourceLink < states_[frame.head].link) {
+    setLink(frame, sourceLink);
     frame.root = false;
   }
   intraEdges_.push_back(IntraEdge{source, target, cause, weight});
@@ -185,15 +184,14 @@ bool EarliestTimeSolver::absorb(Frame& frame, std::int32_t source, std::int32_t 
 
 // Lifts `target` by an edge from a finished source, whose value is final.
 bool EarliestTimeSolver::absorbFinished(std::int32_t source, std::int32_t target, Time weight, std::int32_t cause) {
-  const Time value = states_[source].value;
+  const Time value = values_[source];
   if (value == Arithmetic::kUnset) return true;
   Time sum = 0;
   const Arithmetic::Sum outcome = Arithmetic::plus(value, weight, sum);
   if (outcome == Arithmetic::Sum::AboveMax) [[unlikely]] return failAboveMaxTime(target, cause, source);
-  PointState& to = states_[target];
-  if (sum > to.value) {
-    to.value = sum;
-    to.cause = outcome == Arithmetic::Sum::Exact ? cause : kCauseSource;
+  if (sum > values_[target]) {
+    values_[target] = sum;
+    states_[target].cause = outcome == Arithmetic::Sum::Exact ? cause : kCauseSource;
   }
   return true;
 }
@@ -204,7 +202,7 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   const auto componentMark = static_cast<std::size_t>(frame.componentMark);
   const auto intraMark = static_cast<std::size_t>(frame.intraMark);
   if (frame.root && componentStack_.size() == componentMark && intraEdges_.size() == intraMark) {
-    setLink(frame, kFinished);
+    finishUnit(frame);
     if (frame.paired) return settleUnit(frame.head);
     countIfUnreached(frame.head);
     return true;
@@ -222,7 +220,7 @@ bool EarliestTimeSolver::close(const Frame& frame) {
   const std::span<const IntraEdge> edges(intraEdges_.data() + intraMark, intraEdges_.size() - intraMark);
   const bool settled = settleComponent(members, edges);
   for (const std::int32_t member : members) {
-    states_[member].link = kFinished;
+    finish(member);
     countIfUnreached(member);
   }
   componentStack_.resize(componentMark);
@@ -235,8 +233,8 @@ bool EarliestTimeSolver::close(const Frame& frame) {
 // which satisfies both unless least > greatest.
 bool EarliestTimeSolver::settleUnit(std::int32_t head) {
   const std::int32_t end = head + 1;
-  PointState& startState = states_[head];
-  PointState& endState = states_[end];
+  Time& startValue = values_[head];
+  Time& endValue = values_[end];
   if (!reached(head) && !reached(end)) {
     unreachedCount_ += 2;
     return true;
@@ -250,22 +248,28 @@ bool EarliestTimeSolver::settleUnit(std::int32_t head) {
     failurePath_ = {Step{head, DifferenceGraph::kLengthRecord}, Step{end, DifferenceGraph::kLengthRecord}};
     return false;
   }
-  if (!reached(head)) startState = PointState{Arithmetic::kMinTime, kFinished, kCauseSource};
-  if (!reached(end)) endState = PointState{Arithmetic::kMinTime, kFinished, kCauseSource};
+  if (!reached(head)) {
+    startValue = Arithmetic::kMinTime;
+    states_[head].cause = kCauseSource;
+  }
+  if (!reached(end)) {
+    endValue = Arithmetic::kMinTime;
+    states_[end].cause = kCauseSource;
+  }
   Time sum = 0;
-  if (Arithmetic::plus(endState.value, startFromEnd, sum) == Arithmetic::Sum::AboveMax) {
+  if (Arithmetic::plus(endValue, startFromEnd, sum) == Arithmetic::Sum::AboveMax) {
     return failAboveMaxTime(head, kCausePartner, end);
   }
-  if (sum > startState.value) {
-    startState.value = sum;
-    startState.cause = kCausePartner;
+  if (sum > startValue) {
+    startValue = sum;
+    states_[head].cause = kCausePartner;
   }
-  if (Arithmetic::plus(startState.value, endFromStart, sum) == Arithmetic::Sum::AboveMax) {
+  if (Arithmetic::plus(startValue, endFromStart, sum) == Arithmetic::Sum::AboveMax) {
     return failAboveMaxTime(end, kCausePartner, head);
   }
-  if (sum > endState.value) {
-    endState.value = sum;
-    endState.cause = kCausePartner;
+  if (sum > endValue) {
+    endValue = sum;
+    states_[end].cause = kCausePartner;
   }
   return true;
 }
@@ -279,7 +283,7 @@ bool EarliestTimeSolver::settleComponent(std::span<const std::int32_t> members, 
   if (!reachedAtAll) return true;
   for (const std::int32_t member : members) {
     if (reached(member)) continue;
-    states_[member].value = Arithmetic::kMinTime;
+    values_[member] = Arithmetic::kMinTime;
     states_[member].cause = kCauseSource;
   }
   if (members.size() <= kRoundRobinLimit) return relaxInRounds(members.size(), edges);
@@ -290,15 +294,14 @@ bool EarliestTimeSolver::settleComponent(std::span<const std::int32_t> members, 
 // `improved` tells whether the target rose.
 inline bool EarliestTimeSolver::relaxIntraEdge(const IntraEdge& edge, bool& improved) {
   Time sum = 0;
-  if (Arithmetic::plus(states_[edge.source].value, edge.weight, sum) == Arithmetic::Sum::AboveMax) [[unlikely]] {
+  if (Arithmetic::plus(values_[edge.source], edge.weight, sum) == Arithmetic::Sum::AboveMax) [[unlikely]] {
     improved = false;
     return failAboveMaxTime(edge.target, edge.cause, edge.source);
   }
-  PointState& to = states_[edge.target];
-  improved = sum > to.value;
+  improved = sum > values_[edge.target];
   if (improved) {
-    to.value = sum;
-    to.cause = edge.cause;
+    values_[edge.target] = sum;
+    states_[edge.target].cause = edge.cause;
   }
   return true;
 }

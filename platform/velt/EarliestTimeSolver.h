@@ -52,10 +52,10 @@ class EarliestTimeSolver {
   // Computes the earliest values; false when they do not exist.
   bool start();
 
-  bool reached(std::int32_t point) const { return states_[point].value != TimeArithmetic::kUnset; }
+  bool reached(std::int32_t point) const { return values_[point] != TimeArithmetic::kUnset; }
   // How many points no initial value reaches; valid after a successful start().
   std::int32_t unreachedCount() const { return unreachedCount_; }
-  Time value(std::int32_t point) const { return states_[point].value; }
+  Time value(std::int32_t point) const { return values_[point]; }
 
   Failure failure() const { return failure_; }
   // A positive cycle in edge order, or for AboveMaxTime the chain from a source
@@ -76,7 +76,6 @@ class EarliestTimeSolver {
   static constexpr std::size_t kRoundRobinLimit = 16;
 
   struct PointState {
-    Time value;
     std::int32_t link;   // kUnvisited, kFinished, or the lowest index seen while active
     std::int32_t cause;  // in-edge index, kCausePartner or kCauseSource
   };
@@ -106,8 +105,19 @@ class EarliestTimeSolver {
   };
 
   void resetWalk();
+  bool finished(std::int32_t point) const {
+    return ((finishedBits_[static_cast<std::size_t>(point) >> 6] >> (point & 63)) & 1) != 0;
+  }
+  void finish(std::int32_t point) {
+    states_[point].link = kFinished;
+    finishedBits_[static_cast<std::size_t>(point) >> 6] |= std::uint64_t{1} << (point & 63);
+  }
+  void finishUnit(const Frame& frame) {
+    finish(frame.head);
+    if (frame.paired) finish(frame.head + 1);
+  }
   void countIfUnreached(std::int32_t point) {
-    unreachedCount_ += states_[point].value == TimeArithmetic::kUnset ? 1 : 0;
+    unreachedCount_ += values_[point] == TimeArithmetic::kUnset ? 1 : 0;
   }
   // What sweepUnit() did with a unit.
   enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
@@ -133,7 +143,11 @@ class EarliestTimeSolver {
   bool walkCauses(std::int32_t point, std::vector<Step>& chain, std::vector<Step>& cycle) const;
 
   const DifferenceGraph& graph_;
+  // Values apart from the walk's state, and whether a point is finished as a
+  // bit, so that reading a source's final value touches little memory.
+  std::vector<Time> values_;
   std::vector<PointState> states_;
+  std::vector<std::uint64_t> finishedBits_;
   std::vector<Frame> frames_;
   std::vector<std::int32_t> componentStack_;
   std::vector<IntraEdge> intraEdges_;
