@@ -51,6 +51,15 @@ void RecordTwoPointLink(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, double delay
   (a->*add)(b, noDelay, atLeast);
 }
 
+// Finds the unit solvers of both activities; false when either has none.
+bool FindBothSolvers(VKTTimeSolverService& service, const VKTITimedActivity_var& a,
+                     const VKTITimedActivity_var& b, VKTUnitTimeSolver*& solverA,
+                     VKTUnitTimeSolver*& solverB) {
+  service.FindSolver(a, solverA);
+  service.FindSolver(b, solverB);
+  return solverA != nullptr && solverB != nullptr;
+}
+
 }  // namespace
 
 // A solver on `rootActivity` with its root unit solver and service; inert
@@ -154,9 +163,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
   if (ORXComCmp(a, b) == 1) return E_INVALIDARG;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
-  _service->FindSolver(a, solverA);
-  _service->FindSolver(b, solverB);
-  if (solverA == nullptr || solverB == nullptr) return E_INVALIDARG;
+  if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return E_INVALIDARG;
   const double noDelay = 0.0;
   const int atLeast = 0;
   switch (type) {
@@ -192,9 +199,7 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
-  _service->FindSolver(a, solverA);
-  _service->FindSolver(b, solverB);
-  if (solverA == nullptr || solverB == nullptr) return E_INVALIDARG;
+  if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return E_INVALIDARG;
   for (auto [one, other] : {std::pair{solverA, solverB}, std::pair{solverB, solverA}}) {
     one->RemovePredecessor(other);
     one->RemoveSuccessor(other);
@@ -215,9 +220,7 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
-  _service->FindSolver(a, solverA);
-  _service->FindSolver(b, solverB);
-  if (solverA == nullptr || solverB == nullptr) return E_INVALIDARG;
+  if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return E_INVALIDARG;
   switch (type) {
     case VKTCustomizedPrecedence:
       solverB->RemovePredecessor(solverA);

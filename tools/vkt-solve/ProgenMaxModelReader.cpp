@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "NumberedText.h"
+#include "LineFormatReader.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ struct ProgenJob {
 
 // Reads the header, the successor rows and the duration rows in that order;
 // every fault names its line. Blank lines are passed over.
-class ProgenMaxReader {
+class ProgenMaxReader : public LineFormatReader {
  public:
   ProgenMaxReader(const std::string& text, const std::string& fileName)
-      : _text(text), _fileName(fileName) {}
+      : LineFormatReader(text, fileName) {}
 
   bool Read(ModelDescription& model, std::string& error) {
     if (!ReadHeader() || !ReadSuccessorRows() || !ReadDurationRows()) {
@@ -35,12 +35,6 @@ class ProgenMaxReader {
   }
 
  private:
-  // Records a fault at `line`.
-  bool Fault(std::size_t line, const std::string& text) {
-    _error = _fileName + ":" + std::to_string(line) + ": " + text;
-    return false;
-  }
-
   // The words of the next non-blank line, whose number goes to `line`; false
   // at the end of the file.
   bool NextRow(std::size_t& line, std::vector<std::string>& words) {
@@ -170,14 +164,11 @@ class ProgenMaxReader {
         queries.front().entries.push_back({job + 1, static_cast<double>(arc.lag), 0});
       }
     }
-    model.notes.push_back(_fileName + ": the resources of the project are ignored");
+    NoteIgnoredResources(model);
   }
 
-  NumberedText _text;
-  const std::string& _fileName;
   std::vector<ProgenJob> _jobs;
   std::size_t _nextLine = 1;
-  std::string _error;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "NumberedText.h"
+#include "LineFormatReader.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ struct PsplibJob {
 };
 
 // Reads the file section by section; every fault names its line.
-class PsplibReader {
+class PsplibReader : public LineFormatReader {
  public:
   PsplibReader(const std::string& text, const std::string& fileName)
-      : _text(text), _fileName(fileName) {}
+      : LineFormatReader(text, fileName) {}
 
   bool Read(ModelDescription& model, std::string& error) {
     if (!ReadJobCount() || !ReadPrecedences() || !ReadDurations()) {
@@ -32,12 +32,6 @@ class PsplibReader {
   }
 
  private:
-  // Records a fault at `line`.
-  bool Fault(std::size_t line, const std::string& text) {
-    _error = _fileName + ":" + std::to_string(line) + ": " + text;
-    return false;
-  }
-
   // The number of the first line that starts with `label`, or 0.
   std::size_t FindLine(const std::string& label) const {
     for (std::size_t number = 1; number <= _text.LineCount(); ++number) {
@@ -172,13 +166,10 @@ class PsplibReader {
         queries.front().entries.push_back({job, 0.0, 0});
       }
     }
-    model.notes.push_back(_fileName + ": the resources of the project are ignored");
+    NoteIgnoredResources(model);
   }
 
-  NumberedText _text;
-  const std::string& _fileName;
   std::vector<PsplibJob> _jobs;
-  std::string _error;
 };
 
 }  // namespace
