@@ -33,6 +33,9 @@ struct DifferenceGraph {
   // A point's in-edges are inEdges[firstInEdge[point], firstInEdge[point + 1]).
   std::vector<std::int32_t> firstInEdge;
   std::vector<InEdge> inEdges;
+  // Per in-edge, whether it comes from the maximum of a lag range; empty when
+  // the graph does not tell.
+  std::vector<bool> fromMaximum;
   // Per point: its partner, and the weight of the edge from the partner, or
   // kUnset when there is no such edge. They may be borrowed from the network
   // that built the graph, or point into the storage below.
@@ -43,6 +46,9 @@ struct DifferenceGraph {
 
   std::int32_t pointCount() const {
     return firstInEdge.empty() ? 0 : static_cast<std::int32_t>(firstInEdge.size()) - 1;
+  }
+  bool isFromMaximum(std::int32_t inEdge) const {
+    return static_cast<std::size_t>(inEdge) < fromMaximum.size() && fromMaximum[static_cast<std::size_t>(inEdge)];
   }
   bool hasPartnerEdge(std::int32_t point) const { return partnerWeights[point] != TimeArithmetic::kUnset; }
   // True when the point and its partner have edges from each other, which

@@ -1,6 +1,7 @@
 #include "EarliestTimeSolver.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace velt {
@@ -11,32 +12,50 @@ using Arithmetic = TimeArithmetic;
 
 void EarliestTimeSolver::init() {
   values_.assign(static_cast<std::size_t>(graph_.pointCount()), Arithmetic::kUnset);
-  states_.assign(static_cast<std::size_t>(graph_.pointCount()), PointState{kUnvisited, kCauseSource});
   resetWalk();
 }
 
 void EarliestTimeSolver::init(std::span<const Time> initialValues) {
   const auto pointCount = static_cast<std::size_t>(graph_.pointCount());
   values_.assign(initialValues.begin(), initialValues.begin() + static_cast<std::ptrdiff_t>(pointCount));
-  states_.assign(pointCount, PointState{kUnvisited, kCauseSource});
   resetWalk();
 }
 
+// Makes every point unvisited: the finished bits are cleared, and the links
+// of the last run all lie below the indexes of the next, unless those would
+// run out of 32 bits.
 void EarliestTimeSolver::resetWalk() {
-  finishedBits_.assign((states_.size() + 63) / 64, 0);
+  const std::size_t pointCount = values_.size();
+  finishedBits_.assign((pointCount + 63) / 64, 0);
+  if (links_.size() < pointCount) links_.resize(pointCount, 0);
+  if (nextIndex_ > std::numeric_limits<std::int32_t>::max() - static_cast<std::int32_t>(pointCount) - 1) {
+    std::fill(links_.begin(), links_.end(), 0);
+    nextIndex_ = 1;
+  }
+  firstLink_ = nextIndex_;
   unreachedCount_ = 0;
   frames_.clear();
   componentStack_.clear();
   intraEdges_.clear();
-  nextIndex_ = 1;
+  deferredEdges_.clear();
   failure_ = Failure::None;
   failurePath_.clear();
 }
 
+// Every cause starts as kCauseSource, so a raised initial value needs none.
 void EarliestTimeSolver::addSource(std::int32_t point, Time value) {
-  if (value <= values_[point]) return;
-  values_[point] = value;
-  states_[point].cause = kCauseSource;
+  if (value > values_[point]) values_[point] = value;
+}
+
+bool EarliestTimeSolver::start() {
+  explaining_ = true;
+  causes_.assign(values_.size(), kCauseSource);
+  return run();
+}
+
+bool EarliestTimeSolver::startQuickly() {
+  explaining_ = false;
+  return run() && deferredEdgesHold();
 }
 
 // Roots are taken in an order that is topological for the usual shape of a
@@ -44,17 +63,31 @@ void EarliestTimeSolver::addSource(std::int32_t point, Time value) {
 // declaration order except the ends whose partner edge comes from their start,
 // then those ends in reverse order, children's ends before their parent's. Any
 // order gives the same values; this one lets the walk rarely go deep.
-bool EarliestTimeSolver::start() {
+bool EarliestTimeSolver::run() {
   const std::int32_t pointCount = graph_.pointCount();
   const std::int32_t* const partners = graph_.partners.data();
   for (std::int32_t root = 0; root < pointCount; ++root) {
     const bool endAfterStart = partners[root] == root - 1 && graph_.hasPartnerEdge(root);
-    if (endAfterStart || states_[root].link != kUnvisited) continue;
+    if (endAfterStart || finished(root)) continue;
     if (!settleRoot(root)) return false;
   }
   for (std::int32_t root = pointCount; root-- > 0;) {
-    if (states_[root].link != kUnvisited) continue;
+    if (finished(root)) continue;
     if (!settleRoot(root)) return false;
+  }
+  return true;
+}
+
+// Whether every edge that startQuickly() set aside holds for the values found.
+bool EarliestTimeSolver::deferredEdgesHold() const {
+  const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
+  for (const DeferredEdge& deferred : deferredEdges_) {
+    const DifferenceGraph::InEdge& edge = inEdges[deferred.inEdge];
+    const Time value = values_[edge.source];
+    if (value == Arithmetic::kUnset) continue;
+    Time sum = 0;
+    if (Arithmetic::plus(value, edge.weight, sum) == Arithmetic::Sum::AboveMax) return false;
+    if (sum > values_[deferred.target]) return false;
   }
   return true;
 }
@@ -85,15 +118,21 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point, std:
   const std::int32_t middleInEdge = firstInEdge[head + 1];
   const std::int32_t endInEdge = firstInEdge[head + (paired ? 2 : 1)];
   if (!paired && graph_.hasPartnerEdge(head)) {
-    resumeAt = firstInEdge[head] - 1;
-    if (!finished(partner)) return Sweep::NeedsWalk;
+    if (!finished(partner)) {
+      resumeAt = firstInEdge[head] - 1;
+      return Sweep::NeedsWalk;
+    }
     if (!absorbFinished(partner, head, graph_.partnerWeights[head], kCausePartner)) return Sweep::Failed;
   }
   for (std::int32_t i = firstInEdge[head]; i < endInEdge; ++i) {
     const DifferenceGraph::InEdge& edge = inEdges[i];
-    resumeAt = i;
-    if (!finished(edge.source)) return Sweep::NeedsWalk;
-    if (!absorbFinished(edge.source, i < middleInEdge ? head : head + 1, edge.weight, i)) return Sweep::Failed;
+    const std::int32_t target = i < middleInEdge ? head : head + 1;
+    if (!finished(edge.source)) [[unlikely]] {
+      if (defers(i, target)) continue;
+      resumeAt = i;
+      return Sweep::NeedsWalk;
+    }
+    if (!absorbFinished(edge.source, target, edge.weight, i)) return Sweep::Failed;
   }
   finish(head);
   if (!paired) {
@@ -132,7 +171,11 @@ bool EarliestTimeSolver::explore(std::int32_t root, std::int32_t resumeAt) {
       weight = edge.weight;
       if (frame.cursor >= frame.middleInEdge) ++target;
     }
-    if (states_[source].link == kUnvisited) {
+    if (cause >= 0 && !finished(source) && defers(cause, target)) {
+      ++frame.cursor;
+      continue;
+    }
+    if (unvisited(source)) {
       std::int32_t sourceResumeAt = 0;
       const Sweep sweep = sweepUnit(source, sourceResumeAt);
       if (sweep == Sweep::Failed) return false;
@@ -155,16 +198,16 @@ void EarliestTimeSolver::open(std::int32_t point, std::int32_t cursor) {
   const std::int32_t endInEdge = graph_.firstInEdge[head + (paired ? 2 : 1)];
   const std::int32_t middleInEdge = paired ? graph_.firstInEdge[head + 1] : endInEdge;
   const std::int32_t index = nextIndex_++;
-  states_[head].link = index;
-  if (paired) states_[head + 1].link = index;
+  links_[head] = index;
+  if (paired) links_[head + 1] = index;
   frames_.push_back(Frame{head, cursor, firstInEdge, middleInEdge, endInEdge,
                           static_cast<std::int32_t>(componentStack_.size()),
                           static_cast<std::int32_t>(intraEdges_.size()), paired, true});
 }
 
 void EarliestTimeSolver::setLink(const Frame& frame, std::int32_t link) {
-  states_[frame.head].link = link;
-  if (frame.paired) states_[frame.head + 1].link = link;
+  links_[frame.head] = link;
+  if (frame.paired) links_[frame.head + 1] = link;
 }
 
 // Takes one in-edge of the frame's unit into account: a finished source gives
@@ -172,9 +215,9 @@ void EarliestTimeSolver::setLink(const Frame& frame, std::int32_t link) {
 // for the component's Bellman-Ford.
 bool EarliestTimeSolver::absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight,
                                 std::int32_t cause) {
-  const std::int32_t sourceLink = states_[source].link;
-  if (sourceLink == kFinished) return absorbFinished(source, target, weight, cause);
-  if (sourceLink < states_[frame.head].link) {
+  if (finished(source)) return absorbFinished(source, target, weight, cause);
+  const std::int32_t sourceLink = links_[source];
+  if (sourceLink < links_[frame.head]) {
     setLink(frame, sourceLink);
     frame.root = false;
   }
@@ -191,7 +234,7 @@ bool EarliestTimeSolver::absorbFinished(std::int32_t source, std::int32_t target
   if (outcome == Arithmetic::Sum::AboveMax) [[unlikely]] return failAboveMaxTime(target, cause, source);
   if (sum > values_[target]) {
     values_[target] = sum;
-    states_[target].cause = outcome == Arithmetic::Sum::Exact ? cause : kCauseSource;
+    setCause(target, outcome == Arithmetic::Sum::Exact ? cause : kCauseSource);
   }
   return true;
 }
@@ -244,32 +287,27 @@ bool EarliestTimeSolver::settleUnit(std::int32_t head) {
   Time cycleWeight = 0;
   const Arithmetic::Sum cycle = Arithmetic::plus(endFromStart, startFromEnd, cycleWeight);
   if (cycle == Arithmetic::Sum::AboveMax || (cycle == Arithmetic::Sum::Exact && cycleWeight > 0)) {
+    if (!explaining_) return failsUnexplained();
     failure_ = Failure::PositiveCycle;
     failurePath_ = {Step{head, DifferenceGraph::kLengthRecord}, Step{end, DifferenceGraph::kLengthRecord}};
     return false;
   }
-  if (!reached(head)) {
-    startValue = Arithmetic::kMinTime;
-    states_[head].cause = kCauseSource;
-  }
-  if (!reached(end)) {
-    endValue = Arithmetic::kMinTime;
-    states_[end].cause = kCauseSource;
-  }
+  if (!reached(head)) startValue = Arithmetic::kMinTime;
+  if (!reached(end)) endValue = Arithmetic::kMinTime;
   Time sum = 0;
   if (Arithmetic::plus(endValue, startFromEnd, sum) == Arithmetic::Sum::AboveMax) {
     return failAboveMaxTime(head, kCausePartner, end);
   }
   if (sum > startValue) {
     startValue = sum;
-    states_[head].cause = kCausePartner;
+    setCause(head, kCausePartner);
   }
   if (Arithmetic::plus(startValue, endFromStart, sum) == Arithmetic::Sum::AboveMax) {
     return failAboveMaxTime(end, kCausePartner, head);
   }
   if (sum > endValue) {
     endValue = sum;
-    states_[end].cause = kCausePartner;
+    setCause(end, kCausePartner);
   }
   return true;
 }
@@ -284,7 +322,7 @@ bool EarliestTimeSolver::settleComponent(std::span<const std::int32_t> members, 
   for (const std::int32_t member : members) {
     if (reached(member)) continue;
     values_[member] = Arithmetic::kMinTime;
-    states_[member].cause = kCauseSource;
+    setCause(member, kCauseSource);
   }
   if (members.size() <= kRoundRobinLimit) return relaxInRounds(members.size(), edges);
   return relaxWithQueue(members, edges);
@@ -301,7 +339,7 @@ inline bool EarliestTimeSolver::relaxIntraEdge(const IntraEdge& edge, bool& impr
   improved = sum > values_[edge.target];
   if (improved) {
     values_[edge.target] = sum;
-    states_[edge.target].cause = edge.cause;
+    setCause(edge.target, edge.cause);
   }
   return true;
 }
@@ -327,7 +365,7 @@ bool EarliestTimeSolver::relaxInRounds(std::size_t memberCount, std::span<const 
 // `memberCount` means a positive cycle.
 bool EarliestTimeSolver::relaxWithQueue(std::span<const std::int32_t> members, std::span<const IntraEdge> edges) {
   const std::size_t memberCount = members.size();
-  if (localIndex_.size() < states_.size()) localIndex_.resize(states_.size());
+  if (localIndex_.size() < values_.size()) localIndex_.resize(values_.size());
   for (std::size_t i = 0; i < memberCount; ++i) localIndex_[members[i]] = static_cast<std::int32_t>(i);
 
   // Local rows of out-edges, by counting sort on the source.
@@ -384,22 +422,22 @@ std::int32_t EarliestTimeSolver::recordFor(std::int32_t cause) const {
 // (from the source to `point`) when it ends at a source.
 bool EarliestTimeSolver::walkCauses(std::int32_t point, std::vector<Step>& chain, std::vector<Step>& cycle) const {
   std::vector<std::int32_t> walk;
-  std::vector<std::int32_t> positionInWalk(states_.size(), -1);
+  std::vector<std::int32_t> positionInWalk(values_.size(), -1);
   std::int32_t current = point;
   while (positionInWalk[current] < 0) {
     positionInWalk[current] = static_cast<std::int32_t>(walk.size());
     walk.push_back(current);
-    const std::int32_t cause = states_[current].cause;
+    const std::int32_t cause = causes_[current];
     if (cause == kCauseSource) {
       for (std::size_t i = walk.size(); i-- > 0;) {
-        chain.push_back(Step{walk[i], recordFor(states_[walk[i]].cause)});
+        chain.push_back(Step{walk[i], recordFor(causes_[walk[i]])});
       }
       return false;
     }
     current = sourceOf(current, cause);
   }
   for (std::size_t i = walk.size(); i-- > static_cast<std::size_t>(positionInWalk[current]);) {
-    cycle.push_back(Step{walk[i], recordFor(states_[walk[i]].cause)});
+    cycle.push_back(Step{walk[i], recordFor(causes_[walk[i]])});
   }
   return true;
 }
@@ -412,6 +450,7 @@ std::vector<EarliestTimeSolver::Step> EarliestTimeSolver::causeChain(std::int32_
 }
 
 bool EarliestTimeSolver::failWithCycleThrough(std::int32_t point) {
+  if (!explaining_) return failsUnexplained();
   std::vector<Step> chain;
   std::vector<Step> cycle;
   failure_ = Failure::PositiveCycle;
@@ -423,6 +462,7 @@ bool EarliestTimeSolver::failWithCycleThrough(std::int32_t point) {
 // `target` lies on the chain that gives `source` its value, the chain and the
 // edge close a positive cycle, which is the better explanation.
 bool EarliestTimeSolver::failAboveMaxTime(std::int32_t target, std::int32_t cause, std::int32_t source) {
+  if (!explaining_) return failsUnexplained();
   std::vector<Step> chain;
   std::vector<Step> cycle;
   if (walkCauses(source, chain, cycle)) {

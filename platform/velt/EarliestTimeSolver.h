@@ -4,7 +4,9 @@
 //
 // Use: init() and addSource() for each initial value, or init() with all of
 // them; start(); then value(), or failure() and failurePath() when start()
-// returns false.
+// returns false. startQuickly() in place of start() finds the same values
+// faster on the usual networks but explains nothing: when it returns false,
+// init() again and start() computes them or explains why there are none.
 //
 // An iterative Tarjan walk over in-edges finds the strongly connected
 // components; walking in-edges makes it finish them in topological order, so a
@@ -17,6 +19,13 @@
 // bound detects positive cycles. Sums go through TimeArithmetic: a value below
 // the range is raised to kMinTime (so every reached point is at least
 // kMinTime), one above it fails.
+//
+// startQuickly() sets aside the edges of maximum lags whose source is not
+// finished when the walk meets them, instead of following them into a cycle,
+// and checks them once every point is finished. The least values without some
+// edges that also satisfy those edges are the least values with them, so when
+// every edge set aside holds, the values are exact; when one does not, it gives
+// up. It keeps no causes either, which only failures and causeChain() need.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +60,9 @@ class EarliestTimeSolver {
   void addSource(std::int32_t point, Time value);
   // Computes the earliest values; false when they do not exist.
   bool start();
+  // Computes the earliest values when it can do so quickly; false when it
+  // could not, whether or not they exist.
+  bool startQuickly();
 
   bool reached(std::int32_t point) const { return values_[point] != TimeArithmetic::kUnset; }
   // How many points no initial value reaches; valid after a successful start().
@@ -63,21 +75,20 @@ class EarliestTimeSolver {
   const std::vector<Step>& failurePath() const { return failurePath_; }
 
   // The chain of edges that gives `point` its value, from the source it starts
-  // at; valid after a successful start().
+  // at; valid after a successful start(), not startQuickly().
   std::vector<Step> causeChain(std::int32_t point) const;
 
  private:
-  static constexpr std::int32_t kUnvisited = 0;
-  static constexpr std::int32_t kFinished = -1;
   static constexpr std::int32_t kCauseSource = -1;
   static constexpr std::int32_t kCausePartner = -2;
   // Components of at most this many points relax all their edges in rounds;
   // larger ones use a queue.
   static constexpr std::size_t kRoundRobinLimit = 16;
 
-  struct PointState {
-    std::int32_t link;   // kUnvisited, kFinished, or the lowest index seen while active
-    std::int32_t cause;  // in-edge index, kCausePartner or kCauseSource
+  // An edge of a maximum lag set aside by startQuickly().
+  struct DeferredEdge {
+    std::int32_t inEdge;
+    std::int32_t target;
   };
 
   // A unit being explored: one point, or a task's start and end (`paired`).
@@ -105,12 +116,30 @@ class EarliestTimeSolver {
   };
 
   void resetWalk();
+  bool run();
   bool finished(std::int32_t point) const {
     return ((finishedBits_[static_cast<std::size_t>(point) >> 6] >> (point & 63)) & 1) != 0;
   }
   void finish(std::int32_t point) {
-    states_[point].link = kFinished;
     finishedBits_[static_cast<std::size_t>(point) >> 6] |= std::uint64_t{1} << (point & 63);
+  }
+  // Neither finished nor on the walk's stack.
+  bool unvisited(std::int32_t point) const { return !finished(point) && links_[point] < firstLink_; }
+  void setCause(std::int32_t point, std::int32_t cause) {
+    if (explaining_) causes_[point] = cause;
+  }
+  // True when startQuickly() sets the in-edge aside: it comes from a maximum
+  // and its source is not finished.
+  bool defers(std::int32_t inEdge, std::int32_t target) {
+    if (explaining_ || !graph_.isFromMaximum(inEdge)) return false;
+    deferredEdges_.push_back(DeferredEdge{inEdge, target});
+    return true;
+  }
+  bool deferredEdgesHold() const;
+  // What a failure comes to in startQuickly(): it gives up, explaining nothing.
+  bool failsUnexplained() {
+    failure_ = Failure::None;
+    return false;
   }
   void finishUnit(const Frame& frame) {
     finish(frame.head);
@@ -146,8 +175,17 @@ class EarliestTimeSolver {
   // Values apart from the walk's state, and whether a point is finished as a
   // bit, so that reading a source's final value touches little memory.
   std::vector<Time> values_;
-  std::vector<PointState> states_;
   std::vector<std::uint64_t> finishedBits_;
+  // Per point, the lowest index seen while it is on the walk's stack. Indexes
+  // grow from run to run, so a link below firstLink_ means unvisited and the
+  // links need no reset.
+  std::vector<std::int32_t> links_;
+  std::int32_t firstLink_ = 1;
+  // Per point, when explaining: the in-edge index, kCausePartner or
+  // kCauseSource that its value comes from.
+  std::vector<std::int32_t> causes_;
+  bool explaining_ = true;
+  std::vector<DeferredEdge> deferredEdges_;
   std::vector<Frame> frames_;
   std::vector<std::int32_t> componentStack_;
   std::vector<IntraEdge> intraEdges_;

@@ -141,10 +141,12 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   }
   graph.firstInEdge[count] = total;
   graph.inEdges.resize(static_cast<std::size_t>(total));
+  graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
     const std::int32_t position = --graph.firstInEdge[edge.target];
     graph.inEdges[position] = DifferenceGraph::InEdge{edge.source, static_cast<std::int32_t>(index), edge.weight};
+    graph.fromMaximum[static_cast<std::size_t>(position)] = origins_[index].upperEnd;
   }
 }
 
@@ -170,6 +172,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.partners = graph.partnerStorage;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.inEdges.resize(static_cast<std::size_t>(total));
+  graph.fromMaximum.clear();
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
     const std::int32_t keeper = keeperOf(edge);

@@ -1,5 +1,6 @@
 #include "VeltPropagator.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -199,6 +200,10 @@ void VeltPropagator::buildEarliestGraph() {
 bool VeltPropagator::computeEarliestValues() {
   buildEarliestGraph();
   solver_.init(network_.lowerBounds());
+  if (solver_.startQuickly() && upperBoundsHold()) return true;
+  // Again with causes, which find the values when the quick way could not and
+  // explain a failure.
+  solver_.init(network_.lowerBounds());
   VeltErrorReport report(network_, errors_);
   if (!solver_.start()) {
     reportSolverFailure(report, solver_, false);
@@ -211,6 +216,12 @@ bool VeltPropagator::computeEarliestValues() {
     return false;
   }
   return true;
+}
+
+bool VeltPropagator::upperBoundsHold() const {
+  const std::vector<Time>& upperBounds = network_.upperBounds();
+  return std::all_of(network_.pointsBoundedAbove().begin(), network_.pointsBoundedAbove().end(),
+                     [&](std::int32_t point) { return !solver_.reached(point) || solver_.value(point) <= upperBounds[point]; });
 }
 
 // Points without an earliest value: first the latest values for those that an

@@ -81,6 +81,8 @@ class VeltPropagator final : public ORXVeltManager {
   // network grew since it was last built.
   void buildEarliestGraph();
   bool computeEarliestValues();
+  // Whether every point reached is within its upper bound.
+  bool upperBoundsHold() const;
   bool placeUnreachedPoints();
   Time valueAt(std::int32_t point) const { return valuesInSolver_ ? solver_.value(point) : values_[point]; }
 
