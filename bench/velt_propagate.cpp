@@ -3,15 +3,21 @@
 // few instants inside their parents, a few lower bounds, and precedences
 // between leaves, mostly near each other, one in ten with a maximum lag.
 //
-//   BM_VeltPropagate/N           Propagate on a manager holding N points (the
-//                                graph is built inside Propagate each time)
+//   BM_VeltPropagate/N           Propagate on a manager holding N points, with
+//                                maxima that hold without pulling anything
+//                                (Propagate builds the graph on its first run
+//                                and reuses it while the network stays the same)
+//   BM_VeltPropagateBindingMaxima/N
+//                                the same with maxima as short as the delays,
+//                                which often pull a predecessor later
 //   BM_VeltBuildAndPropagate/N   the whole life of a manager: declarations,
 //                                constraints, Propagate, destruction
 //   BM_TopologicalFloor/N        the floor: one relaxation of every edge of the
-//                                same network in a precomputed topological order
+//                                first network in a precomputed topological
+//                                order (the second differs only in some weights)
 //
 // time_per_point is the time of one iteration divided by N. After the run a
-// line per size gives BM_VeltPropagate's time over the floor's, from the
+// line per size gives each Propagate's time over the floor's, from the
 // medians when the run has repetitions (--benchmark_repetitions=5 steadies
 // the ratio on a busy machine).
 #include <benchmark/benchmark.h>
@@ -82,7 +88,9 @@ struct Network {
   int pointCount = 0;
 };
 
-Network generateNetwork(int points) {
+enum class Maxima { Generous, Binding };
+
+Network generateNetwork(int points, Maxima maxima) {
   Network network;
   Random random(static_cast<std::uint64_t>(points));
   const auto add = [&](bool isInstant) {
@@ -131,16 +139,17 @@ Network generateNetwork(int points) {
     if (kind == 6) relation.min = delay;
     if (kind == 7) relation = {leaves[i], leaves[j], ORXVeltStartToStart, delay, kUnset};
     if (kind == 8) relation.code = ORXVeltEndToEnd;
-    if (kind == 9) relation.max = kGenerousMaximum;
+    if (kind == 9) relation.max = maxima == Maxima::Generous ? kGenerousMaximum : delay;
     network.relations.push_back(relation);
   }
   return network;
 }
 
-const Network& networkOfSize(int points) {
-  static std::map<int, Network> networks;
-  auto found = networks.find(points);
-  if (found == networks.end()) found = networks.emplace(points, generateNetwork(points)).first;
+const Network& networkOfSize(int points, Maxima maxima = Maxima::Generous) {
+  static std::map<std::pair<int, Maxima>, Network> networks;
+  const std::pair key(points, maxima);
+  auto found = networks.find(key);
+  if (found == networks.end()) found = networks.emplace(key, generateNetwork(points, maxima)).first;
   return found->second;
 }
 
@@ -175,9 +184,9 @@ void reportPerPoint(benchmark::State& state, int points) {
       static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_VeltPropagate(benchmark::State& state) {
+void propagateRepeatedly(benchmark::State& state, Maxima maxima) {
   const int points = static_cast<int>(state.range(0));
-  const std::unique_ptr<ORXVeltManager> manager = stateNetwork(networkOfSize(points));
+  const std::unique_ptr<ORXVeltManager> manager = stateNetwork(networkOfSize(points, maxima));
   for (auto _ : state) {
     manager->Propagate(1, 0, 0, false);
     benchmark::ClobberMemory();
@@ -187,6 +196,9 @@ void BM_VeltPropagate(benchmark::State& state) {
   if (status != 0) state.SkipWithError("the network did not solve");
   reportPerPoint(state, points);
 }
+
+void BM_VeltPropagate(benchmark::State& state) { propagateRepeatedly(state, Maxima::Generous); }
+void BM_VeltPropagateBindingMaxima(benchmark::State& state) { propagateRepeatedly(state, Maxima::Binding); }
 
 void BM_VeltBuildAndPropagate(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
@@ -332,10 +344,11 @@ void BM_TopologicalFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VeltPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VeltPropagateBindingMaxima)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TopologicalFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltBuildAndPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual, then BM_VeltPropagate's time over the floor's for
+// Prints the runs as usual, then each Propagate's time over the floor's for
 // every size that has both.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -353,13 +366,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void printRatios() const {
+    printRatios("BM_VeltPropagate/", "");
+    printRatios("BM_VeltPropagateBindingMaxima/", ", maxima that bind");
+  }
+
+  void printRatios(const std::string& prefix, const char* variant) const {
     for (const auto& [name, time] : times_) {
-      const std::string prefix = "BM_VeltPropagate/";
       if (name.rfind(prefix, 0) != 0) continue;
       const std::string size = name.substr(prefix.size());
       const auto floor = times_.find("BM_TopologicalFloor/" + size);
       if (floor == times_.end() || floor->second <= 0) continue;
-      std::printf("ratio to floor at %s points: %.2f\n", size.c_str(), time / floor->second);
+      std::printf("ratio to floor at %s points%s: %.2f\n", size.c_str(), variant, time / floor->second);
     }
   }
 

@@ -55,7 +55,7 @@ bool EarliestTimeSolver::start() {
 
 bool EarliestTimeSolver::startQuickly() {
   explaining_ = false;
-  return run() && deferredEdgesHold();
+  return run() && resolveDeferredEdges();
 }
 
 // Roots are taken in an order that is topological for the usual shape of a
@@ -63,32 +63,49 @@ bool EarliestTimeSolver::startQuickly() {
 // declaration order except the ends whose partner edge comes from their start,
 // then those ends in reverse order, children's ends before their parent's. Any
 // order gives the same values; this one lets the walk rarely go deep.
+// Edges set aside are checked every kDeferredCheckInterval roots, so that a
+// quick run that cannot succeed gives up early.
 bool EarliestTimeSolver::run() {
   const std::int32_t pointCount = graph_.pointCount();
   const std::int32_t* const partners = graph_.partners.data();
+  std::int32_t untilCheck = kDeferredCheckInterval;
+  const auto settle = [&](std::int32_t root) {
+    if (!settleRoot(root)) return false;
+    if (--untilCheck > 0) return true;
+    untilCheck = kDeferredCheckInterval;
+    return resolveDeferredEdges();
+  };
   for (std::int32_t root = 0; root < pointCount; ++root) {
     const bool endAfterStart = partners[root] == root - 1 && graph_.hasPartnerEdge(root);
     if (endAfterStart || finished(root)) continue;
-    if (!settleRoot(root)) return false;
+    if (!settle(root)) return false;
   }
   for (std::int32_t root = pointCount; root-- > 0;) {
     if (finished(root)) continue;
-    if (!settleRoot(root)) return false;
+    if (!settle(root)) return false;
   }
   return true;
 }
 
-// Whether every edge that startQuickly() set aside holds for the values found.
-bool EarliestTimeSolver::deferredEdgesHold() const {
+// Checks the edges set aside whose source is finished, and keeps the others
+// for later; false when one does not hold.
+bool EarliestTimeSolver::resolveDeferredEdges() {
   const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
+  std::size_t kept = 0;
   for (const DeferredEdge& deferred : deferredEdges_) {
     const DifferenceGraph::InEdge& edge = inEdges[deferred.inEdge];
+    if (!finished(edge.source)) {
+      deferredEdges_[kept++] = deferred;
+      continue;
+    }
     const Time value = values_[edge.source];
     if (value == Arithmetic::kUnset) continue;
     Time sum = 0;
-    if (Arithmetic::plus(value, edge.weight, sum) == Arithmetic::Sum::AboveMax) return false;
-    if (sum > values_[deferred.target]) return false;
+    const bool holds = Arithmetic::plus(value, edge.weight, sum) != Arithmetic::Sum::AboveMax &&
+                       sum <= values_[deferred.target];
+    if (!holds) return false;
   }
+  deferredEdges_.resize(kept);
   return true;
 }
 

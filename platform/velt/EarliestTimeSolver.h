@@ -22,7 +22,7 @@
 //
 // startQuickly() sets aside the edges of maximum lags whose source is not
 // finished when the walk meets them, instead of following them into a cycle,
-// and checks them once every point is finished. The least values without some
+// and checks each once its source is finished. The least values without some
 // edges that also satisfy those edges are the least values with them, so when
 // every edge set aside holds, the values are exact; when one does not, it gives
 // up. It keeps no causes either, which only failures and causeChain() need.
@@ -135,7 +135,8 @@ class EarliestTimeSolver {
     deferredEdges_.push_back(DeferredEdge{inEdge, target});
     return true;
   }
-  bool deferredEdgesHold() const;
+  static constexpr std::int32_t kDeferredCheckInterval = 256;
+  bool resolveDeferredEdges();
   // What a failure comes to in startQuickly(): it gives up, explaining nothing.
   bool failsUnexplained() {
     failure_ = Failure::None;

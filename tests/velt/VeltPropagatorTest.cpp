@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -699,6 +700,28 @@ TEST_F(VeltPropagatorTest, LongCycleThroughAMaximumLag) {
     EXPECT_EQ(start("1"), first);
     EXPECT_EQ(start(std::to_string(kTasks).c_str()), first + kTasks - 1);
   }
+}
+
+// Maxima that bind, early and late in a long chain: each pulls its
+// predecessor later, and nothing else moves.
+TEST_F(VeltPropagatorTest, MaximumLagsThatBindPullTheirPredecessors) {
+  constexpr int kTasks = 5000;
+  const std::map<int, std::int64_t> earliestStarts = {{1, 0}, {2, 50}, {kTasks, 10000}};
+  for (int i = 1; i <= kTasks; ++i) {
+    const std::string name = std::to_string(i);
+    const auto earliest = earliestStarts.find(i);
+    task(name.c_str(), earliest == earliestStarts.end() ? std::nullopt : std::optional(earliest->second), 1);
+    if (i > 1) relation(std::to_string(i - 1).c_str(), name.c_str(), ORXVeltEndToStart, atLeast(0));
+  }
+  relation("1", "2", ORXVeltEndToStart, between(0, 10));
+  relation(std::to_string(kTasks - 1).c_str(), std::to_string(kTasks).c_str(), ORXVeltEndToStart, exactly(0));
+  expectSolved();
+  EXPECT_EQ(start("1"), 39);
+  EXPECT_EQ(start("2"), 50);
+  EXPECT_EQ(start("3"), 51);
+  EXPECT_EQ(start(std::to_string(kTasks - 2).c_str()), 48 + kTasks - 2);
+  EXPECT_EQ(start(std::to_string(kTasks - 1).c_str()), 9999);
+  EXPECT_EQ(start(std::to_string(kTasks).c_str()), 10000);
 }
 
 }  // namespace
