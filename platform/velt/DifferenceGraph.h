@@ -19,20 +19,18 @@ struct DifferenceGraph {
   // The record of a partner edge: the length of the point's task.
   static constexpr std::int32_t kLengthRecord = -2;
 
-  // One stored in-edge; `record` names the constraint it comes from.
-  struct InEdge {
-    std::int32_t source;
-    std::int32_t record;
-    Time weight;
-  };
-
   DifferenceGraph() = default;
   DifferenceGraph(const DifferenceGraph&) = delete;
   DifferenceGraph& operator=(const DifferenceGraph&) = delete;
 
-  // A point's in-edges are inEdges[firstInEdge[point], firstInEdge[point + 1]).
+  // A point's in-edges are those from firstInEdge[point] to
+  // firstInEdge[point + 1]. In-edge i comes from inSources[i] with weight
+  // inWeights[i] and stands for the constraint inRecords[i], kept apart so
+  // that solving does not read it.
   std::vector<std::int32_t> firstInEdge;
-  std::vector<InEdge> inEdges;
+  std::vector<std::int32_t> inSources;
+  std::vector<Time> inWeights;
+  std::vector<std::int32_t> inRecords;
   // Per in-edge, whether it comes from the maximum of a lag range; empty when
   // the graph does not tell.
   std::vector<bool> fromMaximum;
@@ -46,6 +44,16 @@ struct DifferenceGraph {
 
   std::int32_t pointCount() const {
     return firstInEdge.empty() ? 0 : static_cast<std::int32_t>(firstInEdge.size()) - 1;
+  }
+  void resizeInEdges(std::int32_t count) {
+    inSources.resize(static_cast<std::size_t>(count));
+    inWeights.resize(static_cast<std::size_t>(count));
+    inRecords.resize(static_cast<std::size_t>(count));
+  }
+  void setInEdge(std::int32_t inEdge, std::int32_t source, Time weight, std::int32_t record) {
+    inSources[static_cast<std::size_t>(inEdge)] = source;
+    inWeights[static_cast<std::size_t>(inEdge)] = weight;
+    inRecords[static_cast<std::size_t>(inEdge)] = record;
   }
   bool isFromMaximum(std::int32_t inEdge) const {
     return static_cast<std::size_t>(inEdge) < fromMaximum.size() && fromMaximum[static_cast<std::size_t>(inEdge)];

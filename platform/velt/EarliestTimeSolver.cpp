@@ -90,18 +90,17 @@ bool EarliestTimeSolver::run() {
 // Checks the edges set aside whose source is finished, and keeps the others
 // for later; false when one does not hold.
 bool EarliestTimeSolver::resolveDeferredEdges() {
-  const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
   std::size_t kept = 0;
   for (const DeferredEdge& deferred : deferredEdges_) {
-    const DifferenceGraph::InEdge& edge = inEdges[deferred.inEdge];
-    if (!finished(edge.source)) {
+    const std::int32_t source = graph_.inSources[deferred.inEdge];
+    if (!finished(source)) {
       deferredEdges_[kept++] = deferred;
       continue;
     }
-    const Time value = values_[edge.source];
+    const Time value = values_[source];
     if (value == Arithmetic::kUnset) continue;
     Time sum = 0;
-    const bool holds = Arithmetic::plus(value, edge.weight, sum) != Arithmetic::Sum::AboveMax &&
+    const bool holds = Arithmetic::plus(value, graph_.inWeights[deferred.inEdge], sum) != Arithmetic::Sum::AboveMax &&
                        sum <= values_[deferred.target];
     if (!holds) return false;
   }
@@ -128,7 +127,8 @@ bool EarliestTimeSolver::settleRoot(std::int32_t root) {
 // first edge whose source is not finished (the edges before it are taken in).
 EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point, std::int32_t& resumeAt) {
   const std::int32_t* const firstInEdge = graph_.firstInEdge.data();
-  const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
+  const std::int32_t* const inSources = graph_.inSources.data();
+  const Time* const inWeights = graph_.inWeights.data();
   const std::int32_t partner = graph_.partners[point];
   const bool paired = graph_.isPaired(point);
   const std::int32_t head = paired ? std::min(point, partner) : point;
@@ -142,14 +142,14 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point, std:
     if (!absorbFinished(partner, head, graph_.partnerWeights[head], kCausePartner)) return Sweep::Failed;
   }
   for (std::int32_t i = firstInEdge[head]; i < endInEdge; ++i) {
-    const DifferenceGraph::InEdge& edge = inEdges[i];
+    const std::int32_t source = inSources[i];
     const std::int32_t target = i < middleInEdge ? head : head + 1;
-    if (!finished(edge.source)) [[unlikely]] {
+    if (!finished(source)) [[unlikely]] {
       if (defers(i, target)) continue;
       resumeAt = i;
       return Sweep::NeedsWalk;
     }
-    if (!absorbFinished(edge.source, target, edge.weight, i)) return Sweep::Failed;
+    if (!absorbFinished(source, target, inWeights[i], i)) return Sweep::Failed;
   }
   finish(head);
   if (!paired) {
@@ -164,7 +164,6 @@ EarliestTimeSolver::Sweep EarliestTimeSolver::sweepUnit(std::int32_t point, std:
 // so that long chains cannot exhaust the call stack. An edge whose source is
 // unvisited is read again once the source's unit has been explored.
 bool EarliestTimeSolver::explore(std::int32_t root, std::int32_t resumeAt) {
-  const DifferenceGraph::InEdge* const inEdges = graph_.inEdges.data();
   open(root, resumeAt);
   while (!frames_.empty()) {
     Frame& frame = frames_.back();
@@ -183,9 +182,8 @@ bool EarliestTimeSolver::explore(std::int32_t root, std::int32_t resumeAt) {
       weight = graph_.partnerWeights[frame.head];
       cause = kCausePartner;
     } else {
-      const DifferenceGraph::InEdge& edge = inEdges[frame.cursor];
-      source = edge.source;
-      weight = edge.weight;
+      source = graph_.inSources[frame.cursor];
+      weight = graph_.inWeights[frame.cursor];
       if (frame.cursor >= frame.middleInEdge) ++target;
     }
     if (cause >= 0 && !finished(source) && defers(cause, target)) {
@@ -425,13 +423,13 @@ bool EarliestTimeSolver::relaxWithQueue(std::span<const std::int32_t> members, s
 
 std::int32_t EarliestTimeSolver::sourceOf(std::int32_t point, std::int32_t cause) const {
   if (cause == kCausePartner) return graph_.partners[point];
-  return graph_.inEdges[cause].source;
+  return graph_.inSources[cause];
 }
 
 std::int32_t EarliestTimeSolver::recordFor(std::int32_t cause) const {
   if (cause == kCauseSource) return kNoRecord;
   if (cause == kCausePartner) return DifferenceGraph::kLengthRecord;
-  return graph_.inEdges[cause].record;
+  return graph_.inRecords[cause];
 }
 
 // Follows the causes back from `point`. Returns true with `cycle` (in edge

@@ -140,12 +140,12 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
     graph.firstInEdge[point] = total;
   }
   graph.firstInEdge[count] = total;
-  graph.inEdges.resize(static_cast<std::size_t>(total));
+  graph.resizeInEdges(total);
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
     const std::int32_t position = --graph.firstInEdge[edge.target];
-    graph.inEdges[position] = DifferenceGraph::InEdge{edge.source, static_cast<std::int32_t>(index), edge.weight};
+    graph.setInEdge(position, edge.source, edge.weight, static_cast<std::int32_t>(index));
     graph.fromMaximum[static_cast<std::size_t>(position)] = origins_[index].upperEnd;
   }
 }
@@ -171,15 +171,14 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.firstInEdge[count] = total;
   graph.partners = graph.partnerStorage;
   graph.partnerWeights = graph.partnerWeightStorage;
-  graph.inEdges.resize(static_cast<std::size_t>(total));
+  graph.resizeInEdges(total);
   graph.fromMaximum.clear();
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
     const std::int32_t keeper = keeperOf(edge);
     if (!kept[keeper]) continue;
     const std::int32_t position = --graph.firstInEdge[keeper];
-    graph.inEdges[position] = DifferenceGraph::InEdge{reversed ? edge.target : edge.source,
-                                                      static_cast<std::int32_t>(index), edge.weight};
+    graph.setInEdge(position, reversed ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
   }
 }
 
