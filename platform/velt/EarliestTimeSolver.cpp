@@ -63,8 +63,9 @@ bool EarliestTimeSolver::startQuickly() {
 // declaration order except the ends whose partner edge comes from their start,
 // then those ends in reverse order, children's ends before their parent's. Any
 // order gives the same values; this one lets the walk rarely go deep.
-// Edges set aside are checked every kDeferredCheckInterval roots, so that a
-// quick run that cannot succeed gives up early.
+// Edges set aside are checked as the run goes, so that a quick run that cannot
+// succeed gives up early: after at least kDeferredCheckInterval roots, and no
+// sooner than there are edges still waiting, which keeps checking linear.
 bool EarliestTimeSolver::run() {
   const std::int32_t pointCount = graph_.pointCount();
   const std::int32_t* const partners = graph_.partners.data();
@@ -72,8 +73,9 @@ bool EarliestTimeSolver::run() {
   const auto settle = [&](std::int32_t root) {
     if (!settleRoot(root)) return false;
     if (--untilCheck > 0) return true;
-    untilCheck = kDeferredCheckInterval;
-    return resolveDeferredEdges();
+    if (!resolveDeferredEdges()) return false;
+    untilCheck = std::max(kDeferredCheckInterval, static_cast<std::int32_t>(deferredEdges_.size()));
+    return true;
   };
   for (std::int32_t root = 0; root < pointCount; ++root) {
     const bool endAfterStart = partners[root] == root - 1 && graph_.hasPartnerEdge(root);
