@@ -63,6 +63,7 @@ bool EarliestTimeSolver::startQuickly() {
 // declaration order except the ends whose partner edge comes from their start,
 // then those ends in reverse order, children's ends before their parent's. Any
 // order gives the same values; this one lets the walk rarely go deep.
+//
 // Edges set aside are checked as the run goes, so that a quick run that cannot
 // succeed gives up early: after at least kDeferredCheckInterval roots, and no
 // sooner than there are edges still waiting, which keeps checking linear.
@@ -102,9 +103,8 @@ bool EarliestTimeSolver::resolveDeferredEdges() {
     const Time value = values_[source];
     if (value == Arithmetic::kUnset) continue;
     Time sum = 0;
-    const bool holds = Arithmetic::plus(value, graph_.inWeights[deferred.inEdge], sum) != Arithmetic::Sum::AboveMax &&
-                       sum <= values_[deferred.target];
-    if (!holds) return false;
+    if (Arithmetic::plus(value, graph_.inWeights[deferred.inEdge], sum) == Arithmetic::Sum::AboveMax) return false;
+    if (sum > values_[deferred.target]) return false;
   }
   deferredEdges_.resize(kept);
   return true;

@@ -22,7 +22,7 @@
 //
 // startQuickly() sets aside the edges of maximum lags whose source is not
 // finished when the walk meets them, instead of following them into a cycle,
-// and checks each once its source is finished. The least values without some
+// and checks each after its source is finished. The least values without some
 // edges that also satisfy those edges are the least values with them, so when
 // every edge set aside holds, the values are exact; when one does not, it gives
 // up. It keeps no causes either, which only failures and causeChain() need.
