@@ -220,8 +220,10 @@ bool VeltPropagator::computeEarliestValues() {
 
 bool VeltPropagator::upperBoundsHold() const {
   const std::vector<Time>& upperBounds = network_.upperBounds();
-  return std::all_of(network_.pointsBoundedAbove().begin(), network_.pointsBoundedAbove().end(),
-                     [&](std::int32_t point) { return !solver_.reached(point) || solver_.value(point) <= upperBounds[point]; });
+  const std::vector<std::int32_t>& bounded = network_.pointsBoundedAbove();
+  return std::all_of(bounded.begin(), bounded.end(), [&](std::int32_t point) {
+    return !solver_.reached(point) || solver_.value(point) <= upperBounds[point];
+  });
 }
 
 // Points without an earliest value: first the latest values for those that an
