@@ -1,6 +1,5 @@
 #include "VeltPropagator.h"
 
-#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -200,7 +199,7 @@ void VeltPropagator::buildEarliestGraph() {
 bool VeltPropagator::computeEarliestValues() {
   buildEarliestGraph();
   solver_.init(network_.lowerBounds());
-  if (solver_.startQuickly() && upperBoundsHold()) return true;
+  if (solver_.startQuickly() && firstPointAboveItsBound() < 0) return true;
   // Again with causes, which find the values when the quick way could not and
   // explain a failure.
   solver_.init(network_.lowerBounds());
@@ -209,21 +208,18 @@ bool VeltPropagator::computeEarliestValues() {
     reportSolverFailure(report, solver_, false);
     return false;
   }
-  const std::vector<Time>& upperBounds = network_.upperBounds();
-  for (const std::int32_t point : network_.pointsBoundedAbove()) {
-    if (!solver_.reached(point) || solver_.value(point) <= upperBounds[point]) continue;
-    report.rangeExceeded(solver_.causeChain(point));
-    return false;
-  }
-  return true;
+  const std::int32_t aboveItsBound = firstPointAboveItsBound();
+  if (aboveItsBound < 0) return true;
+  report.rangeExceeded(solver_.causeChain(aboveItsBound));
+  return false;
 }
 
-bool VeltPropagator::upperBoundsHold() const {
+std::int32_t VeltPropagator::firstPointAboveItsBound() const {
   const std::vector<Time>& upperBounds = network_.upperBounds();
-  const std::vector<std::int32_t>& bounded = network_.pointsBoundedAbove();
-  return std::all_of(bounded.begin(), bounded.end(), [&](std::int32_t point) {
-    return !solver_.reached(point) || solver_.value(point) <= upperBounds[point];
-  });
+  for (const std::int32_t point : network_.pointsBoundedAbove()) {
+    if (solver_.reached(point) && solver_.value(point) > upperBounds[point]) return point;
+  }
+  return -1;
 }
 
 // Points without an earliest value: first the latest values for those that an

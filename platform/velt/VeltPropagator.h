@@ -81,8 +81,9 @@ class VeltPropagator final : public ORXVeltManager {
   // network grew since it was last built.
   void buildEarliestGraph();
   bool computeEarliestValues();
-  // Whether every point reached is within its upper bound.
-  bool upperBoundsHold() const;
+  // The first point, in the order they got an upper bound, that the solver's
+  // values put above it; -1 when there is none.
+  std::int32_t firstPointAboveItsBound() const;
   bool placeUnreachedPoints();
   Time valueAt(std::int32_t point) const { return valuesInSolver_ ? solver_.value(point) : values_[point]; }
 
