@@ -21,6 +21,16 @@ TimeRange toTimeRange(const ORXVeltValueInterval& interval) {
   return range;
 }
 
+// What `change` answers, or E_OUTOFMEMORY when memory runs out on the way.
+template <typename Change>
+HRESULT answerOf(Change&& change) {
+  try {
+    return change();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 bool isRelationCode(unsigned char code) { return code >= ORXVeltStartToStart && code <= ORXVeltEndToEnd; }
 
 // A path of the graph of negated values, as a path of the network: the points
@@ -54,7 +64,7 @@ void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solv
 
 HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
   if (name == nullptr) return E_INVALIDARG;
-  try {
+  return answerOf([&] {
     switch (network_.declare(name, kind)) {
       case VeltNetwork::DeclareResult::Declared:
         return S_OK;
@@ -63,10 +73,8 @@ HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
       case VeltNetwork::DeclareResult::Full:
         return E_OUTOFMEMORY;
     }
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return E_FAIL;
+    return E_FAIL;
+  });
 }
 
 HRESULT VeltPropagator::DeclareTask(const char* name) { return declare(name, VeltNetwork::Kind::Task); }
@@ -84,18 +92,14 @@ HRESULT VeltPropagator::AddChildTask(const char* parent, const char* child) {
   const std::int32_t parentTask = findVariable(parent, VeltNetwork::Kind::Task);
   const std::int32_t childTask = findVariable(child, VeltNetwork::Kind::Task);
   if (parentTask < 0 || childTask < 0) return E_INVALIDARG;
-  try {
-    return network_.addContainment(parentTask, childTask) ? S_OK : E_OUTOFMEMORY;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return answerOf([&] { return network_.addContainment(parentTask, childTask) ? S_OK : E_OUTOFMEMORY; });
 }
 
 HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
                                      bool /*strict*/) {
   const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
   if (task < 0) return E_INVALIDARG;
-  try {
+  return answerOf([&] {
     switch (part) {
       case ORXVeltTaskStart:
         network_.restrictPoint(network_.startPoint(task), toTimeRange(range));
@@ -109,20 +113,16 @@ HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const
       default:
         return E_INVALIDARG;
     }
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInterval& range) {
   const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
   if (instant < 0) return E_INVALIDARG;
-  try {
+  return answerOf([&] {
     network_.restrictPoint(network_.startPoint(instant), toTimeRange(range));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, unsigned char code,
@@ -132,11 +132,8 @@ HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, un
   const std::int32_t fromVariable = network_.find(from);
   const std::int32_t toVariable = network_.find(to);
   if (fromVariable < 0 || toVariable < 0) return E_INVALIDARG;
-  try {
-    return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return answerOf(
+      [&] { return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY; });
 }
 
 HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
