@@ -35,11 +35,10 @@ struct DifferenceGraph {
   // the graph does not tell.
   std::vector<bool> fromMaximum;
   // Per point: its partner, and the weight of the edge from the partner, or
-  // kUnset when there is no such edge. They may be borrowed from the network
-  // that built the graph, or point into the storage below.
+  // kUnset when there is no such edge. Both are borrowed from the network that
+  // built the graph, except the weights of a partial graph, kept below.
   std::span<const std::int32_t> partners;
   std::span<const Time> partnerWeights;
-  std::vector<std::int32_t> partnerStorage;
   std::vector<Time> partnerWeightStorage;
 
   std::int32_t pointCount() const {

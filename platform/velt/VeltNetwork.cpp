@@ -157,7 +157,6 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   for (const Edge& edge : edges_) {
     if (kept[keeperOf(edge)]) ++graph.firstInEdge[keeperOf(edge)];
   }
-  graph.partnerStorage = partners_;
   graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
@@ -169,7 +168,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
     graph.partnerWeightStorage[point] = reversed ? partnerWeights_[partner] : partnerWeights_[point];
   }
   graph.firstInEdge[count] = total;
-  graph.partners = graph.partnerStorage;
+  graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.resizeInEdges(total);
   graph.fromMaximum.clear();
