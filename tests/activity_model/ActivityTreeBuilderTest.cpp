@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "ActivityTreeBuilder.h"
+#include "activity_model/RawCollValues.h"
 
 namespace {
-
-std::vector<double> Values(const ORXRawColldouble& list) {
-  std::vector<double> values;
-  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
-  return values;
-}
-
-std::vector<int> Values(const ORXRawCollint& list) {
-  std::vector<int> values;
-  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
-  return values;
-}
 
 ActivityTree ProjectWithPhase() {
   return ActivityTreeBuilder("Project")

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ReferenceActivity.h"
+#include "activity_model/RawCollValues.h"
 
 namespace {
 
@@ -65,18 +66,6 @@ ORXBaseUnknown_var PlainObject() {
   ORXBaseUnknown_var handle(object);
   object->Release();
   return handle;
-}
-
-std::vector<double> Values(const ORXRawColldouble& list) {
-  std::vector<double> values;
-  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
-  return values;
-}
-
-std::vector<int> Values(const ORXRawCollint& list) {
-  std::vector<int> values;
-  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
-  return values;
 }
 
 TEST(ReferenceActivityPrecedence, EachNamedQueryAnswersItsOwnFamilyAndVariant) {
