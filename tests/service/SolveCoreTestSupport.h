@@ -14,6 +14,7 @@
 #include "ORXSysPreferenceRepository.h"
 #include "ORXTrace.h"
 #include "VKTTimeSolverModule.h"
+#include "network/VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -134,8 +135,7 @@ using GroupAndFlag = std::pair<int, int>;
 
 // The groups and flags of every start and duration written into the tree's
 // activities (customized ones with `customized`): which time types the
-// passes reached (types 1-4 and 6 write group 3 with flag 1, 5 group 4, 7
-// group 5; types 8 to 14 the same groups with flag 0).
+// passes reached.
 inline std::set<GroupAndFlag> WrittenGroups(const ActivityTree& tree, bool customized = false) {
   std::set<GroupAndFlag> groups;
   for (const ReferenceActivity_var& activity : tree.Activities()) {
@@ -148,17 +148,14 @@ inline std::set<GroupAndFlag> WrittenGroups(const ActivityTree& tree, bool custo
   return groups;
 }
 
-// The groups that a solve of one time type writes.
-inline GroupAndFlag GroupOfTimeType(int timeType) {
-  const int base = timeType > 7 ? timeType - 7 : timeType;
-  const int group = base == 5 ? 4 : base == 7 ? 5 : 3;
-  return {group, timeType > 7 ? 0 : 1};
-}
-
 // The groups that solves of the time types `first` to `last` write.
 inline std::set<GroupAndFlag> GroupsOfTimeTypes(int first, int last) {
   std::set<GroupAndFlag> groups;
-  for (int timeType = first; timeType <= last; ++timeType) groups.insert(GroupOfTimeType(timeType));
+  for (int timeType = first; timeType <= last; ++timeType) {
+    GroupAndFlag written;
+    VKTTimeGroupOf(timeType, written.first, written.second);
+    groups.insert(written);
+  }
   return groups;
 }
 
