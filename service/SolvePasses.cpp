@@ -35,15 +35,13 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
   return activity->GetName().Text();
 }
 
-// Start 0.0 and the solver's own duration, before anything is solved; the
-// name and the instant flag of an earlier network are cleared.
+// Start 0.0 and the solver's own duration, before anything is solved;
+// DeclareSolvers then sets each solver's name and instant flag anew.
 void ResetSolvers(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     variant.Reset(*solver, timeType, solver->GetDuration(timeType));
-    solver->SetZeroDuration(0);
-    solver->SetName(ORXUnicodeString());
   }
 }
 
