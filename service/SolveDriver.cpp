@@ -77,8 +77,6 @@ void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType r
 
   warning = ORXUnicodeString();
   for (int timeType = _firstType; timeType <= _lastType; timeType += _typeStep) {
-    // A delay-mode report counts only for the pass that makes it.
-    _passReportedDelayMode = false;
     if (SUCCEEDED(runPass(timeType, warning))) continue;
     if (!_passReportedDelayMode) warning = VKTInfiniteLoopWarningText();
     break;

@@ -142,6 +142,7 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // E_FAIL when the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
+  // A delay-mode report counts only for the pass that makes it.
   _passReportedDelayMode = false;
   std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
   ORXRawCollPV solvers;
