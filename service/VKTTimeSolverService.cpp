@@ -33,15 +33,12 @@ VKTTimeSolverService::VKTTimeSolverService(VKTUnitTimeSolver* rootSolver,
   if (!rootActivity.IsNull()) _solverTable.Insert(TableKey(rootActivity), _rootSolver);
 }
 
-// Lets go of the tree without releasing it, and releases the fake activities
-// this service made.
+// Lets go of the tree without releasing it (neither the root pointer nor the
+// table holds references), and releases the fake activities this service made.
 VKTTimeSolverService::~VKTTimeSolverService() {
-  _rootSolver = nullptr;
-  _solverTable.RemoveAll();
   for (int position = 1; position <= _fakeNodes.Size(); ++position) {
     if (ORXBaseUnknown* fakeNode = _fakeNodes[position]) fakeNode->Release();
   }
-  _fakeNodes.RemoveAll();
 }
 
 // Keeps the caller's displayed time type; only 1 to 7 choose the solved type.
