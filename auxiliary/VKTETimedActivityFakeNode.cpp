@@ -22,6 +22,24 @@ constexpr int SolvedReadCell = CellOf(SolvedGroup, 0);
 
 bool IsTimeGroup(int group) { return group >= 0 && group < VKTTimeGroupCount; }
 
+// A read of `cells`: the solved group answers its flag-0 cell whatever the
+// flag; other groups answer 0.0.
+template <class Cells>
+double ReadCell(const Cells& cells, int group) {
+  return group == SolvedGroup ? cells[SolvedReadCell] : 0.0;
+}
+
+// A write into `cells`: group 0 always into its flag-1 cell, the solved group
+// by flag; other groups are ignored.
+template <class Cells>
+void WriteCell(Cells& cells, int group, double value, int flag) {
+  if (group == WrittenOnlyGroup) {
+    cells[CellOf(WrittenOnlyGroup, 1)] = value;
+  } else if (group == SolvedGroup) {
+    cells[CellOf(SolvedGroup, flag)] = value;
+  }
+}
+
 }  // namespace
 
 // Allocates a new extension with every cell at 0.0 and a time factor of 1.0.
@@ -55,8 +73,7 @@ double VKTETimedActivityFakeNode::GetNominalDurationType7() { return GetDuration
 
 // The start written with flag 0 for group 3, whatever the flag; 0.0 for other groups.
 double VKTETimedActivityFakeNode::GetStartTime(int group, int) {
-  if (group != SolvedGroup) return 0.0;
-  return _startTimes[SolvedReadCell];
+  return ReadCell(_startTimes, group);
 }
 
 // Customized starts are not kept: 0.0.
@@ -64,12 +81,7 @@ double VKTETimedActivityFakeNode::GetCustomizedStartTime(int, int) { return 0.0;
 
 // Stores a start of group 0 (always cell 0) or of group 3 (by flag); other groups are ignored.
 void VKTETimedActivityFakeNode::SetStartTime(int group, double value, int flag) {
-  if (group == WrittenOnlyGroup) {
-    _startTimes[CellOf(WrittenOnlyGroup, 1)] = value;
-    return;
-  }
-  if (group != SolvedGroup) return;
-  _startTimes[CellOf(SolvedGroup, flag)] = value;
+  WriteCell(_startTimes, group, value, flag);
 }
 
 // Customized starts are not kept.
@@ -77,8 +89,7 @@ void VKTETimedActivityFakeNode::SetCustomizedStartTime(int, double, int) {}
 
 // The duration written with flag 0 for group 3, whatever the flag; 0.0 for other groups.
 double VKTETimedActivityFakeNode::GetDuration(int group, int) {
-  if (group != SolvedGroup) return 0.0;
-  return _durations[SolvedReadCell];
+  return ReadCell(_durations, group);
 }
 
 // Customized durations are not kept: 0.0.
@@ -86,12 +97,7 @@ double VKTETimedActivityFakeNode::GetCustomizedDuration(int, int) { return 0.0; 
 
 // Stores a duration of group 0 (always cell 0) or of group 3 (by flag); other groups are ignored.
 void VKTETimedActivityFakeNode::SetDuration(int group, double value, int flag) {
-  if (group == WrittenOnlyGroup) {
-    _durations[CellOf(WrittenOnlyGroup, 1)] = value;
-    return;
-  }
-  if (group != SolvedGroup) return;
-  _durations[CellOf(SolvedGroup, flag)] = value;
+  WriteCell(_durations, group, value, flag);
 }
 
 // Customized durations are not kept.
