@@ -145,6 +145,14 @@ std::vector<VKTUnitTimeSolver*> ExpansionSolvers(VKTUnitTimeSolver& collapsed, i
   return expansion;
 }
 
+// The relation list that a getter of the unit solver hands out.
+template <void (VKTUnitTimeSolver::*Get)(ORXRawCollPV*&)>
+const ORXRawCollPV* ListOf(VKTUnitTimeSolver& solver) {
+  ORXRawCollPV* list = nullptr;
+  (solver.*Get)(list);
+  return list;
+}
+
 // The six relation lists of a unit solver, with the operation that removes
 // one record of that list.
 struct RelationListAccess {
@@ -153,32 +161,11 @@ struct RelationListAccess {
 };
 
 const RelationListAccess RelationLists[] = {
-    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
-       ORXRawCollPV* list = nullptr;
-       solver.GetPredecessors(list);
-       return list;
-     },
-     &VKTUnitTimeSolver::RemovePredecessor},
-    {[](VKTUnitTimeSolver& solver) { return solver.Successors(); },
-     &VKTUnitTimeSolver::RemoveSuccessor},
-    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
-       ORXRawCollPV* list = nullptr;
-       solver.GetStartStartLinks(list);
-       return list;
-     },
-     &VKTUnitTimeSolver::RemoveStartStartLink},
-    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
-       ORXRawCollPV* list = nullptr;
-       solver.GetEndEndLinks(list);
-       return list;
-     },
-     &VKTUnitTimeSolver::RemoveEndEndLink},
-    {[](VKTUnitTimeSolver& solver) -> const ORXRawCollPV* {
-       ORXRawCollPV* list = nullptr;
-       solver.GetDelayPredecessors(list);
-       return list;
-     },
-     &VKTUnitTimeSolver::RemoveDelayPredecessor},
+    {&ListOf<&VKTUnitTimeSolver::GetPredecessors>, &VKTUnitTimeSolver::RemovePredecessor},
+    {&ListOf<&VKTUnitTimeSolver::GetSuccessors>, &VKTUnitTimeSolver::RemoveSuccessor},
+    {&ListOf<&VKTUnitTimeSolver::GetStartStartLinks>, &VKTUnitTimeSolver::RemoveStartStartLink},
+    {&ListOf<&VKTUnitTimeSolver::GetEndEndLinks>, &VKTUnitTimeSolver::RemoveEndEndLink},
+    {&ListOf<&VKTUnitTimeSolver::GetDelayPredecessors>, &VKTUnitTimeSolver::RemoveDelayPredecessor},
     {[](VKTUnitTimeSolver& solver) { return solver.DelaySuccessors(); },
      &VKTUnitTimeSolver::RemoveDelaySuccessor},
 };
