@@ -28,10 +28,7 @@ ReferenceActivity_var ReferenceActivity::Create(std::string name) {
 int ReferenceActivity::LiveInstanceCount() { return liveInstances.load(); }
 
 ReferenceActivity::~ReferenceActivity() {
-  for (const ORXBaseUnknown_var& child : _children) {
-    ReferenceActivity* activity = AsReferenceActivity(child.Get());
-    if (activity != nullptr && activity->_parent == this) activity->_parent = nullptr;
-  }
+  DetachChildren();
   --liveInstances;
 }
 
@@ -147,11 +144,15 @@ void ReferenceActivity::AddChild(ORXBaseUnknown* child) {
   if (ReferenceActivity* activity = AsReferenceActivity(child)) activity->_parent = this;
 }
 
-void ReferenceActivity::ClearChildren() {
+void ReferenceActivity::DetachChildren() {
   for (const ORXBaseUnknown_var& child : _children) {
     ReferenceActivity* activity = AsReferenceActivity(child.Get());
     if (activity != nullptr && activity->_parent == this) activity->_parent = nullptr;
   }
+}
+
+void ReferenceActivity::ClearChildren() {
+  DetachChildren();
   // Released last: a child may hold the last reference on this activity.
   ORXListValORXBaseUnknown_var released = std::move(_children);
   _children.RemoveAll();

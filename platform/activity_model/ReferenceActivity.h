@@ -163,6 +163,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
 
   // The reference activity behind `object`, or null when it is none.
   static ReferenceActivity* AsReferenceActivity(ORXBaseUnknown* object);
+  // Clears the parent pointer of every child that names this activity.
+  void DetachChildren();
 
   // Flag 1 selects the first set of a group, any other flag the second.
   GroupTimes ReadTimes(int group, int flag) const;
