@@ -84,7 +84,7 @@ void* ORXBaseUnknown::QueryOwnInterface(const IID& iid) {
 
 ORXBaseUnknown* ORXBaseUnknown::FindExtension(const IID& iid) const {
   for (const Extension& extension : _extensions) {
-    if (IID{extension.interfaceName.c_str()} == iid) return extension.object;
+    if (extension.interfaceName == iid.name) return extension.object;
   }
   return nullptr;
 }
