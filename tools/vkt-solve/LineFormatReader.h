@@ -1,18 +1,37 @@
 // What the readers of line-based project formats share: the file's numbered
-// text and name, the first fault found with its line, and the note that the
-// project's resources are not used.
+// text and name, the first fault found with its line, the checks of a job's
+// duration, and the model they describe: a root "project" over the jobs.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ModelDescription.h"
 #include "NumberedText.h"
 
 class LineFormatReader {
- protected:
+ public:
   LineFormatReader(const std::string& text, const std::string& fileName)
       : _text(text), _fileName(fileName) {}
+  virtual ~LineFormatReader() = default;
+
+  // Reads the file into `model`; false with `error` naming the line of the
+  // first fault.
+  bool Read(ModelDescription& model, std::string& error) {
+    if (!ReadRows()) {
+      error = _error;
+      return false;
+    }
+    Describe(model);
+    return true;
+  }
+
+ protected:
+  // Reads the rows of the format, stopping at the first fault.
+  virtual bool ReadRows() = 0;
+  // Describes the jobs that were read.
+  virtual void Describe(ModelDescription& model) const = 0;
 
   // Records a fault at `line`; answers false for the caller to pass on.
   bool Fault(std::size_t line, const std::string& text) {
@@ -20,9 +39,45 @@ class LineFormatReader {
     return false;
   }
 
-  // Says once, in the model's notes, that resources are ignored.
-  void NoteIgnoredResources(ModelDescription& model) const {
+  // Reads the third word of a job row, "id mode duration ...", as the job's
+  // duration, an integer >= 0.
+  bool ReadDuration(std::size_t line, const std::vector<std::string>& words, long long& duration) {
+    if (!NumberedText::ReadInteger(words[2], duration) || duration < 0) {
+      return Fault(line, "the duration of job " + words[0] + " must be an integer >= 0");
+    }
+    return true;
+  }
+
+  // Sets `model` to the root "project" with one child per job, in order,
+  // each named "job ID" with ids counted from `firstId`; says in the notes
+  // that the project's resources are ignored.
+  template <class Job>
+  void DescribeJobs(const std::vector<Job>& jobs, std::size_t firstId,
+                    ModelDescription& model) const {
+    model = ModelDescription{};
+    model.activities.resize(jobs.size() + 1);
+    model.activities[0].id = "project";
+    model.activities[0].name = "project";
+    for (std::size_t job = 0; job < jobs.size(); ++job) {
+      ModelActivity& activity = model.activities[job + 1];
+      activity.id = std::to_string(job + firstId);
+      activity.name = "job " + activity.id;
+      activity.duration = static_cast<double>(jobs[job].duration);
+      activity.durationType5 = activity.duration;
+      activity.durationType7 = activity.duration;
+      activity.parent = 0;
+      model.activities[0].children.push_back(job + 1);
+    }
     model.notes.push_back(_fileName + ": the resources of the project are ignored");
+  }
+
+  // Gives activity `to` of the model an entry on activity `from` in its one
+  // query, which is made of `family` and `variant` on the first entry.
+  static void AddEntry(ModelDescription& model, std::size_t to, std::size_t from,
+                       PrecedenceFamily family, int variant, double delay) {
+    std::vector<ModelQuery>& queries = model.activities[to].queries;
+    if (queries.empty()) queries.push_back(ModelQuery{family, variant, {}});
+    queries.front().entries.push_back({from, delay, 0});
   }
 
   NumberedText _text;

@@ -20,21 +20,13 @@ struct ProgenJob {
 
 // Reads the header, the successor rows and the duration rows in that order;
 // every fault names its line. Blank lines are passed over.
-class ProgenMaxReader : public LineFormatReader {
+class ProgenMaxReader final : public LineFormatReader {
  public:
-  ProgenMaxReader(const std::string& text, const std::string& fileName)
-      : LineFormatReader(text, fileName) {}
-
-  bool Read(ModelDescription& model, std::string& error) {
-    if (!ReadHeader() || !ReadSuccessorRows() || !ReadDurationRows()) {
-      error = _error;
-      return false;
-    }
-    Describe(model);
-    return true;
-  }
+  using LineFormatReader::LineFormatReader;
 
  private:
+  bool ReadRows() override { return ReadHeader() && ReadSuccessorRows() && ReadDurationRows(); }
+
   // The words of the next non-blank line, whose number goes to `line`; false
   // at the end of the file.
   bool NextRow(std::size_t& line, std::vector<std::string>& words) {
@@ -67,11 +59,11 @@ class ProgenMaxReader : public LineFormatReader {
     return true;
   }
 
-  // Checks the job number and the mode that open every row.
-  bool ReadRowStart(bool found, std::size_t line, const std::vector<std::string>& words,
-                    std::size_t job) {
+  // Reads the next row, which must be that of `job`, into `line` and
+  // `words`, and checks the job number and the mode that open it.
+  bool ReadJobRow(std::size_t job, std::size_t& line, std::vector<std::string>& words) {
     const std::string expected = std::to_string(job);
-    if (!found) return Fault(line, "the file ends before the row of job " + expected);
+    if (!NextRow(line, words)) return Fault(line, "the file ends before the row of job " + expected);
     long long number = 0;
     if (!NumberedText::ReadInteger(words[0], number) || number != static_cast<long long>(job)) {
       return Fault(line, "expected the row of job " + expected + ", found \"" + words[0] + "\"");
@@ -97,8 +89,7 @@ class ProgenMaxReader : public LineFormatReader {
     for (std::size_t job = 0; job < _jobs.size(); ++job) {
       std::size_t line = 0;
       std::vector<std::string> words;
-      const bool found = NextRow(line, words);
-      if (!ReadRowStart(found, line, words, job)) return false;
+      if (!ReadJobRow(job, line, words)) return false;
       long long count = 0;
       if (!NumberedText::ReadInteger(words[2], count) || count < 0) {
         return Fault(line, "the number of successors must be an integer >= 0");
@@ -129,42 +120,21 @@ class ProgenMaxReader : public LineFormatReader {
     for (std::size_t job = 0; job < _jobs.size(); ++job) {
       std::size_t line = 0;
       std::vector<std::string> words;
-      const bool found = NextRow(line, words);
-      if (!ReadRowStart(found, line, words, job)) return false;
-      long long duration = 0;
-      if (!NumberedText::ReadInteger(words[2], duration) || duration < 0) {
-        return Fault(line, "the duration of job " + words[0] + " must be an integer >= 0");
-      }
-      _jobs[job].duration = duration;
+      if (!ReadJobRow(job, line, words) || !ReadDuration(line, words, _jobs[job].duration)) return false;
     }
     return true;
   }
 
   // The root "project" with its jobs; each arc i -> j gives j a start-start
   // entry on i.
-  void Describe(ModelDescription& model) const {
-    model = ModelDescription{};
-    model.activities.resize(_jobs.size() + 1);
-    model.activities[0].id = "project";
-    model.activities[0].name = "project";
-    for (std::size_t job = 0; job < _jobs.size(); ++job) {
-      ModelActivity& activity = model.activities[job + 1];
-      activity.id = std::to_string(job);
-      activity.name = "job " + activity.id;
-      activity.duration = static_cast<double>(_jobs[job].duration);
-      activity.durationType5 = activity.duration;
-      activity.durationType7 = activity.duration;
-      activity.parent = 0;
-      model.activities[0].children.push_back(job + 1);
-    }
+  void Describe(ModelDescription& model) const override {
+    DescribeJobs(_jobs, 0, model);
     for (std::size_t job = 0; job < _jobs.size(); ++job) {
       for (const TimeLag& arc : _jobs[job].lags) {
-        std::vector<ModelQuery>& queries = model.activities[arc.successor + 1].queries;
-        if (queries.empty()) queries.push_back(ModelQuery{PrecedenceFamily::StartStart, 5, {}});
-        queries.front().entries.push_back({job + 1, static_cast<double>(arc.lag), 0});
+        AddEntry(model, arc.successor + 1, job + 1, PrecedenceFamily::StartStart, 5,
+                 static_cast<double>(arc.lag));
       }
     }
-    NoteIgnoredResources(model);
   }
 
   std::vector<ProgenJob> _jobs;

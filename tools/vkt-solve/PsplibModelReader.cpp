@@ -17,21 +17,13 @@ struct PsplibJob {
 };
 
 // Reads the file section by section; every fault names its line.
-class PsplibReader : public LineFormatReader {
+class PsplibReader final : public LineFormatReader {
  public:
-  PsplibReader(const std::string& text, const std::string& fileName)
-      : LineFormatReader(text, fileName) {}
-
-  bool Read(ModelDescription& model, std::string& error) {
-    if (!ReadJobCount() || !ReadPrecedences() || !ReadDurations()) {
-      error = _error;
-      return false;
-    }
-    Describe(model);
-    return true;
-  }
+  using LineFormatReader::LineFormatReader;
 
  private:
+  bool ReadRows() override { return ReadJobCount() && ReadPrecedences() && ReadDurations(); }
+
   // The number of the first line that starts with `label`, or 0.
   std::size_t FindLine(const std::string& label) const {
     for (std::size_t number = 1; number <= _text.LineCount(); ++number) {
@@ -75,9 +67,21 @@ class PsplibReader : public LineFormatReader {
     return 0;
   }
 
-  // Checks the job number and the mode count that open every row.
-  bool ReadRowStart(std::size_t line, const std::vector<std::string>& words, std::size_t job,
-                    std::size_t minimumWords) {
+  // Finds the first job row of `section` into `first`.
+  bool FindRows(const char* section, std::size_t& first) {
+    first = FirstRowOf(section);
+    if (first == 0) return Fault(EndLine(), "no section \"" + std::string(section) + "\" with job rows");
+    return true;
+  }
+
+  // Reads the row of `job` in the section whose rows start at `first` into
+  // `line` and `words`, and checks the job number and the mode count that
+  // open it.
+  bool ReadJobRow(std::size_t first, std::size_t job, std::size_t& line,
+                  std::vector<std::string>& words) {
+    line = first + job - 1;
+    if (line > _text.LineCount()) return Fault(line, "the file ends before the row of job " + std::to_string(job));
+    words = _text.Words(line);
     long long number = 0;
     if (words.empty() || !NumberedText::ReadInteger(words[0], number)) {
       return Fault(line, "expected the row of job " + std::to_string(job));
@@ -85,7 +89,7 @@ class PsplibReader : public LineFormatReader {
     if (number != static_cast<long long>(job)) {
       return Fault(line, "expected job " + std::to_string(job) + ", found job " + words[0]);
     }
-    if (words.size() < minimumWords) return Fault(line, "the row of job " + words[0] + " is incomplete");
+    if (words.size() < 3) return Fault(line, "the row of job " + words[0] + " is incomplete");
     long long modes = 0;
     if (!NumberedText::ReadInteger(words[1], modes) || modes != 1) {
       return Fault(line, "job " + words[0] + " has " + words[1] +
@@ -96,13 +100,12 @@ class PsplibReader : public LineFormatReader {
 
   // "jobnr. #modes #successors successors..." for every job in order.
   bool ReadPrecedences() {
-    const std::size_t first = FirstRowOf(precedenceSection);
-    if (first == 0) return Fault(EndLine(), "no section \"PRECEDENCE RELATIONS:\" with job rows");
+    std::size_t first = 0;
+    if (!FindRows(precedenceSection, first)) return false;
     for (std::size_t job = 1; job <= _jobs.size(); ++job) {
-      const std::size_t line = first + job - 1;
-      if (line > _text.LineCount()) return Fault(line, "the file ends before the row of job " + std::to_string(job));
-      const std::vector<std::string> words = _text.Words(line);
-      if (!ReadRowStart(line, words, job, 3)) return false;
+      std::size_t line = 0;
+      std::vector<std::string> words;
+      if (!ReadJobRow(first, job, line, words)) return false;
       long long count = 0;
       if (!NumberedText::ReadInteger(words[2], count) || count < 0) {
         return Fault(line, "the number of successors must be an integer >= 0");
@@ -126,47 +129,27 @@ class PsplibReader : public LineFormatReader {
 
   // "jobnr. mode duration R1 R2 ..." for every job in order.
   bool ReadDurations() {
-    const std::size_t first = FirstRowOf(durationSection);
-    if (first == 0) return Fault(EndLine(), "no section \"REQUESTS/DURATIONS:\" with job rows");
+    std::size_t first = 0;
+    if (!FindRows(durationSection, first)) return false;
     for (std::size_t job = 1; job <= _jobs.size(); ++job) {
-      const std::size_t line = first + job - 1;
-      if (line > _text.LineCount()) return Fault(line, "the file ends before the row of job " + std::to_string(job));
-      const std::vector<std::string> words = _text.Words(line);
-      if (!ReadRowStart(line, words, job, 3)) return false;
-      long long duration = 0;
-      if (!NumberedText::ReadInteger(words[2], duration) || duration < 0) {
-        return Fault(line, "the duration of job " + words[0] + " must be an integer >= 0");
+      std::size_t line = 0;
+      std::vector<std::string> words;
+      if (!ReadJobRow(first, job, line, words) || !ReadDuration(line, words, _jobs[job - 1].duration)) {
+        return false;
       }
-      _jobs[job - 1].duration = duration;
     }
     return true;
   }
 
   // The root "project" with its jobs; job j names job i as predecessor when
   // i lists j as successor.
-  void Describe(ModelDescription& model) const {
-    model = ModelDescription{};
-    model.activities.resize(_jobs.size() + 1);
-    model.activities[0].id = "project";
-    model.activities[0].name = "project";
-    for (std::size_t job = 1; job <= _jobs.size(); ++job) {
-      ModelActivity& activity = model.activities[job];
-      activity.id = std::to_string(job);
-      activity.name = "job " + activity.id;
-      activity.duration = static_cast<double>(_jobs[job - 1].duration);
-      activity.durationType5 = activity.duration;
-      activity.durationType7 = activity.duration;
-      activity.parent = 0;
-      model.activities[0].children.push_back(job);
-    }
+  void Describe(ModelDescription& model) const override {
+    DescribeJobs(_jobs, 1, model);
     for (std::size_t job = 1; job <= _jobs.size(); ++job) {
       for (long long successor : _jobs[job - 1].successors) {
-        std::vector<ModelQuery>& queries = model.activities[static_cast<std::size_t>(successor)].queries;
-        if (queries.empty()) queries.push_back(ModelQuery{PrecedenceFamily::Predecessor, 1, {}});
-        queries.front().entries.push_back({job, 0.0, 0});
+        AddEntry(model, static_cast<std::size_t>(successor), job, PrecedenceFamily::Predecessor, 1, 0.0);
       }
     }
-    NoteIgnoredResources(model);
   }
 
   std::vector<PsplibJob> _jobs;
