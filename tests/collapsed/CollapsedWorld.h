@@ -5,29 +5,16 @@
 #pragma once
 
 #include <map>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"
-#include "VKTTimeSolverResults.h"
 #include "network/VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
-
-// A start and an end, as a test compares them.
-struct Span {
-  double start = 0.0;
-  double end = 0.0;
-  friend bool operator==(const Span&, const Span&) = default;
-};
-
-// Prints a span in a failing expectation.
-inline std::ostream& operator<<(std::ostream& out, const Span& span) {
-  return out << "[" << span.start << ", " << span.end << "]";
-}
+#include "support/SolveResults.h"
 
 // The start and end that a model solve of `timeType` wrote into `activity`.
 inline Span ModelSpanOf(ReferenceActivity& activity, int timeType) {
@@ -40,7 +27,7 @@ inline Span ModelSpanOf(ReferenceActivity& activity, int timeType) {
 
 // The record of `activity` in a results table ({0, 0} without one).
 inline Span ResultSpanOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
-  const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(activity.Get()));
+  const VKTTimeSolverResults* record = ResultOf(results, activity);
   if (record == nullptr) return {};
   return {record->GetStartTime(), record->GetEndTime()};
 }
@@ -71,14 +58,6 @@ inline SolvedTimes SolvedTimesOf(const ActivityTree& tree, const ORXHashObject& 
                            CustomizedDurationOf(*activity, timeType)};
   }
   return times;
-}
-
-// Releases every record of a results table and empties it.
-inline void ReleaseResults(ORXHashObject& results) {
-  results.ForEach([](const void*, void* value) {
-    static_cast<VKTTimeSolverResults*>(value)->Release();
-  });
-  results.RemoveAll();
 }
 
 // The number of unit solvers of a tree, its root included.

@@ -4,30 +4,19 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <string_view>
 #include <utility>
 
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"
 #include "VKTModelCustomizedTimeSolver.h"
-#include "VKTTimeSolverResults.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
+#include "support/SolveResults.h"
 
 // Releases a component of the platform instead of deleting it.
 struct ReleaseComponent {
   void operator()(ORXBaseUnknown* component) const { component->Release(); }
-};
-
-// A start and an end, as an activity or a result record holds them.
-struct Span {
-  double start = 0.0;
-  double end = 0.0;
-  friend bool operator==(const Span&, const Span&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Span& span) {
-    return out << "[" << span.start << ", " << span.end << "]";
-  }
 };
 
 // The start and end that a solve of time type 11 wrote into `activity`.
@@ -37,16 +26,9 @@ inline Span ModelSpanOf(const VKTITimedActivity_var& activity) {
 
 // The record of `activity` in a results table; [-1, -1] when there is none.
 inline Span RecordSpanOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
-  const auto* record = static_cast<VKTTimeSolverResults*>(results.Get(activity.Get()));
+  const VKTTimeSolverResults* record = ResultOf(results, activity);
   if (record == nullptr) return {-1.0, -1.0};
   return {record->GetStartTime(), record->GetEndTime()};
-}
-
-// Releases every record of a results table and empties it.
-inline void ReleaseRecords(ORXHashObject& results) {
-  results.ForEach(
-      [](const void*, void* record) { static_cast<VKTTimeSolverResults*>(record)->Release(); });
-  results.RemoveAll();
 }
 
 enum class SolverState { Inert, Linked };

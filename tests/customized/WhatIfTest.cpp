@@ -127,7 +127,7 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
   }
   ExpectModel(withReview);
   EXPECT_EQ(world.Tree()["Phase"]->GetCustomizedDuration(3, 0), 11.0);
-  ReleaseRecords(results);
+  ReleaseResults(results);
 
   // Into the activities again.
   SolveAndExpect(reviewInPhase);
@@ -187,7 +187,7 @@ TEST(CustomizedResultsSolve, SolvesEveryTimeTypeWhateverTypeItIsGiven) {
   for (const ActivityWriteRecord& write : world.Tree()["B"]->WriteLog()) {
     EXPECT_EQ(write.operation, ActivityWriteOperation::SetCustomizedDuration);
   }
-  ReleaseRecords(results);
+  ReleaseResults(results);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"
-#include "VKTTimeSolverResults.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
+#include "support/SolveResults.h"
 
 class SolveWorld {
  public:
@@ -52,16 +52,3 @@ class SolveWorld {
   VKTUnitTimeSolver* _root = nullptr;
   VKTTimeSolverService* _service = nullptr;
 };
-
-// Releases every record of a results table and empties it.
-inline void ReleaseResults(ORXHashObject& results) {
-  results.ForEach([](const void*, void* value) {
-    static_cast<VKTTimeSolverResults*>(value)->Release();
-  });
-  results.RemoveAll();
-}
-
-// The record of an activity in a results table, or null.
-inline VKTTimeSolverResults* ResultOf(ORXHashObject& results, const VKTITimedActivity_var& activity) {
-  return static_cast<VKTTimeSolverResults*>(results.Get(activity.Get()));
-}

@@ -9,8 +9,8 @@
 
 #include "platform/ScopedEnvironmentVariable.h"
 #include "platform/TemporaryDirectory.h"
-#include "VKTTimeSolverResults.h"
 #include "service/SolveCoreTestSupport.h"
+#include "support/SolveResults.h"
 
 namespace solve_core_tests {
 namespace {
@@ -102,9 +102,7 @@ TEST_F(ResultDumpTest, AResultsSolveDumpsTheModelTimes) {
   ORXHashObject results;
   ORXUnicodeString warning;
   world.Service().FullSolve(11, results, warning);
-  results.ForEach([](const void*, void* record) {
-    static_cast<VKTTimeSolverResults*>(record)->Release();
-  });
+  ReleaseResults(results);
   EXPECT_EQ(ReadFile(DumpFile()), "Station [0, 0]\nPump [0, 0]\nValve [0, 0]\n [0, 0]\n\n\n");
 }
 

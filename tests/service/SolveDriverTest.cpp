@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "VKTTimeSolverResults.h"
 #include "service/SolveCoreTestSupport.h"
+#include "support/SolveResults.h"
 
 namespace solve_core_tests {
 namespace {
@@ -44,13 +44,6 @@ struct Overload {
   std::function<void(VKTTimeSolverService&, ORXUnicodeString&)> solve;
 };
 
-void ReleaseRecords(ORXHashObject& results) {
-  results.ForEach([](const void*, void* record) {
-    static_cast<VKTTimeSolverResults*>(record)->Release();
-  });
-  results.RemoveAll();
-}
-
 const Overload& ModelOverload() {
   static const Overload overload{"model", false,
                                  [](VKTTimeSolverService& service, ORXUnicodeString& warning) {
@@ -64,7 +57,7 @@ const Overload& ResultsOverload() {
                                  [](VKTTimeSolverService& service, ORXUnicodeString& warning) {
                                    ORXHashObject results;
                                    service.FullSolve(99, results, warning);
-                                   ReleaseRecords(results);
+                                   ReleaseResults(results);
                                  }};
   return overload;
 }
