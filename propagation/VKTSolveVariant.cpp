@@ -83,7 +83,9 @@ VKTTimeSolverResults* VKTResultsVariant::Record(VKTUnitTimeSolver& solver) const
   const void* key = solver.GetActivity().Get();
   if (key == nullptr) return nullptr;
   auto* record = static_cast<VKTTimeSolverResults*>(_results.Get(key));
-  if (record == nullptr) record = new VKTTimeSolverResults();
-  _results.Insert(key, record);
+  if (record == nullptr) {
+    record = new VKTTimeSolverResults();
+    _results.Insert(key, record);
+  }
   return record;
 }
