@@ -19,9 +19,7 @@ class LibraryTraceCapture {
   // Removes the sink.
   ~LibraryTraceCapture();
 
-  // The last endless-loop line seen, or empty.
-  const std::string& LoopLine() const { return _loopLine; }
-  // The activity names of that line, in order.
+  // The activity names of the last endless-loop line seen, in order.
   std::vector<std::string> LoopActivities() const;
   // The solve's warning followed by the loop line on a line of its own; the
   // loop line alone when the warning text is empty (a catalog without it).

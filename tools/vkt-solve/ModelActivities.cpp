@@ -29,7 +29,7 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
   }
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
     const ModelActivity& description = model.activities[index];
-    ReferenceActivity& activity = At(index);
+    ReferenceActivity& activity = *_activities[index].Get();
     for (std::size_t child : description.children) activity.AddChild(_activities[child].Get());
     for (const ModelQuery& query : description.queries) {
       for (const ModelRelatedActivity& entry : query.entries) {

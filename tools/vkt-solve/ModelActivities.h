@@ -20,8 +20,6 @@ class ModelActivities {
   // deep trees are released without recursion.
   ~ModelActivities();
 
-  std::size_t Size() const { return _activities.size(); }
-  ReferenceActivity& At(std::size_t index) const { return *_activities[index].Get(); }
   // The activity at `index` as the library sees it.
   VKTITimedActivity_var Handle(std::size_t index) const;
 

@@ -70,13 +70,6 @@ void ScheduleTree::Move(std::size_t node, std::size_t newParent) {
   _nodes[newParent].children.push_back(node);
 }
 
-bool ScheduleTree::IsWithin(std::size_t node, std::size_t top) const {
-  for (std::size_t current = node; current != noParent; current = _nodes[current].parent) {
-    if (current == top) return true;
-  }
-  return false;
-}
-
 void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
                                double delay) {
   _relations.push_back({from, to, kind, delay});

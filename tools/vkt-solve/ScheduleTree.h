@@ -25,9 +25,6 @@ class ScheduleTree {
   // The node of a model id or of a fake's label ("fake-1").
   std::optional<std::size_t> Find(const std::string& id) const;
   const VKTITimedActivity_var& Handle(std::size_t node) const { return _nodes[node].handle; }
-  const std::string& Id(std::size_t node) const { return _nodes[node].id; }
-  std::size_t Parent(std::size_t node) const { return _nodes[node].parent; }
-  std::size_t FakeCount() const { return _fakeCount; }
 
   // Appends a fake activity, labelled "fake-N" in creation order, to the
   // children of `parent`; answers its node.
@@ -35,8 +32,6 @@ class ScheduleTree {
   // Takes `node` out of its parent's children and appends it to those of
   // `newParent`.
   void Move(std::size_t node, std::size_t newParent);
-  // True when `node` is `top` or lies below it.
-  bool IsWithin(std::size_t node, std::size_t top) const;
 
   void AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind, double delay);
   // Removes the relations of `kind` from `from` to `to`, or, without a kind,

@@ -5,6 +5,14 @@
 
 namespace {
 
+// Reads a whole text as a finite number.
+bool ParseFiniteNumber(const std::string& text, double& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  return error == std::errc() && stop == end && begin != end && std::isfinite(value);
+}
+
 // The parts of `text` between commas; "a,,b" has an empty middle part.
 std::vector<std::string> SplitAtCommas(const std::string& text) {
   std::vector<std::string> parts;
@@ -104,13 +112,6 @@ bool ParseMove(WhatIfEdit& edit, std::string& error) {
 }
 
 }  // namespace
-
-bool ParseFiniteNumber(const std::string& text, double& value) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  return error == std::errc() && stop == end && begin != end && std::isfinite(value);
-}
 
 bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
                      std::string& error) {

@@ -27,6 +27,3 @@ struct WhatIfEdit {
 // false with `error` set when it does not have the option's form.
 bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
                      std::string& error);
-
-// Reads a whole text as a finite number.
-bool ParseFiniteNumber(const std::string& text, double& value);
