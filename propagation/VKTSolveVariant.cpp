@@ -17,10 +17,7 @@ double VKTModelVariant::End(VKTUnitTimeSolver& solver, int timeType) const {
 
 // Start 0.0 and end `duration` in the model tables and in the activity.
 void VKTModelVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const {
-  solver.SetStartTime(timeType, 0.0);
-  solver.SetActivityStartTime(timeType, 0.0);
-  solver.SetEndTime(timeType, duration);
-  solver.SetActivityDuration(timeType, duration);
+  Store(solver, timeType, 0.0, duration);
 }
 
 // Keeps start and end in the model tables and writes the start and the
