@@ -1,7 +1,6 @@
-// A solve run on a tree of reference activities: the root unit solver and a
-// service on it, with the unit-solver tree built and linked, as a full solve
-// prepares it. Released in the owners' order: service, root unit solver,
-// activities. Also the readers that the tests of collapsed activities share.
+// A solve run on a tree of reference activities, with the unit-solver tree
+// built and linked, as a full solve prepares it, and the readers that the
+// tests of collapsed activities share.
 #pragma once
 
 #include <map>
@@ -9,12 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "ActivityTree.h"
-#include "ActivityTreeBuilder.h"
 #include "network/VKTTimeGroups.h"
-#include "network/VKTUnitTimeSolver.h"
-#include "service/VKTTimeSolverService.h"
-#include "support/SolveResults.h"
+#include "passes/SolveWorld.h"
 
 // The start and end that a model solve of `timeType` wrote into `activity`.
 inline Span ModelSpanOf(ReferenceActivity& activity, int timeType) {
@@ -67,57 +62,37 @@ inline int SolverCountOf(VKTTimeSolverService& service) {
   return solvers.Size() + 1;
 }
 
-class CollapsedWorld {
+// A solve world whose unit-solver tree is linked as well, with a results
+// table whose records it releases before the service goes.
+class CollapsedWorld : public SolveWorld {
  public:
-  explicit CollapsedWorld(ActivityTree tree) : _tree(std::move(tree)) {
-    _root = new VKTUnitTimeSolver(VKTITimedActivity_var(_tree.Root()));
-    _service = new VKTTimeSolverService(_root, 0);
-    _service->BuildSolverTree(_root);
-    _service->LinkSolvers();
+  explicit CollapsedWorld(ActivityTree tree) : SolveWorld(std::move(tree)) {
+    Service().LinkSolvers();
   }
-  CollapsedWorld(const CollapsedWorld&) = delete;
-  CollapsedWorld& operator=(const CollapsedWorld&) = delete;
-  ~CollapsedWorld() {
-    ReleaseResults(_results);
-    _service->Release();
-    _root->Release();
-  }
+  ~CollapsedWorld() { ReleaseResults(_results); }
 
-  VKTTimeSolverService& Service() { return *_service; }
-  VKTUnitTimeSolver* Root() { return _root; }
-  ActivityTree& Tree() { return _tree; }
   ORXHashObject& Results() { return _results; }
 
-  // The unit solver of the named activity, as the service's table has it.
-  VKTUnitTimeSolver* Solver(std::string_view name) {
-    VKTUnitTimeSolver* solver = nullptr;
-    _service->FindSolver(_tree.Handle(name), solver);
-    return solver;
-  }
-
-  int SolverCount() { return SolverCountOf(*_service); }
+  int SolverCount() { return SolverCountOf(Service()); }
 
   HRESULT SolveModel(int timeType) {
     ORXUnicodeString warning;
-    return _service->SolvePass(timeType, warning);
+    return Service().SolvePass(timeType, warning);
   }
   HRESULT SolveResults(int timeType) {
     ORXUnicodeString warning;
-    return _service->SolvePassToResults(timeType, _results, warning);
+    return Service().SolvePassToResults(timeType, _results, warning);
   }
 
   Span ModelSpan(std::string_view name, int timeType) {
-    return ModelSpanOf(*_tree[name], timeType);
+    return ModelSpanOf(*Tree()[name], timeType);
   }
-  Span ResultSpan(std::string_view name) { return ResultSpanOf(_results, _tree.Handle(name)); }
+  Span ResultSpan(std::string_view name) { return ResultSpanOf(_results, Tree().Handle(name)); }
   double CustomizedDuration(std::string_view name, int timeType) {
-    return CustomizedDurationOf(*_tree[name], timeType);
+    return CustomizedDurationOf(*Tree()[name], timeType);
   }
-  SolvedTimes Solved(int timeType) { return SolvedTimesOf(_tree, _results, timeType); }
+  SolvedTimes Solved(int timeType) { return SolvedTimesOf(Tree(), _results, timeType); }
 
  private:
-  ActivityTree _tree;
-  VKTUnitTimeSolver* _root = nullptr;
-  VKTTimeSolverService* _service = nullptr;
   ORXHashObject _results;
 };
