@@ -13,9 +13,6 @@
 
 namespace {
 
-// The name that messages give the model: the path, or "<stdin>".
-std::string DisplayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
-
 // The whole content of `stream`.
 std::string ReadAll(std::istream& stream) {
   std::ostringstream content;
@@ -35,9 +32,7 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     error = path + ": cannot read the model: " + std::strerror(errno);
     return false;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  text = content.str();
+  text = ReadAll(file);
   if (file.bad()) {
     error = path + ": cannot read the model";
     return false;
@@ -46,6 +41,8 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
 }
 
 }  // namespace
+
+std::string ModelDisplayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
 bool ModelFormatFromName(const std::string& name, ModelFormat& format) {
   if (name == "json") {
@@ -78,7 +75,7 @@ bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& st
   } else if (!ReadTextFile(path, text, error)) {
     return false;
   }
-  const std::string name = DisplayName(path);
+  const std::string name = ModelDisplayName(path);
   switch (format) {
     case ModelFormat::Json:
       return ReadJsonModel(text, name, model, error);

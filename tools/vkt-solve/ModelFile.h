@@ -13,6 +13,10 @@ bool ModelFormatFromName(const std::string& name, ModelFormat& format);
 // The format that the extension of `path` names, in any letter case.
 bool ModelFormatFromExtension(const std::string& path, ModelFormat& format);
 
+// The name that messages and reports give the model at `path`: the path, or
+// "<stdin>" for "-".
+std::string ModelDisplayName(const std::string& path);
+
 // Reads the model at `path` in `format`; the path "-" reads `standardInput`.
 // On a fault answers false with `error` naming the file and the place.
 bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,

@@ -2,6 +2,7 @@
 
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
+#include "ModelFile.h"
 #include "ORXSysPreferenceRepository.h"
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
@@ -38,7 +39,7 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
   const ModelActivities activities(model);
   ScheduleTree tree(model, activities);
   const LibraryTraceCapture trace(traceEcho);
-  report.modelName = options.modelPath == "-" ? "<stdin>" : options.modelPath;
+  report.modelName = ModelDisplayName(options.modelPath);
   if (options.edits.empty()) {
     SolveIntoActivities(tree, settings, trace, report);
     return true;
