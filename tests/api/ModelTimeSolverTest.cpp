@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VKTModelTimeSolver.h"
+#include "passes/TraceCapture.h"
 #include "service/SolveCoreTestSupport.h"
 
 namespace solve_core_tests {
@@ -48,7 +49,7 @@ class ModelTimeSolverTest : public testing::Test {
     EXPECT_FALSE(VKTModelTimeSolver::IsSolving());
   }
 
-  ModuleTraceLines trace;
+  TraceCapture trace;
   VKTModelTimeSolver* solver = nullptr;
 };
 

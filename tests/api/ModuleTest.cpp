@@ -11,6 +11,7 @@
 #include "VKTNavigateNotify.h"
 #include "VKTTimeSolverResults.h"
 #include "auxiliary/VKTTimedActivityFakeNode.h"
+#include "passes/TraceCapture.h"
 #include "platform/ScopedEnvironmentVariable.h"
 #include "platform/TemporaryDirectory.h"
 #include "service/SolveCoreTestSupport.h"
@@ -42,7 +43,7 @@ TEST(Module, IsLoadedWhenTheProgramStarts) {
 // Entry points load the module only once by themselves: after an explicit
 // unload they find it unloaded, trace nothing and hand out empty texts.
 TEST(Module, AnExplicitUnloadLastsUntilTheNextLoad) {
-  ModuleTraceLines trace;
+  TraceCapture trace;
   VKTTimeSolverModuleUnload();
 
   EXPECT_FALSE(VKTTimeSolverModuleIsLoaded());

@@ -1,6 +1,6 @@
 // Small worlds for the tests of the solve core: a service on a tree of
-// reference activities, the module trace's lines, a scoped "TimeDisplayed"
-// preference, and which time groups a solve wrote into the activities.
+// reference activities, a scoped "TimeDisplayed" preference, and which time
+// groups a solve wrote into the activities.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,6 @@
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"
 #include "ORXSysPreferenceRepository.h"
-#include "ORXTrace.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -89,21 +88,6 @@ inline std::string Shape(VKTUnitTimeSolver* solver) {
   }
   return text + ")";
 }
-
-// Collects the lines of the module trace while it lives.
-class ModuleTraceLines {
- public:
-  ModuleTraceLines() {
-    ORXTrace::SetSink([this](const std::string& traceName, const std::string& line) {
-      if (traceName == "VKTSOLVERTr") lines.push_back(line);
-    });
-  }
-  ModuleTraceLines(const ModuleTraceLines&) = delete;
-  ModuleTraceLines& operator=(const ModuleTraceLines&) = delete;
-  ~ModuleTraceLines() { ORXTrace::SetSink({}); }
-
-  std::vector<std::string> lines;
-};
 
 // Sets the preference "TimeDisplayed" for the life of the object: a value,
 // a repository without the key (nullopt), or, with `withRepository` false,
