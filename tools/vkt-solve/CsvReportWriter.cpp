@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -16,12 +14,6 @@ std::string Field(const std::string& text) {
   return quoted + "\"";
 }
 
-// A time, or an empty field when there is none.
-std::string TimeField(const std::optional<double>& time) {
-  if (!time || !std::isfinite(*time)) return "";
-  return NumberText(*time);
-}
-
 }  // namespace
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
@@ -32,7 +24,7 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
-              TimeField(times.start) + "," + TimeField(times.end) + "\n";
+              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "") + "\n";
     }
   }
   return text;

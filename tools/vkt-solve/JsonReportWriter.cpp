@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "NumberText.h"
@@ -12,12 +10,6 @@ std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// A time as a JSON number; null when there is none.
-std::string TimeValue(const std::optional<double>& time) {
-  if (!time || !std::isfinite(*time)) return "null";
-  return NumberText(*time);
-}
-
 // One activity row: {"id", "name", ["parent" for fakes,] "start", "end"}.
 void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTimes& times,
                    std::string& text) {
@@ -26,7 +18,8 @@ void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTi
   if (activity.fake && activity.parent != ReportActivity::noParent) {
     text += ", \"parent\": " + Quoted(report.activities[activity.parent].id);
   }
-  text += ", \"start\": " + TimeValue(times.start) + ", \"end\": " + TimeValue(times.end) + "}";
+  text += ", \"start\": " + NumberTextOr(times.start, "null") + ", \"end\": " +
+          NumberTextOr(times.end, "null") + "}";
 }
 
 }  // namespace

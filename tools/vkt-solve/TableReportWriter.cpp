@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 
 #include "NumberText.h"
 #include "ReportWriters.h"
@@ -19,16 +18,10 @@ std::size_t DisplayWidth(const std::string& text) {
   return width;
 }
 
-// A time, or "-" when there is none.
-std::string TimeCell(const std::optional<double>& time) {
-  if (!time || !std::isfinite(*time)) return "-";
-  return NumberText(*time);
-}
-
 // End minus start, or "-" when either is missing.
 std::string DurationCell(const ReportTimes& times) {
   if (!times.start || !times.end) return "-";
-  return TimeCell(*times.end - *times.start);
+  return NumberTextOr(*times.end - *times.start, "-");
 }
 
 // The name of a row, indented by its depth.
@@ -57,8 +50,8 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
   std::vector<Row> rows{{"activity", "start", "end", "duration"}};
   for (std::size_t row = 0; row < report.activities.size(); ++row) {
     const ReportTimes& times = solved.times[row];
-    rows.push_back({NameCell(report.activities[row]), TimeCell(times.start), TimeCell(times.end),
-                    DurationCell(times)});
+    rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-"),
+                    NumberTextOr(times.end, "-"), DurationCell(times)});
   }
   std::size_t nameWidth = 0, startWidth = 0, endWidth = 0, durationWidth = 0;
   for (const Row& row : rows) {
