@@ -12,6 +12,7 @@
 #include "ORXTolerance.h"
 #include "ORXVeltManager.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/SiblingActivities.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -46,13 +47,6 @@ const ORXBaseUnknown* ActivityIdentity(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (activity.IsNull()) return nullptr;
   return activity->GetImpl(0);
-}
-
-// The parent activity of the solver's activity; null without an activity.
-ORXBaseUnknown_var ParentActivityOf(VKTUnitTimeSolver& solver) {
-  const VKTITimedActivity_var& activity = solver.GetActivity();
-  if (activity.IsNull()) return ORXBaseUnknown_var();
-  return activity->GetParentActivity();
 }
 
 // Gives `collapsed` a unit solver for every child of its activity, filed in
@@ -118,7 +112,7 @@ double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, in
   for (void* entry : *predecessors) {
     auto* predecessor = static_cast<VKTUnitTimeSolver*>(entry);
     if (predecessor == nullptr) continue;
-    if (ORXComCmp(parent.Get(), ParentActivityOf(*predecessor).Get()) != 1) continue;
+    if (!HasParentActivity(*predecessor, parent)) continue;
     const double end = variant.End(*predecessor, timeType);
     if (end > start) start = end;
   }

@@ -6,6 +6,7 @@
 
 #include "ORXVeltManager.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/SiblingActivities.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -56,13 +57,6 @@ bool InNetwork(const VKTUnitTimeSolver* solver, std::uint64_t mark) {
   return solver != nullptr && solver->GetNetworkMark() == mark;
 }
 
-// The parent activity of the solver's activity; null without an activity.
-ORXBaseUnknown_var ParentActivityOf(VKTUnitTimeSolver& solver) {
-  const VKTITimedActivity_var& activity = solver.GetActivity();
-  if (activity.IsNull()) return ORXBaseUnknown_var();
-  return activity->GetParentActivity();
-}
-
 // How the relations of one list of a successor reach the manager.
 enum class RelationList { Predecessors, DelayPredecessors, StartStartLinks, EndEndLinks };
 
@@ -110,10 +104,7 @@ void StateRelations(ORXVeltManager& manager, const VKTTimeSolverService& service
     if (!InNetwork(predecessor, mark)) continue;
     const ORXUnicodeString& predecessorName = predecessor->Name();
     if (predecessorName.IsEmpty() || name.IsEmpty() || predecessorName == name) continue;
-    if (siblingParent != nullptr &&
-        ORXComCmp(siblingParent->Get(), ParentActivityOf(*predecessor).Get()) != 1) {
-      continue;
-    }
+    if (siblingParent != nullptr && !HasParentActivity(*predecessor, *siblingParent)) continue;
     ORXVeltValueInterval lag = AtLeast(0);
     if (which != RelationList::Predecessors) {
       const double delay = delaysParallel ? (*delays)[position] : 0.0;
