@@ -152,10 +152,7 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
 
   // Only the solvers of this list belong to the network; the constraint
   // builders leave out every solver that carries another mark.
-  _currentNetworkMark = NextNetworkMark();
-  for (void* entry : solvers) {
-    if (entry != nullptr) static_cast<VKTUnitTimeSolver*>(entry)->SetNetworkMark(_currentNetworkMark);
-  }
+  MarkNewNetwork(solvers);
 
   ResetSolvers(solvers, timeType, variant);
   DeclareSolvers(*manager, solvers, timeType);
@@ -261,4 +258,12 @@ double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
 std::uint64_t VKTTimeSolverService::NextNetworkMark() {
   static std::atomic<std::uint64_t> lastMark{0};
   return ++lastMark;
+}
+
+// Makes a new network mark the current one and gives it to every solver of the list.
+void VKTTimeSolverService::MarkNewNetwork(const ORXRawCollPV& solvers) {
+  _currentNetworkMark = NextNetworkMark();
+  for (void* entry : solvers) {
+    if (entry != nullptr) static_cast<VKTUnitTimeSolver*>(entry)->SetNetworkMark(_currentNetworkMark);
+  }
 }

@@ -120,6 +120,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
+  // Makes a new network mark current and gives it to every unit solver of `solvers`.
+  void MarkNewNetwork(const ORXRawCollPV& solvers);
 
   unsigned char _displayedTypeOnly;
   VKTUnitTimeSolver* _rootSolver;
