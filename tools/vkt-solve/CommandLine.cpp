@@ -4,17 +4,16 @@
 
 namespace {
 
-// The options that take a value.
-const char* const valueOptions[] = {
-    "--input-format", "--displayed",  "--format",         "--output",   "--gantt",
-    "--set-duration", "--add-relation", "--remove-relation", "--add-fake", "--move"};
+// The options that take a value, besides the what-if edits.
+const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
+                                    "--gantt"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
   for (const char* candidate : valueOptions) {
     if (option == candidate) return true;
   }
-  return false;
+  return IsWhatIfEditOption(option);
 }
 
 // The output format named "table", "csv" or "json".

@@ -111,33 +111,42 @@ bool ParseMove(WhatIfEdit& edit, std::string& error) {
   return true;
 }
 
+// Every edit option with its kind and the reader of its argument.
+struct EditOption {
+  const char* option;
+  WhatIfEditKind kind;
+  bool (*parse)(WhatIfEdit& edit, std::string& error);
+};
+constexpr EditOption editOptions[] = {
+    {"--set-duration", WhatIfEditKind::SetDuration, ParseSetDuration},
+    {"--add-relation", WhatIfEditKind::AddRelation, ParseAddRelation},
+    {"--remove-relation", WhatIfEditKind::RemoveRelation, ParseRemoveRelation},
+    {"--add-fake", WhatIfEditKind::AddFake, ParseAddFake},
+    {"--move", WhatIfEditKind::Move, ParseMove},
+};
+
+// The entry of `option`, or null when it is no edit option.
+const EditOption* FindEditOption(const std::string& option) {
+  for (const EditOption& candidate : editOptions) {
+    if (option == candidate.option) return &candidate;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool IsWhatIfEditOption(const std::string& option) { return FindEditOption(option) != nullptr; }
 
 bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
                      std::string& error) {
   edit = WhatIfEdit{};
   edit.option = option;
   edit.argument = argument;
-  if (option == "--set-duration") {
-    edit.kind = WhatIfEditKind::SetDuration;
-    return ParseSetDuration(edit, error);
+  const EditOption* found = FindEditOption(option);
+  if (found == nullptr) {
+    error = option + ": not a what-if edit";
+    return false;
   }
-  if (option == "--add-relation") {
-    edit.kind = WhatIfEditKind::AddRelation;
-    return ParseAddRelation(edit, error);
-  }
-  if (option == "--remove-relation") {
-    edit.kind = WhatIfEditKind::RemoveRelation;
-    return ParseRemoveRelation(edit, error);
-  }
-  if (option == "--add-fake") {
-    edit.kind = WhatIfEditKind::AddFake;
-    return ParseAddFake(edit, error);
-  }
-  if (option == "--move") {
-    edit.kind = WhatIfEditKind::Move;
-    return ParseMove(edit, error);
-  }
-  error = option + ": not a what-if edit";
-  return false;
+  edit.kind = found->kind;
+  return found->parse(edit, error);
 }

@@ -23,6 +23,9 @@ struct WhatIfEdit {
   int relationType = 0;
 };
 
+// True for the options of the edits ("--set-duration" and the others).
+bool IsWhatIfEditOption(const std::string& option);
+
 // Parses the argument of one edit option ("--set-duration" and the others);
 // false with `error` set when it does not have the option's form.
 bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
