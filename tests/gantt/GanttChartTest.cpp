@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "SolveCommand.h"
 #include "gantt/SvgDocument.h"
 #include "platform/TemporaryDirectory.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -392,11 +391,6 @@ TEST(GanttChart, KeepsEveryCoordinateFiniteWhateverTheTimes) {
   }
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 TEST(WriteGanttChart, WritesTheChartOrNamesThePathItCannotWrite) {
   const TemporaryDirectory directory("gantt");
   const ScheduleReport report = ReportBuilder().Activity("R", 0, 0.0, 1.0).Build();
@@ -404,7 +398,7 @@ TEST(WriteGanttChart, WritesTheChartOrNamesThePathItCannotWrite) {
 
   const std::string path = (directory.Path() / "chart.svg").string();
   ASSERT_TRUE(WriteGanttChart(report, path, error)) << error;
-  EXPECT_EQ(ReadWholeFile(path), RenderGanttChart(report));
+  EXPECT_EQ(ReadFile(path), RenderGanttChart(report));
 
   const std::string unreachable = (directory.Path() / "missing" / "chart.svg").string();
   EXPECT_FALSE(WriteGanttChart(report, unreachable, error));
@@ -421,13 +415,13 @@ SvgDocument ChartOfCommand(std::vector<std::string> arguments, const std::string
   std::istringstream input(model);
   std::ostringstream output, messages;
   status = RunSolveCommand(arguments, input, output, messages);
-  return ParseSvg(ReadWholeFile(chart));
+  return ParseSvg(ReadFile(chart));
 }
 
 TEST(GanttChartOfCommand, ShowsTheExampleWithEveryKindOfBarAndRelation) {
   int status = -1;
   const SvgDocument document =
-      ChartOfCommand({}, ReadWholeFile(std::filesystem::path(VKT_EXAMPLES_DIR) / "house.json"), status);
+      ChartOfCommand({}, ReadFile(std::filesystem::path(VKT_EXAMPLES_DIR) / "house.json"), status);
   ASSERT_EQ(document.error, "");
   EXPECT_EQ(status, exitScheduled);
   EXPECT_EQ(document.All("g", "row").size(), 21u);

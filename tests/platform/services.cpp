@@ -2,8 +2,6 @@
 // tolerance and model-change notifications.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "ORXTrace.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryDirectory.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -85,10 +84,7 @@ class FileTest : public testing::Test {
  protected:
   std::string PathOf(const char* name) const { return (_directory.Path() / name).string(); }
 
-  std::string ContentOf(const char* name) const {
-    std::ifstream input(_directory.Path() / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-  }
+  std::string ContentOf(const char* name) const { return ReadFile(_directory.Path() / name); }
 
   // Opens `name` with `mode`, writes `text` and closes it, checking each step.
   void WriteWithMode(const char* name, const char* mode, const std::string& text) const {
