@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TemporaryDirectory.h"
 #include "support/FileText.h"
 
 namespace cli_test {
@@ -25,36 +26,23 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 }
 
 // A fresh directory, removed with everything in it at the end of the test.
-class ScratchDirectory {
+class ScratchDirectory : public TemporaryDirectory {
  public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vkt-solve-test-XXXXXX").string();
-    _path = ::mkdtemp(pattern.data());
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
+  ScratchDirectory() : TemporaryDirectory("vkt-solve-test") {}
 
-  const std::filesystem::path& Path() const { return _path; }
   // Writes `text` to the file `name` in the directory and answers its path.
   std::string File(const std::string& name, const std::string& text) const {
-    WriteFile(_path / name, text);
-    return (_path / name).string();
+    WriteFile(name, text);
+    return (Path() / name).string();
   }
   // The names of the entries of the directory.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(_path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(Path())) {
       names.push_back(entry.path().filename().string());
     }
     return names;
   }
-
- private:
-  std::filesystem::path _path;
 };
 
 struct ToolRun {
