@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace {
+
+// The relation kind of the answers of a query family.
 ReportRelationKind RelationKindOf(PrecedenceFamily family) {
   switch (family) {
     case PrecedenceFamily::Predecessor:
@@ -15,6 +18,8 @@ ReportRelationKind RelationKindOf(PrecedenceFamily family) {
   }
   return ReportRelationKind::Precedence;
 }
+
+}  // namespace
 
 // Copies the model's shape and turns every query answer into relations from
 // the named activity to the one that answers.

@@ -65,6 +65,3 @@ class ScheduleTree {
   std::vector<Relation> _relations;
   std::size_t _fakeCount = 0;
 };
-
-// The relation kind of the answers of a query family.
-ReportRelationKind RelationKindOf(PrecedenceFamily family);
