@@ -23,38 +23,35 @@ std::ostream& operator<<(std::ostream& out, const Record& record) {
   return out << "{" << record.other << ", " << record.delay << ", " << record.mode << "}";
 }
 
-Records StartStartRecords(VKTUnitTimeSolver* node) {
+// The records of one relation family: its pointer list and the delay and
+// mode lists that run beside it.
+Records RecordsOf(VKTUnitTimeSolver* node, void (VKTUnitTimeSolver::*links)(ORXRawCollPV*&),
+                  const ORXRawColldouble* (VKTUnitTimeSolver::*delays)() const,
+                  const ORXRawCollint* (VKTUnitTimeSolver::*modes)() const) {
   ORXRawCollPV* list = nullptr;
-  node->GetStartStartLinks(list);
+  (node->*links)(list);
   Records records;
   for (int position = 1; position <= list->Size(); ++position) {
     records.push_back({static_cast<VKTUnitTimeSolver*>((*list)[position]),
-                       (*node->StartStartDelays())[position], (*node->StartStartModes())[position]});
+                       (*(node->*delays)())[position], (*(node->*modes)())[position]});
   }
   return records;
+}
+
+Records StartStartRecords(VKTUnitTimeSolver* node) {
+  return RecordsOf(node, &VKTUnitTimeSolver::GetStartStartLinks,
+                   &VKTUnitTimeSolver::StartStartDelays, &VKTUnitTimeSolver::StartStartModes);
 }
 
 Records EndEndRecords(VKTUnitTimeSolver* node) {
-  ORXRawCollPV* list = nullptr;
-  node->GetEndEndLinks(list);
-  Records records;
-  for (int position = 1; position <= list->Size(); ++position) {
-    records.push_back({static_cast<VKTUnitTimeSolver*>((*list)[position]),
-                       (*node->EndEndDelays())[position], (*node->EndEndModes())[position]});
-  }
-  return records;
+  return RecordsOf(node, &VKTUnitTimeSolver::GetEndEndLinks, &VKTUnitTimeSolver::EndEndDelays,
+                   &VKTUnitTimeSolver::EndEndModes);
 }
 
 Records DelayPredecessorRecords(VKTUnitTimeSolver* node) {
-  ORXRawCollPV* list = nullptr;
-  node->GetDelayPredecessors(list);
-  Records records;
-  for (int position = 1; position <= list->Size(); ++position) {
-    records.push_back({static_cast<VKTUnitTimeSolver*>((*list)[position]),
-                       (*node->DelayPredecessorDelays())[position],
-                       (*node->DelayPredecessorModes())[position]});
-  }
-  return records;
+  return RecordsOf(node, &VKTUnitTimeSolver::GetDelayPredecessors,
+                   &VKTUnitTimeSolver::DelayPredecessorDelays,
+                   &VKTUnitTimeSolver::DelayPredecessorModes);
 }
 
 std::vector<VKTUnitTimeSolver*> Entries(const ORXRawCollPV* list) {
