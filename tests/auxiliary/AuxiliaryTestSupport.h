@@ -1,6 +1,5 @@
-// Small worlds for the tests of the auxiliary components: the dictionary
-// entries of the module's extensions, components that report their death,
-// and the adoption of a new component into a handle.
+// Small worlds for the tests of the auxiliary components: components that
+// report their death, and the adoption of a new component into a handle.
 #pragma once
 
 #include "ORXDictionary.h"
@@ -14,21 +13,6 @@
 #include "auxiliary/VKTETimedActivitySimuRootAgent.h"
 
 namespace auxiliary_tests {
-
-// Registers the three dictionary entries the way the module's load does;
-// registering them again is harmless.
-inline void RegisterAuxiliaryExtensions() {
-  static const ORXFillDictionary fakeNodeEntry(VKTETimedActivityFakeNode::MetaObject(),
-                                               VKTITimedActivity::MetaObject(),
-                                               &CreateBOAVKTITimedActivityVKTETimedActivityFakeNode,
-                                               nullptr, 1);
-  static const ORXFillDictionary agentEntry(
-      VKTETimedActivitySimuAgent::MetaObject(), VKTITimedActivitySimuAgent::MetaObject(),
-      &CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent, nullptr, 1);
-  static const ORXFillDictionary rootAgentEntry(
-      VKTETimedActivitySimuRootAgent::MetaObject(), VKTITimedActivitySimuRootAgent::MetaObject(),
-      &CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent, nullptr, 1);
-}
 
 // A component that counts itself in `liveCount` while it exists.
 class TrackedComponent : public ORXBaseUnknown {

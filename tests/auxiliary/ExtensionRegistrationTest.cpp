@@ -47,7 +47,7 @@ TEST(ExtensionRegistrationTest, MetaClassesDescribeTheModulesClasses) {
 
 // Each component answers the interfaces of its own late type and no other.
 TEST(ExtensionRegistrationTest, InterfacesAreOfferedToTheirLateTypeOnly) {
-  RegisterAuxiliaryExtensions();
+  VKTTimeSolverModuleLoad();
   int livePlainComponents = 0;
   const ORXBaseUnknown_var fakeNode = Adopt<ORXBaseUnknown>(new VKTTimedActivityFakeNode());
   const ORXBaseUnknown_var agent = Adopt<ORXBaseUnknown>(new ORXSimAgentEarlyComponent());

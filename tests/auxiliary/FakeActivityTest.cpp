@@ -16,7 +16,7 @@ constexpr int ReadFlags[] = {0, 1, 2, -1};
 
 class FakeActivityTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterAuxiliaryExtensions(); }
+  static void SetUpTestSuite() { VKTTimeSolverModuleLoad(); }
 
   // A fake node of duration 4.5 under a parent that only the node holds.
   void SetUp() override {

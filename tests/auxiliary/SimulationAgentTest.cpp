@@ -13,7 +13,7 @@ namespace {
 
 class SimulationAgentTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterAuxiliaryExtensions(); }
+  static void SetUpTestSuite() { VKTTimeSolverModuleLoad(); }
 
   void SetUp() override {
     ASSERT_FALSE(_agent.IsNull());
