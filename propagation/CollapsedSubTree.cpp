@@ -11,6 +11,7 @@
 
 #include "ORXTolerance.h"
 #include "ORXVeltManager.h"
+#include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VKTSolveVariant.h"
@@ -24,17 +25,6 @@ int sortTimeType = 0;
 
 using SolverSet = std::unordered_set<const VKTUnitTimeSolver*>;
 
-VKTUnitTimeSolver* SolverAt(const ORXRawCollPV& solvers, int position) {
-  return static_cast<VKTUnitTimeSolver*>(solvers[position]);
-}
-
-// The solver's own children list, or null when it has none.
-ORXRawCollPV* ChildrenOf(VKTUnitTimeSolver& solver) {
-  ORXRawCollPV* children = nullptr;
-  solver.GetChildren(children);
-  return children;
-}
-
 // True for a unit solver whose activity answers that it is not expanded.
 bool IsCollapsed(VKTUnitTimeSolver* solver) {
   if (solver == nullptr) return false;
@@ -47,22 +37,6 @@ const ORXBaseUnknown* ActivityIdentity(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (activity.IsNull()) return nullptr;
   return activity->GetImpl(0);
-}
-
-// Gives `collapsed` a unit solver for every child of its activity, filed in
-// the table unless that activity has one already. Expanded children get
-// their whole subtree now; collapsed ones stay leaves until they are spread.
-void BuildExpansionChildren(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed) {
-  const ORXListValORXBaseUnknown_var children = collapsed.GetActivity()->GetChildren();
-  ORXHashObject& table = service.GetSolverTable();
-  for (const ORXBaseUnknown_var& handle : children) {
-    if (handle.IsNull()) continue;
-    auto* child = new VKTUnitTimeSolver(VKTITimedActivity_var(handle));
-    const ORXBaseUnknown* identity = handle->GetImpl(0);
-    if (table.Get(identity) == nullptr) table.Insert(identity, child);
-    collapsed.AddChild(child);
-    if (!IsCollapsed(child)) service.BuildSolverTree(child);
-  }
 }
 
 // The descendants of one expanded collapsed unit solver, in the order of
@@ -81,7 +55,9 @@ struct SpreadFrame {
 SpreadFrame ExpandCollapsed(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed,
                             int timeType, const VKTSolveVariant& variant) {
   sortTimeType = timeType;
-  BuildExpansionChildren(service, collapsed);
+  // Expanded children get their whole subtree now; collapsed ones stay
+  // leaves until they are spread.
+  service.BuildSolverTree(&collapsed);
   SpreadFrame frame;
   frame.collapsedActivity = ActivityIdentity(collapsed);
   service.CollectSolvers(&collapsed, frame.descendants);
@@ -269,11 +245,7 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
 
   // The descendants show start 0 and their own duration even when the
   // solve fails.
-  const VKTModelVariant model;
-  for (void* entry : solvers) {
-    auto* solver = static_cast<VKTUnitTimeSolver*>(entry);
-    if (solver != nullptr) model.Reset(*solver, timeType, solver->GetDuration(timeType));
-  }
+  VKTModelVariant().ResetAll(solvers, timeType);
   solvers.InsertAt(1, top);
 
   // Only this subtree belongs to the network: the constraint builders leave
@@ -281,10 +253,7 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
   // and `top` its membership, back afterwards.
   const std::uint64_t enclosingMark = _currentNetworkMark;
   const std::uint64_t topMark = top->GetNetworkMark();
-  _currentNetworkMark = NextNetworkMark();
-  for (void* entry : solvers) {
-    if (entry != nullptr) static_cast<VKTUnitTimeSolver*>(entry)->SetNetworkMark(_currentNetworkMark);
-  }
+  MarkNewNetwork(solvers);
 
   DeclareSolvers(*manager, solvers, timeType);
   AddHierarchyConstraints(manager.get(), timeType, top, nullptr);

@@ -3,7 +3,15 @@
 #include "propagation/VKTSolveVariant.h"
 
 #include "VKTTimeSolverResults.h"
+#include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+
+void VKTSolveVariant::ResetAll(const ORXRawCollPV& solvers, int timeType) const {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver != nullptr) Reset(*solver, timeType, solver->GetDuration(timeType));
+  }
+}
 
 // The model start of the solver for the time type.
 double VKTModelVariant::Start(VKTUnitTimeSolver& solver, int timeType) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ORXHashObject.h"
+#include "ORXRawCollPV.h"
 
 class VKTUnitTimeSolver;
 class VKTTimeSolverResults;
@@ -19,6 +20,8 @@ class VKTSolveVariant {
   virtual double End(VKTUnitTimeSolver& solver, int timeType) const = 0;
   // Before a pass: start 0.0, end `duration`.
   virtual void Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const = 0;
+  // Reset of every unit solver of the list to its own duration.
+  void ResetAll(const ORXRawCollPV& solvers, int timeType) const;
   // A solved or placed start and end, with end - start as the duration.
   virtual void Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const = 0;
   // A leaf's start, written again by the alignment.

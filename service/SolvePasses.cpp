@@ -10,39 +10,18 @@
 
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
+#include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
 
-// The children of `solver`, or null when it has no list.
-ORXRawCollPV* ChildrenOf(VKTUnitTimeSolver& solver) {
-  ORXRawCollPV* children = nullptr;
-  solver.GetChildren(children);
-  return children;
-}
-
-// The unit solver at `position` of a solver list; null outside the list.
-VKTUnitTimeSolver* SolverAt(const ORXRawCollPV& solvers, int position) {
-  return static_cast<VKTUnitTimeSolver*>(solvers[position]);
-}
-
 // The name of the solver's activity; empty for a solver without one.
 std::string ActivityName(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (activity.IsNull()) return std::string();
   return activity->GetName().Text();
-}
-
-// Start 0.0 and the solver's own duration, before anything is solved;
-// DeclareSolvers then sets each solver's name and instant flag anew.
-void ResetSolvers(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant) {
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    variant.Reset(*solver, timeType, solver->GetDuration(timeType));
-  }
 }
 
 }  // namespace
@@ -154,7 +133,9 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   // builders leave out every solver that carries another mark.
   MarkNewNetwork(solvers);
 
-  ResetSolvers(solvers, timeType, variant);
+  // Start 0.0 and each solver's own duration before anything is solved;
+  // DeclareSolvers then sets each solver's name and instant flag anew.
+  variant.ResetAll(solvers, timeType);
   DeclareSolvers(*manager, solvers, timeType);
   AddHierarchyConstraints(manager.get(), timeType, _rootSolver, nullptr);
   AddPrecedenceConstraints(manager.get(), &solvers);
