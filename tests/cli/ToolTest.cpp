@@ -346,6 +346,22 @@ TEST_F(ToolTest, HelpVersionAndChartOption) {
   EXPECT_EQ(Schedule(charted.output), houseSchedule);
 }
 
+// A start-start link removed from A to B goes in both directions, in the
+// network and in the chart alike.
+TEST_F(ToolTest, RemovedStartStartLinkLeavesTheChartInBothDirections) {
+  const char* const linkedBothWays = R"({"root": {"id": "P", "children": [
+    {"id": "A", "duration": 2, "startStart": [{"activity": "B", "delay": 1}]},
+    {"id": "B", "duration": 2, "startStart": [{"activity": "A", "delay": 1}]}]}})";
+  const std::string model = scratch.File("linked.json", linkedBothWays);
+  const std::string chart = (scratch.Path() / "linked.svg").string();
+  const ToolRun run = RunTool({"--remove-relation", "A,B,start-start", "--gantt", chart, "--format", "csv", model});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(Schedule(run.output), "P 0 2; A 0 2; B 0 2");
+  const std::string svg = ReadFile(chart);
+  ASSERT_FALSE(svg.empty());
+  EXPECT_EQ(svg.find("relation start-start"), std::string::npos) << svg;
+}
+
 TEST_F(ToolTest, ChartThatCannotBeWrittenLeavesNothingPrinted) {
   const std::string chart = (scratch.Path() / "missing" / "chart.svg").string();
   const ToolRun run = RunTool({"--gantt", chart, House()});

@@ -82,10 +82,14 @@ void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationK
 
 void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
                                    std::optional<ReportRelationKind> kind) {
+  // Start-start and end-end links are held by both unit solvers, and the
+  // network drops them in both directions.
+  const bool bothWays = !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd;
   std::erase_if(_relations, [&](const Relation& relation) {
-    if (kind) return relation.from == from && relation.to == to && relation.kind == *kind;
-    return (relation.from == from && relation.to == to) ||
-           (relation.from == to && relation.to == from);
+    if (kind && relation.kind != *kind) return false;
+    const bool forward = relation.from == from && relation.to == to;
+    const bool backward = relation.from == to && relation.to == from;
+    return forward || (bothWays && backward);
   });
 }
 

@@ -34,8 +34,9 @@ class ScheduleTree {
   void Move(std::size_t node, std::size_t newParent);
 
   void AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind, double delay);
-  // Removes the relations of `kind` from `from` to `to`, or, without a kind,
-  // every relation between the two in either direction.
+  // Removes the relations of `kind` from `from` to `to` (start-start and
+  // end-end ones in either direction), or, without a kind, every relation
+  // between the two in either direction.
   void RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind);
 
   // Fills the report's activities and relations in pre-order, the root
