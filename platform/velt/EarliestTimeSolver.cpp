@@ -61,8 +61,9 @@ bool EarliestTimeSolver::startQuickly() {
 // Roots are taken in an order that is topological for the usual shape of a
 // network, tasks declared parent before child: first every point in
 // declaration order except the ends whose partner edge comes from their start,
-// then those ends in reverse order, children's ends before their parent's. Any
-// order gives the same values; this one lets the walk rarely go deep.
+// then those ends in reverse order, children's ends before their parent's. On
+// a turned graph starts and ends swap roles. Any order gives the same values;
+// this one lets the walk rarely go deep.
 //
 // Edges set aside are checked as the run goes, so that a quick run that cannot
 // succeed gives up early: after at least kDeferredCheckInterval roots, and no
@@ -70,6 +71,7 @@ bool EarliestTimeSolver::startQuickly() {
 bool EarliestTimeSolver::run() {
   const std::int32_t pointCount = graph_.pointCount();
   const std::int32_t* const partners = graph_.partners.data();
+  const std::int32_t followed = graph_.turned ? 1 : -1;
   std::int32_t untilCheck = kDeferredCheckInterval;
   const auto settle = [&](std::int32_t root) {
     if (!settleRoot(root)) return false;
@@ -79,8 +81,8 @@ bool EarliestTimeSolver::run() {
     return true;
   };
   for (std::int32_t root = 0; root < pointCount; ++root) {
-    const bool endAfterStart = partners[root] == root - 1 && graph_.hasPartnerEdge(root);
-    if (endAfterStart || finished(root)) continue;
+    const bool followsPartner = partners[root] == root + followed && graph_.hasPartnerEdge(root);
+    if (followsPartner || finished(root)) continue;
     if (!settle(root)) return false;
   }
   for (std::int32_t root = pointCount; root-- > 0;) {
