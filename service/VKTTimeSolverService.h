@@ -60,6 +60,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
+  // Makes a new network mark current and gives it to every unit solver of `solvers`.
+  void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Reads every unit solver's solved start and end back and stores them.
   void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                        const VKTSolveVariant& variant) const;
@@ -120,8 +122,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
-  // Makes a new network mark current and gives it to every unit solver of `solvers`.
-  void MarkNewNetwork(const ORXRawCollPV& solvers);
 
   unsigned char _displayedTypeOnly;
   VKTUnitTimeSolver* _rootSolver;
