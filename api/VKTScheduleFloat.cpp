@@ -103,17 +103,21 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   service->CollectSolvers(root, solvers);
   solvers.InsertAt(1, root);
   service->MarkNewNetwork(solvers);
+  service->ForgetRefusedValue();
   service->DeclareSolvers(*manager, solvers, timeType);
   service->AddHierarchyConstraints(manager.get(), timeType, root, nullptr);
   service->AddPrecedenceConstraints(manager.get(), &solvers);
-  if (FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
+  // A value left out would make it another network than the pass's.
+  const bool complete = !service->HasRefusedValue();
+  service->ForgetRefusedValue();
+  if (!complete || FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
 
   const char* rootName = root->Name().ConvertToChar();
   std::int64_t horizon = 0;
   const HRESULT rootEnd = root->IsZeroDuration() ? manager->GetInstantValue(rootName, horizon)
                                                  : manager->GetTaskValue(rootName, ORXVeltTaskEnd, horizon);
   if (FAILED(rootEnd)) return E_FAIL;
-  if (_hasDeadline) horizon = service->ToVeltValue(_deadline);
+  if (_hasDeadline && !service->ToVeltValue(_deadline, horizon)) return E_INVALIDARG;
   if (FAILED(latest->PropagateLatest(rootName, ORXVeltTaskEnd, horizon))) return E_FAIL;
 
   for (int position = 1; position <= solvers.Size(); ++position) {

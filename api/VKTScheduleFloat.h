@@ -62,10 +62,12 @@ class VKTScheduleFloat : public ORXBaseUnknown {
   void ClearDeadline();
 
   // Computes the figures of `timeType` (1 to 14), replacing those of the last
-  // call. E_INVALIDARG for another type; E_FAIL when there is no network, when
-  // its constraints cannot all hold, or when a late date would leave the range
-  // of Velt values. No figures remain after a failure. Like a solve pass, it
-  // names each unit solver after its position; it writes no times.
+  // call. E_INVALIDARG for another type or a deadline beyond the range of Velt
+  // values; E_FAIL when there is no network, when a value of it does not fit
+  // (as the pass fails), when its constraints cannot all hold, or when a late
+  // date would leave the range of Velt values. No figures remain after a
+  // failure. Like a solve pass, it names each unit solver after its position;
+  // it writes no times.
   HRESULT Compute(const int& timeType);
 
   // The figures of `activity` from the last Compute; E_FAIL when it has none.
