@@ -221,8 +221,8 @@ TEST(ScheduleFloatTest, FiguresFollowTheEditedNetwork) {
   ExpectFigures(*figures, tree, {{"B", 4, 8, 1, 1, false}, {"C", 3, 8, 0, 0, true}});
 }
 
-// Constraints that cannot hold, a time type out of range and a deadline that
-// is not a number leave no figures.
+// Constraints that cannot hold, a time type out of range, a value too large
+// for the network and a deadline that is not a number leave no figures.
 TEST(ScheduleFloatTest, FailuresLeaveNoFigures) {
   const ActivityTree loop = ActivityTreeBuilder("Project")
                                 .Child("A", 1.0)
@@ -242,6 +242,17 @@ TEST(ScheduleFloatTest, FailuresLeaveNoFigures) {
   EXPECT_EQ(chain->SetDeadline(std::numeric_limits<double>::quiet_NaN()), E_INVALIDARG);
   EXPECT_EQ(chain->Compute(kTimeType), S_OK);
   ExpectFigures(*chain, tree, {{"A", 0, 3, 0, 0, true}});
+
+  EXPECT_EQ(chain->SetDeadline(1e300), S_OK);
+  EXPECT_EQ(chain->Compute(kTimeType), E_INVALIDARG);
+  ExpectNoFigures(*chain, tree, "A");
+
+  // A duration that no Velt value holds fails the pass, and the figures too.
+  const ActivityTree huge = ActivityTreeBuilder("Project").Child("A", 1e300).Child("B", 1.0).Build();
+  ORXHandle<VKTScheduleFloat> hugeFigures(new VKTScheduleFloat(VKTITimedActivity_var(huge.Root())));
+  hugeFigures->Release();
+  EXPECT_EQ(hugeFigures->Compute(kTimeType), E_FAIL);
+  ExpectNoFigures(*hugeFigures, huge, "B");
 
   ORXHandle<VKTScheduleFloat> empty(new VKTScheduleFloat(VKTITimedActivity_var()));
   empty->Release();
