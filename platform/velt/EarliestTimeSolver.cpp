@@ -77,7 +77,8 @@ bool EarliestTimeSolver::run() {
   // partner edge from its start; on a turned graph, any point but the end of
   // a task of free length.
   const auto leftToSecondLoop = [&](std::int32_t point) {
-    const bool endAfterStart = partners[point] == point - 1 && graph_.hasPartnerEdge(turned ? point - 1 : point);
+    const bool endAfterStart = point > 0 && partners[point] == point - 1 &&
+                               graph_.hasPartnerEdge(turned ? point - 1 : point);
     if (!turned) return endAfterStart;
     return !endAfterStart || graph_.isPaired(point);
   };
