@@ -3,6 +3,7 @@
 // back into the unit solvers and the activities or the caller's results table.
 // Also the breadth-first walk shared by passes, linking, dump and local solves.
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -121,10 +122,18 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
-  // A delay-mode report counts only for the pass that makes it.
+  // A delay-mode or out-of-range report counts only for the pass that makes it.
   _passReportedDelayMode = false;
+  _passRefusedValue = false;
   PassNetwork network;
   if (!StatePassNetwork(timeType, variant, network)) return S_OK;
+  // A value that does not fit in the network fails the pass before any
+  // propagation, as a failed one: the reset is what the activities keep.
+  if (_refusedValue) {
+    _passRefusedValue = true;
+    ReportRefusedValue(warning);
+    return E_FAIL;
+  }
   if (!PropagatePassNetwork(network)) {
     ReportFailure(*network.manager, network.solvers, warning);
     return E_FAIL;
@@ -134,10 +143,12 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
 }
 
 // Collects the unit solvers (root first), marks them as this network's,
-// resets their times, declares them and states hierarchy and relations.
-// False, with nothing stated, when no manager could be created.
+// resets their times, declares them and states hierarchy and relations,
+// noting the first value that does not fit. False, with nothing stated,
+// when no manager could be created.
 bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
                                             PassNetwork& network) {
+  _refusedValue.reset();
   network.manager.reset(ORXVeltManager::Create(0, 4, false));
   network.solvers.RemoveAll();
   if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
@@ -235,26 +246,57 @@ void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV
   }
 }
 
-// time * scale, truncated toward zero; NaN gives 0, and magnitudes beyond
-// MaximumVeltMagnitude (infinities included) saturate to it, so that no cast
-// leaves the 64-bit range and sums of a few such values still fit.
-std::int64_t VKTTimeSolverService::ToVeltValue(double time) const {
-  const double scaled = time * _veltScale;
-  if (std::isnan(scaled)) return 0;
-  constexpr double limit = static_cast<double>(MaximumVeltMagnitude);
-  if (scaled >= limit) return MaximumVeltMagnitude;
-  if (scaled <= -limit) return -MaximumVeltMagnitude;
-  return static_cast<std::int64_t>(scaled);
+// time * scale, truncated toward zero, when the result lies in the signed
+// 64-bit range; not a number and infinities never do.
+bool VKTTimeSolverService::ToVeltValue(double time, std::int64_t& value) const {
+  const double scaled = std::trunc(time * _veltScale);
+  // -2^63 and 2^63 are exact doubles; NaN fails both comparisons.
+  constexpr double lowest = -0x1p63;
+  constexpr double beyondHighest = 0x1p63;
+  if (!(scaled >= lowest && scaled < beyondHighest)) return false;
+  value = static_cast<std::int64_t>(scaled);
+  return true;
+}
+
+// ToVeltValue, remembering the first value of the network that does not fit
+// together with the name of its activity.
+bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
+                                          std::int64_t& value) {
+  if (ToVeltValue(time, value)) return true;
+  if (!_refusedValue) {
+    _refusedValue = RefusedValue{ActivityName(owner), time};
+  }
+  return false;
 }
 
 // The time of a Velt value: truncated toward zero to a multiple of the
-// rounding, then divided by the scale (steps of 1e-5 with the defaults).
-// Computed in doubles, which rounds the integer product the same way and
-// cannot overflow.
+// rounding, then divided by the scale (steps of 1e-5 with the defaults). The
+// truncation is done on the integer, so that it is exact over the whole
+// 64-bit range.
 double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
-  const double rounding = _veltRounding > 0 ? static_cast<double>(_veltRounding) : 1.0;
-  const double steps = std::trunc(static_cast<double>(value) / rounding);
-  return steps * rounding / _veltScale;
+  const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
+  const std::int64_t truncated = value / rounding * rounding;
+  return static_cast<double>(truncated) / _veltScale;
+}
+
+// The out-of-range text, then a line with the activity's name and a line
+// with the value as it was given.
+void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {
+  ORXUnicodeString text = VKTValueOutOfRangeWarningText();
+  if (_refusedValue) {
+    // Plain digits while they stay short, the exponent form beyond.
+    const double time = _refusedValue->time;
+    char digits[128];
+    const std::to_chars_result written =
+        std::fabs(time) < 1e16
+            ? std::to_chars(digits, digits + sizeof digits, time, std::chars_format::fixed)
+            : std::to_chars(digits, digits + sizeof digits, time);
+    text += ORXUnicodeString("\n");
+    text += ORXUnicodeString(_refusedValue->activityName);
+    text += ORXUnicodeString("\n");
+    text += ORXUnicodeString(std::string(digits, written.ptr));
+  }
+  warning = text;
 }
 
 // A new network mark; 0 stays for solvers that no network has declared.

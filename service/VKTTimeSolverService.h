@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ORXBaseUnknown.h"
 #include "ORXHashObject.h"
@@ -29,10 +31,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   static constexpr int MaximumCollectedSolvers = 100000;
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
-  // Times, durations and delays that scale beyond this many Velt units
-  // (infinities included) are stated as this bound: 2^53, the last integer
-  // a double holds exactly.
-  static constexpr std::int64_t MaximumVeltMagnitude = std::int64_t{1} << 53;
 
   VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
 
@@ -105,8 +103,16 @@ class VKTTimeSolverService : public ORXBaseUnknown {
                                       ORXHashObject& results);
   static int CompareSolverStart(const void* a, const void* b);
 
-  // A time as a Velt value (scaled, truncated toward zero) and back.
-  std::int64_t ToVeltValue(double time) const;
+  // A time as a Velt value (scaled, truncated toward zero); false, with
+  // `value` left as it was, when the scaled time does not fit in 64 bits
+  // (not a number and infinities included).
+  bool ToVeltValue(double time, std::int64_t& value) const;
+  // ToVeltValue for a value that the network states for `owner`: a value
+  // that does not fit is remembered, the first one of the network, so that
+  // the pass fails and names it.
+  bool StateVeltValue(double time, VKTUnitTimeSolver& owner, std::int64_t& value);
+  // A Velt value as a time: truncated to a multiple of the rounding, then
+  // divided by the scale.
   double FromVeltValue(std::int64_t value) const;
 
   // Read access for the module's own callers and tests.
@@ -120,6 +126,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int GetTypeStep() const { return _typeStep; }
   bool GetDelayModeWarned() const { return _delayModeWarned; }
   bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
+  bool GetPassRefusedValue() const { return _passRefusedValue; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -136,6 +143,15 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   static std::uint64_t NextNetworkMark();
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
+  // Puts the out-of-range warning for the refused value into `warning`.
+  void ReportRefusedValue(ORXUnicodeString& warning) const;
+
+  // A value that a network could not state: the name of its activity and
+  // the value in time units.
+  struct RefusedValue {
+    std::string activityName;
+    double time = 0.0;
+  };
 
   unsigned char _displayedTypeOnly;
   VKTUnitTimeSolver* _rootSolver;
@@ -152,6 +168,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool _passRangeSet = false;
   // True when the pass that ran last reported an unsolvable delay mode.
   bool _passReportedDelayMode = false;
+  // True when the pass that ran last failed on a value it could not state.
+  bool _passRefusedValue = false;
+  // The first value that the network being built could not state.
+  std::optional<RefusedValue> _refusedValue;
   // The mark of the network that the current pass builds.
   std::uint64_t _currentNetworkMark = 0;
 };
