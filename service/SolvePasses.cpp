@@ -18,6 +18,13 @@
 
 namespace {
 
+// The decimal text of a position, as "%d" writes it.
+ORXUnicodeString PositionName(int position) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, position);
+  return ORXUnicodeString(std::string(digits, written.ptr));
+}
+
 // The name of the solver's activity; empty for a solver without one.
 std::string ActivityName(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
@@ -36,8 +43,7 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     solver->SetZeroDuration(0);
-    ORXUnicodeString name;
-    name.BuildFromNum(position, "%d");
+    const ORXUnicodeString name = PositionName(position);
     const ORXRawCollPV* children = ChildrenOf(*solver);
     const bool hasChildren = children != nullptr && children->Size() > 0;
     if (hasChildren || solver->GetDuration(timeType) >= VKTTimeSolverService::InstantThreshold) {
