@@ -31,6 +31,7 @@ struct ModuleState {
   ORXUnicodeString infiniteLoopWarning;
   ORXUnicodeString unsolvableDelayModeWarning;
   ORXUnicodeString valueOutOfRangeWarning;
+  ORXUnicodeString solversLeftOutWarning;
 };
 
 // The module's state, created on first use and never destroyed, so that a
@@ -67,6 +68,7 @@ void Load(ModuleState& state) {
   state.infiniteLoopWarning = ReadWarningText("InfiniteLoopWarningMsg");
   state.unsolvableDelayModeWarning = ReadWarningText("UnsolvableDelayModeWarningMsg");
   state.valueOutOfRangeWarning = ReadWarningText("ValueOutOfRangeWarningMsg");
+  state.solversLeftOutWarning = ReadWarningText("SolversLeftOutWarningMsg");
   state.loaded = true;
 }
 
@@ -96,6 +98,7 @@ void VKTTimeSolverModuleUnload() {
   ModuleState& state = State();
   state.startedUp = true;
   if (!state.loaded) return;
+  state.solversLeftOutWarning = ORXUnicodeString();
   state.valueOutOfRangeWarning = ORXUnicodeString();
   state.unsolvableDelayModeWarning = ORXUnicodeString();
   state.infiniteLoopWarning = ORXUnicodeString();
@@ -147,6 +150,12 @@ const ORXUnicodeString& VKTUnsolvableDelayModeWarningText() {
 const ORXUnicodeString& VKTValueOutOfRangeWarningText() {
   VKTTimeSolverModuleEnsureLoaded();
   return State().valueOutOfRangeWarning;
+}
+
+// The text of unit solvers left out by the limit of their number.
+const ORXUnicodeString& VKTSolversLeftOutWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().solversLeftOutWarning;
 }
 
 // Answers 1: the module is present.

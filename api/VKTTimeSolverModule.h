@@ -37,6 +37,8 @@ const ORXUnicodeString& VKTInfiniteLoopWarningText();
 const ORXUnicodeString& VKTUnsolvableDelayModeWarningText();
 // The text of a value too large for the network, read at load like the two others.
 const ORXUnicodeString& VKTValueOutOfRangeWarningText();
+// The text of unit solvers left out of a solve by the limit of their number.
+const ORXUnicodeString& VKTSolversLeftOutWarningText();
 
 extern "C" {
 // Answers 1: the module is present.

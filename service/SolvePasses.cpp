@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ORXSysPreferenceRepository.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/UnitSolverLists.h"
@@ -145,6 +146,8 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
     return E_FAIL;
   }
   ApplyPassResults(network, timeType, variant);
+  // The solved part stands, but the caller hears of what was left out.
+  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
   return S_OK;
 }
 
@@ -155,6 +158,7 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
 bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
                                             PassNetwork& network) {
   _refusedValue.reset();
+  _solversLeftOut = 0;
   network.manager.reset(ORXVeltManager::Create(0, 4, false));
   network.solvers.RemoveAll();
   if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
@@ -228,28 +232,55 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
   warning = text;
 }
 
+// The preference MaxUnitSolvers of VKTTimeSolverPreferences when it is a
+// positive integer, else the default.
+int VKTTimeSolverService::MaximumUnitSolvers() {
+  const ORXSysPreferenceRepository* repository =
+      ORXSysPreferenceRepository::GetPreferenceRepository("VKTTimeSolverPreferences");
+  int maximum = DefaultMaximumUnitSolvers;
+  if (repository == nullptr || FAILED(repository->ReadPreference("MaxUnitSolvers", maximum, 1))) {
+    return DefaultMaximumUnitSolvers;
+  }
+  return maximum > 0 ? maximum : DefaultMaximumUnitSolvers;
+}
+
 // Breadth first below `start` (left out), each children list in its order,
-// at most MaximumCollectedSolvers; a walk that the cap cuts short is traced.
+// at most MaximumUnitSolvers(). A walk that the limit cuts short is traced,
+// and the walk goes on without collecting to count the unit solvers left out.
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
+  const int maximum = MaximumUnitSolvers();
   std::vector<VKTUnitTimeSolver*> queue;
   if (const ORXRawCollPV* children = ChildrenOf(*start)) {
     for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
   }
   int collected = 0;
-  std::size_t head = 0;
-  for (; head < queue.size() && collected < MaximumCollectedSolvers; ++head) {
+  int leftOut = 0;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
     VKTUnitTimeSolver* solver = queue[head];
     if (solver == nullptr) continue;
     if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
       for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
     }
-    list.Append(solver);
-    ++collected;
+    if (collected < maximum) {
+      list.Append(solver);
+      ++collected;
+    } else {
+      ++leftOut;
+    }
   }
-  if (head < queue.size()) {
-    VKTTrace("Unit solvers left out of the network beyond the first ", MaximumCollectedSolvers);
-  }
+  if (leftOut == 0) return;
+  VKTTrace("Unit solvers left out of the network beyond the first ", maximum);
+  _solversLeftOut += leftOut;
+}
+
+// The left-out text, then a line with the number of unit solvers left out.
+void VKTTimeSolverService::ReportSolversLeftOut(ORXUnicodeString& warning) const {
+  ORXUnicodeString count;
+  count.BuildFromNum(_solversLeftOut, "%d");
+  warning = VKTSolversLeftOutWarningText();
+  warning += ORXUnicodeString("\n");
+  warning += count;
 }
 
 // time * scale, truncated toward zero, when the result lies in the signed

@@ -27,8 +27,11 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ORX_DECLARE_META_CLASS(VKTTimeSolverService)
 
  public:
-  // At most this many unit solvers below a start take part in a walk.
-  static constexpr int MaximumCollectedSolvers = 100000;
+  // At most this many unit solvers below a start take part in a walk, unless
+  // the preference MaxUnitSolvers of VKTTimeSolverPreferences gives another
+  // positive number.
+  static constexpr int DefaultMaximumUnitSolvers = 100000;
+  static int MaximumUnitSolvers();
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
 
@@ -65,7 +68,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool PropagatePassNetwork(PassNetwork& network);
   void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
   // The unit solvers below `start`, breadth first, `start` left out, at most
-  // MaximumCollectedSolvers of them.
+  // MaximumUnitSolvers() of them; the number of those left out is added to
+  // the count of the current pass.
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
@@ -127,6 +131,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool GetDelayModeWarned() const { return _delayModeWarned; }
   bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
   bool GetPassRefusedValue() const { return _passRefusedValue; }
+  int GetSolversLeftOut() const { return _solversLeftOut; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -145,6 +150,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Puts the out-of-range warning for the refused value into `warning`.
   void ReportRefusedValue(ORXUnicodeString& warning) const;
+  // Puts the warning for the unit solvers left out by the walks into `warning`.
+  void ReportSolversLeftOut(ORXUnicodeString& warning) const;
 
   // A value that a network could not state: the name of its activity and
   // the value in time units.
@@ -170,6 +177,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool _passReportedDelayMode = false;
   // True when the pass that ran last failed on a value it could not state.
   bool _passRefusedValue = false;
+  // The unit solvers that the walks of the current pass left out.
+  int _solversLeftOut = 0;
   // The first value that the network being built could not state.
   std::optional<RefusedValue> _refusedValue;
   // The mark of the network that the current pass builds.

@@ -1,5 +1,6 @@
 // vkt-solve on models at the edges of what the solver holds: times far
-// beyond 2^53 Velt units, values that do not fit at all.
+// beyond 2^53 Velt units, values that do not fit at all, and more activities
+// than the library's default limit of unit solvers.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,6 +65,61 @@ TEST(LargeModel, AValueBeyondTheRangeIsAWarningThatNamesIt) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.messages.find("too large for the solver"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("\nC\n930000000000\n"), std::string::npos) << run.messages;
+}
+
+// A chain of `count` activities of duration 1, each after the one before:
+// by definition activity i runs from i - 1 to i and the root ends at count.
+std::string ChainModel(int count) {
+  std::string model = R"({"root": {"id": "P", "children": [{"id": "A1", "duration": 1})";
+  for (int index = 2; index <= count; ++index) {
+    model += R"(, {"id": "A)" + std::to_string(index) + R"(", "duration": 1, "predecessors": ["A)" +
+             std::to_string(index - 1) + R"("]})";
+  }
+  return model + "]}}";
+}
+
+// 150000 activities, half as many again as the library takes by default.
+TEST(LargeModel, EveryActivityIsScheduledWhateverTheSize) {
+  ScratchDirectory scratch;
+  const ToolRun run = RunTool({"--format", "csv", scratch.File("chain.json", ChainModel(150000))});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(run.messages, "");
+  const Times times = TimesOfCsv(run.output);
+  EXPECT_EQ(times.size(), 150001u);
+  for (const auto& [id, expected] :
+       {std::pair{"P", std::pair{0.0, 150000.0}}, std::pair{"A1", std::pair{0.0, 1.0}},
+        std::pair{"A100001", std::pair{100000.0, 100001.0}},
+        std::pair{"A150000", std::pair{149999.0, 150000.0}}}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(times.count(id), 1u);
+    EXPECT_EQ(times.at(id), expected);
+  }
+}
+
+// Five activities and room for three: two are left out, which is a warning
+// with their number and exit status 1.
+TEST(LargeModel, ActivitiesBeyondMaxActivitiesAreAWarning) {
+  ScratchDirectory scratch;
+  const std::string model = scratch.File("chain.json", ChainModel(5));
+  const ToolRun run = RunTool({"--max-activities", "3", "--format", "csv", model});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.messages.find("vkt-solve: warning: The model has more activities than the solver"),
+            std::string::npos)
+      << run.messages;
+  EXPECT_NE(run.messages.find("follows on the next line.\n2\n"), std::string::npos) << run.messages;
+
+  const ToolRun enough = RunTool({"--max-activities=5", "--format", "csv", model});
+  EXPECT_EQ(enough.status, 0) << enough.messages;
+  EXPECT_EQ(TimesOfCsv(enough.output).at("P"), (std::pair{0.0, 5.0}));
+
+  for (const std::string limit : {"0", "-1", "2.5", "many", ""}) {
+    SCOPED_TRACE(limit);
+    const ToolRun refused = RunTool({"--max-activities=" + limit, model});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.messages.find("--max-activities: expected a positive whole number"),
+              std::string::npos)
+        << refused.messages;
+  }
 }
 
 }  // namespace

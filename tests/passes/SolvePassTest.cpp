@@ -12,6 +12,7 @@
 #include "VKTTimeSolverModule.h"
 #include "passes/SolveWorld.h"
 #include "passes/TraceCapture.h"
+#include "support/ScopedPreference.h"
 
 namespace {
 
@@ -295,6 +296,35 @@ TEST(SolvePass, UnitSolversBeyondTheCapStayOutOfTheNetwork) {
   ExpectActivity(world, "Project", 0.0, 1.0);
   EXPECT_TRUE(world.Tree()["G99C999"]->WriteLog().empty());
   EXPECT_FALSE(trace.lines.empty());
+  EXPECT_EQ(warning.Text(), VKTSolversLeftOutWarningText().Text() + "\n100");
+}
+
+// Project { A 2, B 3 { B1 4, B2 5 } } with a limit of 2: A and B are in the
+// network, B1 and B2 are left out, and every solve of the driver says how
+// many, in the model and in the results.
+TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
+  const ScopedMaxUnitSolvers limit(2);
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
+                       .Precedence("A", "B")
+                       .Build());
+  world.Service().LinkSolvers();
+  TraceCapture trace;
+  const std::string expected = VKTSolversLeftOutWarningText().Text() + "\n2";
+
+  ORXUnicodeString warning("before");
+  world.Service().FullSolve(warning);
+  EXPECT_EQ(warning.Text(), expected);
+  EXPECT_EQ(world.Solver("A")->GetEndTime(TimeType), 2.0);
+  EXPECT_TRUE(world.Tree()["B1"]->WriteLog().empty());
+  EXPECT_EQ(trace.LinesStartingWith("Unit solvers left out of the network beyond the first 2"),
+            std::vector<std::string>(14, "Unit solvers left out of the network beyond the first 2"));
+
+  ORXHashObject results;
+  warning = ORXUnicodeString("before");
+  world.Service().FullSolve(1, results, warning);
+  EXPECT_EQ(warning.Text(), expected);
+  ReleaseResults(results);
 }
 
 TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
