@@ -86,6 +86,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!RunSchedule(model, options, options.trace ? &messages : nullptr, report, error)) {
     return InputError(error, messages);
   }
+  for (const std::string& note : report.notes) messages << programName << ": note: " << note << "\n";
   // The chart first, then the output file, then standard output: a write
   // that fails leaves nothing printed after it.
   if (!options.ganttPath.empty() && !WriteGanttChart(report, options.ganttPath, error)) {

@@ -9,6 +9,7 @@
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
 #include "SolveSettings.h"
+#include "WhatIfEditCheck.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ class UnitSolverLimit {
 
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
                  std::ostream* traceEcho, ScheduleReport& report, std::string& error) {
+  std::vector<WhatIfEdit> edits = options.edits;
+  if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
   const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
@@ -59,9 +62,9 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
   ScheduleTree tree(model, activities);
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
-  if (options.edits.empty()) {
+  if (edits.empty()) {
     SolveIntoActivities(tree, settings, trace, report);
     return true;
   }
-  return SolveWhatIf(tree, options.edits, settings, trace, report, error);
+  return SolveWhatIf(tree, edits, settings, trace, report, error);
 }
