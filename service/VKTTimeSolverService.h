@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,9 @@
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
 #include "ORXUnicodeString.h"
+#include "ORXVeltManager.h"
 #include "VKTITimedActivity.h"
 
-class ORXVeltManager;
 class VKTUnitTimeSolver;
 class VKTSolveVariant;
 
@@ -53,6 +54,19 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Passes.
   HRESULT SolvePass(int timeType, ORXUnicodeString& warning);
   HRESULT SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning);
+  // The network of one pass: its unit solvers, the root at position 1 and
+  // the rest breadth first, and the manager they are declared to.
+  struct PassNetwork {
+    std::unique_ptr<ORXVeltManager> manager;
+    ORXRawCollPV solvers;
+  };
+  // The stages of a pass. StatePassNetwork collects, resets, declares and
+  // constrains (false when no manager could be created); PropagatePassNetwork
+  // answers whether the manager found values; ApplyPassResults reads them
+  // back, aligns and spreads.
+  bool StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
+  bool PropagatePassNetwork(PassNetwork& network);
+  void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
   // The unit solvers below `start`, breadth first, `start` left out, at most
   // MaximumUnitSolvers() of them; the number of those left out is added to
   // the count of the current pass.

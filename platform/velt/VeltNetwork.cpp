@@ -16,6 +16,18 @@ void makeRoom(std::vector<Item>& items, std::size_t extra) {
   items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
 }
 
+// The position that `name` spells: a decimal from 1 to kMaxPoints without
+// sign or leading zero; 0 for any other name.
+std::int32_t positionOf(std::string_view name) {
+  if (name.empty() || name.size() > 10 || name.front() == '0') return 0;
+  std::int64_t value = 0;
+  for (const char digit : name) {
+    if (digit < '0' || digit > '9') return 0;
+    value = value * 10 + (digit - '0');
+  }
+  return value <= VeltNetwork::kMaxPoints ? static_cast<std::int32_t>(value) : 0;
+}
+
 }  // namespace
 
 VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind) {
@@ -28,12 +40,26 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
   makeRoom(partners_, 2);
   makeRoom(owners_, 2);
   makeRoom(inDegrees_, 2);
-  const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
-  if (!inserted) return DeclareResult::Duplicate;
+  // Names that count 1, 2, 3, ... in declaration order are kept by position,
+  // without a copy of the text or a hash entry; any other name is hashed.
+  const std::int32_t position = positionOf(name);
+  const std::string* text = nullptr;
+  if (position > 0 && static_cast<std::size_t>(position) == byPosition_.size() + 1 &&
+      (byName_.empty() || byName_.find(name) == byName_.end())) {
+    makeRoom(byPosition_, 1);
+    byPosition_.push_back(variableCount());
+  } else {
+    if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
+      return DeclareResult::Duplicate;
+    }
+    const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
+    if (!inserted) return DeclareResult::Duplicate;
+    text = &entry->first;
+  }
 
   const std::int32_t variable = variableCount();
   const std::int32_t firstPoint = pointCount();
-  variables_.push_back(Variable{&entry->first, firstPoint, kind, false, false, 0});
+  variables_.push_back(Variable{text, position, firstPoint, kind, false, false, 0});
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
     lowerBounds_.push_back(Arithmetic::kUnset);
     upperBounds_.push_back(Arithmetic::kMaxTime);
@@ -54,8 +80,19 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
 }
 
 std::int32_t VeltNetwork::find(std::string_view name) const {
+  const std::int32_t position = positionOf(name);
+  if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
+    return byPosition_[static_cast<std::size_t>(position) - 1];
+  }
+  if (byName_.empty()) return -1;
   const auto entry = byName_.find(name);
   return entry == byName_.end() ? -1 : entry->second;
+}
+
+std::string VeltNetwork::name(std::int32_t variable) const {
+  const Variable& entry = variables_[variable];
+  if (entry.name != nullptr) return *entry.name;
+  return std::to_string(entry.position);
 }
 
 std::uint8_t VeltNetwork::partOf(std::int32_t point) const {

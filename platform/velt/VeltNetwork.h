@@ -96,7 +96,7 @@ class VeltNetwork {
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
   std::int32_t pointCount() const { return static_cast<std::int32_t>(owners_.size()); }
   Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
-  const std::string& name(std::int32_t variable) const { return *variables_[variable].name; }
+  std::string name(std::int32_t variable) const;
   std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
   std::int32_t endPoint(std::int32_t variable) const {
     return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
@@ -155,8 +155,11 @@ class VeltNetwork {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
+  // A variable named by its position in the count 1, 2, 3, ... has no text
+  // of its own: its name is the decimal of `position`.
   struct Variable {
     const std::string* name;
+    std::int32_t position;
     std::int32_t firstPoint;
     Kind kind;
     bool lengthRestricted;
@@ -177,6 +180,8 @@ class VeltNetwork {
   bool stillEmpty(const EmptyRange& range) const;
 
   std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;
+  // byPosition_[p - 1] is the variable named by the decimal of p.
+  std::vector<std::int32_t> byPosition_;
   std::vector<Variable> variables_;
   // Per point. The partner is the other point of a task; partnerWeights holds
   // the weight of the in-edge from it: for an end, the least length; for a
