@@ -102,6 +102,8 @@ class VeltNetwork {
     return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
   }
   std::int32_t ownerOf(std::int32_t point) const { return owners_[point]; }
+  // Per point, the other point of its task, or DifferenceGraph::kNoPartner.
+  const std::vector<std::int32_t>& partnerList() const { return partners_; }
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
@@ -126,6 +128,10 @@ class VeltNetwork {
   // The task's length lies in `range` from now on, whatever was given before.
   void changeLength(std::int32_t task, const TimeRange& range, std::vector<EdgeChange>& changes);
 
+  // How many changes of constraints already stated the network has seen, so
+  // that a graph built from it can tell it is out of date.
+  std::uint64_t changeCount() const { return changeCount_; }
+
   // The first range, in the order the constraints were stated, that is empty
   // in itself and still stands.
   std::optional<EmptyRange> firstEmptyRange() const;
@@ -139,6 +145,10 @@ class VeltNetwork {
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
+  // All edges turned around (the graph of the negated values), each as an
+  // in-edge of its source, task lengths included: the earliest values of that
+  // graph are minus the latest values of this network.
+  void buildTurnedGraph(DifferenceGraph& graph) const;
   // Points the graph's partners and partner weights at the network's own.
   void lendPartners(DifferenceGraph& graph) const {
     graph.partners = partners_;
@@ -176,6 +186,9 @@ class VeltNetwork {
 
   void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
+  // Every edge present as an in-edge of its target, or with `turned` of its
+  // source, given each row's size.
+  void fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
   bool stillEmpty(const EmptyRange& range) const;
 
@@ -201,6 +214,7 @@ class VeltNetwork {
   std::vector<bool> emptyLags_;
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;
+  std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace velt

@@ -33,6 +33,10 @@
 // takes the latest value those allow; the rest take the earliest values the
 // constraints give them when each of them is at least 0. All constraints hold.
 //
+// Latest values (ORXVeltLatestValues): PropagateLatest solves the network
+// again for the greatest values below a horizon, on the edges turned around
+// (LatestTimeSolver.h). A Propagate, successful or not, discards them.
+//
 // Status: 0 after a successful Propagate, 1 after a failed one, 2 before the
 // first. Changes (ChangeTemporalRelation, RemoveTemporalRelation,
 // ChangeTaskLength, and relations or children added) after a successful
@@ -52,12 +56,14 @@
 #include "DifferenceGraph.h"
 #include "EarliestTimeSolver.h"
 #include "IncrementalEarliestTimes.h"
+#include "LatestTimeSolver.h"
+#include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
 #include "VeltNetwork.h"
 
 namespace velt {
 
-class VeltPropagator final : public ORXVeltManager {
+class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
  public:
   static constexpr int kStatusSolved = 0;
   static constexpr int kStatusFailed = 1;
@@ -81,6 +87,11 @@ class VeltPropagator final : public ORXVeltManager {
   HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
   HRESULT RemoveTemporalRelation(std::int32_t relation) override;
   HRESULT ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) override;
+
+  HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) override;
+  HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
+  HRESULT GetLatestInstantValue(const char* name, std::int64_t& value) const override;
+  HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const override;
 
  private:
   HRESULT declare(const char* name, VeltNetwork::Kind kind);
@@ -107,6 +118,8 @@ class VeltPropagator final : public ORXVeltManager {
     if (incremental_.holdsValues()) return incremental_.value(point);
     return valuesInSolver_ ? solver_.value(point) : values_[point];
   }
+  // The latest value of `point` into `value`, or E_FAIL when it has none.
+  HRESULT latestValueAt(std::int32_t point, std::int64_t& value) const;
 
   VeltNetwork network_;
   DifferenceGraph graph_;
@@ -128,6 +141,8 @@ class VeltPropagator final : public ORXVeltManager {
   // apart from changes the incremental solver is told of.
   bool valuesMatchNetwork_ = false;
   int status_ = kStatusNotPropagated;
+  LatestTimeSolver latest_;
+  bool latestComputed_ = false;
   std::vector<ORXVeltError> errors_;
 };
 
