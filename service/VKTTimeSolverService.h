@@ -80,6 +80,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // in `variant`, then declares it, in one walk.
   void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                               const VKTSolveVariant& variant);
+  // Makes a new network mark current and gives it to every unit solver of `solvers`.
+  void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Reads every unit solver's solved start and end back and stores them.
   void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                        const VKTSolveVariant& variant) const;
@@ -135,6 +137,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool GetDelayModeWarned() const { return _delayModeWarned; }
   bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
   bool GetPassRefusedValue() const { return _passRefusedValue; }
+  // Whether a network built since the last ForgetRefusedValue met a value
+  // that it could not state; for builders of networks outside the passes.
+  bool HasRefusedValue() const { return _refusedValue.has_value(); }
+  void ForgetRefusedValue() { _refusedValue.reset(); }
   int GetSolversLeftOut() const { return _solversLeftOut; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
@@ -150,8 +156,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
-  // Makes a new network mark current and gives it to every unit solver of `solvers`.
-  void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Puts the out-of-range warning for the refused value into `warning`.
   void ReportRefusedValue(ORXUnicodeString& warning) const;
   // Puts the warning for the unit solvers left out by the walks into `warning`.

@@ -166,14 +166,35 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
 }
 
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
-  const std::int32_t count = pointCount();
   lendPartners(graph);
+  graph.turned = false;
+  fillAllEdges(inDegrees_, false, graph);
+}
+
+void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
+  std::vector<std::int32_t> outDegrees(static_cast<std::size_t>(count), 0);
+  for (const Edge& edge : edges_) ++outDegrees[edge.source];
+  // Turned around, the partner edge into a point is the one out of it.
+  graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
+  for (std::int32_t point = 0; point < count; ++point) {
+    const std::int32_t partner = partners_[point];
+    if (partner != DifferenceGraph::kNoPartner) graph.partnerWeightStorage[point] = partnerWeights_[partner];
+  }
+  graph.partners = partners_;
+  graph.partnerWeights = graph.partnerWeightStorage;
+  graph.turned = true;
+  fillAllEdges(outDegrees, true, graph);
+}
+
+void VeltNetwork::fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
   graph.firstInEdge.resize(static_cast<std::size_t>(count) + 1);
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
-    total += inDegrees_[point];
+    total += rowSizes[point];
     graph.firstInEdge[point] = total;
   }
   graph.firstInEdge[count] = total;
@@ -181,8 +202,9 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
-    const std::int32_t position = --graph.firstInEdge[edge.target];
-    graph.setInEdge(position, edge.source, edge.weight, static_cast<std::int32_t>(index));
+    const std::int32_t row = turned ? edge.source : edge.target;
+    const std::int32_t position = --graph.firstInEdge[row];
+    graph.setInEdge(position, turned ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
     graph.fromMaximum[static_cast<std::size_t>(position)] = origins_[index].upperEnd;
   }
 }
@@ -207,6 +229,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.firstInEdge[count] = total;
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
+  graph.turned = reversed;
   graph.resizeInEdges(total);
   graph.fromMaximum.clear();
   for (std::size_t index = edges_.size(); index-- > 0;) {

@@ -88,6 +88,8 @@ class VeltNetwork {
     return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
   }
   std::int32_t ownerOf(std::int32_t point) const { return owners_[point]; }
+  // Per point, the other point of its task, or DifferenceGraph::kNoPartner.
+  const std::vector<std::int32_t>& partnerList() const { return partners_; }
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
@@ -111,6 +113,10 @@ class VeltNetwork {
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
+  // All edges turned around (the graph of the negated values), each as an
+  // in-edge of its source, task lengths included: the earliest values of that
+  // graph are minus the latest values of this network.
+  void buildTurnedGraph(DifferenceGraph& graph) const;
   // Points the graph's partners and partner weights at the network's own.
   void lendPartners(DifferenceGraph& graph) const {
     graph.partners = partners_;
@@ -138,6 +144,9 @@ class VeltNetwork {
   };
 
   void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
+  // Every edge as an in-edge of its target, or with `turned` of its source,
+  // given each row's size.
+  void fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range);
 
   std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;

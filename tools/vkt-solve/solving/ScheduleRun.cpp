@@ -63,6 +63,7 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
                                          teardown);
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
+  report.floatColumns = options.showFloat;
   if (options.edits.empty()) {
     SolveIntoActivities(*tree, settings, trace, report);
     return true;
