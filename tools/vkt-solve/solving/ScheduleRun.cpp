@@ -52,20 +52,25 @@ class UnitSolverLimit {
 }  // namespace
 
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error) {
+                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
+                 ModelTeardown teardown) {
   std::vector<WhatIfEdit> edits = options.edits;
   if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
   const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
-  const ModelActivities activities(model);
-  ScheduleTree tree(model, activities);
+  // The activities outlive the tree that holds their handles.
+  const TeardownAtEnd<const ModelActivities> activities(
+      std::make_unique<const ModelActivities>(model), teardown);
+  const TeardownAtEnd<ScheduleTree> tree(std::make_unique<ScheduleTree>(model, *activities),
+                                         teardown);
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
-  report.floatColumns = options.showFloat;
+  // A deadline shows its late dates, whatever the format.
+  report.floatColumns = options.showFloat || options.deadline.has_value();
   if (edits.empty()) {
-    SolveIntoActivities(tree, settings, trace, report);
+    SolveIntoActivities(*tree, settings, trace, report);
     return true;
   }
-  return SolveWhatIf(tree, edits, settings, trace, report, error);
+  return SolveWhatIf(*tree, edits, settings, trace, report, error);
 }
