@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "NumberText.h"
 #include "ReportWriters.h"
 
 namespace {
@@ -58,27 +60,57 @@ TEST(ReportWriters, CsvQuotesWhatNeedsItAndLeavesAbsentTimesEmpty) {
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[0], "time_type,id,name,start,end");
   EXPECT_EQ(rows[1], "11,P,Plan,0,12.5");
-  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.30000000000000004,1e-05");
-  EXPECT_EQ(rows[3], "11,fake-1,fake-1,-0,1e+300");
+  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.3,0.00001");
+  EXPECT_EQ(rows[3], "11,fake-1,fake-1,0,1e+300");
   EXPECT_EQ(rows[4], "11,Z,Zürich ✓,,");
   EXPECT_EQ(rows[8], "12,Z,Zürich ✓,7,8");
-  EXPECT_EQ(std::strtod("0.30000000000000004", nullptr), 0.1 + 0.2);
 }
 
 TEST(ReportWriters, TableAlignsColumnsAndIndentsByDepth) {
   ScheduleReport report = SmallReport();
   report.timeTypes.resize(1);
-  const std::string expected = R"(Time type 11
-activity                     start     end              duration
-Plan                             0    12.5                  12.5
-  Dig, "deep"  0.30000000000000004   1e-05  -0.29999000000000003
-    fake-1                      -0  1e+300                1e+300
-  Zürich ✓                       -       -                     -
+  const std::string expected = R"(Time type 11 (displayed type 4)
+activity       start      end  duration
+Plan               0     12.5      12.5
+  Dig, "deep"    0.3  0.00001  -0.29999
+    fake-1         0   1e+300    1e+300
+  Zürich ✓         -        -         -
 
 Warning: first line
 second "line"
 )";
   EXPECT_EQ(WriteScheduleTable(report), expected);
+}
+
+// The table and the CSV show times at the network's resolution of 1e-7; JSON
+// keeps the shortest text that reads back to the same double.
+TEST(ReportWriters, NumbersAtTheResolutionOrExact) {
+  struct Case {
+    double value;
+    const char* resolution;
+    const char* exact;
+  };
+  const Case cases[] = {
+      {44.0, "44", "44"},
+      {44.00000000000001, "44", "44.00000000000001"},
+      {0.1 + 0.2, "0.3", "0.30000000000000004"},
+      {1e-5, "0.00001", "1e-05"},
+      {2.6e-7, "0.0000003", "2.6e-07"},
+      {1.23456789, "1.2345679", "1.23456789"},
+      {4e-8, "0", "4e-08"},
+      {-0.0, "0", "-0"},
+      {-3.25, "-3.25", "-3.25"},
+      {-1e-9, "0", "-1e-09"},
+      {922337203685.4775807, "922337203685.4775391", "922337203685.4775"},
+      {1e300, "1e+300", "1e+300"},
+  };
+  for (const Case& number : cases) {
+    EXPECT_EQ(NumberText(number.value, NumberForm::Resolution), number.resolution) << number.exact;
+    EXPECT_EQ(NumberText(number.value), number.exact);
+    EXPECT_EQ(std::strtod(NumberText(number.value).c_str(), nullptr), number.value) << number.exact;
+  }
+  EXPECT_EQ(NumberTextOr(std::nullopt, "-", NumberForm::Resolution), "-");
+  EXPECT_EQ(NumberTextOr(std::numeric_limits<double>::infinity(), "null"), "null");
 }
 
 TEST(ReportWriters, TableKeepsLinesShortForVeryDeepRows) {

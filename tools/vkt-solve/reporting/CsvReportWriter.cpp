@@ -26,9 +26,9 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
-              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "");
+              NumberTextOr(times.start, "", NumberForm::Resolution) + "," + NumberTextOr(times.end, "", NumberForm::Resolution);
       if (report.floatColumns) {
-        const FloatTexts slack = FloatTextsOf(times, "", "true", "false");
+        const FloatTexts slack = FloatTextsOf(times, "", "true", "false", NumberForm::Resolution);
         text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +
                 slack.freeFloat + "," + slack.critical;
       }

@@ -3,6 +3,7 @@
 #include "ORXHashObject.h"
 #include "ORXHandle.h"
 #include "ScheduleSolve.h"
+#include "SolveFailure.h"
 #include "VKTModelCustomizedTimeSolver.h"
 #include "VKTTimeSolverResults.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -196,18 +197,18 @@ void ReleaseRecords(ORXHashObject& results) {
 // Fills the times of every solved type. A results solve keeps one record
 // per activity, which each pass overwrites: the records give the last time
 // type; earlier types come from the times that the network's unit solvers
-// keep per type. Nothing is shown after a failed solve, whose records are
-// incomplete.
+// keep per type. After a failed solve the records hold an earlier type, and
+// the types from `firstMissing` on have no times.
 void ReadTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
                const SolveSettings& settings, const ORXHashObject& results,
-               VKTUnitTimeSolver* rootSolver, ScheduleReport& report) {
-  const bool failed = !report.warning.empty();
+               VKTUnitTimeSolver* rootSolver, int firstMissing, ScheduleReport& report) {
+  const bool failed = SolveFailed(report.warning);
   const auto solvers = SolversByActivity(rootSolver);
   report.timeTypes.clear();
   for (int timeType : settings.timeTypes) {
-    const bool fromRecords = timeType == settings.timeTypes.back();
+    const bool fromRecords = timeType == settings.timeTypes.back() && !failed;
     ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
-    for (std::size_t row = 0; row < order.size() && !failed; ++row) {
+    for (std::size_t row = 0; row < order.size() && timeType < firstMissing; ++row) {
       const void* key = tree.Handle(order[row]).Get();
       if (fromRecords) {
         const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(key));
@@ -250,11 +251,12 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
 
   std::vector<std::size_t> order;
   tree.Describe(report, order);
-  ReadTimes(tree, order, settings, results, solver->GetRootSolver(), report);
-  ReleaseRecords(results);
   // On the edited network, which the solve left as it was.
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
   figures->Release();  // the handle keeps the reference it took
+  const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  ReadTimes(tree, order, settings, results, solver->GetRootSolver(), firstMissing, report);
+  ReleaseRecords(results);
   ReadFloatFigures(*figures, tree, order, settings, report);
   return true;
 }
