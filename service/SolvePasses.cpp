@@ -19,13 +19,6 @@
 
 namespace {
 
-// The decimal text of a position, as "%d" writes it.
-ORXUnicodeString PositionName(int position) {
-  char digits[16];
-  const auto written = std::to_chars(digits, digits + sizeof digits, position);
-  return ORXUnicodeString(std::string(digits, written.ptr));
-}
-
 // The name of the solver's activity; empty for a solver without one.
 std::string ActivityName(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
@@ -34,6 +27,13 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
 }
 
 }  // namespace
+
+// The decimal text of a position, as "%d" writes it.
+ORXUnicodeString VKTTimeSolverService::PositionName(int position) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, position);
+  return ORXUnicodeString(std::string(digits, written.ptr));
+}
 
 // Names each solver after its position ("1" for the first) and declares it:
 // a task, or an instant for a leaf shorter than the instant threshold (NaN
@@ -129,6 +129,7 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
+  if (_kept != nullptr) return RunKeptPass(timeType, variant, warning);
   // A delay-mode or out-of-range report counts only for the pass that makes it.
   _passReportedDelayMode = false;
   _passRefusedValue = false;
@@ -145,7 +146,7 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
     ReportFailure(*network.manager, network.solvers, warning);
     return E_FAIL;
   }
-  ApplyPassResults(network, timeType, variant);
+  ApplyPassResults(*network.manager, network.solvers, timeType, variant);
   // The solved part stands, but the caller hears of what was left out.
   if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
   return S_OK;
@@ -190,12 +191,12 @@ bool VKTTimeSolverService::PropagatePassNetwork(PassNetwork& network) {
 
 // Reads the solved values back, aligns parents on their children and
 // spreads the collapsed activities.
-void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
-                                            const VKTSolveVariant& variant) {
-  ReadBackSolvers(*network.manager, network.solvers, timeType, variant);
+void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                                            int timeType, const VKTSolveVariant& variant) {
+  ReadBackSolvers(manager, solvers, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
-  for (int position = 1; position <= network.solvers.Size(); ++position) {
-    SpreadCollapsed(SolverAt(network.solvers, position), timeType, variant);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
   }
 }
 
