@@ -169,7 +169,7 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
   ApplyPassResults(*network->manager, solvers, timeType, variant);
-  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
+  ReportAfterSolvedPass(warning);
   return S_OK;
 }
 
@@ -206,8 +206,8 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     ReportFailure(*network.manager, network.solvers, warning);
     return E_FAIL;
   }
-  ApplyPassResults(*network.manager, network.solvers, timeType, variant);
-  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
+  ApplyPassResults(network, timeType, variant);
+  ReportAfterSolvedPass(warning);
   const bool first = _kept->Empty();
   if (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals()) {
     kept->manager = std::move(network.manager);
