@@ -171,8 +171,13 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
     return E_FAIL;
   }
   ApplyPassResults(network, timeType, variant);
-  // The solved part stands, but the caller hears of what was left out.
+  // The solved part stands, but the caller hears of what was left out, and
+  // of a value that a local solve of a collapsed activity could not state.
   if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
+  if (_refusedValue) {
+    _passRefusedValue = true;
+    ReportRefusedValue(warning);
+  }
   return S_OK;
 }
 
@@ -324,6 +329,7 @@ bool VKTTimeSolverService::ToVeltValue(double time, std::int64_t& value) const {
 bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
                                           std::int64_t& value) {
   if (ToVeltValue(time, value)) return true;
+  ++_refusedValueCount;
   if (!_refusedValue) {
     _refusedValue = RefusedValue{ActivityName(owner), time};
   }

@@ -189,6 +189,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int _solversLeftOut = 0;
   // The first value that the network being built could not state.
   std::optional<RefusedValue> _refusedValue;
+  // How many values the networks of this service could not state, so that a
+  // local solve can tell whether its own network met one.
+  int _refusedValueCount = 0;
   // The mark of the network that the current pass builds.
   std::uint64_t _currentNetworkMark = 0;
 };
