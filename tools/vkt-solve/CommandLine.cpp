@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 
+#include <charconv>
 #include <cstddef>
+#include <system_error>
 
 namespace {
 
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
-                                    "--gantt"};
+                                    "--gantt", "--max-activities"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -55,6 +57,17 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
       error = "--format: expected table, csv or json, not \"" + value + "\"";
       return false;
     }
+    return true;
+  }
+  if (option == "--max-activities") {
+    int limit = 0;
+    const char* end = value.data() + value.size();
+    const std::from_chars_result parsed = std::from_chars(value.data(), end, limit);
+    if (parsed.ec != std::errc() || parsed.ptr != end || limit < 1) {
+      error = "--max-activities: expected a positive whole number, not \"" + value + "\"";
+      return false;
+    }
+    options.maxActivities = limit;
     return true;
   }
   if (option == "--output") {
@@ -164,6 +177,8 @@ Options:
   --format table|csv|json      output format (table by default)
   --output FILE                write the output to FILE instead of standard output
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
+  --max-activities N           solve at most N activities below the root (all by
+                               default); those left out make a warning
   --trace                      print the solver's trace lines on standard error
   --help                       print this help and exit
   --version                    print the version and exit

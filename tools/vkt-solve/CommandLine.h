@@ -19,6 +19,8 @@ struct SolveOptions {
   OutputFormat outputFormat = OutputFormat::Table;
   std::string outputPath;
   std::string ganttPath;
+  // --max-activities N: the solver takes at most N activities below the root.
+  std::optional<int> maxActivities;
   bool trace = false;
   bool help = false;
   bool version = false;
