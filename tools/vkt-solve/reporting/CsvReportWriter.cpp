@@ -1,3 +1,4 @@
+#include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -17,14 +18,21 @@ std::string Field(const std::string& text) {
 }  // namespace
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
-  std::string text = "time_type,id,name,start,end\n";
+  std::string text = "time_type,id,name,start,end";
+  text += report.floatColumns ? ",late_start,late_end,total_float,free_float,critical\n" : "\n";
   for (const ReportTimeType& solved : report.timeTypes) {
     const std::string timeType = std::to_string(solved.timeType);
     for (std::size_t row = 0; row < report.activities.size(); ++row) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
-              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "") + "\n";
+              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "");
+      if (report.floatColumns) {
+        const FloatTexts slack = FloatTextsOf(times, "", "true", "false");
+        text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +
+                slack.freeFloat + "," + slack.critical;
+      }
+      text += "\n";
     }
   }
   return text;

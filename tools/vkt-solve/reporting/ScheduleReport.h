@@ -34,10 +34,23 @@ struct ReportRelation {
   double delay = 0.0;
 };
 
-// Start and end of one activity; absent when the solve gave none.
+// The late dates and float of one activity in one time type.
+struct ReportFloat {
+  double lateStart = 0.0;
+  double lateEnd = 0.0;
+  double totalFloat = 0.0;
+  // Only for an activity without children that some relation or its parent's
+  // end holds.
+  std::optional<double> freeFloat;
+  bool critical = false;
+};
+
+// Start and end of one activity; absent when the solve gave none. The float
+// figures are absent when they were not asked for or the activity has none.
 struct ReportTimes {
   std::optional<double> start;
   std::optional<double> end;
+  std::optional<ReportFloat> slack = std::nullopt;
 };
 
 struct ReportTimeType {
@@ -60,4 +73,6 @@ struct ScheduleReport {
   // The solved range in ascending order, all listed even when the solve
   // stopped early.
   std::vector<ReportTimeType> timeTypes;
+  // Whether the table and CSV show the float columns (--float).
+  bool floatColumns = false;
 };
