@@ -44,7 +44,7 @@ for target in "${targets[@]}"; do
     tail -n 60 "$findings/log.txt" >&2
     failed+=("$target")
   fi
-  grep -E '^(Done|stat::number_of_executed_units)' "$findings/log.txt" >&2 || true
+  grep -E '^Done' "$findings/log.txt" >&2 || true
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
