@@ -63,7 +63,8 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
                                          teardown);
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
-  report.floatColumns = options.showFloat;
+  // A deadline shows its late dates, whatever the format.
+  report.floatColumns = options.showFloat || options.deadline.has_value();
   if (options.edits.empty()) {
     SolveIntoActivities(*tree, settings, trace, report);
     return true;

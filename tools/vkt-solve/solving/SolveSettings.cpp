@@ -10,8 +10,8 @@ SolveSettings ChooseSolveSettings(const SolveOptions& options,
                                   std::optional<int> timeDisplayedPreference) {
   SolveSettings settings;
   // The JSON output and the chart always show float; table and CSV on request.
-  settings.computeFloat =
-      options.showFloat || options.outputFormat == OutputFormat::Json || !options.ganttPath.empty();
+  settings.computeFloat = options.showFloat || options.deadline || options.outputFormat == OutputFormat::Json ||
+                          !options.ganttPath.empty();
   settings.deadline = options.deadline;
   if (options.allTypes) {
     settings.displayedTypeOnly = 0;
