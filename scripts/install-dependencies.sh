@@ -3,7 +3,8 @@
 # missing. Safe to run again: it installs nothing that is already there.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev
+  clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do
