@@ -1,7 +1,7 @@
 #include "SolveCommand.h"
 
 #include "CommandLine.h"
-#include "GanttChart.h"
+#include "GanttChartSvg.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
 #include "ReportWriters.h"
@@ -57,6 +57,23 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
   return WriteScheduleTable(report);
 }
 
+// Refuses output files that would overwrite the model or each other.
+bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--output", &options.outputPath},
+                                                                {"--gantt", &options.ganttPath}};
+  for (const auto& [option, path] : outputs) {
+    if (path->empty() || options.modelPath == "-" || !SameFile(*path, options.modelPath)) continue;
+    error = std::string(option) + " " + *path + ": this is the model file; write the output elsewhere";
+    return false;
+  }
+  if (!options.outputPath.empty() && !options.ganttPath.empty() &&
+      SameFile(options.outputPath, options.ganttPath)) {
+    error = "--output and --gantt name the same file " + options.outputPath;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VERSION; }
@@ -77,6 +94,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   }
   ModelFormat format = ModelFormat::Json;
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
+  if (!CheckOutputPaths(options, error)) return InputError(error, messages);
 
   const TeardownAtEnd<ModelDescription> model(std::make_unique<ModelDescription>(), teardown);
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
@@ -87,17 +105,18 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
     return InputError(error, messages);
   }
   for (const std::string& note : report->notes) messages << programName << ": note: " << note << "\n";
-  // The chart first, then the output file, then standard output: a write
-  // that fails leaves nothing printed after it.
-  if (!options.ganttPath.empty() && !WriteGanttChart(*report, options.ganttPath, error)) {
-    return InputError(error, messages);
-  }
+  // Both files are prepared before either is put in place, so that a fault
+  // leaves every file as it was; standard output comes last.
   const std::string text = WriteReport(*report, options.outputFormat);
-  if (options.outputPath.empty()) {
-    output << text;
-  } else if (!WriteFileWhole(options.outputPath, text, error)) {
-    return InputError(error, messages);
-  }
+  OutputFile chartFile(options.ganttPath);
+  OutputFile reportFile(options.outputPath);
+  const bool writesChart = !options.ganttPath.empty();
+  const bool writesReport = !options.outputPath.empty();
+  if (writesChart && !chartFile.Prepare(RenderGanttChart(*report), error)) return InputError(error, messages);
+  if (writesReport && !reportFile.Prepare(text, error)) return InputError(error, messages);
+  if (writesChart && !chartFile.Commit(error)) return InputError(error, messages);
+  if (writesReport && !reportFile.Commit(error)) return InputError(error, messages);
+  if (!writesReport) output << text;
   if (report->warning.empty()) return exitScheduled;
   messages << programName << ": warning: " << report->warning << "\n";
   return exitWarning;
