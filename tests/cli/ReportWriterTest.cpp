@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlEscapes.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -111,6 +112,41 @@ TEST(ReportWriters, NumbersAtTheResolutionOrExact) {
   }
   EXPECT_EQ(NumberTextOr(std::nullopt, "-", NumberForm::Resolution), "-");
   EXPECT_EQ(NumberTextOr(std::numeric_limits<double>::infinity(), "null"), "null");
+}
+
+TEST(ReportWriters, ControlCharactersAreEscaped) {
+  struct Case {
+    std::string text;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"plain Zürich ✓ 😀", "plain Zürich ✓ 😀"},
+      {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"tab\there\r\nnext", "tab\\x09here\\x0D\\x0Anext"},
+      {"del\x7f", "del\\x7F"},
+      {"c1 \xc2\x9b" "2J \xc2\x85", "c1 \\u009B2J \\u0085"},
+      {"nbsp\xc2\xa0" "kept", "nbsp\xc2\xa0" "kept"},
+      {"stray \x9b" " byte \xff \xc3", "stray \\x9B byte \\xFF \\xC3"},
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+  };
+  for (const Case& example : cases) EXPECT_EQ(EscapeControlCharacters(example.text), example.escaped) << example.escaped;
+  EXPECT_EQ(EscapeControlCharacters("one\ntwo\x1b", LineBreaks::Keep), "one\ntwo\\x1B");
+
+  ScheduleReport report;
+  report.activities = {{"a\nb", "Bad\x1b]0;title\x07, \"x\"\r\nrow", 0, ReportActivity::noParent, false, true, false}};
+  report.timeTypes = {{11, {{1.0, 2.0}}}};
+  report.warning = "loop: \x1b[2J\nA";
+  const std::string csv = WriteScheduleCsv(report);
+  EXPECT_EQ(csv, "time_type,id,name,start,end\n11,a\\x0Ab,\"Bad\\x1B]0;title\\x07, \"\"x\"\"\\x0D\\x0Arow\",1,2\n")
+      << "one record per line, quoted as RFC 4180 asks";
+  const std::string table = WriteScheduleTable(report);
+  EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+  EXPECT_NE(table.find("Bad\\x1B]0;title\\x07"), std::string::npos) << table;
+  EXPECT_NE(table.find("Warning: loop: \\x1B[2J\nA"), std::string::npos) << table;
+  const nlohmann::json document = nlohmann::json::parse(WriteScheduleJson(report));
+  EXPECT_EQ(document["timeTypes"][0]["activities"][0]["name"], report.activities[0].name)
+      << "JSON keeps the name exactly, escaped its own way";
 }
 
 TEST(ReportWriters, TableKeepsLinesShortForVeryDeepRows) {

@@ -1,6 +1,7 @@
 #include "SolveCommand.h"
 
 #include "CommandLine.h"
+#include "ControlEscapes.h"
 #include "GanttChartSvg.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
@@ -16,14 +17,21 @@ namespace {
 constexpr const char* programName = "vkt-solve";
 
 // Reports a fault of the command line, with a pointer to --help.
+// Writes one message; the texts may carry names from the model or the
+// command line, whose control characters are escaped.
+void Say(std::ostream& messages, const char* kind, const std::string& text) {
+  messages << programName << ": " << kind << EscapeControlCharacters(text, LineBreaks::Keep) << "\n";
+}
+
 int UsageError(const std::string& error, std::ostream& messages) {
-  messages << programName << ": " << error << "\nTry '" << programName << " --help'.\n";
+  Say(messages, "", error);
+  messages << "Try '" << programName << " --help'.\n";
   return exitInputError;
 }
 
 // Reports a fault of the model, of an edit or of an output file.
 int InputError(const std::string& error, std::ostream& messages) {
-  messages << programName << ": error: " << error << "\n";
+  Say(messages, "error: ", error);
   return exitInputError;
 }
 
@@ -98,13 +106,13 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
 
   const TeardownAtEnd<ModelDescription> model(std::make_unique<ModelDescription>(), teardown);
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
-  for (const std::string& note : model->notes) messages << programName << ": note: " << note << "\n";
+  for (const std::string& note : model->notes) Say(messages, "note: ", note);
 
   const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
   if (!RunSchedule(*model, options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
   }
-  for (const std::string& note : report->notes) messages << programName << ": note: " << note << "\n";
+  for (const std::string& note : report->notes) Say(messages, "note: ", note);
   // Both files are prepared before either is put in place, so that a fault
   // leaves every file as it was; standard output comes last.
   const std::string text = WriteReport(*report, options.outputFormat);
@@ -118,6 +126,6 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (writesReport && !reportFile.Commit(error)) return InputError(error, messages);
   if (!writesReport) output << text;
   if (report->warning.empty()) return exitScheduled;
-  messages << programName << ": warning: " << report->warning << "\n";
+  Say(messages, "warning: ", report->warning);
   return exitWarning;
 }

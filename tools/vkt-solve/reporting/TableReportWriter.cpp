@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ControlEscapes.h"
 #include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
@@ -32,7 +33,7 @@ std::string NameCell(const ReportActivity& activity) {
   const std::size_t indentation = std::min(activity.depth, deepestIndentation);
   std::string cell(2 * indentation, ' ');
   if (activity.depth > deepestIndentation) cell += "(depth " + std::to_string(activity.depth) + ") ";
-  return cell + activity.name;
+  return cell + EscapeControlCharacters(activity.name);
 }
 
 // `text` followed by blanks up to `width` characters.
@@ -89,6 +90,8 @@ std::string WriteScheduleTable(const ScheduleReport& report) {
     if (!text.empty()) text += "\n";
     WriteBlock(report, solved, text);
   }
-  if (!report.warning.empty()) text += "\nWarning: " + report.warning + "\n";
+  if (!report.warning.empty()) {
+    text += "\nWarning: " + EscapeControlCharacters(report.warning, LineBreaks::Keep) + "\n";
+  }
   return text;
 }
