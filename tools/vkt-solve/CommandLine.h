@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelFile.h"
+#include "ScheduleCalendar.h"
 #include "WhatIfEdit.h"
 
 enum class OutputFormat { Table, Csv, Json };
@@ -19,6 +20,11 @@ struct SolveOptions {
   OutputFormat outputFormat = OutputFormat::Table;
   std::string outputPath;
   std::string ganttPath;
+  std::string htmlPath;
+  // --start-date and --time-unit: the dates that label the times.
+  std::string startDate;
+  std::optional<ScheduleTimeUnit> timeUnit;
+  std::optional<ScheduleCalendar> calendar;
   bool trace = false;
   bool help = false;
   bool version = false;

@@ -17,14 +17,20 @@ std::string Field(const std::string& text) {
 }  // namespace
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
-  std::string text = "time_type,id,name,start,end\n";
+  std::string text = "time_type,id,name,start,end";
+  text += report.calendar ? ",start_date,end_date\n" : "\n";
   for (const ReportTimeType& solved : report.timeTypes) {
     const std::string timeType = std::to_string(solved.timeType);
     for (std::size_t row = 0; row < report.activities.size(); ++row) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
-              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "") + "\n";
+              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "");
+      if (report.calendar) {
+        text += "," + report.calendar->DateTextOr(times.start, "") + "," +
+                report.calendar->DateTextOr(times.end, "");
+      }
+      text += "\n";
     }
   }
   return text;

@@ -45,25 +45,31 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 // One block: a title line, a header and one aligned row per activity.
 void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std::string& text) {
   struct Row {
-    std::string name, start, end, duration;
+    std::string name, start, end, duration, startDate, endDate;
   };
-  std::vector<Row> rows{{"activity", "start", "end", "duration"}};
+  const std::optional<ScheduleCalendar>& calendar = report.calendar;
+  std::vector<Row> rows{{"activity", "start", "end", "duration", "start date", "end date"}};
   for (std::size_t row = 0; row < report.activities.size(); ++row) {
     const ReportTimes& times = solved.times[row];
     rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-"),
-                    NumberTextOr(times.end, "-"), DurationCell(times)});
+                    NumberTextOr(times.end, "-"), DurationCell(times),
+                    calendar ? calendar->DateTextOr(times.start, "-") : "",
+                    calendar ? calendar->DateTextOr(times.end, "-") : ""});
   }
-  std::size_t nameWidth = 0, startWidth = 0, endWidth = 0, durationWidth = 0;
+  std::size_t nameWidth = 0, startWidth = 0, endWidth = 0, durationWidth = 0, dateWidth = 0;
   for (const Row& row : rows) {
     nameWidth = std::max(nameWidth, DisplayWidth(row.name));
     startWidth = std::max(startWidth, DisplayWidth(row.start));
     endWidth = std::max(endWidth, DisplayWidth(row.end));
     durationWidth = std::max(durationWidth, DisplayWidth(row.duration));
+    dateWidth = std::max({dateWidth, DisplayWidth(row.startDate), DisplayWidth(row.endDate)});
   }
   text += "Time type " + std::to_string(solved.timeType) + "\n";
   for (const Row& row : rows) {
     text += PadRight(row.name, nameWidth) + "  " + PadLeft(row.start, startWidth) + "  " +
-            PadLeft(row.end, endWidth) + "  " + PadLeft(row.duration, durationWidth) + "\n";
+            PadLeft(row.end, endWidth) + "  " + PadLeft(row.duration, durationWidth);
+    if (calendar) text += "  " + PadRight(row.startDate, dateWidth) + "  " + row.endDate;
+    text += "\n";
   }
 }
 
