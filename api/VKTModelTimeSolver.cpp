@@ -104,9 +104,9 @@ VKTModelTimeSolver::~VKTModelTimeSolver() { VKTTrace("VKTModelTimeSolver - DESTR
 ORXBaseUnknown* VKTModelTimeSolver::CreateItself() { return nullptr; }
 
 // Solves the tree of the activity's root and answers 0.0. Gives up silently
-// for a null activity, a solve that runs already and a null root. The solve
-// is marked as running before the root's PrepareSolve, so that a solve that
-// PrepareSolve itself asks for is refused instead of recursing.
+// for a null activity, a solve that runs already and a null root. The root's
+// PrepareSolve runs before the solve is marked as running, so a solve that
+// PrepareSolve asks for is not refused: it runs to its end first.
 double VKTModelTimeSolver::FullSolve(const VKTITimedActivity_var& activity,
                                      ORXUnicodeString& warnings, unsigned char displayedTypeOnly,
                                      const int& displayedType) {
@@ -114,9 +114,9 @@ double VKTModelTimeSolver::FullSolve(const VKTITimedActivity_var& activity,
   VKTITimedActivity_var root;
   if (!activity.IsNull() && _mutex == 0) root = RootOf(activity);
   if (!root.IsNull()) {
-    const RunningSolve running(_mutex);
     const VKTITimedPrecedence_var precedence = root;
     if (!precedence.IsNull()) precedence->PrepareSolve();
+    const RunningSolve running(_mutex);
     TraceActivityName("Root Activity:", root);
     SolveTree(root, displayedTypeOnly, &displayedType, warnings);
   }

@@ -1,5 +1,5 @@
 // The module's load and unload: the dictionary entries of its extensions,
-// the trace "VKTSOLVERTr" and the two warning texts of the catalog
+// the trace "VKTSOLVERTr" and the warning texts of the catalog
 // "VKTTimeSolverService". Loading runs by itself once, from the static
 // initializer below or from the first entry point that needs the module,
 // whichever comes first, so that neither static nor shared linking loses it.
@@ -30,6 +30,8 @@ struct ModuleState {
   std::unique_ptr<ORXTrace> trace;
   ORXUnicodeString infiniteLoopWarning;
   ORXUnicodeString unsolvableDelayModeWarning;
+  ORXUnicodeString valueOutOfRangeWarning;
+  ORXUnicodeString solversLeftOutWarning;
 };
 
 // The module's state, created on first use and never destroyed, so that a
@@ -65,6 +67,8 @@ void Load(ModuleState& state) {
       std::make_unique<ORXTrace>("VKTSOLVERTr", "Traces for module VKTSOLVER", 0, "STDERR", 1024);
   state.infiniteLoopWarning = ReadWarningText("InfiniteLoopWarningMsg");
   state.unsolvableDelayModeWarning = ReadWarningText("UnsolvableDelayModeWarningMsg");
+  state.valueOutOfRangeWarning = ReadWarningText("ValueOutOfRangeWarningMsg");
+  state.solversLeftOutWarning = ReadWarningText("SolversLeftOutWarningMsg");
   state.loaded = true;
 }
 
@@ -88,12 +92,14 @@ void VKTTimeSolverModuleLoad() {
   Load(state);
 }
 
-// Destroys the two warning texts and the trace, in that order; the dictionary
+// Destroys the warning texts and the trace, in that order; the dictionary
 // entries stay.
 void VKTTimeSolverModuleUnload() {
   ModuleState& state = State();
   state.startedUp = true;
   if (!state.loaded) return;
+  state.solversLeftOutWarning = ORXUnicodeString();
+  state.valueOutOfRangeWarning = ORXUnicodeString();
   state.unsolvableDelayModeWarning = ORXUnicodeString();
   state.infiniteLoopWarning = ORXUnicodeString();
   state.trace.reset();
@@ -138,6 +144,18 @@ const ORXUnicodeString& VKTInfiniteLoopWarningText() {
 const ORXUnicodeString& VKTUnsolvableDelayModeWarningText() {
   VKTTimeSolverModuleEnsureLoaded();
   return State().unsolvableDelayModeWarning;
+}
+
+// The text of a value too large for the network.
+const ORXUnicodeString& VKTValueOutOfRangeWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().valueOutOfRangeWarning;
+}
+
+// The text of unit solvers left out by the limit of their number.
+const ORXUnicodeString& VKTSolversLeftOutWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().solversLeftOutWarning;
 }
 
 // Answers 1: the module is present.

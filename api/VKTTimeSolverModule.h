@@ -1,5 +1,5 @@
 // The module "VKTTimeSolver": what it sets up when it is loaded (dictionary
-// entries of its extensions, the trace "VKTSOLVERTr", the two warning texts of
+// entries of its extensions, the trace "VKTSOLVERTr", the warning texts of
 // the catalog "VKTTimeSolverService") and what it exports.
 //
 // Loading happens by itself before the first solve, whether the library is
@@ -18,7 +18,7 @@
 
 // Runs the six creations of the module's load, unless it is loaded already.
 void VKTTimeSolverModuleLoad();
-// Destroys the two warning texts and the trace, in that order.
+// Destroys the warning texts and the trace, in that order.
 void VKTTimeSolverModuleUnload();
 // Loads the module the first time any entry point asks for it; after that,
 // and once a host has loaded or unloaded it explicitly, it changes nothing.
@@ -35,6 +35,10 @@ void VKTTrace(const char* text, int value);
 // has no entry.
 const ORXUnicodeString& VKTInfiniteLoopWarningText();
 const ORXUnicodeString& VKTUnsolvableDelayModeWarningText();
+// The text of a value too large for the network, read at load like the two others.
+const ORXUnicodeString& VKTValueOutOfRangeWarningText();
+// The text of unit solvers left out of a solve by the limit of their number.
+const ORXUnicodeString& VKTSolversLeftOutWarningText();
 
 extern "C" {
 // Answers 1: the module is present.

@@ -255,14 +255,18 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
   const std::uint64_t topMark = top->GetNetworkMark();
   MarkNewNetwork(solvers);
 
+  _refusedValue.reset();
   DeclareSolvers(*manager, solvers, timeType);
   AddHierarchyConstraints(manager.get(), timeType, top, nullptr);
   solvers.RemovePosition(1);
   AddSiblingPrecedenceConstraints(manager.get(), &solvers);
 
-  manager->Propagate(1, 0, 0, false);
-  int status = 0;
-  if (FAILED(manager->GetSolveStatus(status))) status = -1;
+  // A value that does not fit fails the local solve like a failed propagation.
+  int status = -1;
+  if (!_refusedValue) {
+    manager->Propagate(1, 0, 0, false);
+    if (FAILED(manager->GetSolveStatus(status))) status = -1;
+  }
   if (status == 0) ReadBackSolvers(*manager, solvers, timeType, VKTModelVariant());
 
   _currentNetworkMark = enclosingMark;

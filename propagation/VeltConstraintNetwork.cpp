@@ -63,8 +63,9 @@ enum class RelationList { Predecessors, DelayPredecessors, StartStartLinks, EndE
 // States the relations of one list of `successor`. Delay and mode are read
 // at the entry's own position of the parallel lists (the adders keep one
 // record per solver), or 0.0 and 0 when a parallel list has another length.
-// With `siblingParent`, only predecessors whose activity has that parent.
-void StateRelations(ORXVeltManager& manager, const VKTTimeSolverService& service,
+// With `siblingParent`, only predecessors whose activity has that parent. A
+// delay that does not fit in 64 bits is refused, in the successor's name.
+void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
                     std::uint64_t mark, VKTUnitTimeSolver& successor, RelationList which,
                     const ORXBaseUnknown_var* siblingParent) {
   ORXRawCollPV* predecessors = nullptr;
@@ -109,7 +110,9 @@ void StateRelations(ORXVeltManager& manager, const VKTTimeSolverService& service
     if (which != RelationList::Predecessors) {
       const double delay = delaysParallel ? (*delays)[position] : 0.0;
       const int mode = modesParallel ? (*modes)[position] : 0;
-      lag = LagOfMode(service.ToVeltValue(delay), mode);
+      std::int64_t scaledDelay = 0;
+      if (!service.StateVeltValue(delay, successor, scaledDelay)) continue;
+      lag = LagOfMode(scaledDelay, mode);
     }
     manager.AddTemporalRelation(predecessorName.ConvertToChar(), name.ConvertToChar(), code, lag,
                                 1, "");
@@ -118,7 +121,7 @@ void StateRelations(ORXVeltManager& manager, const VKTTimeSolverService& service
 
 // The relations of every solver of the list, from the successor's side:
 // predecessors, delay predecessors, start-start links, end-end links.
-void StateRelationsOfList(ORXVeltManager& manager, const VKTTimeSolverService& service,
+void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service,
                           std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly) {
   static constexpr RelationList visitOrder[] = {
       RelationList::Predecessors, RelationList::DelayPredecessors,
@@ -138,7 +141,8 @@ void StateRelationsOfList(ORXVeltManager& manager, const VKTTimeSolverService& s
 // Pre-order over the tree below `solver` (children in order, an explicit
 // stack instead of recursion): the top starts at or after 0, every other
 // solver lies inside its parent; then its lower bound and, for a leaf task,
-// its exact length.
+// its exact length. A bound or length that does not fit in 64 bits is
+// refused and left out.
 void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int timeType,
                                                    VKTUnitTimeSolver* solver,
                                                    VKTUnitTimeSolver* parent) {
@@ -171,13 +175,16 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
 
       const VKTITimedActivity_var& activity = current.GetActivity();
       const double lowerBound = activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
-      if (lowerBound > 0.0) RestrictStart(*manager, current, AtLeast(ToVeltValue(lowerBound)));
+      std::int64_t scaledBound = 0;
+      if (lowerBound > 0.0 && StateVeltValue(lowerBound, current, scaledBound)) {
+        RestrictStart(*manager, current, AtLeast(scaledBound));
+      }
 
-      if (children != nullptr && children->Size() == 0 && !current.IsZeroDuration()) {
-        const std::int64_t length = ToVeltValue(current.GetDuration(timeType));
-        if (ORXVeltValue(0) < ORXVeltValue(length)) {
-          manager->RestrictTask(name, ORXVeltTaskLength, Between(length, length), true);
-        }
+      std::int64_t length = 0;
+      if (children != nullptr && children->Size() == 0 && !current.IsZeroDuration() &&
+          StateVeltValue(current.GetDuration(timeType), current, length) &&
+          ORXVeltValue(0) < ORXVeltValue(length)) {
+        manager->RestrictTask(name, ORXVeltTaskLength, Between(length, length), true);
       }
     }
 

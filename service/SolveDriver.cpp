@@ -66,8 +66,8 @@ void VKTTimeSolverService::SetupPassRange() {
 
 // The shape of both solves: empties the warning, runs `runPass` for each time
 // type of the range and stops at the first failure, which leaves the pass's
-// own delay-mode warning or else the endless-loop text; then dumps the
-// results when asked to. Without a root or without a selected time type
+// own delay-mode or out-of-range warning or else the endless-loop text; then
+// dumps the results when asked to. Without a root or without a selected time type
 // nothing happens and the warning stays as it was.
 template <class RunPassForType>
 void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType runPass) {
@@ -78,7 +78,7 @@ void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType r
   warning = ORXUnicodeString();
   for (int timeType = _firstType; timeType <= _lastType; timeType += _typeStep) {
     if (SUCCEEDED(runPass(timeType, warning))) continue;
-    if (!_passReportedDelayMode) warning = VKTInfiniteLoopWarningText();
+    if (!_passReportedDelayMode && !_passRefusedValue) warning = VKTInfiniteLoopWarningText();
     break;
   }
   if (ORXGetEnv("TARVEK_Dump_Result_Solver") != nullptr) DumpResults();

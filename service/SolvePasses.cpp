@@ -3,11 +3,13 @@
 // back into the unit solvers and the activities or the caller's results table.
 // Also the breadth-first walk shared by passes, linking, dump and local solves.
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ORXSysPreferenceRepository.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/UnitSolverLists.h"
@@ -121,8 +123,11 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // E_FAIL when the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
-  // A delay-mode report counts only for the pass that makes it.
+  // A delay-mode or out-of-range report counts only for the pass that makes it.
   _passReportedDelayMode = false;
+  _passRefusedValue = false;
+  _refusedValue.reset();
+  _solversLeftOut = 0;
   std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
   ORXRawCollPV solvers;
   if (_rootSolver != nullptr) CollectSolvers(_rootSolver, solvers);
@@ -139,6 +144,13 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   DeclareSolvers(*manager, solvers, timeType);
   AddHierarchyConstraints(manager.get(), timeType, _rootSolver, nullptr);
   AddPrecedenceConstraints(manager.get(), &solvers);
+  // A value that does not fit in the network fails the pass before any
+  // propagation, as a failed one: the reset is what the activities keep.
+  if (_refusedValue) {
+    _passRefusedValue = true;
+    ReportRefusedValue(warning);
+    return E_FAIL;
+  }
 
   manager->Propagate(1, 0, 0, false);
   int status = 0;
@@ -153,6 +165,8 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   for (int position = 1; position <= solvers.Size(); ++position) {
     SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
   }
+  // The solved part stands, but the caller hears of what was left out.
+  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
   return S_OK;
 }
 
@@ -189,50 +203,108 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
   warning = text;
 }
 
+// The preference MaxUnitSolvers of VKTTimeSolverPreferences when it is a
+// positive integer, else the default.
+int VKTTimeSolverService::MaximumUnitSolvers() {
+  const ORXSysPreferenceRepository* repository =
+      ORXSysPreferenceRepository::GetPreferenceRepository("VKTTimeSolverPreferences");
+  int maximum = DefaultMaximumUnitSolvers;
+  if (repository == nullptr || FAILED(repository->ReadPreference("MaxUnitSolvers", maximum, 1))) {
+    return DefaultMaximumUnitSolvers;
+  }
+  return maximum > 0 ? maximum : DefaultMaximumUnitSolvers;
+}
+
 // Breadth first below `start` (left out), each children list in its order,
-// at most MaximumCollectedSolvers; a walk that the cap cuts short is traced.
+// at most MaximumUnitSolvers(). A walk that the limit cuts short is traced,
+// and the walk goes on without collecting to count the unit solvers left out.
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
+  const int maximum = MaximumUnitSolvers();
   std::vector<VKTUnitTimeSolver*> queue;
   if (const ORXRawCollPV* children = ChildrenOf(*start)) {
     for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
   }
   int collected = 0;
-  std::size_t head = 0;
-  for (; head < queue.size() && collected < MaximumCollectedSolvers; ++head) {
+  int leftOut = 0;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
     VKTUnitTimeSolver* solver = queue[head];
     if (solver == nullptr) continue;
     if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
       for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
     }
-    list.Append(solver);
-    ++collected;
+    if (collected < maximum) {
+      list.Append(solver);
+      ++collected;
+    } else {
+      ++leftOut;
+    }
   }
-  if (head < queue.size()) {
-    VKTTrace("Unit solvers left out of the network beyond the first ", MaximumCollectedSolvers);
-  }
+  if (leftOut == 0) return;
+  VKTTrace("Unit solvers left out of the network beyond the first ", maximum);
+  _solversLeftOut += leftOut;
 }
 
-// time * scale, truncated toward zero; NaN gives 0, and magnitudes beyond
-// MaximumVeltMagnitude (infinities included) saturate to it, so that no cast
-// leaves the 64-bit range and sums of a few such values still fit.
-std::int64_t VKTTimeSolverService::ToVeltValue(double time) const {
-  const double scaled = time * _veltScale;
-  if (std::isnan(scaled)) return 0;
-  constexpr double limit = static_cast<double>(MaximumVeltMagnitude);
-  if (scaled >= limit) return MaximumVeltMagnitude;
-  if (scaled <= -limit) return -MaximumVeltMagnitude;
-  return static_cast<std::int64_t>(scaled);
+// The left-out text, then a line with the number of unit solvers left out.
+void VKTTimeSolverService::ReportSolversLeftOut(ORXUnicodeString& warning) const {
+  ORXUnicodeString count;
+  count.BuildFromNum(_solversLeftOut, "%d");
+  warning = VKTSolversLeftOutWarningText();
+  warning += ORXUnicodeString("\n");
+  warning += count;
+}
+
+// time * scale, truncated toward zero, when the result lies in the signed
+// 64-bit range; not a number and infinities never do.
+bool VKTTimeSolverService::ToVeltValue(double time, std::int64_t& value) const {
+  const double scaled = std::trunc(time * _veltScale);
+  // -2^63 and 2^63 are exact doubles; NaN fails both comparisons.
+  constexpr double lowest = -0x1p63;
+  constexpr double beyondHighest = 0x1p63;
+  if (!(scaled >= lowest && scaled < beyondHighest)) return false;
+  value = static_cast<std::int64_t>(scaled);
+  return true;
+}
+
+// ToVeltValue, remembering the first value of the network that does not fit
+// together with the name of its activity.
+bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
+                                          std::int64_t& value) {
+  if (ToVeltValue(time, value)) return true;
+  if (!_refusedValue) {
+    _refusedValue = RefusedValue{ActivityName(owner), time};
+  }
+  return false;
 }
 
 // The time of a Velt value: truncated toward zero to a multiple of the
-// rounding, then divided by the scale (steps of 1e-5 with the defaults).
-// Computed in doubles, which rounds the integer product the same way and
-// cannot overflow.
+// rounding, then divided by the scale (steps of 1e-5 with the defaults). The
+// truncation is done on the integer, so that it is exact over the whole
+// 64-bit range.
 double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
-  const double rounding = _veltRounding > 0 ? static_cast<double>(_veltRounding) : 1.0;
-  const double steps = std::trunc(static_cast<double>(value) / rounding);
-  return steps * rounding / _veltScale;
+  const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
+  const std::int64_t truncated = value / rounding * rounding;
+  return static_cast<double>(truncated) / _veltScale;
+}
+
+// The out-of-range text, then a line with the activity's name and a line
+// with the value as it was given.
+void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {
+  ORXUnicodeString text = VKTValueOutOfRangeWarningText();
+  if (_refusedValue) {
+    // Plain digits while they stay short, the exponent form beyond.
+    const double time = _refusedValue->time;
+    char digits[128];
+    const std::to_chars_result written =
+        std::fabs(time) < 1e16
+            ? std::to_chars(digits, digits + sizeof digits, time, std::chars_format::fixed)
+            : std::to_chars(digits, digits + sizeof digits, time);
+    text += ORXUnicodeString("\n");
+    text += ORXUnicodeString(_refusedValue->activityName);
+    text += ORXUnicodeString("\n");
+    text += ORXUnicodeString(std::string(digits, written.ptr));
+  }
+  warning = text;
 }
 
 // A new network mark; 0 stays for solvers that no network has declared.

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "ORXBaseUnknown.h"
 #include "ORXHashObject.h"
@@ -24,14 +26,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ORX_DECLARE_META_CLASS(VKTTimeSolverService)
 
  public:
-  // At most this many unit solvers below a start take part in a walk.
-  static constexpr int MaximumCollectedSolvers = 100000;
+  // At most this many unit solvers below a start take part in a walk, unless
+  // the preference MaxUnitSolvers of VKTTimeSolverPreferences gives another
+  // positive number.
+  static constexpr int DefaultMaximumUnitSolvers = 100000;
+  static int MaximumUnitSolvers();
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
-  // Times, durations and delays that scale beyond this many Velt units
-  // (infinities included) are stated as this bound: 2^53, the last integer
-  // a double holds exactly.
-  static constexpr std::int64_t MaximumVeltMagnitude = std::int64_t{1} << 53;
 
   VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
 
@@ -53,7 +54,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   HRESULT SolvePass(int timeType, ORXUnicodeString& warning);
   HRESULT SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning);
   // The unit solvers below `start`, breadth first, `start` left out, at most
-  // MaximumCollectedSolvers of them.
+  // MaximumUnitSolvers() of them; the number of those left out is added to
+  // the count of the current pass.
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
@@ -91,8 +93,16 @@ class VKTTimeSolverService : public ORXBaseUnknown {
                                       ORXHashObject& results);
   static int CompareSolverStart(const void* a, const void* b);
 
-  // A time as a Velt value (scaled, truncated toward zero) and back.
-  std::int64_t ToVeltValue(double time) const;
+  // A time as a Velt value (scaled, truncated toward zero); false, with
+  // `value` left as it was, when the scaled time does not fit in 64 bits
+  // (not a number and infinities included).
+  bool ToVeltValue(double time, std::int64_t& value) const;
+  // ToVeltValue for a value that the network states for `owner`: a value
+  // that does not fit is remembered, the first one of the network, so that
+  // the pass fails and names it.
+  bool StateVeltValue(double time, VKTUnitTimeSolver& owner, std::int64_t& value);
+  // A Velt value as a time: truncated to a multiple of the rounding, then
+  // divided by the scale.
   double FromVeltValue(std::int64_t value) const;
 
   // Read access for the module's own callers and tests.
@@ -106,6 +116,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int GetTypeStep() const { return _typeStep; }
   bool GetDelayModeWarned() const { return _delayModeWarned; }
   bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
+  bool GetPassRefusedValue() const { return _passRefusedValue; }
+  int GetSolversLeftOut() const { return _solversLeftOut; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -122,6 +134,17 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   static std::uint64_t NextNetworkMark();
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
+  // Puts the out-of-range warning for the refused value into `warning`.
+  void ReportRefusedValue(ORXUnicodeString& warning) const;
+  // Puts the warning for the unit solvers left out by the walks into `warning`.
+  void ReportSolversLeftOut(ORXUnicodeString& warning) const;
+
+  // A value that a network could not state: the name of its activity and
+  // the value in time units.
+  struct RefusedValue {
+    std::string activityName;
+    double time = 0.0;
+  };
 
   unsigned char _displayedTypeOnly;
   VKTUnitTimeSolver* _rootSolver;
@@ -138,6 +161,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool _passRangeSet = false;
   // True when the pass that ran last reported an unsolvable delay mode.
   bool _passReportedDelayMode = false;
+  // True when the pass that ran last failed on a value it could not state.
+  bool _passRefusedValue = false;
+  // The unit solvers that the walks of the current pass left out.
+  int _solversLeftOut = 0;
+  // The first value that the network being built could not state.
+  std::optional<RefusedValue> _refusedValue;
   // The mark of the network that the current pass builds.
   std::uint64_t _currentNetworkMark = 0;
 };

@@ -193,30 +193,33 @@ TEST_F(ModelTimeSolverTest, FullSolveHandsBackTheEndlessLoopWarning) {
   EXPECT_EQ(warnings.Text(), VKTInfiniteLoopWarningText().Text());
 }
 
-// PrepareSolve asks for both kinds of solve: the full solve gives up, the
-// incremental one hands its activity back; PrepareSolve runs only once.
-TEST_F(ModelTimeSolverTest, ASolveAskedForFromPrepareSolveIsRefused) {
+// PrepareSolve runs before the solve is marked as running, so both kinds of
+// solve that it asks for run in full inside it; the nested full solve calls
+// PrepareSolve again (which then asks for nothing), the incremental one does
+// not. The outer solve goes on afterwards.
+TEST_F(ModelTimeSolverTest, ASolveAskedForFromPrepareSolveRunsBeforeTheSolve) {
   ActivityTree tree = SmallProject();
   ORXListValORXBaseUnknown_var pending;
+  ORXUnicodeString nestedWarnings("nested");
   tree["Project"]->SetPrepareSolveHook([&] {
-    EXPECT_TRUE(VKTModelTimeSolver::IsSolving());
-    ORXUnicodeString nestedWarnings("nested");
+    EXPECT_FALSE(VKTModelTimeSolver::IsSolving());
+    if (tree["Project"]->GetPrepareSolveCount() > 1) return;
     EXPECT_EQ(solver->FullSolve(tree.Handle("A"), nestedWarnings, 0, 1), 0.0);
-    EXPECT_EQ(nestedWarnings.Text(), "nested");
     solver->IncrementSolve(tree.Handle("A"), pending, VKTChangeDuration, VKTITimedActivity_var());
   });
   ORXUnicodeString warnings;
 
   solver->FullSolve(tree.Handle("B"), warnings, 1, 1);
 
-  EXPECT_EQ(tree["Project"]->GetPrepareSolveCount(), 1);
+  EXPECT_EQ(tree["Project"]->GetPrepareSolveCount(), 2);
   EXPECT_EQ(trace.lines, (std::vector<std::string>{
-                             EnteringFullSolve, EnteringFullSolve, ExitingFullSolve,
-                             EnteringIncrementSolve + "1", "ERROR: Already Solving",
-                             InputLabel + "A", ExitingIncrementSolve, RootLabel + "Project",
+                             EnteringFullSolve, EnteringFullSolve, RootLabel + "Project",
+                             ExitingFullSolve, EnteringIncrementSolve + "1", InputLabel + "A",
+                             RootLabel + "Project", ExitingIncrementSolve, RootLabel + "Project",
                              ExitingFullSolve}));
-  ASSERT_EQ(pending.Size(), 1);
-  EXPECT_EQ(ORXComCmp(pending[1], tree["A"]), 1);
+  EXPECT_EQ(nestedWarnings.Text(), "");
+  EXPECT_EQ(pending.Size(), 0);
+  EXPECT_EQ(tree["B"]->GetStartTime(3, 0), 2.0);
   EXPECT_FALSE(VKTModelTimeSolver::IsSolving());
 }
 

@@ -26,7 +26,7 @@ ActivityTree ChainUnderCollapsedActivity(int depth, bool levelsCollapsed) {
 // An expanded chain below a collapsed activity: every level is one of its
 // descendants and gets an equal share of its span.
 TEST(DeepCollapsed, ExpandedChainSharesTheSpan) {
-  constexpr int depth = VKTTimeSolverService::MaximumCollectedSolvers;
+  constexpr int depth = 100000;  // the default limit of a walk
   CollapsedWorld world(ChainUnderCollapsedActivity(depth, false));
 
   ASSERT_EQ(world.SolveModel(1), S_OK);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "passes/SolveWorld.h"
+#include "support/ScopedPreference.h"
 
 namespace {
 
@@ -226,6 +227,19 @@ TEST(LinkSolvers, ScratchListsAreFreshForEachNode) {
                        .Build());
   world.Service().LinkSolvers();
   EXPECT_EQ(EndEndRecords(world.Solver("Second")), (Records{{world.Solver("A"), 0.0, 0}}));
+}
+
+// The walk of linking takes as many unit solvers as the passes: with a limit
+// of 2, C (third in breadth-first order) asks for no precedences.
+TEST(LinkSolvers, LinksOnlyTheUnitSolversWithinTheLimit) {
+  const ScopedMaxUnitSolvers limit(2);
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 1.0).Child("B", 1.0).Child("C", 1.0)
+                       .Precedence("A", "B").Precedence("A", "C")
+                       .Build());
+  world.Service().LinkSolvers();
+  EXPECT_EQ(Predecessors(world.Solver("B")), std::vector<VKTUnitTimeSolver*>{world.Solver("A")});
+  EXPECT_TRUE(Predecessors(world.Solver("C")).empty());
 }
 
 TEST(LinkActivityList, KindOutsideZeroToThreeOrNullNodeLinksNothing) {

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "VKTTimeSolverModule.h"
 #include "passes/SolveWorld.h"
 #include "passes/TraceCapture.h"
+#include "support/ScopedPreference.h"
 
 namespace {
 
@@ -117,24 +120,80 @@ TEST(SolvePass, InstantsTakeOneValue) {
   EXPECT_FALSE(world.Root()->IsZeroDuration());  // a parent is a task, whatever its duration
 }
 
-// An infinite duration is stated as the saturation bound, and a duration or
-// delay that is not a number as nothing: the pass still solves.
-TEST(SolvePass, InfiniteAndNotANumberInputsSolveWithinTheBound) {
+// 1e9 x 1e7 and 1e11 x 1e7 Velt units fit in 64 bits: the times come back
+// exactly, far beyond what a double holds as an integer (2^53).
+TEST(SolvePass, LargeTimesSolveExactly) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("Endless", std::numeric_limits<double>::infinity())
+                       .Child("Long", 1e9).Child("Dated", 1.0).Child("Longer", 1e11)
                        .Child("Unknown", std::nan(""))
-                       .Child("After", 1.0)
-                       .Precedence("Endless", "Unknown")
-                       .DelayPrecedence("Unknown", "After", std::nan(""), 2)
+                       .LowerBound("Dated", 2e9).Precedence("Long", "Longer")
                        .Build());
   ORXUnicodeString warning;
   ASSERT_EQ(SolveOnce(world, warning), S_OK);
-  const double bound = world.Service().FromVeltValue(VKTTimeSolverService::MaximumVeltMagnitude);
-  EXPECT_DOUBLE_EQ(bound, 900719925.47409);
+  for (const auto& [name, start, end] : {std::tuple{"Long", 0.0, 1e9},
+                                         std::tuple{"Dated", 2e9, 2000000001.0},
+                                         std::tuple{"Longer", 1e9, 1.01e11},
+                                         std::tuple{"Project", 0.0, 1.01e11}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(world.Solver(name)->GetStartTime(TimeType), start);
+    EXPECT_EQ(world.Solver(name)->GetEndTime(TimeType), end);
+  }
+  // A duration that is not a number is below the instant threshold.
   EXPECT_TRUE(world.Solver("Unknown")->IsZeroDuration());
-  EXPECT_DOUBLE_EQ(world.Solver("Endless")->GetEndTime(TimeType), bound);
-  EXPECT_DOUBLE_EQ(world.Solver("Unknown")->GetStartTime(TimeType), bound);
-  EXPECT_DOUBLE_EQ(world.Solver("After")->GetStartTime(TimeType), bound);
+}
+
+// A value whose scaled magnitude does not fit in 64 bits (9.3e11 x 1e7 is
+// above 2^63) is never clamped: the solve fails with the out-of-range
+// warning, the activity and the value, and the activities keep the reset.
+TEST(SolvePass, ValuesBeyondTheRangeFailTheSolveAndAreNamed) {
+  using Addition = void (*)(ActivityTreeBuilder&);
+  struct Case {
+    const char* description;
+    Addition addTo;     // adds the value to the model of A and B
+    std::string named;  // activity and value, one line each
+  };
+  const Case cases[] = {
+      {"duration", [](ActivityTreeBuilder& b) { b.Durations("A", 9.3e11, 1.0, 1.0); },
+       "A\n930000000000"},
+      {"infinite duration",
+       [](ActivityTreeBuilder& b) { b.Durations("A", std::numeric_limits<double>::infinity(), 1.0, 1.0); },
+       "A\ninf"},
+      {"lower bound", [](ActivityTreeBuilder& b) { b.LowerBound("B", 9.3e11); }, "B\n930000000000"},
+      {"delay", [](ActivityTreeBuilder& b) { b.DelayPrecedence("A", "B", 9.3e11); },
+       "B\n930000000000"},
+      {"negative delay", [](ActivityTreeBuilder& b) { b.DelayPrecedence("A", "B", -9.3e11); },
+       "B\n-930000000000"},
+      {"start-start delay",
+       [](ActivityTreeBuilder& b) { b.StartStart("A", "B", std::numeric_limits<double>::infinity()); },
+       "B\ninf"},
+      {"end-end delay", [](ActivityTreeBuilder& b) { b.EndEnd("A", "B", std::nan(""), 1); },
+       "B\nnan"},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.description);
+    ActivityTreeBuilder builder("Project");
+    builder.Child("A", 1.0).Child("B", 1.0);
+    testCase.addTo(builder);
+    SolveWorld world(builder.Build());
+    world.Service().LinkSolvers();
+    ORXUnicodeString warning("before");
+    world.Service().FullSolve(warning);
+    EXPECT_EQ(warning.Text(), VKTValueOutOfRangeWarningText().Text() + "\n" + testCase.named);
+    EXPECT_TRUE(world.Service().GetPassRefusedValue());
+    EXPECT_FALSE(world.Service().GetDelayModeWarned());
+    EXPECT_EQ(world.Solver("B")->GetStartTime(TimeType), 0.0);
+  }
+  EXPECT_FALSE(VKTValueOutOfRangeWarningText().Text().empty());
+}
+
+// Values that fit, whose sum does not, fail in the propagation.
+TEST(SolvePass, SumsBeyondTheRangeFail) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 9e11).Child("B", 9e11).Precedence("A", "B")
+                       .Build());
+  ORXUnicodeString warning;
+  EXPECT_EQ(SolveOnce(world, warning), E_FAIL);
+  EXPECT_FALSE(world.Service().GetPassRefusedValue());
 }
 
 TEST(SolvePass, LoneRootOfNoDurationIsOneInstant) {
@@ -237,6 +296,35 @@ TEST(SolvePass, UnitSolversBeyondTheCapStayOutOfTheNetwork) {
   ExpectActivity(world, "Project", 0.0, 1.0);
   EXPECT_TRUE(world.Tree()["G99C999"]->WriteLog().empty());
   EXPECT_FALSE(trace.lines.empty());
+  EXPECT_EQ(warning.Text(), VKTSolversLeftOutWarningText().Text() + "\n100");
+}
+
+// Project { A 2, B 3 { B1 4, B2 5 } } with a limit of 2: A and B are in the
+// network, B1 and B2 are left out, and every solve of the driver says how
+// many, in the model and in the results.
+TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
+  const ScopedMaxUnitSolvers limit(2);
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
+                       .Precedence("A", "B")
+                       .Build());
+  world.Service().LinkSolvers();
+  TraceCapture trace;
+  const std::string expected = VKTSolversLeftOutWarningText().Text() + "\n2";
+
+  ORXUnicodeString warning("before");
+  world.Service().FullSolve(warning);
+  EXPECT_EQ(warning.Text(), expected);
+  EXPECT_EQ(world.Solver("A")->GetEndTime(TimeType), 2.0);
+  EXPECT_TRUE(world.Tree()["B1"]->WriteLog().empty());
+  EXPECT_EQ(trace.LinesStartingWith("Unit solvers left out of the network beyond the first 2"),
+            std::vector<std::string>(14, "Unit solvers left out of the network beyond the first 2"));
+
+  ORXHashObject results;
+  warning = ORXUnicodeString("before");
+  world.Service().FullSolve(1, results, warning);
+  EXPECT_EQ(warning.Text(), expected);
+  ReleaseResults(results);
 }
 
 TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {

@@ -1,5 +1,6 @@
 // Times into Velt values and back: truncation toward zero, the rounding of
-// read-back values to steps of 1e-5, and inputs that do not fit in 64 bits.
+// read-back values to steps of 1e-5, over the whole 64-bit range, and the
+// refusal of times that do not fit in it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,8 +32,6 @@ TEST_F(VeltValueTest, TimesScaleAndTruncateTowardZero) {
     double time;
     std::int64_t expected;
   };
-  constexpr std::int64_t saturated = VKTTimeSolverService::MaximumVeltMagnitude;
-  const double infinity = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {2.5, 25000000},
       {1.5e-7, 1},
@@ -40,16 +39,29 @@ TEST_F(VeltValueTest, TimesScaleAndTruncateTowardZero) {
       {1e-7, 1},
       {5e-8, 0},
       {0.0, 0},
-      {900000000.0, 9000000000000000},
-      {infinity, saturated},
-      {-infinity, -saturated},
-      {1e300, saturated},
-      {-1e300, -saturated},
-      {std::nan(""), 0},
+      {1e9, 10000000000000000},
+      {2e9, 20000000000000000},
+      {1e11, 1000000000000000000},
+      {-1e11, -1000000000000000000},
+      {9.2e11, 9200000000000000000},
+      {-9.2e11, -9200000000000000000},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.time);
-    EXPECT_EQ(service->ToVeltValue(testCase.time), testCase.expected);
+    std::int64_t value = -7;
+    ASSERT_TRUE(service->ToVeltValue(testCase.time, value));
+    EXPECT_EQ(value, testCase.expected);
+  }
+}
+
+// 9.3e11 time units are 9.3e18 Velt units, beyond 2^63 - 1 (about 9.22e18).
+TEST_F(VeltValueTest, TimesBeyondTheSixtyFourBitRangeAreRefused) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const double time : {9.3e11, -9.3e11, 1e300, -1e300, infinity, -infinity, std::nan("")}) {
+    SCOPED_TRACE(time);
+    std::int64_t value = -7;
+    EXPECT_FALSE(service->ToVeltValue(time, value));
+    EXPECT_EQ(value, -7);
   }
 }
 
@@ -64,6 +76,9 @@ TEST_F(VeltValueTest, ValuesReadBackInStepsOfTheRounding) {
       {-150, -1e-5},
       {99, 0.0},
       {25000049, 2.5},
+      {10000000000000000, 1e9},
+      {1000000000000000099, 1e11},
+      {-1000000000000000099, -1e11},
       {std::numeric_limits<std::int64_t>::max(), 922337203685.47754},
       {std::numeric_limits<std::int64_t>::min(), -922337203685.47754},
   };
@@ -72,4 +87,6 @@ TEST_F(VeltValueTest, ValuesReadBackInStepsOfTheRounding) {
     EXPECT_DOUBLE_EQ(service->FromVeltValue(testCase.value), testCase.expected);
   }
   EXPECT_EQ(service->FromVeltValue(199), 1e-5);
+  EXPECT_EQ(service->FromVeltValue(10000000000000000), 1e9);
+  EXPECT_EQ(service->FromVeltValue(1000000000000000099), 1e11);
 }

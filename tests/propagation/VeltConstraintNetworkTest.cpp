@@ -15,8 +15,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string SaturatedValue = std::to_string(VKTTimeSolverService::MaximumVeltMagnitude);
-
 // Names the solvers of the listed activities "1", "2", ... in that order, as
 // a pass names its breadth-first list.
 void NameInOrder(SolveWorld& world, const std::vector<std::string>& activities) {
@@ -83,7 +81,8 @@ TEST(HierarchyConstraints, TopStatesOnlyItsStartWhateverItsBoundAndLength) {
   EXPECT_EQ(HierarchyOf(instant), (Lines{"RestrictInstant 1 [0, +inf)"}));
 }
 
-TEST(HierarchyConstraints, LeafLengthIsTruncatedAndSaturated) {
+// A length that does not fit in 64 bits is left out (the pass then fails).
+TEST(HierarchyConstraints, LeafLengthIsTruncatedTowardZero) {
   struct Case {
     double duration;
     std::string expectedLength;  // empty: no length restriction
@@ -97,8 +96,11 @@ TEST(HierarchyConstraints, LeafLengthIsTruncatedAndSaturated) {
       {0.0, ""},
       {-2.0, ""},
       {std::nan(""), ""},
-      {infinity, "[" + SaturatedValue + ", " + SaturatedValue + "]"},
-      {1e300, "[" + SaturatedValue + ", " + SaturatedValue + "]"},
+      {1e9, "[10000000000000000, 10000000000000000]"},
+      {1e11, "[1000000000000000000, 1000000000000000000]"},
+      {9.3e11, ""},
+      {infinity, ""},
+      {1e300, ""},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.duration);
@@ -123,7 +125,9 @@ TEST(HierarchyConstraints, OnlyAPositiveLowerBoundRestrictsTheStart) {
       {std::nan(""), ""},
       {1e-9, "[0, +inf)"},  // positive, but scales to 0
       {2.0, "[20000000, +inf)"},
-      {std::numeric_limits<double>::infinity(), "[" + SaturatedValue + ", +inf)"},
+      {2e9, "[20000000000000000, +inf)"},
+      {9.3e11, ""},  // does not fit in 64 bits: left out
+      {std::numeric_limits<double>::infinity(), ""},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.bound);
@@ -218,7 +222,10 @@ TEST(PrecedenceConstraints, EachKindAndDelayModeGivesItsCodeAndLag) {
       {EndEnd, 2.0, 2, "Relation 2 -> 3 code 7 [20000000, 20000000]"},
       // An empty lag reaches the manager as it is; the propagation fails.
       {StartStart, -1.0, 1, "Relation 2 -> 3 code 4 [0, -10000000]"},
-      {EndEnd, std::nan(""), 0, "Relation 2 -> 3 code 7 [0, +inf)"},
+      {EndEnd, 1e11, 0, "Relation 2 -> 3 code 7 [1000000000000000000, +inf)"},
+      // A delay that does not fit in 64 bits is left out (the pass then fails).
+      {EndEnd, std::nan(""), 0, ""},
+      {DelayPrecedence, 9.3e11, 0, ""},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.expected);
@@ -232,7 +239,8 @@ TEST(PrecedenceConstraints, EachKindAndDelayModeGivesItsCodeAndLag) {
       case StartStart: b->AddStartStartLink(a, testCase.delay, testCase.mode); break;
       case EndEnd: b->AddEndEndLink(a, testCase.delay, testCase.mode); break;
     }
-    EXPECT_EQ(PrecedencesOf(world), Lines{testCase.expected});
+    const Lines expected = testCase.expected.empty() ? Lines{} : Lines{testCase.expected};
+    EXPECT_EQ(PrecedencesOf(world), expected);
   }
 }
 
@@ -296,7 +304,8 @@ TEST(PrecedenceConstraints, LagsMatchWhatTheFindersAnswer) {
   RecordingVeltManager reference;
   VKTTimeSolverService& service = world.Service();
   auto lagOf = [&](double recordedDelay, int recordedMode) {
-    const std::int64_t value = service.ToVeltValue(recordedDelay);
+    std::int64_t value = 0;
+    EXPECT_TRUE(service.ToVeltValue(recordedDelay, value));
     ORXVeltValueInterval lag;
     if (recordedMode == 1) {
       lag.SetMin(ORXVeltValue(0));

@@ -1,12 +1,15 @@
 #include "CommandLine.h"
 
+#include <charconv>
 #include <cstddef>
+#include <system_error>
 
 namespace {
 
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
-                                    "--gantt",        "--html",      "--start-date", "--time-unit"};
+                                    "--gantt",        "--html",      "--start-date", "--time-unit",
+                                    "--max-activities"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -55,6 +58,17 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
       error = "--format: expected table, csv or json, not \"" + value + "\"";
       return false;
     }
+    return true;
+  }
+  if (option == "--max-activities") {
+    int limit = 0;
+    const char* end = value.data() + value.size();
+    const std::from_chars_result parsed = std::from_chars(value.data(), end, limit);
+    if (parsed.ec != std::errc() || parsed.ptr != end || limit < 1) {
+      error = "--max-activities: expected a positive whole number, not \"" + value + "\"";
+      return false;
+    }
+    options.maxActivities = limit;
     return true;
   }
   if (option == "--output") {
@@ -201,6 +215,8 @@ Options:
   --time-unit days|hours|minutes
                                the length of one time unit for the dates (days by
                                default)
+  --max-activities N           solve at most N activities below the root (all by
+                               default); those left out make a warning
   --trace                      print the solver's trace lines on standard error
   --help                       print this help and exit
   --version                    print the version and exit

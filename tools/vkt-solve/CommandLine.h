@@ -25,6 +25,8 @@ struct SolveOptions {
   std::string startDate;
   std::optional<ScheduleTimeUnit> timeUnit;
   std::optional<ScheduleCalendar> calendar;
+  // --max-activities N: the solver takes at most N activities below the root.
+  std::optional<int> maxActivities;
   bool trace = false;
   bool help = false;
   bool version = false;

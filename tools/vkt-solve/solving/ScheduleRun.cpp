@@ -1,5 +1,7 @@
 #include "ScheduleRun.h"
 
+#include <limits>
+
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
 #include "ModelFile.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr const char* preferenceRepository = "VKTGanttChartPreferences";
 constexpr const char* timeDisplayedKey = "TimeDisplayed";
+constexpr const char* solverPreferences = "VKTTimeSolverPreferences";
+constexpr const char* maxUnitSolversKey = "MaxUnitSolvers";
 
 // The preference "TimeDisplayed" of the model for the time of one run: the
 // repository exists only when the model gives the value, and is gone after.
@@ -30,11 +34,26 @@ class TimeDisplayedPreference {
   }
 };
 
+// The limit of unit solvers in the library for the time of one run: the
+// option's, or else one that takes every activity of the model.
+class UnitSolverLimit {
+ public:
+  explicit UnitSolverLimit(std::optional<int> maxActivities) {
+    ORXSysPreferenceRepository::CreatePreferenceRepository(solverPreferences)
+        ->WritePreference(maxUnitSolversKey,
+                          maxActivities.value_or(std::numeric_limits<int>::max()));
+  }
+  UnitSolverLimit(const UnitSolverLimit&) = delete;
+  UnitSolverLimit& operator=(const UnitSolverLimit&) = delete;
+  ~UnitSolverLimit() { ORXSysPreferenceRepository::DeletePreferenceRepository(solverPreferences); }
+};
+
 }  // namespace
 
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
                  std::ostream* traceEcho, ScheduleReport& report, std::string& error) {
   const TimeDisplayedPreference preference(model.timeDisplayed);
+  const UnitSolverLimit limit(options.maxActivities);
   const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
   const ModelActivities activities(model);
   ScheduleTree tree(model, activities);
