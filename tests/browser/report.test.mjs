@@ -274,19 +274,29 @@ describe('large generated models', () => {
   test('a 100,000-activity report scrolls a frame at a time', async () => {
     const expected = report('generated-100000', writeModel('generated-100000', generatedModel(100000)));
     const { page, settled, openMs } = await open(expected.file);
-    const frames = await page.evaluate(async () => {
+    // A fast scroll: 240 pixels (ten rows) every frame, for two seconds.
+    const gaps = await page.evaluate(() => new Promise((resolve) => {
       const viewport = document.getElementById('viewport');
       const times = [];
-      for (let step = 0; step < 60; step++) {
-        const started = performance.now();
-        viewport.scrollTop += 2000;
-        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        times.push(performance.now() - started);
-      }
-      return times.sort((a, b) => a - b);
-    });
-    const median = frames[frames.length >> 1];
-    console.log(`100,000 activities: open ${openMs.toFixed(0)} ms; scroll step (two frames) median ${median.toFixed(1)} ms, worst ${frames[frames.length - 1].toFixed(1)} ms`);
+      let last = performance.now();
+      const step = (now) => {
+        times.push(now - last);
+        last = now;
+        viewport.scrollTop += 240;
+        if (times.length < 120) requestAnimationFrame(step);
+        else resolve(times.slice(1).sort((a, b) => a - b));
+      };
+      requestAnimationFrame(step);
+    }));
+    const median = gaps[gaps.length >> 1];
+    const slowest = gaps[gaps.length - 1];
+    console.log(`100,000 activities: open ${openMs.toFixed(0)} ms; time between frames while scrolling: median ${median.toFixed(1)} ms, ` +
+      `95th percentile ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms (60 frames a second: 16.7 ms)`);
+    const shown = await presentRows(page);
+    const visibleIds = expected.ids.filter((id) => !/^g\d*9-t/.test(id));
+    const top = visibleIds.indexOf(shown[0]);
+    assert.deepEqual(shown, visibleIds.slice(top, top + shown.length), 'the rows drawn are the ones scrolled to');
+    assert.ok(top > 1000, `scrolled far: ${top}`);
     assert.ok(await page.locator('.row').count() < 150);
     await settled();
     await page.close();

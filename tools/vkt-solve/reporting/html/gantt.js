@@ -20,7 +20,11 @@ class GanttView {
     this.hovered = -1;
     this.showCritical = true;
     this.criticalLinks = [];
-    this.pool = [];
+    // the drawn row elements by row, and elements free for reuse
+    this.drawn = new Map();
+    this.spare = [];
+    this.version = 0;
+    this.axisKey = '';
     this.window = { first: 0, last: 0 };
     this.links = new LinkLayer(elements.links);
     this.pending = false;
@@ -81,9 +85,14 @@ class GanttView {
     this.invalidate();
   }
 
-  // Draws again at the next frame.
+  // Draws everything again at the next frame.
   invalidate() {
-    this.version = (this.version ?? 0) + 1;
+    this.version += 1;
+    this.requestRender();
+  }
+
+  // Draws at the next frame; rows already drawn and unchanged are kept.
+  requestRender() {
     if (this.pending) return;
     this.pending = true;
     requestAnimationFrame(() => {
@@ -115,34 +124,47 @@ class GanttView {
     this.renderLinks();
   }
 
+  // Keeps the elements of rows that stay on screen (moving them when the
+  // rows above changed), frees those that left, and fills the new ones.
   renderRows(first, last) {
-    const container = this.elements.rows;
     const shown = this.schedule.visible;
-    while (this.pool.length < last - first) {
-      const element = document.createElement('div');
-      container.appendChild(element);
-      this.pool.push(element);
+    for (const [row, element] of this.drawn) {
+      const place = this.schedule.visibleIndex[row];
+      if (place >= first && place < last) continue;
+      this.drawn.delete(row);
+      element.hidden = true;
+      this.spare.push(element);
     }
-    for (let slot = 0; slot < this.pool.length; slot++) {
-      const element = this.pool[slot];
-      const place = first + slot;
-      if (place >= last) {
-        if (!element.hidden) element.hidden = true;
-        element.rowIndex = -1;
+    for (let place = first; place < last; place++) {
+      const row = shown[place];
+      let element = this.drawn.get(row);
+      if (element === undefined) {
+        element = this.spare.pop();
+        if (element === undefined) {
+          element = document.createElement('div');
+          this.elements.rows.appendChild(element);
+        }
+        this.drawn.set(row, element);
+      } else if (element.version === this.version) {
+        if (element.place !== place) this.place(element, place);
         continue;
       }
-      const row = shown[place];
       element.hidden = false;
-      if (element.rowIndex === row && element.version === this.version && element.place === place) continue;
-      element.rowIndex = row;
       element.version = this.version;
-      element.place = place;
-      this.fillRow(element, row, place);
+      this.fillRow(element, row);
+      this.place(element, place);
     }
   }
 
+  // Puts a row element at its place among the shown rows.
+  place(element, place) {
+    element.place = place;
+    element.style.top = `${place * rowHeight}px`;
+    element.classList.toggle('odd', place % 2 === 1);
+  }
+
   // One row: the name with its fold toggle, and the bar with its float.
-  fillRow(element, row, place) {
+  fillRow(element, row) {
     const schedule = this.schedule;
     const span = schedule.span(this.type, row);
     const hasChildren = schedule.hasChildren(row);
@@ -155,7 +177,6 @@ class GanttView {
       else kind = 'task';
     }
     let classes = `row ${kind}`;
-    if (place % 2 === 1) classes += ' odd';
     if (schedule.isFake(row)) classes += ' fake';
     if (schedule.isCollapsed(row)) classes += ' collapsed-activity';
     if (schedule.inLoop(row)) classes += ' in-loop';
@@ -164,7 +185,6 @@ class GanttView {
     element.className = classes;
     element.dataset.activityId = schedule.ids[row];
     element.dataset.row = String(row);
-    element.style.top = `${place * rowHeight}px`;
 
     const indent = Math.min(schedule.depth[row], deepestIndentedLevel) * indentPerLevel;
     const folded = schedule.folded[row] === 1;
@@ -191,7 +211,11 @@ class GanttView {
     element.innerHTML = `<div class="name" style="padding-left:${indent + 4}px">${toggle}<span class="label">${name}</span>${marks}</div><div class="track">${bar}</div>`;
   }
 
+  // The ticks and grid lines, drawn again only when the scale changed.
   renderAxis() {
+    const key = `${this.scale.left} ${this.scale.pixelsPerUnit} ${this.scale.width} ${this.nameWidth}`;
+    if (key === this.axisKey) return;
+    this.axisKey = key;
     const ticks = this.scale.ticks(this.schedule.calendar);
     let axis = '';
     let grid = '';
@@ -221,7 +245,7 @@ class GanttView {
 
   listen() {
     const viewport = this.elements.viewport;
-    viewport.addEventListener('scroll', () => this.invalidate(), { passive: true });
+    viewport.addEventListener('scroll', () => this.requestRender(), { passive: true });
     window.addEventListener('resize', () => this.invalidate());
 
     let drag = null;
