@@ -211,6 +211,10 @@ describe('the example project', () => {
     await drawn(page);
     const panned = await bar();
     assert.ok(Math.abs(panned.x - zoomed.x - 100) < 1, `drag pans by 100 px: ${zoomed.x} -> ${panned.x}`);
+    await page.dblclick('[data-activity-id="framing"] .label');
+    await drawn(page);
+    const spanned = await bar();
+    assert.ok(spanned.width > track.width * 0.9, `a double click spans the activity across: ${spanned.width} of ${track.width}`);
     await page.click('#zoom-fit');
     await drawn(page);
     const labels = await page.$$eval('#axis .tick', (ticks) => ticks.map((tick) => tick.textContent));

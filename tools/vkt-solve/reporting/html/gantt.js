@@ -279,6 +279,15 @@ class GanttView {
       else this.select(row, false);
     });
 
+    // A double click shows the activity's span across the width.
+    viewport.addEventListener('dblclick', (event) => {
+      const row = this.rowOf(event);
+      const span = row < 0 || event.target.closest('.toggle') ? null : this.schedule.span(this.type, row);
+      if (span === null) return;
+      this.scale.fit(span.start, span.end);
+      this.invalidate();
+    });
+
     viewport.addEventListener('pointerover', (event) => {
       const row = this.rowOf(event);
       if (row === this.hovered) return;

@@ -11,6 +11,7 @@ function startReport() {
   const title = schedule.model ? `${schedule.model} — schedule` : 'Schedule';
   document.title = title;
   byId('title').textContent = title;
+  byId('title').title = title;
 
   const view = new GanttView(schedule, {
     viewport: byId('viewport'),
