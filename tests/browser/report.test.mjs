@@ -191,6 +191,17 @@ describe('the example project', () => {
     ]);
     const relations = await page.$$eval('#details .relation', (items) => items.map((item) => item.textContent));
     assert.deepEqual(relations, ['Framing start-start, lag exactly 6', 'Weathertight precedence, lag at least 0']);
+    // hovering adds the links of the activity under the pointer
+    await page.hover('[data-activity-id="landscaping"] .label');
+    await drawn(page);
+    const hovered = await page.$$eval('#links path.link', (paths) => paths.map((link) => `${link.dataset.from}>${link.dataset.to} ${link.getAttribute('class')}`).sort());
+    assert.deepEqual(hovered, [
+      'flooring>landscaping link end-end within focused',
+      'foundation>landscaping link precedence at-least focused',
+      'framing>windows link start-start exactly focused',
+      'landscaping>handover link precedence at-least focused',
+      'windows>dry-in link precedence at-least focused',
+    ]);
   });
 
   test('zoom and pan move the bars; the axis shows dates', async () => {
@@ -221,6 +232,32 @@ describe('the example project', () => {
     assert.ok(labels.some((label) => /^2027/.test(label)), labels.join(' '));
     assert.ok(labels.every((label) => /\d\d-\d\d$/.test(label)), labels.join(' '));
     await opened.settled();
+  });
+});
+
+describe('every solved time type', () => {
+  test('the switch shows the bars and details of the chosen type', async () => {
+    const file = path.join(artefactDir, 'house-all-types.html');
+    const run = solve(['--all-types', '--html', file, '--format', 'csv', house]);
+    assert.equal(run.status, 0, run.messages);
+    // time_type,id,name,start,end for Framing in every type, from the tool's CSV
+    const framing = run.output.split('\n').filter((line) => line.includes(',framing,')).map((line) => line.split(','));
+    assert.equal(framing.length, 14);
+    const { page, settled } = await open(file);
+    const options = await page.$$eval('#time-type option', (elements) => elements.map((option) => option.textContent));
+    assert.deepEqual(options, framing.map((row) => row[0]));
+    await page.click('[data-activity-id="framing"] .label');
+    const widths = new Set();
+    for (const [timeType, , , start, end] of framing) {
+      await page.selectOption('#time-type', { label: timeType });
+      await drawn(page);
+      const facts = await page.$$eval('#details .facts dd', (cells) => cells.map((cell) => cell.textContent));
+      assert.deepEqual(facts.slice(1, 3), [start, end], `time type ${timeType}`);
+      widths.add(Math.round(await page.$eval('[data-activity-id="framing"] .bar', (bar) => bar.getBoundingClientRect().width)));
+    }
+    assert.equal(widths.size, 3, 'three different durations of Framing (types 5 and 12, 7 and 14, the others)');
+    await settled();
+    await page.close();
   });
 });
 
