@@ -4,6 +4,14 @@
 // building the unit-solver tree, of linking it, and of each solve pass, and
 // the process's peak resident memory so far (sizes run in ascending order,
 // so each row shows the peak up to its size).
+//
+// PassAgainstPropagation runs one pass of time type 11 in its three stages
+// and prints, per unit solver of the pass's network, the whole pass next to
+// the propagation of that same network: `propagate_ns` is the pass's own
+// Propagate (which builds the manager's graph), `repropagate_ns` a second
+// Propagate of the same manager on the graph already built, as
+// BM_VeltPropagate measures it. `pass_over_propagate` and
+// `pass_over_repropagate` are the ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -14,6 +22,7 @@
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -112,7 +121,65 @@ void SolveTree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * activityCount);
 }
 
+// Argument: the number of activities.
+void PassAgainstPropagation(benchmark::State& state) {
+  const int activityCount = static_cast<int>(state.range(0));
+  ActivityTree tree = GenerateTree(activityCount);
+  const VKTITimedActivity_var rootActivity(tree.Root());
+  auto* root = new VKTUnitTimeSolver(rootActivity);
+  auto* service = new VKTTimeSolverService(root, 0);
+  service->BuildSolverTree(root);
+  service->LinkSolvers();
+
+  constexpr int timeType = 11;
+  const VKTModelVariant variant;
+  double stateSeconds = 0.0;
+  double propagateSeconds = 0.0;
+  double repropagateSeconds = 0.0;
+  double applySeconds = 0.0;
+  double solverCount = 0.0;
+  bool solved = true;
+  for (auto _ : state) {
+    VKTTimeSolverService::PassNetwork network;
+    auto start = std::chrono::steady_clock::now();
+    service->StatePassNetwork(timeType, variant, network);
+    stateSeconds += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    solved = service->PropagatePassNetwork(network) && solved;
+    propagateSeconds += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    service->ApplyPassResults(network, timeType, variant);
+    applySeconds += SecondsSince(start);
+    // Outside the pass: the same network propagated once more.
+    start = std::chrono::steady_clock::now();
+    network.manager->Propagate(1, 0, 0, false);
+    repropagateSeconds += SecondsSince(start);
+    solverCount = network.solvers.Size();
+  }
+  service->Release();
+  root->Release();
+  if (!solved) state.SkipWithError("a pass failed: the generated network is not consistent");
+
+  const double perSolver = 1e9 / static_cast<double>(state.iterations()) / solverCount;
+  const double passSeconds = stateSeconds + propagateSeconds + applySeconds;
+  state.counters["solvers"] = solverCount;
+  state.counters["state_ns"] = stateSeconds * perSolver;
+  state.counters["apply_ns"] = applySeconds * perSolver;
+  state.counters["pass_ns"] = passSeconds * perSolver;
+  state.counters["propagate_ns"] = propagateSeconds * perSolver;
+  state.counters["repropagate_ns"] = repropagateSeconds * perSolver;
+  state.counters["pass_over_propagate"] = passSeconds / propagateSeconds;
+  state.counters["pass_over_repropagate"] = passSeconds / repropagateSeconds;
+  state.counters["peak_rss_MiB"] = PeakResidentMebibytes();
+}
+
 }  // namespace
+
+BENCHMARK(PassAgainstPropagation)
+    ->ArgName("activities")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(SolveTree)
     ->ArgNames({"activities", "time_types"})

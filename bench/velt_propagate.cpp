@@ -10,6 +10,9 @@
 //   BM_VeltPropagateBindingMaxima/N
 //                                the same with maxima as short as the delays,
 //                                which often pull a predecessor later
+//   BM_VeltLatest/N              PropagateLatest after one Propagate on the
+//                                same network, below the top's earliest end
+//   BM_VeltLatestBindingMaxima/N the same on the network of binding maxima
 //   BM_VeltBuildAndPropagate/N   the whole life of a manager: declarations,
 //                                constraints, Propagate, destruction
 //   BM_TopologicalFloor/N        the floor: one relaxation of every edge of the
@@ -17,7 +20,8 @@
 //                                order (the second differs only in some weights)
 //
 // time_per_point is the time of one iteration divided by N. After the run a
-// line per size gives each Propagate's time over the floor's, from the
+// line per size gives each Propagate's time over the floor's, and the latest
+// values' time over the earliest ones' (Propagate's), from the
 // medians when the run has repetitions (--benchmark_repetitions=5 steadies
 // the ratio on a busy machine).
 #include <benchmark/benchmark.h>
@@ -32,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
 
 namespace {
@@ -200,6 +205,28 @@ void propagateRepeatedly(benchmark::State& state, Maxima maxima) {
 void BM_VeltPropagate(benchmark::State& state) { propagateRepeatedly(state, Maxima::Generous); }
 void BM_VeltPropagateBindingMaxima(benchmark::State& state) { propagateRepeatedly(state, Maxima::Binding); }
 
+void propagateLatestRepeatedly(benchmark::State& state, Maxima maxima) {
+  const int points = static_cast<int>(state.range(0));
+  const std::unique_ptr<ORXVeltManager> manager = stateNetwork(networkOfSize(points, maxima));
+  auto* latest = dynamic_cast<ORXVeltLatestValues*>(manager.get());
+  std::int64_t horizon = 0;
+  if (latest == nullptr || manager->Propagate(1, 0, 0, false) != S_OK ||
+      manager->GetTaskValue("1", ORXVeltTaskEnd, horizon) != S_OK) {
+    state.SkipWithError("the network did not solve");
+    return;
+  }
+  HRESULT result = S_OK;
+  for (auto _ : state) {
+    result = latest->PropagateLatest("1", ORXVeltTaskEnd, horizon);
+    benchmark::ClobberMemory();
+  }
+  if (result != S_OK) state.SkipWithError("the latest values were not found");
+  reportPerPoint(state, points);
+}
+
+void BM_VeltLatest(benchmark::State& state) { propagateLatestRepeatedly(state, Maxima::Generous); }
+void BM_VeltLatestBindingMaxima(benchmark::State& state) { propagateLatestRepeatedly(state, Maxima::Binding); }
+
 void BM_VeltBuildAndPropagate(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const Network& network = networkOfSize(points);
@@ -345,6 +372,8 @@ void BM_TopologicalFloor(benchmark::State& state) {
 
 BENCHMARK(BM_VeltPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltPropagateBindingMaxima)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VeltLatest)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VeltLatestBindingMaxima)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TopologicalFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltBuildAndPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 
@@ -366,17 +395,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void printRatios() const {
-    printRatios("BM_VeltPropagate/", "");
-    printRatios("BM_VeltPropagateBindingMaxima/", ", maxima that bind");
+    printRatios("BM_VeltPropagate/", "BM_TopologicalFloor/", "ratio to floor", "");
+    printRatios("BM_VeltPropagateBindingMaxima/", "BM_TopologicalFloor/", "ratio to floor", ", maxima that bind");
+    printRatios("BM_VeltLatest/", "BM_VeltPropagate/", "latest over earliest", "");
+    printRatios("BM_VeltLatestBindingMaxima/", "BM_VeltPropagateBindingMaxima/", "latest over earliest",
+                ", maxima that bind");
   }
 
-  void printRatios(const std::string& prefix, const char* variant) const {
+  // For every size of `prefix`, its time over the time of `reference` at that size.
+  void printRatios(const std::string& prefix, const std::string& reference, const char* label,
+                   const char* variant) const {
     for (const auto& [name, time] : times_) {
       if (name.rfind(prefix, 0) != 0) continue;
       const std::string size = name.substr(prefix.size());
-      const auto floor = times_.find("BM_TopologicalFloor/" + size);
-      if (floor == times_.end() || floor->second <= 0) continue;
-      std::printf("ratio to floor at %s points%s: %.2f\n", size.c_str(), variant, time / floor->second);
+      const auto referenceTime = times_.find(reference + size);
+      if (referenceTime == times_.end() || referenceTime->second <= 0) continue;
+      std::printf("%s at %s points%s: %.2f\n", label, size.c_str(), variant, time / referenceTime->second);
     }
   }
 

@@ -27,10 +27,11 @@ void WriteEntry(double (&table)[VKTUnitTimeSolver::TimeTableSize], int timeType,
   table[timeType] = value;
 }
 
-// Deletes each list in the order given and clears its pointer.
+// Empties each list in the order given, giving back its storage, and clears
+// its pointer; the list objects themselves go with the node.
 template <class... Lists>
 void DeleteLists(Lists*&... lists) {
-  ((delete lists, lists = nullptr), ...);
+  ((*lists = Lists(), lists = nullptr), ...);
 }
 
 // Empties `children` and appends to `releases` its entries from the last
@@ -49,26 +50,26 @@ void TakeChildrenLastToFirst(ORXRawCollPV& children, std::vector<ORXBaseUnknown*
 
 // An empty node of `activity`: the 19 lists created empty, no name.
 VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity)
-    : _children(new ORXRawCollPV),
+    : _children(&_ownedLists.children),
       _activity(activity),
-      _predecessors(new ORXRawCollPV),
-      _successors(new ORXRawCollPV),
-      _startStartLinks(new ORXRawCollPV),
-      _endEndLinks(new ORXRawCollPV),
-      _delayPredecessors(new ORXRawCollPV),
-      _delaySuccessors(new ORXRawCollPV),
-      _delayPredecessorDelays(new ORXRawColldouble),
-      _delaySuccessorDelays(new ORXRawColldouble),
-      _predecessorDelays(new ORXRawColldouble),
-      _successorDelays(new ORXRawColldouble),
-      _startStartDelays(new ORXRawColldouble),
-      _endEndDelays(new ORXRawColldouble),
-      _delayPredecessorModes(new ORXRawCollint),
-      _delaySuccessorModes(new ORXRawCollint),
-      _predecessorModes(new ORXRawCollint),
-      _successorModes(new ORXRawCollint),
-      _startStartModes(new ORXRawCollint),
-      _endEndModes(new ORXRawCollint) {}
+      _predecessors(&_ownedLists.relations[0]),
+      _successors(&_ownedLists.relations[1]),
+      _startStartLinks(&_ownedLists.relations[2]),
+      _endEndLinks(&_ownedLists.relations[3]),
+      _delayPredecessors(&_ownedLists.relations[4]),
+      _delaySuccessors(&_ownedLists.relations[5]),
+      _delayPredecessorDelays(&_ownedLists.delays[0]),
+      _delaySuccessorDelays(&_ownedLists.delays[1]),
+      _predecessorDelays(&_ownedLists.delays[2]),
+      _successorDelays(&_ownedLists.delays[3]),
+      _startStartDelays(&_ownedLists.delays[4]),
+      _endEndDelays(&_ownedLists.delays[5]),
+      _delayPredecessorModes(&_ownedLists.modes[0]),
+      _delaySuccessorModes(&_ownedLists.modes[1]),
+      _predecessorModes(&_ownedLists.modes[2]),
+      _successorModes(&_ownedLists.modes[3]),
+      _startStartModes(&_ownedLists.modes[4]),
+      _endEndModes(&_ownedLists.modes[5]) {}
 
 // Deletes the relation, delay and mode lists, then gives up the children
 // from the last to the first, then the activity. The releases run from one

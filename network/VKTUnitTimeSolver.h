@@ -96,6 +96,15 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ~VKTUnitTimeSolver() override;
 
  private:
+  // The 19 lists live inside the node, in one allocation with it; the list
+  // pointers below point at them.
+  struct OwnedLists {
+    ORXRawCollPV children;
+    ORXRawCollPV relations[6];
+    ORXRawColldouble delays[6];
+    ORXRawCollint modes[6];
+  };
+  OwnedLists _ownedLists;
   ORXRawCollPV* _children;
   VKTITimedActivity_var _activity;
   ORXRawCollPV* _predecessors;

@@ -1,8 +1,9 @@
 // Collapsed activities: the local solve of a collapsed activity's subtree,
 // and the spreading of its descendants over the collapsed activity's span in
 // the order that solve gives them. An expansion lives only for the spreading
-// that made it: afterwards its unit solvers are released, so that every pass
-// meets a collapsed activity as one leaf with its own duration.
+// that made it: afterwards its unit solvers and every record that its linking
+// made are released, so that every pass meets a collapsed activity as one
+// leaf with its own duration, and a solve leaves the network as it found it.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -39,29 +40,63 @@ const ORXBaseUnknown* ActivityIdentity(VKTUnitTimeSolver& solver) {
   return activity->GetImpl(0);
 }
 
+// Every unit solver below the children at positions after `keptChildren` of
+// `collapsed`, those children included, in breadth-first order and without
+// the cap of the passes, so that nothing of the expansion escapes.
+std::vector<VKTUnitTimeSolver*> ExpansionSolvers(VKTUnitTimeSolver& collapsed, int keptChildren) {
+  std::vector<VKTUnitTimeSolver*> expansion;
+  const ORXRawCollPV* children = ChildrenOf(collapsed);
+  if (children == nullptr) return expansion;
+  for (int position = keptChildren + 1; position <= children->Size(); ++position) {
+    if (VKTUnitTimeSolver* child = SolverAt(*children, position)) expansion.push_back(child);
+  }
+  for (std::size_t head = 0; head < expansion.size(); ++head) {
+    const ORXRawCollPV* grandChildren = ChildrenOf(*expansion[head]);
+    if (grandChildren == nullptr) continue;
+    for (void* entry : *grandChildren) {
+      if (entry != nullptr) expansion.push_back(static_cast<VKTUnitTimeSolver*>(entry));
+    }
+  }
+  return expansion;
+}
+
 // The descendants of one expanded collapsed unit solver, in the order of
-// their local start, with the span they share out.
+// their local start, with the span they share out. `keptChildren` counts the
+// children it had before its expansion: those that editing put there.
 struct SpreadFrame {
-  const ORXBaseUnknown* collapsedActivity = nullptr;
+  VKTUnitTimeSolver* collapsed = nullptr;
+  int keptChildren = 0;
   ORXRawCollPV descendants;
   double spanStart = 0.0;
   double share = 0.0;
   int nextPosition = 1;
 };
 
-// Expands `collapsed`, links and solves its subtree on its own, and orders
-// its descendants by the starts of that solve. Each descendant's share is
-// the span divided by the number of descendants of every level.
+// Expands `collapsed`, links the unit solvers that the expansion created,
+// solves its subtree on its own, and orders its descendants by the starts of
+// that solve. Each descendant's share is the span divided by the number of
+// descendants of every level.
 SpreadFrame ExpandCollapsed(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed,
                             int timeType, const VKTSolveVariant& variant) {
   sortTimeType = timeType;
+  SpreadFrame frame;
+  frame.collapsed = &collapsed;
+  const ORXRawCollPV* children = ChildrenOf(collapsed);
+  frame.keptChildren = children != nullptr ? children->Size() : 0;
   // Expanded children get their whole subtree now; collapsed ones stay
   // leaves until they are spread.
   service.BuildSolverTree(&collapsed);
-  SpreadFrame frame;
-  frame.collapsedActivity = ActivityIdentity(collapsed);
   service.CollectSolvers(&collapsed, frame.descendants);
-  service.LinkSolverList(&frame.descendants);
+
+  // Kept unit solvers were linked, or deliberately not, by the network's
+  // own linking and edits; linking them here would undo those edits.
+  const std::vector<VKTUnitTimeSolver*> created = ExpansionSolvers(collapsed, frame.keptChildren);
+  const SolverSet createdSet(created.begin(), created.end());
+  ORXRawCollPV toLink;
+  for (void* entry : frame.descendants) {
+    if (createdSet.count(static_cast<VKTUnitTimeSolver*>(entry)) != 0) toLink.Append(entry);
+  }
+  service.LinkSolverList(&toLink);
   service.SolveSubTreeNetwork(&collapsed, timeType);
 
   const int count = frame.descendants.Size();
@@ -93,26 +128,6 @@ double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, in
     if (end > start) start = end;
   }
   return start;
-}
-
-// Every unit solver below the children at positions after `keptChildren` of
-// `collapsed`, those children included, in breadth-first order and without
-// the cap of the passes, so that nothing of the expansion escapes.
-std::vector<VKTUnitTimeSolver*> ExpansionSolvers(VKTUnitTimeSolver& collapsed, int keptChildren) {
-  std::vector<VKTUnitTimeSolver*> expansion;
-  const ORXRawCollPV* children = ChildrenOf(collapsed);
-  if (children == nullptr) return expansion;
-  for (int position = keptChildren + 1; position <= children->Size(); ++position) {
-    if (VKTUnitTimeSolver* child = SolverAt(*children, position)) expansion.push_back(child);
-  }
-  for (std::size_t head = 0; head < expansion.size(); ++head) {
-    const ORXRawCollPV* grandChildren = ChildrenOf(*expansion[head]);
-    if (grandChildren == nullptr) continue;
-    for (void* entry : *grandChildren) {
-      if (entry != nullptr) expansion.push_back(static_cast<VKTUnitTimeSolver*>(entry));
-    }
-  }
-  return expansion;
 }
 
 // The relation list that a getter of the unit solver hands out.
@@ -155,28 +170,13 @@ void ForgetReleasedRelations(VKTUnitTimeSolver& holder, const SolverSet& release
   }
 }
 
-// The unit solvers that may hold records on the expansion: the collapsed one
-// itself, the unit solvers it kept below it (linked together with the
-// expansion), and every other unit solver that the expansion's records name
-// (the mirrors that linking put on them).
-std::vector<VKTUnitTimeSolver*> RecordHolders(VKTUnitTimeSolver& collapsed, int keptChildren,
-                                              const std::vector<VKTUnitTimeSolver*>& expansion,
+// The unit solvers outside the expansion that its records name: linking put
+// every record that names the expansion on an expansion unit solver, or as a
+// mirror of one there.
+std::vector<VKTUnitTimeSolver*> RecordHolders(const std::vector<VKTUnitTimeSolver*>& expansion,
                                               const SolverSet& released) {
-  std::vector<VKTUnitTimeSolver*> holders{&collapsed};
-  SolverSet seen{&collapsed};
-  const ORXRawCollPV* children = ChildrenOf(collapsed);
-  for (int position = 1; children != nullptr && position <= keptChildren; ++position) {
-    VKTUnitTimeSolver* kept = SolverAt(*children, position);
-    if (kept != nullptr && seen.insert(kept).second) holders.push_back(kept);
-  }
-  for (std::size_t head = 1; head < holders.size(); ++head) {
-    const ORXRawCollPV* grandChildren = ChildrenOf(*holders[head]);
-    if (grandChildren == nullptr) continue;
-    for (void* entry : *grandChildren) {
-      auto* kept = static_cast<VKTUnitTimeSolver*>(entry);
-      if (kept != nullptr && seen.insert(kept).second) holders.push_back(kept);
-    }
-  }
+  std::vector<VKTUnitTimeSolver*> holders;
+  SolverSet seen;
   for (VKTUnitTimeSolver* solver : expansion) {
     for (const RelationListAccess& access : RelationLists) {
       const ORXRawCollPV* list = access.list(*solver);
@@ -201,7 +201,7 @@ void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapse
   if (expansion.empty()) return;
   const SolverSet released(expansion.begin(), expansion.end());
 
-  for (VKTUnitTimeSolver* holder : RecordHolders(collapsed, keptChildren, expansion, released)) {
+  for (VKTUnitTimeSolver* holder : RecordHolders(expansion, released)) {
     ForgetReleasedRelations(*holder, released);
   }
 
@@ -308,7 +308,8 @@ int VKTTimeSolverService::CompareSolverStart(const void* a, const void* b) {
 // For a collapsed unit solver other than the root: expands it, places each
 // descendant in the order of the local solve (a collapsed descendant spreads
 // its own descendants over its new span before the next one is placed), and
-// then releases the expansion. An explicit stack stands for the nesting.
+// releases each expansion once its descendants are placed, nested ones
+// included. An explicit stack stands for the nesting.
 void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType,
                                            const VKTSolveVariant& variant) {
   if (solver == nullptr) return;
@@ -316,20 +317,18 @@ void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeTy
   // The tree building made the root's children already, collapsed or not.
   if (solver == _rootSolver) return;
 
-  const ORXRawCollPV* children = ChildrenOf(*solver);
-  const int keptChildren = children != nullptr ? children->Size() : 0;
-
   // Activities being spread: a collapsed activity that contains itself
   // through its children is not expanded again inside itself.
   std::unordered_set<const ORXBaseUnknown*> activitiesBeingSpread;
   std::vector<SpreadFrame> frames;
   frames.push_back(ExpandCollapsed(*this, *solver, timeType, variant));
-  activitiesBeingSpread.insert(frames.back().collapsedActivity);
+  activitiesBeingSpread.insert(ActivityIdentity(*solver));
 
   while (!frames.empty()) {
     SpreadFrame& frame = frames.back();
     if (frame.nextPosition > frame.descendants.Size()) {
-      activitiesBeingSpread.erase(frame.collapsedActivity);
+      activitiesBeingSpread.erase(ActivityIdentity(*frame.collapsed));
+      DiscardExpansion(*this, *frame.collapsed, frame.keptChildren);
       frames.pop_back();
       continue;
     }
@@ -340,11 +339,7 @@ void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeTy
     variant.Store(*descendant, timeType, start, start + frame.share);
 
     if (!IsCollapsed(descendant)) continue;
-    if (activitiesBeingSpread.count(ActivityIdentity(*descendant)) != 0) continue;
-    SpreadFrame nested = ExpandCollapsed(*this, *descendant, timeType, variant);
-    activitiesBeingSpread.insert(nested.collapsedActivity);
-    frames.push_back(std::move(nested));
+    if (!activitiesBeingSpread.insert(ActivityIdentity(*descendant)).second) continue;
+    frames.push_back(ExpandCollapsed(*this, *descendant, timeType, variant));
   }
-
-  DiscardExpansion(*this, *solver, keptChildren);
 }

@@ -19,6 +19,13 @@
 
 namespace {
 
+// The decimal text of a position, as "%d" writes it.
+ORXUnicodeString PositionName(int position) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, position);
+  return ORXUnicodeString(std::string(digits, written.ptr));
+}
+
 // The name of the solver's activity; empty for a solver without one.
 std::string ActivityName(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
@@ -37,8 +44,7 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     solver->SetZeroDuration(0);
-    ORXUnicodeString name;
-    name.BuildFromNum(position, "%d");
+    const ORXUnicodeString name = PositionName(position);
     const ORXRawCollPV* children = ChildrenOf(*solver);
     const bool hasChildren = children != nullptr && children->Size() > 0;
     if (hasChildren || solver->GetDuration(timeType) >= VKTTimeSolverService::InstantThreshold) {
@@ -118,21 +124,48 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
   return RunPass(timeType, VKTResultsVariant(results), warning);
 }
 
-// One pass: collect, reset, declare, constrain, propagate, then read back,
-// align and spread collapsed activities, or explain the failure. Answers
-// E_FAIL when the manager finds no solution.
+// One pass: the network of the time type is stated, propagated, and then
+// its values are applied, or the failure is explained. Answers E_FAIL when
+// the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
   // A delay-mode or out-of-range report counts only for the pass that makes it.
   _passReportedDelayMode = false;
   _passRefusedValue = false;
+  PassNetwork network;
+  if (!StatePassNetwork(timeType, variant, network)) return S_OK;
+  // A value that does not fit in the network fails the pass before any
+  // propagation, as a failed one: the reset is what the activities keep.
+  if (_refusedValue) {
+    _passRefusedValue = true;
+    ReportRefusedValue(warning);
+    return E_FAIL;
+  }
+  if (!PropagatePassNetwork(network)) {
+    ReportFailure(*network.manager, network.solvers, warning);
+    return E_FAIL;
+  }
+  ApplyPassResults(network, timeType, variant);
+  // The solved part stands, but the caller hears of what was left out.
+  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
+  return S_OK;
+}
+
+// Collects the unit solvers (root first), marks them as this network's,
+// resets their times, declares them and states hierarchy and relations,
+// noting the first value that does not fit. False, with nothing stated,
+// when no manager could be created.
+bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
+                                            PassNetwork& network) {
   _refusedValue.reset();
   _solversLeftOut = 0;
-  std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
-  ORXRawCollPV solvers;
-  if (_rootSolver != nullptr) CollectSolvers(_rootSolver, solvers);
-  if (manager == nullptr) return S_OK;
-  solvers.InsertAt(1, _rootSolver);
+  network.manager.reset(ORXVeltManager::Create(0, 4, false));
+  network.solvers.RemoveAll();
+  if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
+  if (network.manager == nullptr) return false;
+  network.solvers.InsertAt(1, _rootSolver);
+  ORXVeltManager& manager = *network.manager;
+  const ORXRawCollPV& solvers = network.solvers;
 
   // Only the solvers of this list belong to the network; the constraint
   // builders leave out every solver that carries another mark.
@@ -141,33 +174,29 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   // Start 0.0 and each solver's own duration before anything is solved;
   // DeclareSolvers then sets each solver's name and instant flag anew.
   variant.ResetAll(solvers, timeType);
-  DeclareSolvers(*manager, solvers, timeType);
-  AddHierarchyConstraints(manager.get(), timeType, _rootSolver, nullptr);
-  AddPrecedenceConstraints(manager.get(), &solvers);
-  // A value that does not fit in the network fails the pass before any
-  // propagation, as a failed one: the reset is what the activities keep.
-  if (_refusedValue) {
-    _passRefusedValue = true;
-    ReportRefusedValue(warning);
-    return E_FAIL;
-  }
+  DeclareSolvers(manager, solvers, timeType);
+  AddHierarchyConstraints(&manager, timeType, _rootSolver, nullptr);
+  AddPrecedenceConstraints(&manager, &network.solvers);
+  return true;
+}
 
-  manager->Propagate(1, 0, 0, false);
+// Propagates the stated network; true when the manager found values.
+bool VKTTimeSolverService::PropagatePassNetwork(PassNetwork& network) {
+  network.manager->Propagate(1, 0, 0, false);
   int status = 0;
-  if (FAILED(manager->GetSolveStatus(status))) status = -1;
-  if (status != 0) {
-    ReportFailure(*manager, solvers, warning);
-    return E_FAIL;
-  }
+  if (FAILED(network.manager->GetSolveStatus(status))) status = -1;
+  return status == 0;
+}
 
-  ReadBackSolvers(*manager, solvers, timeType, variant);
+// Reads the solved values back, aligns parents on their children and
+// spreads the collapsed activities.
+void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
+                                            const VKTSolveVariant& variant) {
+  ReadBackSolvers(*network.manager, network.solvers, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
+  for (int position = 1; position <= network.solvers.Size(); ++position) {
+    SpreadCollapsed(SolverAt(network.solvers, position), timeType, variant);
   }
-  // The solved part stands, but the caller hears of what was left out.
-  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
-  return S_OK;
 }
 
 // Puts the explanation of a failed propagation into `warning`: for a cycle

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,9 @@
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
 #include "ORXUnicodeString.h"
+#include "ORXVeltManager.h"
 #include "VKTITimedActivity.h"
 
-class ORXVeltManager;
 class VKTUnitTimeSolver;
 class VKTSolveVariant;
 
@@ -53,6 +54,19 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Passes.
   HRESULT SolvePass(int timeType, ORXUnicodeString& warning);
   HRESULT SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning);
+  // The network of one pass: its unit solvers, the root at position 1 and
+  // the rest breadth first, and the manager they are declared to.
+  struct PassNetwork {
+    std::unique_ptr<ORXVeltManager> manager;
+    ORXRawCollPV solvers;
+  };
+  // The stages of a pass. StatePassNetwork collects, resets, declares and
+  // constrains (false when no manager could be created); PropagatePassNetwork
+  // answers whether the manager found values; ApplyPassResults reads them
+  // back, aligns and spreads.
+  bool StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
+  bool PropagatePassNetwork(PassNetwork& network);
+  void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
   // The unit solvers below `start`, breadth first, `start` left out, at most
   // MaximumUnitSolvers() of them; the number of those left out is added to
   // the count of the current pass.
@@ -62,6 +76,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
+  // Makes a new network mark current and gives it to every unit solver of `solvers`.
+  void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Reads every unit solver's solved start and end back and stores them.
   void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                        const VKTSolveVariant& variant) const;
@@ -117,6 +133,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool GetDelayModeWarned() const { return _delayModeWarned; }
   bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
   bool GetPassRefusedValue() const { return _passRefusedValue; }
+  // Whether a network built since the last ForgetRefusedValue met a value
+  // that it could not state; for builders of networks outside the passes.
+  bool HasRefusedValue() const { return _refusedValue.has_value(); }
+  void ForgetRefusedValue() { _refusedValue.reset(); }
   int GetSolversLeftOut() const { return _solversLeftOut; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
@@ -132,8 +152,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
-  // Makes a new network mark current and gives it to every unit solver of `solvers`.
-  void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Puts the out-of-range warning for the refused value into `warning`.
   void ReportRefusedValue(ORXUnicodeString& warning) const;
   // Puts the warning for the unit solvers left out by the walks into `warning`.

@@ -40,6 +40,9 @@ struct DifferenceGraph {
   std::span<const std::int32_t> partners;
   std::span<const Time> partnerWeights;
   std::vector<Time> partnerWeightStorage;
+  // Whether every edge is turned around (the graph of negated values), so
+  // that a task's end comes before its start in the usual order.
+  bool turned = false;
 
   std::int32_t pointCount() const {
     return firstInEdge.empty() ? 0 : static_cast<std::int32_t>(firstInEdge.size()) - 1;

@@ -61,8 +61,10 @@ bool EarliestTimeSolver::startQuickly() {
 // Roots are taken in an order that is topological for the usual shape of a
 // network, tasks declared parent before child: first every point in
 // declaration order except the ends whose partner edge comes from their start,
-// then those ends in reverse order, children's ends before their parent's. Any
-// order gives the same values; this one lets the walk rarely go deep.
+// then those ends in reverse order, children's ends before their parent's. A
+// turned graph takes that sequence backwards: first the ends of tasks of free
+// length in declaration order, then every other point in reverse. Any order
+// gives the same values; these let the walk rarely go deep.
 //
 // Edges set aside are checked as the run goes, so that a quick run that cannot
 // succeed gives up early: after at least kDeferredCheckInterval roots, and no
@@ -70,6 +72,16 @@ bool EarliestTimeSolver::startQuickly() {
 bool EarliestTimeSolver::run() {
   const std::int32_t pointCount = graph_.pointCount();
   const std::int32_t* const partners = graph_.partners.data();
+  const bool turned = graph_.turned;
+  // Whether the first loop leaves the point to the second: an end with a
+  // partner edge from its start; on a turned graph, any point but the end of
+  // a task of free length.
+  const auto leftToSecondLoop = [&](std::int32_t point) {
+    const bool endAfterStart = point > 0 && partners[point] == point - 1 &&
+                               graph_.hasPartnerEdge(turned ? point - 1 : point);
+    if (!turned) return endAfterStart;
+    return !endAfterStart || graph_.isPaired(point);
+  };
   std::int32_t untilCheck = kDeferredCheckInterval;
   const auto settle = [&](std::int32_t root) {
     if (!settleRoot(root)) return false;
@@ -79,8 +91,7 @@ bool EarliestTimeSolver::run() {
     return true;
   };
   for (std::int32_t root = 0; root < pointCount; ++root) {
-    const bool endAfterStart = partners[root] == root - 1 && graph_.hasPartnerEdge(root);
-    if (endAfterStart || finished(root)) continue;
+    if (leftToSecondLoop(root) || finished(root)) continue;
     if (!settle(root)) return false;
   }
   for (std::int32_t root = pointCount; root-- > 0;) {

@@ -16,6 +16,18 @@ void makeRoom(std::vector<Item>& items, std::size_t extra) {
   items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
 }
 
+// The position that `name` spells: a decimal from 1 to kMaxPoints without
+// sign or leading zero; 0 for any other name.
+std::int32_t positionOf(std::string_view name) {
+  if (name.empty() || name.size() > 10 || name.front() == '0') return 0;
+  std::int64_t value = 0;
+  for (const char digit : name) {
+    if (digit < '0' || digit > '9') return 0;
+    value = value * 10 + (digit - '0');
+  }
+  return value <= VeltNetwork::kMaxPoints ? static_cast<std::int32_t>(value) : 0;
+}
+
 }  // namespace
 
 VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind) {
@@ -28,12 +40,26 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
   makeRoom(partners_, 2);
   makeRoom(owners_, 2);
   makeRoom(inDegrees_, 2);
-  const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
-  if (!inserted) return DeclareResult::Duplicate;
+  // Names that count 1, 2, 3, ... in declaration order are kept by position,
+  // without a copy of the text or a hash entry; any other name is hashed.
+  const std::int32_t position = positionOf(name);
+  const std::string* text = nullptr;
+  if (position > 0 && static_cast<std::size_t>(position) == byPosition_.size() + 1 &&
+      (byName_.empty() || byName_.find(name) == byName_.end())) {
+    makeRoom(byPosition_, 1);
+    byPosition_.push_back(variableCount());
+  } else {
+    if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
+      return DeclareResult::Duplicate;
+    }
+    const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
+    if (!inserted) return DeclareResult::Duplicate;
+    text = &entry->first;
+  }
 
   const std::int32_t variable = variableCount();
   const std::int32_t firstPoint = pointCount();
-  variables_.push_back(Variable{&entry->first, firstPoint, kind, false});
+  variables_.push_back(Variable{text, position, firstPoint, kind, false});
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
     lowerBounds_.push_back(Arithmetic::kUnset);
     upperBounds_.push_back(Arithmetic::kMaxTime);
@@ -54,8 +80,19 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
 }
 
 std::int32_t VeltNetwork::find(std::string_view name) const {
+  const std::int32_t position = positionOf(name);
+  if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
+    return byPosition_[static_cast<std::size_t>(position) - 1];
+  }
+  if (byName_.empty()) return -1;
   const auto entry = byName_.find(name);
   return entry == byName_.end() ? -1 : entry->second;
+}
+
+std::string VeltNetwork::name(std::int32_t variable) const {
+  const Variable& entry = variables_[variable];
+  if (entry.name != nullptr) return *entry.name;
+  return std::to_string(entry.position);
 }
 
 std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
@@ -129,14 +166,35 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
 }
 
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
-  const std::int32_t count = pointCount();
   lendPartners(graph);
+  graph.turned = false;
+  fillAllEdges(inDegrees_, false, graph);
+}
+
+void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
+  std::vector<std::int32_t> outDegrees(static_cast<std::size_t>(count), 0);
+  for (const Edge& edge : edges_) ++outDegrees[edge.source];
+  // Turned around, the partner edge into a point is the one out of it.
+  graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
+  for (std::int32_t point = 0; point < count; ++point) {
+    const std::int32_t partner = partners_[point];
+    if (partner != DifferenceGraph::kNoPartner) graph.partnerWeightStorage[point] = partnerWeights_[partner];
+  }
+  graph.partners = partners_;
+  graph.partnerWeights = graph.partnerWeightStorage;
+  graph.turned = true;
+  fillAllEdges(outDegrees, true, graph);
+}
+
+void VeltNetwork::fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
   graph.firstInEdge.resize(static_cast<std::size_t>(count) + 1);
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
-    total += inDegrees_[point];
+    total += rowSizes[point];
     graph.firstInEdge[point] = total;
   }
   graph.firstInEdge[count] = total;
@@ -144,8 +202,9 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
-    const std::int32_t position = --graph.firstInEdge[edge.target];
-    graph.setInEdge(position, edge.source, edge.weight, static_cast<std::int32_t>(index));
+    const std::int32_t row = turned ? edge.source : edge.target;
+    const std::int32_t position = --graph.firstInEdge[row];
+    graph.setInEdge(position, turned ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
     graph.fromMaximum[static_cast<std::size_t>(position)] = origins_[index].upperEnd;
   }
 }
@@ -170,6 +229,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.firstInEdge[count] = total;
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
+  graph.turned = reversed;
   graph.resizeInEdges(total);
   graph.fromMaximum.clear();
   for (std::size_t index = edges_.size(); index-- > 0;) {

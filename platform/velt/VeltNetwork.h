@@ -82,12 +82,14 @@ class VeltNetwork {
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
   std::int32_t pointCount() const { return static_cast<std::int32_t>(owners_.size()); }
   Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
-  const std::string& name(std::int32_t variable) const { return *variables_[variable].name; }
+  std::string name(std::int32_t variable) const;
   std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
   std::int32_t endPoint(std::int32_t variable) const {
     return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
   }
   std::int32_t ownerOf(std::int32_t point) const { return owners_[point]; }
+  // Per point, the other point of its task, or DifferenceGraph::kNoPartner.
+  const std::vector<std::int32_t>& partnerList() const { return partners_; }
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
@@ -111,6 +113,10 @@ class VeltNetwork {
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
+  // All edges turned around (the graph of the negated values), each as an
+  // in-edge of its source, task lengths included: the earliest values of that
+  // graph are minus the latest values of this network.
+  void buildTurnedGraph(DifferenceGraph& graph) const;
   // Points the graph's partners and partner weights at the network's own.
   void lendPartners(DifferenceGraph& graph) const {
     graph.partners = partners_;
@@ -127,17 +133,25 @@ class VeltNetwork {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
+  // A variable named by its position in the count 1, 2, 3, ... has no text
+  // of its own: its name is the decimal of `position`.
   struct Variable {
     const std::string* name;
+    std::int32_t position;
     std::int32_t firstPoint;
     Kind kind;
     bool lengthRestricted;
   };
 
   void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
+  // Every edge as an in-edge of its target, or with `turned` of its source,
+  // given each row's size.
+  void fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range);
 
   std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;
+  // byPosition_[p - 1] is the variable named by the decimal of p.
+  std::vector<std::int32_t> byPosition_;
   std::vector<Variable> variables_;
   // Per point. The partner is the other point of a task; partnerWeights holds
   // the weight of the in-edge from it: for an end, the least length; for a

@@ -1,5 +1,6 @@
 #include "VeltPropagator.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace {
 
 using Arithmetic = TimeArithmetic;
 using Path = VeltErrorReport::Path;
+// Wide enough for a difference of two times less a weight.
+__extension__ typedef __int128 WideTime;
 
 TimeRange toTimeRange(const ORXVeltValueInterval& interval) {
   TimeRange range;
@@ -140,6 +143,7 @@ HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, 
   errors_.clear();
   values_.clear();
   valuesInSolver_ = false;
+  latestComputed_ = false;
   status_ = kStatusFailed;
   try {
     if (!solve()) {
@@ -295,6 +299,65 @@ HRESULT VeltPropagator::GetInstantValue(const char* name, std::int64_t& value) c
 }
 
 const std::vector<ORXVeltError>& VeltPropagator::GetErrors() const { return errors_; }
+
+HRESULT VeltPropagator::PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) {
+  latestComputed_ = false;
+  const std::int32_t variable = name == nullptr ? -1 : network_.find(name);
+  if (variable < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskEnd) return E_INVALIDARG;
+  const std::int32_t point = part == ORXVeltTaskStart ? network_.startPoint(variable) : network_.endPoint(variable);
+  if (status_ != kStatusSolved || point >= solvedPointCount_) return E_FAIL;
+  return answerOf([&] {
+    latestComputed_ = latest_.compute(network_, point, horizon);
+    return latestComputed_ ? S_OK : E_FAIL;
+  });
+}
+
+HRESULT VeltPropagator::latestValueAt(std::int32_t point, std::int64_t& value) const {
+  value = 0;
+  if (!latestComputed_ || point >= latest_.pointCount() || !latest_.hasValue(point)) return E_FAIL;
+  value = latest_.value(point);
+  return S_OK;
+}
+
+HRESULT VeltPropagator::GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const {
+  value = 0;
+  const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
+  if (task < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskEnd) return E_INVALIDARG;
+  return latestValueAt(part == ORXVeltTaskStart ? network_.startPoint(task) : network_.endPoint(task), value);
+}
+
+HRESULT VeltPropagator::GetLatestInstantValue(const char* name, std::int64_t& value) const {
+  value = 0;
+  const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
+  if (instant < 0) return E_INVALIDARG;
+  return latestValueAt(network_.startPoint(instant), value);
+}
+
+// Reads the out-edges of the variable's points from the turned graph, whose
+// in-edges they are; sums are taken in 128 bits and the least is clamped to
+// the range of times.
+HRESULT VeltPropagator::GetSlackToOthers(const char* name, std::int64_t& slack) const {
+  slack = 0;
+  const std::int32_t variable = name == nullptr ? -1 : network_.find(name);
+  if (variable < 0) return E_INVALIDARG;
+  const std::int32_t end = network_.endPoint(variable);
+  if (!latestComputed_ || end >= latest_.pointCount()) return E_FAIL;
+  const DifferenceGraph& turned = latest_.turnedGraph();
+  bool found = false;
+  WideTime least = 0;
+  for (std::int32_t point = network_.startPoint(variable); point <= end; ++point) {
+    for (std::int32_t i = turned.firstInEdge[point]; i < turned.firstInEdge[point + 1]; ++i) {
+      const std::int32_t target = turned.inSources[i];
+      if (network_.ownerOf(target) == variable) continue;
+      const WideTime room = static_cast<WideTime>(valueAt(target)) - valueAt(point) - turned.inWeights[i];
+      if (!found || room < least) least = room;
+      found = true;
+    }
+  }
+  if (!found) return S_FALSE;
+  slack = static_cast<Time>(std::clamp<WideTime>(least, Arithmetic::kMinTime, Arithmetic::kMaxTime));
+  return S_OK;
+}
 
 }  // namespace velt
 

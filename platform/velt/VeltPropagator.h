@@ -33,6 +33,10 @@
 // takes the latest value those allow; the rest take the earliest values the
 // constraints give them when each of them is at least 0. All constraints hold.
 //
+// Latest values (ORXVeltLatestValues): PropagateLatest solves the network
+// again for the greatest values below a horizon, on the edges turned around
+// (LatestTimeSolver.h). A Propagate, successful or not, discards them.
+//
 // Status: 0 after a successful Propagate, 1 after a failed one, 2 before the
 // first. Values are those of the last Propagate: GetTaskValue (part 3 gives the
 // length, clamped to the range of times) and GetInstantValue answer E_FAIL with 0
@@ -45,12 +49,14 @@
 
 #include "DifferenceGraph.h"
 #include "EarliestTimeSolver.h"
+#include "LatestTimeSolver.h"
+#include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
 #include "VeltNetwork.h"
 
 namespace velt {
 
-class VeltPropagator final : public ORXVeltManager {
+class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
  public:
   static constexpr int kStatusSolved = 0;
   static constexpr int kStatusFailed = 1;
@@ -72,6 +78,11 @@ class VeltPropagator final : public ORXVeltManager {
   HRESULT GetInstantValue(const char* name, std::int64_t& value) const override;
   const std::vector<ORXVeltError>& GetErrors() const override;
 
+  HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) override;
+  HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
+  HRESULT GetLatestInstantValue(const char* name, std::int64_t& value) const override;
+  HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const override;
+
  private:
   HRESULT declare(const char* name, VeltNetwork::Kind kind);
   // The variable of `name` when it is declared with `kind`, else -1.
@@ -86,6 +97,8 @@ class VeltPropagator final : public ORXVeltManager {
   std::int32_t firstPointAboveItsBound() const;
   bool placeUnreachedPoints();
   Time valueAt(std::int32_t point) const { return valuesInSolver_ ? solver_.value(point) : values_[point]; }
+  // The latest value of `point` into `value`, or E_FAIL when it has none.
+  HRESULT latestValueAt(std::int32_t point, std::int64_t& value) const;
 
   VeltNetwork network_;
   DifferenceGraph graph_;
@@ -101,6 +114,8 @@ class VeltPropagator final : public ORXVeltManager {
   bool valuesInSolver_ = false;
   std::int32_t solvedPointCount_ = 0;
   int status_ = kStatusNotPropagated;
+  LatestTimeSolver latest_;
+  bool latestComputed_ = false;
   std::vector<ORXVeltError> errors_;
 };
 

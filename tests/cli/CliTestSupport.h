@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ namespace cli_test {
 inline std::filesystem::path DataDirectory() { return VKT_DATA_DIR; }
 
 using ::ReadFile;
+
+// The "MPM-Time" that a PSPLIB file states: the last column of the line
+// after the PROJECT INFORMATION header.
+inline int StatedMpmTime(const std::filesystem::path& path) {
+  std::istringstream lines(ReadFile(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("MPM-Time") == std::string::npos) continue;
+    std::getline(lines, line);
+    std::istringstream words(line);
+    std::string word, last;
+    while (words >> word) last = word;
+    return std::stoi(last);
+  }
+  ADD_FAILURE() << "no MPM-Time in " << path;
+  return -1;
+}
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

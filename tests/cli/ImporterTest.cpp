@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using cli_test::DataDirectory;
 using cli_test::ReadFile;
+using cli_test::StatedMpmTime;
 
 // Reads `path` in `format`; fails the test on a fault.
 ModelDescription ReadModel(const fs::path& path, ModelFormat format) {
@@ -44,23 +45,6 @@ double StartOf(const ScheduleReport& report, const std::string& id) {
   }
   ADD_FAILURE() << "no activity " << id;
   return -1.0;
-}
-
-// The "MPM-Time" that a PSPLIB file states: the last column of the line
-// after the PROJECT INFORMATION header.
-int StatedMpmTime(const fs::path& path) {
-  std::istringstream lines(ReadFile(path));
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.find("MPM-Time") == std::string::npos) continue;
-    std::getline(lines, line);
-    std::istringstream words(line);
-    std::string word, last;
-    while (words >> word) last = word;
-    return std::stoi(last);
-  }
-  ADD_FAILURE() << "no MPM-Time in " << path;
-  return -1;
 }
 
 // Plain reference: the earliest starts of a ProGen/max file by Bellman-Ford

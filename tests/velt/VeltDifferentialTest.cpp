@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ORXVeltLatestValues.h"
 #include "VeltTestSupport.h"
 
 namespace {
@@ -428,6 +429,65 @@ void expectConstraintsHold(const Reference& reference, const std::vector<std::in
   }
 }
 
+// The latest values with `horizonPoint` at most `horizon`, as earliest values
+// of the negated times over reversed edges; kNone where no edge leads to it.
+std::vector<std::int64_t> latestValues(const Reference& reference, int horizonPoint, std::int64_t horizon) {
+  std::vector<Reference::Edge> reversed;
+  for (const Reference::Edge& edge : reference.edges()) reversed.push_back({edge.to, edge.from, edge.weight, edge.upperEnd});
+  std::vector<std::int64_t> negated(static_cast<std::size_t>(reference.pointCount()), kNone);
+  negated[horizonPoint] = -horizon;
+  EXPECT_TRUE(Reference::relax(reversed, std::vector<char>(negated.size(), 1), negated));
+  for (std::int64_t& value : negated) value = value == kNone ? kNone : -value;
+  return negated;
+}
+
+// Per variable, the least values[t] - values[p] - w over the edges that leave
+// one of its points for a point of another variable; nullopt for none.
+std::vector<std::optional<std::int64_t>> slacksToOthers(const Reference& reference,
+                                                        const std::vector<std::int64_t>& values) {
+  std::vector<std::optional<std::int64_t>> slacks(reference.variables.size());
+  for (const Reference::Edge& edge : reference.edges()) {
+    const int owner = reference.owner[edge.from];
+    if (reference.owner[edge.to] == owner) continue;
+    const std::int64_t slack = values[edge.to] - values[edge.from] - edge.weight;
+    slacks[owner] = std::min(slacks[owner].value_or(slack), slack);
+  }
+  return slacks;
+}
+
+// The manager's latest values, below a horizon near the first task's end,
+// and its slacks, against the reference's.
+void expectLatestValuesMatch(ORXVeltManager& manager, const Reference& reference,
+                             const std::vector<std::int64_t>& earliest, Random& random) {
+  auto* latest = dynamic_cast<ORXVeltLatestValues*>(&manager);
+  ASSERT_NE(latest, nullptr);
+  const int horizonPoint = reference.endOf(0);
+  const std::int64_t horizon = earliest[horizonPoint] + random.between(-4, 4);
+  ASSERT_EQ(latest->PropagateLatest("1", ORXVeltTaskEnd, horizon), S_OK);
+  const std::vector<std::int64_t> expected = latestValues(reference, horizonPoint, horizon);
+  const std::vector<std::optional<std::int64_t>> expectedSlacks = slacksToOthers(reference, earliest);
+  for (std::size_t index = 0; index < reference.variables.size(); ++index) {
+    const Reference::Variable& variable = reference.variables[index];
+    const char* name = variable.name.c_str();
+    for (const int point : {reference.startOf(static_cast<int>(index)), reference.endOf(static_cast<int>(index))}) {
+      std::int64_t value = 0;
+      const HRESULT result = variable.instant
+                                 ? latest->GetLatestInstantValue(name, value)
+                                 : latest->GetLatestTaskValue(name, point == variable.firstPoint ? ORXVeltTaskStart
+                                                                                                : ORXVeltTaskEnd,
+                                                              value);
+      EXPECT_EQ(result, expected[point] == kNone ? E_FAIL : S_OK) << "point " << point;
+      if (expected[point] != kNone) {
+        EXPECT_EQ(value, expected[point]) << "point " << point;
+      }
+    }
+    std::int64_t slack = -1;
+    const HRESULT result = latest->GetSlackToOthers(name, slack);
+    EXPECT_EQ(result, expectedSlacks[index] ? S_OK : S_FALSE) << name;
+    EXPECT_EQ(slack, expectedSlacks[index].value_or(0)) << name;
+  }
+}
+
 void checkSeed(const Shape& shape, std::uint64_t seed) {
   SCOPED_TRACE(::testing::Message() << "seed " << seed);
   Random random(seed);
@@ -459,6 +519,7 @@ void checkSeed(const Shape& shape, std::uint64_t seed) {
   }
   EXPECT_EQ(values, *expected);
   expectConstraintsHold(reference, values);
+  expectLatestValuesMatch(*manager, reference, values, random);
 }
 
 TEST(VeltDifferentialTest, SmallNetworksMatchPlainBellmanFord) {

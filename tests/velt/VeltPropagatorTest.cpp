@@ -496,6 +496,27 @@ TEST_F(VeltPropagatorTest, RedeclarationKeepsTheFirstDeclaration) {
   EXPECT_EQ(instantValue(*manager_, ""), 4);
 }
 
+// Names that count 1, 2, 3, ... in declaration order and every other name
+// (numbers out of order, leading zeros, signs, text) are each their own
+// variable, found by their text and declared once.
+TEST_F(VeltPropagatorTest, CountingNamesAndOtherNamesStayApart) {
+  const std::vector<std::string> names = {"1", "2", "5", "3", "4", "01", "+6", "x", "2 ", "7"};
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    ASSERT_EQ(manager_->DeclareTask(names[index].c_str()), S_OK) << names[index];
+    ASSERT_EQ(manager_->RestrictTask(names[index].c_str(), kStart, atLeast(10 + index), true), S_OK);
+  }
+  for (const std::string& name : names) {
+    EXPECT_EQ(manager_->DeclareTask(name.c_str()), E_INVALIDARG) << name;
+    EXPECT_EQ(manager_->DeclareInstant(name.c_str()), E_INVALIDARG) << name;
+  }
+  EXPECT_EQ(manager_->RestrictTask("6", kStart, atLeast(0), true), E_INVALIDARG);
+  EXPECT_EQ(manager_->RestrictTask("003", kStart, atLeast(0), true), E_INVALIDARG);
+  expectSolved();
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    EXPECT_EQ(start(names[index].c_str()), static_cast<std::int64_t>(10 + index)) << names[index];
+  }
+}
+
 // Every refused call returns E_INVALIDARG and leaves the network as it was:
 // "T" still starts at 2 and lasts 3.
 TEST_F(VeltPropagatorTest, RefusedCallsChangeNothing) {

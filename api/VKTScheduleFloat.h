@@ -1,0 +1,85 @@
+// Late dates, float and the critical path of one time type, computed exactly
+// on the network that a solve pass of that type states: containment, leaf
+// lengths, instants, every relation's lag range (maximum and exact lags
+// included), lower bounds and the top's start at 0 or later, in Velt units.
+//
+// With E the earliest values of that network (before parents' starts are
+// moved onto their children) and H the horizon (the deadline when one is set,
+// else E of the root's end), the latest values L are the greatest values that
+// satisfy every constraint between points together with "root end <= H"; the
+// lower bounds and the top's start at 0 are left out. For an activity with
+// start point s and end point e (one point for an instant):
+//   late start, late end   L(s), L(e)
+//   total float            min(L(s) - E(s), L(e) - E(e)), negative only when
+//                          the deadline is earlier than E allows
+//   critical               total float <= 0, on the Velt integers
+//   free float             for an activity without children in the network
+//                          only: the least E(t) - E(p) - w over the constraints
+//                          x[t] >= x[p] + w that leave a point p of it for a
+//                          point t of another activity (its parent's end
+//                          counts); none when there is no such constraint
+// Every figure is read back into time units the way solved times are.
+// Activities placed by the spreading of a collapsed activity get none; the
+// collapsed activity gets them as the leaf it is in the network.
+#pragma once
+
+#include <unordered_map>
+
+#include "ORXBaseUnknown.h"
+#include "ORXHandle.h"
+#include "VKTITimedActivity.h"
+#include "VKTModelCustomizedTimeSolver.h"
+
+class VKTScheduleFloat : public ORXBaseUnknown {
+  ORX_DECLARE_META_CLASS(VKTScheduleFloat)
+
+ public:
+  // The figures of one activity, in time units.
+  struct ActivityFloat {
+    double lateStart = 0.0;
+    double lateEnd = 0.0;
+    double totalFloat = 0.0;
+    bool hasFreeFloat = false;
+    double freeFloat = 0.0;
+    bool critical = false;
+  };
+
+  // On the editable network of `solver`, built and linked, as it stands when
+  // Compute runs (edits included).
+  explicit VKTScheduleFloat(VKTModelCustomizedTimeSolver* solver);
+  // On a network built and linked from the tree under `rootActivity`.
+  explicit VKTScheduleFloat(const VKTITimedActivity_var& rootActivity);
+  VKTScheduleFloat(const VKTScheduleFloat&) = delete;
+  VKTScheduleFloat& operator=(const VKTScheduleFloat&) = delete;
+
+  // Null: the class is not created through its meta-class.
+  static ORXBaseUnknown* CreateItself();
+
+  // The horizon of the next Compute calls, in time units; E_INVALIDARG for a
+  // deadline that is not a number, which changes nothing.
+  HRESULT SetDeadline(const double& deadline);
+  // Back to the earliest end of the root as the horizon.
+  void ClearDeadline();
+
+  // Computes the figures of `timeType` (1 to 14), replacing those of the last
+  // call. E_INVALIDARG for another type or a deadline beyond the range of Velt
+  // values; E_FAIL when there is no network, when a value of it does not fit
+  // (as the pass fails), when its constraints cannot all hold, or when a late
+  // date would leave the range of Velt values. No figures remain after a
+  // failure. Like a solve pass, it names each unit solver after its position;
+  // it writes no times.
+  HRESULT Compute(const int& timeType);
+
+  // The figures of `activity` from the last Compute; E_FAIL when it has none.
+  HRESULT GetActivityFloat(const VKTITimedActivity_var& activity, ActivityFloat& figures) const;
+
+ protected:
+  ~VKTScheduleFloat() override = default;
+
+ private:
+  ORXHandle<VKTModelCustomizedTimeSolver> _solver;
+  bool _hasDeadline = false;
+  double _deadline = 0.0;
+  // By the activity's GetImpl(0).
+  std::unordered_map<const void*, ActivityFloat> _figures;
+};

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Times a whole vkt-solve run on a generated model next to the propagation
+benchmark of the same size, in one run.
+
+The model is a tree of ACTIVITIES activities (1,000,000 by default): every
+parent has 4 to 8 children, leaves last 1 to 10, about 3% of the activities
+have a lower bound, and leaves are tied to nearby earlier leaves by
+precedences, start-start and end-end lags and delay precedences.
+
+Prints the run's wall time and peak resident memory (of vkt-solve alone,
+from wait4), the median of BM_VeltPropagate/1000000, the run over the
+propagation, and the peak memory per activity.
+
+Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE]
+"""
+import argparse
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def generate_model(activity_count, seed=14):
+    """The model as nested dicts, built breadth first."""
+    rng = random.Random(seed)
+    nodes = [{"id": "A0", "name": "Project", "children": []}]
+    parents = [0]
+    head = 0
+    while len(nodes) < activity_count:
+        parent = nodes[parents[head]]
+        head += 1
+        for _ in range(rng.randint(4, 8)):
+            if len(nodes) >= activity_count:
+                break
+            child = {"id": "A%d" % len(nodes), "children": []}
+            parent["children"].append(child)
+            parents.append(len(nodes))
+            nodes.append(child)
+    leaves = []
+    for node in nodes:
+        if not node["children"]:
+            del node["children"]
+            node["duration"] = rng.randint(1, 10)
+            leaves.append(node)
+        else:
+            del node["children"][len(node["children"]):]
+        if node is not nodes[0] and rng.random() < 0.03:
+            node["lowerBound"] = rng.randint(0, 50)
+    # Relations run from a nearby earlier leaf to a later one, so the
+    # network stays free of cycles and every run solves.
+    for index in range(1, len(leaves)):
+        leaf = leaves[index]
+        other = leaves[max(0, index - rng.randint(1, 3))]["id"]
+        draw = rng.random()
+        if draw < 0.55:
+            leaf["predecessors"] = [other]
+        elif draw < 0.65:
+            leaf["startStart"] = [{"activity": other, "delay": rng.randint(0, 5), "mode": 0}]
+        elif draw < 0.75:
+            leaf["endEnd"] = [{"activity": other, "delay": rng.randint(0, 5), "mode": 0}]
+        elif draw < 0.85:
+            leaf["delayPredecessors"] = [{"activity": other, "delay": rng.randint(1, 5), "mode": 0}]
+    return {"root": nodes[0]}
+
+
+def run_measured(command):
+    """Runs `command`; answers (exit status, wall seconds, peak RSS in KiB)."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.monotonic() - start
+    return os.waitstatus_to_exitcode(status), seconds, usage.ru_maxrss
+
+
+def median_propagate_seconds(bench, size):
+    """The median real time of BM_VeltPropagate/size, in seconds."""
+    with tempfile.TemporaryDirectory() as folder:
+        report = os.path.join(folder, "propagate.json")
+        subprocess.run(
+            [bench, "--benchmark_filter=BM_VeltPropagate/%d$" % size, "--benchmark_repetitions=5",
+             "--benchmark_report_aggregates_only=true", "--benchmark_out_format=json",
+             "--benchmark_out=" + report],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(report) as results:
+            entries = json.load(results)["benchmarks"]
+    for entry in entries:
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
+            return entry["real_time"] * scale
+    raise RuntimeError("no median of BM_VeltPropagate/%d in the benchmark's output" % size)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build-release", help="the Release build folder")
+    parser.add_argument("--activities", type=int, default=1000000)
+    parser.add_argument("--keep", help="write the model to this file and keep it")
+    options = parser.parse_args()
+    solve = os.path.join(options.build, "tools", "vkt-solve", "vkt-solve")
+    bench = os.path.join(options.build, "bench", "bench_velt_propagate")
+    for program in (solve, bench):
+        if not os.access(program, os.X_OK):
+            sys.exit("whole_run.py: %s is missing; build %s with benchmarks first" % (program, options.build))
+
+    propagate = median_propagate_seconds(bench, 1000000)
+    with tempfile.TemporaryDirectory() as folder:
+        model = options.keep or os.path.join(folder, "model.json")
+        with open(model, "w") as out:
+            json.dump(generate_model(options.activities), out, separators=(",", ":"))
+        status, seconds, peak_kib = run_measured(
+            [solve, "--format", "csv", "--output", os.path.join(folder, "out.csv"), model])
+    if status != 0:
+        sys.exit("whole_run.py: vkt-solve exited with status %d" % status)
+
+    print("activities                 %d" % options.activities)
+    print("vkt-solve wall time        %.3f s" % seconds)
+    print("vkt-solve peak memory      %.1f MiB" % (peak_kib / 1024.0))
+    print("BM_VeltPropagate/1000000   %.2f ms (median of 5)" % (propagate * 1e3))
+    print("run over propagation       %.0f  (goal: at most 150)" % (seconds / propagate))
+    print("peak memory per activity   %.2f KB  (goal: at most 1.5)" % (peak_kib * 1024.0 / 1000.0 / options.activities))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,37 @@
+#include "LatestTimeSolver.h"
+
+namespace velt {
+
+// Rebuilds the turned graph only when the network grew since the last build;
+// the partner weights live in the graph, so nothing is borrowed.
+void LatestTimeSolver::buildGraph(const VeltNetwork& network) {
+  const std::int32_t pointCount = network.pointCount();
+  const std::size_t edgeCount = network.edges().size();
+  if (graphPoints_ == pointCount && graphEdges_ == edgeCount) {
+    graph_.partners = std::span<const std::int32_t>(network.partnerList());
+    return;
+  }
+  graphPoints_ = -1;
+  network.buildTurnedGraph(graph_);
+  graphPoints_ = pointCount;
+  graphEdges_ = edgeCount;
+}
+
+// The quick run first; the run with causes when it gives up, as for the
+// earliest values.
+bool LatestTimeSolver::compute(const VeltNetwork& network, std::int32_t horizonPoint, Time horizon) {
+  solved_ = false;
+  buildGraph(network);
+  const Time negatedHorizon = TimeArithmetic::negate(TimeArithmetic::fromInput(horizon));
+  solver_.init();
+  solver_.addSource(horizonPoint, negatedHorizon);
+  if (!solver_.startQuickly()) {
+    solver_.init();
+    solver_.addSource(horizonPoint, negatedHorizon);
+    if (!solver_.start()) return false;
+  }
+  solved_ = true;
+  return true;
+}
+
+}  // namespace velt

@@ -1,0 +1,145 @@
+// Edits that put unit solvers under collapsed activities: a solve leaves the
+// network as it found it, so what an edit removed stays removed, solves in a
+// row agree, and a collapsed activity inside another one is spread without
+// leaving its expansion behind.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "customized/CustomizedWorld.h"
+#include "network/VKTTimeGroups.h"
+
+namespace {
+
+using Spans = std::map<std::string, Span>;
+
+// The spans that the last model solve of `timeType` wrote into the named
+// activities.
+Spans ModelSpans(CustomizedWorld& world, const Spans& names, int timeType = 11) {
+  int group = 0;
+  int flag = 0;
+  VKTTimeGroupOf(timeType, group, flag);
+  Spans spans;
+  for (const auto& [name, unused] : names) {
+    const VKTITimedActivity_var activity = world[name];
+    spans[name] = {activity->GetStartTime(group, flag), activity->GetEndTime(group, flag)};
+  }
+  return spans;
+}
+
+Spans RecordSpans(CustomizedWorld& world, const ORXHashObject& results, const Spans& names) {
+  Spans spans;
+  for (const auto& [name, unused] : names) spans[name] = RecordSpanOf(results, world[name]);
+  return spans;
+}
+
+void Solve(CustomizedWorld& world) {
+  ORXUnicodeString warning;
+  world.Solver().FullSolve(warning);
+  ASSERT_TRUE(warning.IsEmpty()) << warning.Text();
+}
+
+// R { Y 5, X 1 after Y, C 2 collapsed { c 1 } }
+ActivityTree TreeWithMovableSuccessor() {
+  return ActivityTreeBuilder("R")
+      .Child("Y", 5.0).Child("X", 1.0).Child("C", 2.0).Child("c", 1.0, "C")
+      .Precedence("Y", "X").Collapsed("C")
+      .Build();
+}
+
+// X moved under the collapsed C stays after Y until the edit removes the
+// relation; from then on every solve, like a fresh network given the same
+// edits, has R end with Y. C spans its kept X, and X and c share C's span.
+TEST(CollapsedEdit, RelationRemovedFromAMovedChildStaysRemoved) {
+  CustomizedWorld edited(TreeWithMovableSuccessor());
+  ASSERT_EQ(edited.Solver().MoveChild(edited["X"], edited["R"], edited["C"]), S_OK);
+  Solve(edited);
+  const Spans afterMove{{"R", {0, 6}}, {"Y", {0, 5}}, {"C", {5, 6}}, {"X", {5, 5.5}},
+                        {"c", {5, 5.5}}};
+  EXPECT_EQ(ModelSpans(edited, afterMove), afterMove);
+
+  ASSERT_EQ(edited.Solver().RemoveConstraintBetweenSolver(edited["Y"], edited["X"]), S_OK);
+  const Spans afterRemoval{{"R", {0, 5}}, {"Y", {0, 5}}, {"C", {0, 1}}, {"X", {0, 0.5}},
+                           {"c", {0, 0.5}}};
+  for (int solve = 1; solve <= 3; ++solve) {
+    Solve(edited);
+    EXPECT_EQ(ModelSpans(edited, afterRemoval), afterRemoval) << "solve " << solve;
+    EXPECT_EQ(edited.SolversBelowRoot(), 3) << "solve " << solve;
+  }
+
+  CustomizedWorld fresh(TreeWithMovableSuccessor());
+  ASSERT_EQ(fresh.Solver().MoveChild(fresh["X"], fresh["R"], fresh["C"]), S_OK);
+  ASSERT_EQ(fresh.Solver().RemoveConstraintBetweenSolver(fresh["Y"], fresh["X"]), S_OK);
+  Solve(fresh);
+  EXPECT_EQ(ModelSpans(fresh, afterRemoval), afterRemoval);
+}
+
+// An activity added under a collapsed activity has no relations until the
+// network is linked again, in the first solve as in every later one; after
+// the linking it follows Y at once.
+TEST(CollapsedEdit, AddedChildGetsItsRelationsWhenLinkedNotASolveLate) {
+  CustomizedWorld world(ActivityTreeBuilder("R")
+                            .Child("Y", 5.0).Child("C", 2.0).Child("c", 1.0, "C")
+                            .Collapsed("C")
+                            .Build());
+  ReferenceActivity_var added = ReferenceActivity::Create("N");
+  added->SetNominalDurations(1.0, 1.0, 1.0);
+  added->AddPrecedence(PrecedenceFamily::Predecessor, 1, world.Tree()["Y"], 0.0, 0);
+  const VKTITimedActivity_var addedHandle(added.Get());
+  ASSERT_EQ(world.Solver().AddChild(addedHandle, world["C"]), S_OK);
+
+  const Spans unlinked{{"R", {0, 5}}, {"C", {0, 1}}, {"c", {0, 0.5}}};
+  for (int solve = 1; solve <= 2; ++solve) {
+    Solve(world);
+    EXPECT_EQ(ModelSpans(world, unlinked), unlinked) << "solve " << solve;
+    EXPECT_EQ(ModelSpanOf(addedHandle), (Span{0, 0.5})) << "solve " << solve;
+  }
+
+  ASSERT_EQ(world.Solver().LinkSolversFromDatabaseModel(), S_OK);
+  Solve(world);
+  const Spans linked{{"R", {0, 6}}, {"C", {5, 6}}, {"c", {5, 5.5}}};
+  EXPECT_EQ(ModelSpans(world, linked), linked);
+  EXPECT_EQ(ModelSpanOf(addedHandle), (Span{5, 5.5}));
+  added->ClearRelations();
+}
+
+// P { A 2, C1 4 collapsed { a 1, b 1 after a }, C2 3 collapsed { d 1, e 2 } },
+// C1 after A, with C2 moved under C1. The pass fits the kept C2 into C1 after
+// A: [2, 5]. C1's three descendants C2, a, b share it in thirds, b after a;
+// C2's two share its third in halves. All durations are alike in the three
+// duration families, so every time type gives these spans.
+TEST(CollapsedEdit, CollapsedMovedUnderCollapsedSolvesAlikeEveryTimeAndType) {
+  CustomizedWorld world(ActivityTreeBuilder("P")
+                            .Child("A", 2.0).Child("C1", 4.0).Child("C2", 3.0)
+                            .Child("a", 1.0, "C1").Child("b", 1.0, "C1")
+                            .Child("d", 1.0, "C2").Child("e", 2.0, "C2")
+                            .Precedence("A", "C1").Precedence("a", "b")
+                            .Collapsed("C1").Collapsed("C2")
+                            .Build(),
+                        SolverState::Linked, 0);
+  ASSERT_EQ(world.Solver().MoveChild(world["C2"], world["P"], world["C1"]), S_OK);
+  const Spans expected{{"P", {0, 5}}, {"A", {0, 2}}, {"C1", {2, 5}}, {"C2", {2, 3}},
+                       {"a", {2, 3}}, {"b", {3, 4}}, {"d", {2, 2.5}}, {"e", {2, 2.5}}};
+
+  for (int solve = 1; solve <= 2; ++solve) {
+    Solve(world);
+    for (int timeType = 1; timeType <= 14; ++timeType) {
+      EXPECT_EQ(ModelSpans(world, expected, timeType), expected)
+          << "solve " << solve << ", time type " << timeType;
+    }
+    EXPECT_EQ(world.SolversBelowRoot(), 3) << "solve " << solve;
+  }
+
+  ORXHashObject results;
+  for (int solve = 1; solve <= 2; ++solve) {
+    ORXUnicodeString warning;
+    world.Solver().FullSolve(VKTITimedActivityTimeType(1), results, warning);
+    EXPECT_TRUE(warning.IsEmpty());
+    EXPECT_EQ(RecordSpans(world, results, expected), expected) << "results solve " << solve;
+    EXPECT_EQ(world.SolversBelowRoot(), 3) << "results solve " << solve;
+  }
+  ReleaseResults(results);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The latest values and slacks that the Velt manager offers beside its
+// earliest values: when they can be asked for, what they are on a network
+// checked by hand, and how they leave the range of times.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "ORXVeltLatestValues.h"
+#include "VeltTestSupport.h"
+
+namespace {
+
+using namespace velt_test;
+
+ORXVeltLatestValues& latestOf(ORXVeltManager& manager) {
+  auto* latest = dynamic_cast<ORXVeltLatestValues*>(&manager);
+  EXPECT_NE(latest, nullptr);
+  return *latest;
+}
+
+std::int64_t latestTaskValue(const ORXVeltLatestValues& latest, const char* name, unsigned char part) {
+  std::int64_t value = 0;
+  EXPECT_EQ(latest.GetLatestTaskValue(name, part, value), S_OK) << name << " part " << int(part);
+  return value;
+}
+
+// A top "1" holding a chain a(3) -> b(4) and a branch c(2) after a, and an
+// instant m at the end of c; nothing but the top's start is bounded below.
+ManagerPtr chainWithBranch() {
+  ManagerPtr manager = createManager();
+  for (const char* task : {"1", "a", "b", "c"}) EXPECT_EQ(manager->DeclareTask(task), S_OK);
+  EXPECT_EQ(manager->DeclareInstant("m"), S_OK);
+  for (const char* child : {"a", "b", "c"}) EXPECT_EQ(manager->AddChildTask("1", child), S_OK);
+  EXPECT_EQ(manager->AddTemporalRelation("m", "1", ORXVeltStartToStart, atMost(0), 1, ""), S_OK);
+  EXPECT_EQ(manager->AddTemporalRelation("m", "1", ORXVeltStartToEnd, atLeast(0), 1, ""), S_OK);
+  EXPECT_EQ(manager->RestrictTask("1", ORXVeltTaskStart, atLeast(0), true), S_OK);
+  EXPECT_EQ(manager->RestrictTask("a", ORXVeltTaskLength, exactly(3), true), S_OK);
+  EXPECT_EQ(manager->RestrictTask("b", ORXVeltTaskLength, exactly(4), true), S_OK);
+  EXPECT_EQ(manager->RestrictTask("c", ORXVeltTaskLength, exactly(2), true), S_OK);
+  EXPECT_EQ(manager->AddTemporalRelation("a", "b", ORXVeltEndToStart, atLeast(0), 1, ""), S_OK);
+  EXPECT_EQ(manager->AddTemporalRelation("a", "c", ORXVeltEndToStart, atLeast(0), 1, ""), S_OK);
+  EXPECT_EQ(manager->AddTemporalRelation("c", "m", ORXVeltEndToStart, exactly(0), 1, ""), S_OK);
+  return manager;
+}
+
+TEST(VeltLatestValuesTest, AreThoseOfTheHorizonAndTheChain) {
+  ManagerPtr manager = chainWithBranch();
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ORXVeltLatestValues& latest = latestOf(*manager);
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 7), S_OK);
+  EXPECT_EQ(latestTaskValue(latest, "a", ORXVeltTaskStart), 0);
+  EXPECT_EQ(latestTaskValue(latest, "b", ORXVeltTaskEnd), 7);
+  EXPECT_EQ(latestTaskValue(latest, "c", ORXVeltTaskStart), 5);
+  std::int64_t value = 0;
+  EXPECT_EQ(latest.GetLatestInstantValue("m", value), S_OK);
+  EXPECT_EQ(value, 7);
+  // The top's start is bounded by nothing but its end: no "at 0 or later".
+  EXPECT_EQ(latestTaskValue(latest, "1", ORXVeltTaskStart), 0);
+
+  // A later horizon moves everything by as much.
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 10), S_OK);
+  EXPECT_EQ(latestTaskValue(latest, "a", ORXVeltTaskStart), 3);
+
+  // Slack: the top's end would let m slip by 2, but m's exact lag to c's end
+  // binds both ways, so neither may slip; the top "1" has no edge out.
+  std::int64_t slack = -1;
+  EXPECT_EQ(latest.GetSlackToOthers("c", slack), S_OK);
+  EXPECT_EQ(slack, 0);
+  EXPECT_EQ(latest.GetSlackToOthers("m", slack), S_OK);
+  EXPECT_EQ(slack, 0);
+  EXPECT_EQ(latest.GetSlackToOthers("1", slack), S_OK);  // into its children's starts
+  EXPECT_EQ(slack, 0);
+}
+
+TEST(VeltLatestValuesTest, NeedASuccessfulPropagateAndKnownNames) {
+  ManagerPtr manager = chainWithBranch();
+  ORXVeltLatestValues& latest = latestOf(*manager);
+  std::int64_t value = 1;
+  EXPECT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 7), E_FAIL);
+  EXPECT_EQ(latest.GetLatestTaskValue("a", ORXVeltTaskStart, value), E_FAIL);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(latest.GetSlackToOthers("a", value), E_FAIL);
+
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  EXPECT_EQ(latest.PropagateLatest("nothing", ORXVeltTaskEnd, 7), E_INVALIDARG);
+  EXPECT_EQ(latest.PropagateLatest("1", ORXVeltTaskLength, 7), E_INVALIDARG);
+  EXPECT_EQ(latest.PropagateLatest(nullptr, ORXVeltTaskEnd, 7), E_INVALIDARG);
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 7), S_OK);
+  EXPECT_EQ(latest.GetLatestTaskValue("m", ORXVeltTaskStart, value), E_INVALIDARG);
+  EXPECT_EQ(latest.GetLatestInstantValue("a", value), E_INVALIDARG);
+  EXPECT_EQ(latest.GetLatestTaskValue("a", ORXVeltTaskLength, value), E_INVALIDARG);
+
+  // The next Propagate discards them, and a failed one leaves none.
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  EXPECT_EQ(latest.GetLatestTaskValue("a", ORXVeltTaskStart, value), E_FAIL);
+  ASSERT_EQ(manager->RestrictTask("b", ORXVeltTaskEnd, atMost(6), true), S_OK);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), E_FAIL);
+  EXPECT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 7), E_FAIL);
+}
+
+// A point with no constraint leading to the horizon has no latest value; a
+// horizon near the bottom of the range pushes a start below it, which fails.
+TEST(VeltLatestValuesTest, UnboundedPointsHaveNoneAndTheBottomOfTheRangeFails) {
+  ManagerPtr manager = createManager();
+  ASSERT_EQ(manager->DeclareTask("1"), S_OK);
+  ASSERT_EQ(manager->DeclareTask("loose"), S_OK);
+  ASSERT_EQ(manager->RestrictTask("1", ORXVeltTaskLength, exactly(5), true), S_OK);
+  ASSERT_EQ(manager->RestrictTask("loose", ORXVeltTaskStart, atLeast(0), true), S_OK);
+  ASSERT_EQ(manager->RestrictTask("1", ORXVeltTaskStart, atLeast(0), true), S_OK);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ORXVeltLatestValues& latest = latestOf(*manager);
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 5), S_OK);
+  std::int64_t value = 0;
+  EXPECT_EQ(latest.GetLatestTaskValue("loose", ORXVeltTaskStart, value), E_FAIL);
+  EXPECT_EQ(latest.GetSlackToOthers("loose", value), S_FALSE);
+  EXPECT_EQ(value, 0);
+
+  const std::int64_t bottom = std::numeric_limits<std::int64_t>::min() + 1;
+  EXPECT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, bottom + 5), S_OK);
+  EXPECT_EQ(latestTaskValue(latest, "1", ORXVeltTaskStart), bottom);
+  EXPECT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, bottom + 4), E_FAIL);
+  EXPECT_EQ(latest.GetLatestTaskValue("1", ORXVeltTaskStart, value), E_FAIL);
+}
+
+}  // namespace
