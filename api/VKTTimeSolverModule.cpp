@@ -9,6 +9,7 @@
 
 #include "ORXDictionary.h"
 #include "ORXMsgCatalog.h"
+#include "VKTDefaultCatalogTexts.h"
 #include "VKTITimedActivity.h"
 #include "VKTITimedActivitySimuAgent.h"
 #include "VKTITimedActivitySimuRootAgent.h"
@@ -41,9 +42,11 @@ ModuleState& State() {
   return *state;
 }
 
-// The text of `key` in the warning catalog, empty when it has none.
+// The text of `key` in the warning catalog; the library's own text of the
+// key when no catalog file on the search path has it.
 ORXUnicodeString ReadWarningText(const char* key) {
-  return ORXMsgCatalog::BuildMessage(WarningCatalog, key, {}, ORXUnicodeString());
+  return ORXMsgCatalog::BuildMessage(WarningCatalog, key, {},
+                                     ORXUnicodeString(VKTDefaultCatalogText(WarningCatalog, key)));
 }
 
 // Registers the three extensions: the fake node's activity interface and the

@@ -31,8 +31,8 @@ ORXTrace* VKTSolverTrace();
 void VKTTrace(const char* text);
 void VKTTrace(const char* text, int value);
 
-// The warning texts read at load; empty while unloaded or when the catalog
-// has no entry.
+// The warning texts read at load, from a catalog file on the search path or
+// else from the library's own texts; empty while unloaded.
 const ORXUnicodeString& VKTInfiniteLoopWarningText();
 const ORXUnicodeString& VKTUnsolvableDelayModeWarningText();
 // The text of a value too large for the network, read at load like the two others.

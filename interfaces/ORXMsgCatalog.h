@@ -4,7 +4,7 @@
 // Catalogs are searched in the directories of the environment variable
 // ORX_CATALOG_PATH (separated by ':'), then in the directories added with
 // AddSearchDirectory, then next to the program (../share/VKTTimeSolver/catalogs
-// and ./catalogs relative to the executable), then in the source tree.
+// and ./catalogs relative to the executable).
 #pragma once
 
 #include <string>

@@ -133,9 +133,6 @@ std::vector<std::filesystem::path> SearchDirectories() {
     directories.push_back(executableDirectory / ".." / "share" / "VKTTimeSolver" / "catalogs");
     directories.push_back(executableDirectory / "catalogs");
   }
-#ifdef VKT_SOURCE_CATALOG_DIR
-  directories.emplace_back(VKT_SOURCE_CATALOG_DIR);
-#endif
   return directories;
 }
 

@@ -2,6 +2,7 @@
 // and the meta-classes of its classes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,27 +69,45 @@ TEST(Module, AnExplicitUnloadLastsUntilTheNextLoad) {
             ORXMsgCatalog::BuildMessage("VKTTimeSolverService", "InfiniteLoopWarningMsg"));
 }
 
-TEST(Module, WithoutACatalogEntryTheEndlessLoopWarningIsEmpty) {
-  const TemporaryDirectory catalogs("vkt-module-catalog");
-  catalogs.WriteFile("VKTTimeSolverService.CATNls", "UnsolvableDelayModeWarningMsg = \"Delay.\";\n");
-  {
-    const ScopedEnvironmentVariable catalogPath("ORX_CATALOG_PATH", catalogs.Path().c_str());
-    ReloadModule();
-    EXPECT_EQ(VKTInfiniteLoopWarningText().Text(), "");
-    EXPECT_EQ(VKTUnsolvableDelayModeWarningText().Text(), "Delay.");
-
-    ActivityTree loop = ActivityTreeBuilder("Project")
-                            .Child("A", 1.0).Child("B", 1.0)
-                            .Precedence("A", "B").Precedence("B", "A")
-                            .Build();
-    VKTModelTimeSolver* solver = new VKTModelTimeSolver();
-    ORXUnicodeString warnings("earlier");
-    solver->FullSolve(loop.Handle("A"), warnings, 0, 1);
-    solver->Release();
-    EXPECT_EQ(warnings.Text(), "");
+// A catalog file on the search path gives its texts; a key that no file
+// gives (the file lacks it, or there is no file at all) takes the library's
+// own text, which is the text of the shipped catalog as the test's own
+// search path reads it from the source tree.
+TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
+  const char* const keys[] = {"InfiniteLoopWarningMsg", "UnsolvableDelayModeWarningMsg",
+                              "ValueOutOfRangeWarningMsg", "SolversLeftOutWarningMsg"};
+  std::map<std::string, std::string> shipped;
+  for (const char* key : keys) {
+    shipped[key] = ORXMsgCatalog::BuildMessage("VKTTimeSolverService", key).Text();
+    ASSERT_FALSE(shipped[key].empty()) << key;
   }
-  ReloadModule();
-  EXPECT_FALSE(VKTInfiniteLoopWarningText().IsEmpty());
+  const TemporaryDirectory withFile("vkt-module-catalog");
+  withFile.WriteFile("VKTTimeSolverService.CATNls", "UnsolvableDelayModeWarningMsg = \"Delay.\";\n");
+  const TemporaryDirectory withoutFile("vkt-module-no-catalog");
+
+  for (const TemporaryDirectory* directory : {&withFile, &withoutFile}) {
+    SCOPED_TRACE(directory->Path().string());
+    {
+      const ScopedEnvironmentVariable catalogPath("ORX_CATALOG_PATH", directory->Path().c_str());
+      ReloadModule();
+      EXPECT_EQ(VKTInfiniteLoopWarningText().Text(), shipped["InfiniteLoopWarningMsg"]);
+      EXPECT_EQ(VKTUnsolvableDelayModeWarningText().Text(),
+                directory == &withFile ? "Delay." : shipped["UnsolvableDelayModeWarningMsg"]);
+      EXPECT_EQ(VKTValueOutOfRangeWarningText().Text(), shipped["ValueOutOfRangeWarningMsg"]);
+      EXPECT_EQ(VKTSolversLeftOutWarningText().Text(), shipped["SolversLeftOutWarningMsg"]);
+
+      ActivityTree loop = ActivityTreeBuilder("Project")
+                              .Child("A", 1.0).Child("B", 1.0)
+                              .Precedence("A", "B").Precedence("B", "A")
+                              .Build();
+      VKTModelTimeSolver* solver = new VKTModelTimeSolver();
+      ORXUnicodeString warnings("earlier");
+      solver->FullSolve(loop.Handle("A"), warnings, 0, 1);
+      solver->Release();
+      EXPECT_EQ(warnings.Text(), shipped["InfiniteLoopWarningMsg"]);
+    }
+    ReloadModule();
+  }
 }
 
 TEST(Module, TheMarkerAnswersOne) { EXPECT_EQ(BRONWIK_Quor2_INTERNAL_VKTTimeSolver(), 1); }

@@ -98,11 +98,11 @@ TEST(ReportWriters, DateColumnsFollowTheStartDateInCsvAndTable) {
   EXPECT_EQ(rows[4], "11,Z,Zürich ✓,,,,");
 
   const std::string expected = R"(Time type 11
-activity                     start     end              duration  start date        end date
-Plan                             0    12.5                  12.5  2027-03-01        2027-03-13T12:00
-  Dig, "deep"  0.30000000000000004   1e-05  -0.29999000000000003  2027-03-01T07:12  2027-03-01
-    fake-1                      -0  1e+300                1e+300  2027-03-01        -
-  Zürich ✓                       -       -                     -  -                 -
+activity                     start     end              duration        start date          end date
+Plan                             0    12.5                  12.5        2027-03-01  2027-03-13T12:00
+  Dig, "deep"  0.30000000000000004   1e-05  -0.29999000000000003  2027-03-01T07:12        2027-03-01
+    fake-1                      -0  1e+300                1e+300        2027-03-01                 -
+  Zürich ✓                       -       -                     -                 -                 -
 )";
   EXPECT_EQ(WriteScheduleTable(report), expected);
 }

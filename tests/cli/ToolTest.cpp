@@ -21,6 +21,12 @@ using cli_test::ToolRun;
 // but not before 13. By hand, for time type 11:
 //   Design 0-4, Frame 4-9, Wire 6-9, Build 4-9, Paint 7-9 (ends with Wire),
 //   Cure 11-12, inspection 13-14 (lower bound), House 0-14.
+// Late, below the end at 14: the inspection is held by its bound and is
+// critical; everything before it has 1 of float (Cure 12-13, Paint and Wire
+// end by 10, Frame 5-10, Design 1-5). Build's network start is 0, its
+// children's earliest late start is 5: 5 of float. House starts late at 1
+// and ends at 14 exactly: critical. Free float is 0 for all leaves but Cure,
+// which has 1 before the inspection.
 const char* const houseModel = R"({"root": {"id": "House", "children": [
   {"id": "Design", "duration": 4},
   {"id": "Build", "children": [
@@ -73,14 +79,14 @@ TEST_F(ToolTest, JsonOutputOfTheHandCheckedModel) {
     {
       "timeType": 11,
       "activities": [
-        {"id": "House", "name": "House", "start": 0, "end": 14},
-        {"id": "Design", "name": "Design", "start": 0, "end": 4},
-        {"id": "Build", "name": "Build", "start": 4, "end": 9},
-        {"id": "Frame", "name": "Frame", "start": 4, "end": 9},
-        {"id": "Wire", "name": "Wire", "start": 6, "end": 9},
-        {"id": "Paint", "name": "Paint", "start": 7, "end": 9},
-        {"id": "Cure", "name": "Cure", "start": 11, "end": 12},
-        {"id": "Inspect", "name": "Final inspection", "start": 13, "end": 14}
+        {"id": "House", "name": "House", "start": 0, "end": 14, "lateStart": 1, "lateEnd": 14, "totalFloat": 0, "freeFloat": null, "critical": true},
+        {"id": "Design", "name": "Design", "start": 0, "end": 4, "lateStart": 1, "lateEnd": 5, "totalFloat": 1, "freeFloat": 0, "critical": false},
+        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 14, "totalFloat": 5, "freeFloat": null, "critical": false},
+        {"id": "Frame", "name": "Frame", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
+        {"id": "Wire", "name": "Wire", "start": 6, "end": 9, "lateStart": 7, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
+        {"id": "Paint", "name": "Paint", "start": 7, "end": 9, "lateStart": 8, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
+        {"id": "Cure", "name": "Cure", "start": 11, "end": 12, "lateStart": 12, "lateEnd": 13, "totalFloat": 1, "freeFloat": 1, "critical": false},
+        {"id": "Inspect", "name": "Final inspection", "start": 13, "end": 14, "lateStart": 13, "lateEnd": 14, "totalFloat": 0, "freeFloat": 0, "critical": true}
       ]
     }
   ]
@@ -195,7 +201,7 @@ TEST_F(ToolTest, FakeActivitiesNameTheirParentInJson) {
   EXPECT_NE(run.output.find(R"({"id": "fake-1", "name": "fake-1", "parent": "Build", "start": )"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find(R"({"id": "fake-2", "name": "fake-2", "parent": "House", "start": 0, "end": 2})"),
+  EXPECT_NE(run.output.find(R"({"id": "fake-2", "name": "fake-2", "parent": "House", "start": 0, "end": 2, )"),
             std::string::npos)
       << run.output;
 }

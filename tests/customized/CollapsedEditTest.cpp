@@ -127,6 +127,14 @@ TEST(CollapsedEdit, CollapsedMovedUnderCollapsedSolvesAlikeEveryTimeAndType) {
     for (int timeType = 1; timeType <= 14; ++timeType) {
       EXPECT_EQ(ModelSpans(world, expected, timeType), expected)
           << "solve " << solve << ", time type " << timeType;
+      // Time types of one group share the activity's times; the unit
+      // solvers keep each pass's own.
+      for (const char* name : {"C1", "C2"}) {
+        VKTUnitTimeSolver* solver = world.UnitSolver(name);
+        EXPECT_EQ((Span{solver->GetStartTime(timeType), solver->GetEndTime(timeType)}),
+                  expected.at(name))
+            << name << ", solve " << solve << ", time type " << timeType;
+      }
     }
     EXPECT_EQ(world.SolversBelowRoot(), 3) << "solve " << solve;
   }

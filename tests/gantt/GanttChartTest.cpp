@@ -50,6 +50,14 @@ class ReportBuilder {
     _report.activities.back().expanded = false;
     return *this;
   }
+  // Total float and critical mark of the last activity.
+  ReportBuilder& Float(double totalFloat, bool critical) {
+    ReportFloat slack;
+    slack.totalFloat = totalFloat;
+    slack.critical = critical;
+    _report.timeTypes.front().times.back().slack = slack;
+    return *this;
+  }
   ReportBuilder& Relation(std::size_t from, std::size_t to,
                           ReportRelationKind kind = ReportRelationKind::Precedence) {
     _report.relations.push_back({from, to, kind, 0.0, 0});
@@ -188,6 +196,43 @@ TEST(GanttChart, DrawsTheKindOfBarThatEachActivityNeeds) {
   const SvgElement* folded = RowOf(document, "folded");
   EXPECT_EQ(document.Child(*folded, "text")->text, "\xE2\x96\xB8 folded");
   EXPECT_NE(document.Child(*folded, "title")->text.find("collapsed"), std::string::npos);
+}
+
+// Critical rows and the links between two of them are marked; a positive
+// total float is a thin bar from the activity's end for that long.
+TEST(GanttChart, MarksTheCriticalPathAndDrawsTotalFloat) {
+  const ScheduleReport report = ReportBuilder()
+                                    .Activity("project", 0, 0.0, 10.0).Float(0.0, true)
+                                    .Activity("first", 1, 0.0, 4.0).Float(0.0, true)
+                                    .Activity("second", 1, 4.0, 10.0).Float(0.0, true)
+                                    .Activity("side", 1, 4.0, 6.0).Float(4.0, false)
+                                    .Activity("late", 1, 2.0, 5.0).Float(-1.0, true)
+                                    .Activity("unknown", 1, 1.0, 3.0)
+                                    .Relation(1, 2)
+                                    .Relation(1, 3)
+                                    .Build();
+  const SvgDocument document = Chart(report);
+
+  for (const char* id : {"project", "first", "second", "late"}) {
+    EXPECT_TRUE(RowOf(document, id)->HasClass("critical")) << id;
+  }
+  for (const char* id : {"side", "unknown"}) {
+    EXPECT_FALSE(RowOf(document, id)->HasClass("critical")) << id;
+  }
+  const std::vector<const SvgElement*> relations = document.All("path", "relation");
+  ASSERT_EQ(relations.size(), 2u);
+  EXPECT_TRUE(relations[0]->HasClass("critical"));
+  EXPECT_FALSE(relations[1]->HasClass("critical"));
+
+  std::vector<const SvgElement*> barsInRows;
+  for (const SvgElement* bar : document.All("rect", "float-bar")) {
+    if (document.elements[bar->parent].HasClass("row")) barsInRows.push_back(bar);
+  }
+  ASSERT_EQ(barsInRows.size(), 1u) << "only a positive float gets a bar";
+  EXPECT_EQ(document.elements[barsInRows[0]->parent].Attribute("data-id"), "side");
+  const double unit = (TickX(document, "10") - TickX(document, "0")) / 10.0;
+  EXPECT_NEAR(std::stod(barsInRows[0]->Attribute("x")), TickX(document, "0") + 6.0 * unit, 0.01);
+  EXPECT_NEAR(std::stod(barsInRows[0]->Attribute("width")), 4.0 * unit, 0.02);
 }
 
 TEST(GanttChart, PlacesBarsOnTheTimeAxis) {

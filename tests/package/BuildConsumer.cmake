@@ -1,7 +1,11 @@
 # Installs the current build into a fresh prefix, checks the installed layout,
 # then configures, builds and runs the consumer project against that prefix.
+# The consumer runs without ORX_CATALOG_PATH, from a folder of its own, and
+# must still print the endless-loop text of the shipped catalog; the
+# installed libraries must not name the folder of the build machine.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONSUMER_DIR=... -DGENERATOR=...
-#         -DCXX_COMPILER=... [-DCXX_FLAGS=...] [-DEXPECT_TOOL=ON] -P BuildConsumer.cmake
+#         -DCXX_COMPILER=... -DSOURCE_DIR=... [-DCXX_FLAGS=...] [-DEXPECT_TOOL=ON]
+#         -P BuildConsumer.cmake
 
 # Runs a command and stops the script with its output when it fails.
 function(run_step description)
@@ -13,7 +17,7 @@ function(run_step description)
   message(STATUS "${description}: done")
 endfunction()
 
-foreach(required BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX_COMPILER)
+foreach(required BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX_COMPILER SOURCE_DIR)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "BuildConsumer.cmake needs -D${required}=...")
   endif()
@@ -44,4 +48,36 @@ run_step("Configure the consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${consu
   -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON)
 run_step("Build the consumer" ${CMAKE_COMMAND} --build ${consumer_build})
-run_step("Run the consumer" ${consumer_build}/consumer)
+# The installed libraries: no text in them names the source or build folder.
+# A sanitizer build is left out: its instrumentation records the source files
+# as the compiler was given them.
+set(installed_libraries "")
+if(NOT CXX_FLAGS MATCHES "sanitize")
+  file(GLOB_RECURSE installed_libraries ${prefix}/*.a)
+endif()
+foreach(library ${installed_libraries})
+  file(STRINGS ${library} machine_paths REGEX "${SOURCE_DIR}|${BUILD_DIR}")
+  if(machine_paths)
+    list(GET machine_paths 0 first_path)
+    message(FATAL_ERROR "${library} names a folder of the build machine: ${first_path}")
+  endif()
+endforeach()
+
+# The endless-loop text as the shipped catalog writes it.
+file(STRINGS ${SOURCE_DIR}/catalogs/VKTTimeSolverService.CATNls loop_line
+  REGEX "^InfiniteLoopWarningMsg = ")
+string(REGEX MATCH "^InfiniteLoopWarningMsg = \"(.*)\"" loop_text "${loop_line}")
+set(loop_text "${CMAKE_MATCH_1}")
+
+set(elsewhere ${WORK_DIR}/elsewhere)
+file(MAKE_DIRECTORY ${elsewhere})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ORX_CATALOG_PATH ${consumer_build}/consumer
+  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Run the consumer failed (${status}):\n${output}")
+endif()
+string(FIND "${output}" "loop warning: ${loop_text}\n" found)
+if(loop_text STREQUAL "" OR found EQUAL -1)
+  message(FATAL_ERROR "The consumer's loop warning is not the catalog's text \"${loop_text}\":\n${output}")
+endif()
+message(STATUS "Run the consumer: done")

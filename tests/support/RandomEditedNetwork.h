@@ -341,9 +341,11 @@ inline std::vector<NetworkEdit> MakeRandomEdits(RandomChoices& choices, const Ra
   return edits;
 }
 
-// What one solve left for every actor of a network: per time type the model
-// start and duration and the customized duration, and the result record's
-// span; with the warnings of both solves and the number of unit solvers.
+// What one solve did to every actor of a network: every write into it, in
+// order (a fake activity keeps none, so its last times per time type stand
+// in), and its result record's span; with the warnings of both solves and the
+// number of unit solvers. The writes tell each pass apart, where the times an
+// activity keeps are shared by time types of one group.
 struct NetworkSnapshot {
   std::string warnings;
   int solverCount = 0;
@@ -357,8 +359,7 @@ class EditedNetwork {
  public:
   explicit EditedNetwork(const RandomModel& model) : _tree(BuildTree(model)) {
     for (const ModelActivity& activity : model.activities) {
-      _actors.push_back(_tree.Handle(activity.name));
-      _labels.push_back(activity.name);
+      AddActor(_tree.Handle(activity.name), activity.name, _tree[activity.name]);
     }
     _solver = new VKTModelCustomizedTimeSolver(_actors.front(), 0, 4);
     _solver->CreateSolversFromDatabaseModel();
@@ -389,7 +390,7 @@ class EditedNetwork {
         added->SetNominalDurations(edit.value, edit.value, edit.value);
         added->AddPrecedence(PrecedenceFamily::Predecessor, 1, second.Get(), 0.0, 0);
         _added.push_back(added);
-        AddActor(VKTITimedActivity_var(added.Get()), added->GetName().Text());
+        AddActor(VKTITimedActivity_var(added.Get()), added->GetName().Text(), added.Get());
         return _solver->AddChild(_actors.back(), first);
       }
       case EditKind::AddExistingChild:
@@ -397,7 +398,7 @@ class EditedNetwork {
       case EditKind::AddFakeChild: {
         VKTITimedActivity_var fake;
         const HRESULT result = _solver->AddFakeChild(first, edit.value, fake);
-        if (result == S_OK) AddActor(fake, "fake-" + std::to_string(++_fakeCount));
+        if (result == S_OK) AddActor(fake, "fake-" + std::to_string(++_fakeCount), nullptr);
         return result;
       }
       case EditKind::MoveChild: {
@@ -422,6 +423,9 @@ class EditedNetwork {
   // Solves into the activities, then into the results table, and reads what
   // both solves left.
   NetworkSnapshot SolveBoth() {
+    for (ReferenceActivity* activity : _logged) {
+      if (activity != nullptr) activity->ClearWriteLog();
+    }
     ORXUnicodeString modelWarning;
     _solver->FullSolve(modelWarning);
     ORXUnicodeString resultsWarning;
@@ -443,9 +447,10 @@ class EditedNetwork {
   }
 
  private:
-  void AddActor(const VKTITimedActivity_var& actor, std::string label) {
+  void AddActor(const VKTITimedActivity_var& actor, std::string label, ReferenceActivity* logged) {
     _actors.push_back(actor);
     _labels.push_back(std::move(label));
+    _logged.push_back(logged);
   }
 
   // The activity of the unit solver whose children hold the activity's unit
@@ -474,6 +479,13 @@ class EditedNetwork {
     for (std::size_t index = 0; index < _actors.size(); ++index) {
       const VKTITimedActivity_var& actor = _actors[index];
       std::vector<double>& times = snapshot.times[_labels[index]];
+      if (_logged[index] != nullptr) {
+        for (const ActivityWriteRecord& write : _logged[index]->WriteLog()) {
+          times.insert(times.end(), {static_cast<double>(write.operation),
+                                     static_cast<double>(write.group),
+                                     static_cast<double>(write.flag), write.value});
+        }
+      }
       for (int timeType = 1; timeType <= 14; ++timeType) {
         int group = 0;
         int flag = 0;
@@ -493,6 +505,8 @@ class EditedNetwork {
   std::vector<ReferenceActivity_var> _added;
   std::vector<VKTITimedActivity_var> _actors;
   std::vector<std::string> _labels;
+  // The reference activity behind each actor, null for a fake activity.
+  std::vector<ReferenceActivity*> _logged;
   int _fakeCount = 0;
   VKTModelCustomizedTimeSolver* _solver = nullptr;
   ORXHashObject _results;
@@ -512,6 +526,10 @@ inline std::string SnapshotDifference(const NetworkSnapshot& edited, const Netwo
   for (const auto& [label, times] : edited.times) {
     const auto found = fresh.times.find(label);
     if (found == fresh.times.end()) return label + " missing in the fresh network";
+    if (times.size() != found->second.size()) {
+      return label + ": " + std::to_string(times.size()) + " values against " +
+             std::to_string(found->second.size());
+    }
     for (std::size_t index = 0; index < times.size(); ++index) {
       if (times[index] == found->second[index]) continue;
       std::ostringstream text;

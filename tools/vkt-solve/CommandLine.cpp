@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <system_error>
 
@@ -9,7 +10,7 @@ namespace {
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
                                     "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities"};
+                                    "--max-activities", "--deadline"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -71,6 +72,19 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.maxActivities = limit;
     return true;
   }
+  if (option == "--deadline") {
+    double deadline = 0.0;
+    const char* end = value.data() + value.size();
+    const std::from_chars_result parsed = std::from_chars(value.data(), end, deadline);
+    // The solver holds times as 64-bit multiples of 1e-7.
+    if (parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(deadline) ||
+        std::fabs(deadline) * 1e7 >= 0x1p63) {
+      error = "--deadline: expected a time between -9e11 and 9e11, not \"" + value + "\"";
+      return false;
+    }
+    options.deadline = deadline;
+    return true;
+  }
   if (option == "--output") {
     options.outputPath = value;
     return true;
@@ -109,6 +123,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
 bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& error) {
   if (option == "--all-types") {
     options.allTypes = true;
+  } else if (option == "--float") {
+    options.showFloat = true;
   } else if (option == "--trace") {
     options.trace = true;
   } else if (option == "--help" || option == "-h") {
@@ -217,6 +233,11 @@ Options:
                                default)
   --max-activities N           solve at most N activities below the root (all by
                                default); those left out make a warning
+  --float                      add late start, late end, total float, free float
+                               and a critical mark to the table and CSV (JSON
+                               always has them)
+  --deadline T                 late dates end at T instead of the earliest end;
+                               float may then be negative
   --trace                      print the solver's trace lines on standard error
   --help                       print this help and exit
   --version                    print the version and exit

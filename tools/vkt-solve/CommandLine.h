@@ -27,6 +27,10 @@ struct SolveOptions {
   std::optional<ScheduleCalendar> calendar;
   // --max-activities N: the solver takes at most N activities below the root.
   std::optional<int> maxActivities;
+  // --float: late dates, float and the critical mark in the table and CSV.
+  bool showFloat = false;
+  // --deadline T: the horizon of the late dates instead of the earliest end.
+  std::optional<double> deadline;
   bool trace = false;
   bool help = false;
   bool version = false;

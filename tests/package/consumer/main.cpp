@@ -1,5 +1,7 @@
 // Schedules "Lay bricks" after "Pour slab" with the installed library and
 // checks the times that the solve wrote back; exits 1 on any difference.
+// Then solves an endless loop and prints the warning it gives, which must
+// not be empty, whatever folder the program runs from.
 #include <cstdio>
 
 #include "ActivityTreeBuilder.h"
@@ -27,5 +29,16 @@ int main() {
     std::fprintf(stderr, "unexpected warning: %s\n", warnings.ConvertToChar());
     return 1;
   }
-  return slabEnd == 3.0 && bricksStart == 3.0 && bricksEnd == 5.0 ? 0 : 1;
+  if (slabEnd != 3.0 || bricksStart != 3.0 || bricksEnd != 5.0) return 1;
+
+  ActivityTree loop = ActivityTreeBuilder("Loop")
+                          .Child("Egg", 1.0)
+                          .Child("Hen", 1.0)
+                          .Precedence("Egg", "Hen")
+                          .Precedence("Hen", "Egg")
+                          .Build();
+  ORXUnicodeString loopWarnings;
+  solver->FullSolve(loop.Handle("Loop"), loopWarnings, 1, 4);
+  std::printf("loop warning: %s\n", loopWarnings.ConvertToChar());
+  return loopWarnings.IsEmpty() ? 1 : 0;
 }

@@ -1,3 +1,4 @@
+#include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -18,7 +19,8 @@ std::string Field(const std::string& text) {
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
   std::string text = "time_type,id,name,start,end";
-  text += report.calendar ? ",start_date,end_date\n" : "\n";
+  if (report.calendar) text += ",start_date,end_date";
+  text += report.floatColumns ? ",late_start,late_end,total_float,free_float,critical\n" : "\n";
   for (const ReportTimeType& solved : report.timeTypes) {
     const std::string timeType = std::to_string(solved.timeType);
     for (std::size_t row = 0; row < report.activities.size(); ++row) {
@@ -29,6 +31,11 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       if (report.calendar) {
         text += "," + report.calendar->DateTextOr(times.start, "") + "," +
                 report.calendar->DateTextOr(times.end, "");
+      }
+      if (report.floatColumns) {
+        const FloatTexts slack = FloatTextsOf(times, "", "true", "false");
+        text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +
+                slack.freeFloat + "," + slack.critical;
       }
       text += "\n";
     }

@@ -41,7 +41,12 @@ constexpr std::string_view styleSheet =
     ".summary-bar { fill: #27313c; }\n"
     ".collapsed-bar { fill: url(#collapsed-hatch); stroke: #2f4f6f; }\n"
     ".milestone-bar { fill: #d08a1e; stroke: #7a4f0c; }\n"
-    ".relation { fill: none; stroke: #59636e; stroke-width: 1; }\n";
+    ".relation { fill: none; stroke: #59636e; stroke-width: 1; }\n"
+    ".critical .task-bar, .critical .milestone-bar { fill: #c0392b; stroke: #7a1010; }\n"
+    ".critical .summary-bar { fill: #7a1010; }\n"
+    ".critical .collapsed-bar { stroke: #c0392b; stroke-width: 2; }\n"
+    ".relation.critical { stroke: #c0392b; stroke-width: 1.5; }\n"
+    ".float-bar { fill: #9aa5b1; }\n";
 
 constexpr std::string_view definitions =
     "<defs>\n"
@@ -82,6 +87,30 @@ std::optional<TimeSpan> SpanOf(const ScheduleReport& report, std::size_t activit
   if (!entry.start || !entry.end) return std::nullopt;
   if (!std::isfinite(*entry.start) || !std::isfinite(*entry.end)) return std::nullopt;
   return TimeSpan{std::min(*entry.start, *entry.end), std::max(*entry.start, *entry.end)};
+}
+
+// The float figures of the activity at `activity` in the first solved time
+// type, when it has them.
+const ReportFloat* FloatOf(const ScheduleReport& report, std::size_t activity) {
+  if (report.timeTypes.empty()) return nullptr;
+  const std::vector<ReportTimes>& times = report.timeTypes.front().times;
+  if (activity >= times.size() || !times[activity].slack) return nullptr;
+  return &*times[activity].slack;
+}
+
+bool IsCritical(const ScheduleReport& report, std::size_t activity) {
+  const ReportFloat* slack = FloatOf(report, activity);
+  return slack != nullptr && slack->critical;
+}
+
+// Where the total float of an activity reaches, after its end, when it has a
+// positive and finite one.
+std::optional<double> FloatEndOf(const ScheduleReport& report, std::size_t activity, const TimeSpan& span) {
+  const ReportFloat* slack = FloatOf(report, activity);
+  if (slack == nullptr || !(slack->totalFloat > 0.0) || !std::isfinite(slack->totalFloat)) return std::nullopt;
+  const double end = span.end + slack->totalFloat;
+  if (!std::isfinite(end)) return std::nullopt;
+  return end;
 }
 
 // The lines of the warning, each wrapped at spaces to about `width` characters.
@@ -151,7 +180,8 @@ ChartFrame FrameOf(const ScheduleReport& report) {
     labelWidth = std::max(labelWidth, IndentOf(activity) + nameWidth);
     if (const std::optional<TimeSpan> span = SpanOf(report, index)) {
       earliest = std::min(earliest.value_or(span->start), span->start);
-      latest = std::max(latest.value_or(span->end), span->end);
+      const double reach = FloatEndOf(report, index, *span).value_or(span->end);
+      latest = std::max(latest.value_or(reach), reach);
     }
   }
   frame.axis = ChooseTimeAxis(earliest.value_or(0.0), latest.value_or(1.0), mostTicks);
@@ -278,6 +308,12 @@ std::string BarOf(std::string_view kind, double left, double right, double middl
          "\" width=\"" + Coordinate(width) + "\" height=\"12\" rx=\"2\"/>";
 }
 
+// The thin bar of an activity's total float, from its end onward.
+std::string FloatBarOf(double left, double right, double middle) {
+  return "<rect class=\"float-bar\" x=\"" + Coordinate(left) + "\" y=\"" + Coordinate(middle + 3.0) +
+         "\" width=\"" + Coordinate(std::max(right - left, 1.0)) + "\" height=\"3\"/>";
+}
+
 // One group per activity: its name indented by depth (collapsed ones
 // marked), its bar, and a tooltip with its times.
 void AppendRows(const ScheduleReport& report, const ChartFrame& frame, std::string& svg) {
@@ -286,9 +322,11 @@ void AppendRows(const ScheduleReport& report, const ChartFrame& frame, std::stri
     const std::optional<TimeSpan> span = SpanOf(report, row);
     const std::string_view kind = span ? BarKindOf(activity, *span) : std::string_view("untimed");
     const bool collapsed = activity.hasChildren && !activity.expanded;
+    const ReportFloat* slack = FloatOf(report, row);
 
     svg += "<g class=\"row " + std::string(kind) + (activity.fake ? " fake" : "") +
-           (collapsed ? " collapsed" : "") + "\" data-id=\"" + EscapeXmlText(activity.id) + "\">";
+           (collapsed ? " collapsed" : "") + (IsCritical(report, row) ? " critical" : "") +
+           "\" data-id=\"" + EscapeXmlText(activity.id) + "\">";
     std::string tooltip = activity.name + " (" + activity.id + ")";
     tooltip += span ? ": " + TimeText(span->start) + " \xE2\x80\x93 " + TimeText(span->end)
                     : ": no time";
@@ -297,12 +335,20 @@ void AppendRows(const ScheduleReport& report, const ChartFrame& frame, std::stri
                  report.calendar->DateTextOr(span->end, "-") + ")";
     }
     if (collapsed) tooltip += ", collapsed";
+    if (slack != nullptr) {
+      tooltip += ", late " + TimeText(slack->lateStart) + " \xE2\x80\x93 " + TimeText(slack->lateEnd) +
+                 ", total float " + TimeText(slack->totalFloat);
+      if (slack->critical) tooltip += ", critical";
+    }
     svg += "<title>" + EscapeXmlText(tooltip) + "</title>";
     std::string label = collapsed ? "\xE2\x96\xB8 " : activity.hasChildren ? "\xE2\x96\xBE " : "";
     label += ShortenText(activity.name, longestShownName);
     svg += "<text class=\"name\" x=\"" + Coordinate(margin + IndentOf(activity)) + "\" y=\"" +
            Coordinate(frame.RowMiddle(row) + 4.0) + "\">" + EscapeXmlText(label) + "</text>";
     if (span) svg += BarOf(kind, frame.X(span->start), frame.X(span->end), frame.RowMiddle(row));
+    if (const std::optional<double> floatEnd = span ? FloatEndOf(report, row, *span) : std::nullopt) {
+      svg += FloatBarOf(frame.X(span->end), frame.X(*floatEnd), frame.RowMiddle(row));
+    }
     svg += "</g>\n";
   }
 }
@@ -359,7 +405,9 @@ void AppendRelations(const ScheduleReport& report, const ChartFrame& frame, std:
     std::string tooltip = predecessor.name + " \xE2\x86\x92 " + successor.name + ": " +
                           std::string(RelationKindName(relation.kind));
     if (relation.kind != ReportRelationKind::Precedence) tooltip += ", delay " + TimeText(relation.delay);
+    const bool critical = IsCritical(report, relation.from) && IsCritical(report, relation.to);
     svg += "<path class=\"relation " + std::string(RelationKindName(relation.kind)) +
+           (critical ? " critical" : "") +
            "\" data-from=\"" + EscapeXmlText(predecessor.id) + "\" data-to=\"" +
            EscapeXmlText(successor.id) + "\" d=\"" + RelationPath(frame, relation, *from, *to) +
            "\" marker-end=\"url(#arrow-head)\"><title>" + EscapeXmlText(tooltip) +
@@ -368,8 +416,9 @@ void AppendRelations(const ScheduleReport& report, const ChartFrame& frame, std:
   svg += "</g>\n";
 }
 
-// A line below the rows that shows each kind of bar with its meaning.
-void AppendLegend(const ChartFrame& frame, std::string& svg) {
+// A line below the rows that shows each kind of bar with its meaning, and
+// the critical bar and the float bar when the report has float figures.
+void AppendLegend(const ScheduleReport& report, const ChartFrame& frame, std::string& svg) {
   const double middle = frame.legendTop + legendHeight / 2.0;
   const std::string textY = Coordinate(middle + 4.0);
   double x = margin;
@@ -387,6 +436,16 @@ void AppendLegend(const ChartFrame& frame, std::string& svg) {
     svg += "<text class=\"note\" x=\"" + Coordinate(x + 36.0) + "\" y=\"" + textY + "\">" +
            std::string(entry.text) + "</text>\n";
     x += 44.0 + static_cast<double>(entry.text.size()) * 6.5;
+  }
+  const bool hasFloat = !report.timeTypes.empty() &&
+                        std::any_of(report.timeTypes.front().times.begin(), report.timeTypes.front().times.end(),
+                                    [](const ReportTimes& times) { return times.slack.has_value(); });
+  if (hasFloat) {
+    svg += "<g class=\"critical\">" + BarOf("task", x, x + 28.0, middle) + "</g>\n";
+    svg += "<text class=\"note\" x=\"" + Coordinate(x + 36.0) + "\" y=\"" + textY + "\">critical</text>\n";
+    x += 44.0 + 8.0 * 6.5;
+    svg += FloatBarOf(x, x + 28.0, middle - 3.0) + "\n";
+    svg += "<text class=\"note\" x=\"" + Coordinate(x + 36.0) + "\" y=\"" + textY + "\">total float</text>\n";
   }
   svg += "</g>\n";
 }
@@ -409,7 +468,7 @@ std::string RenderGanttChart(const ScheduleReport& report) {
   AppendAxis(report, frame, svg);
   AppendRows(report, frame, svg);
   AppendRelations(report, frame, svg);
-  AppendLegend(frame, svg);
+  AppendLegend(report, frame, svg);
   svg += "</svg>\n";
   return svg;
 }

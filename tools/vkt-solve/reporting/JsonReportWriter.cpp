@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -10,7 +11,8 @@ std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// One activity row: {"id", "name", ["parent" for fakes,] "start", "end"}.
+// One activity row: {"id", "name", ["parent" for fakes,] "start", "end",
+// "lateStart", "lateEnd", "totalFloat", "freeFloat", "critical"}.
 void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTimes& times,
                    std::string& text) {
   const ReportActivity& activity = report.activities[row];
@@ -19,7 +21,11 @@ void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTi
     text += ", \"parent\": " + Quoted(report.activities[activity.parent].id);
   }
   text += ", \"start\": " + NumberTextOr(times.start, "null") + ", \"end\": " +
-          NumberTextOr(times.end, "null") + "}";
+          NumberTextOr(times.end, "null");
+  const FloatTexts slack = FloatTextsOf(times, "null", "true", "false");
+  text += ", \"lateStart\": " + slack.lateStart + ", \"lateEnd\": " + slack.lateEnd +
+          ", \"totalFloat\": " + slack.totalFloat + ", \"freeFloat\": " + slack.freeFloat +
+          ", \"critical\": " + slack.critical + "}";
 }
 
 }  // namespace

@@ -40,10 +40,23 @@ struct ReportRelation {
   std::optional<int> mode;
 };
 
-// Start and end of one activity; absent when the solve gave none.
+// The late dates and float of one activity in one time type.
+struct ReportFloat {
+  double lateStart = 0.0;
+  double lateEnd = 0.0;
+  double totalFloat = 0.0;
+  // Only for an activity without children that some relation or its parent's
+  // end holds.
+  std::optional<double> freeFloat;
+  bool critical = false;
+};
+
+// Start and end of one activity; absent when the solve gave none. The float
+// figures are absent when they were not asked for or the activity has none.
 struct ReportTimes {
   std::optional<double> start;
   std::optional<double> end;
+  std::optional<ReportFloat> slack = std::nullopt;
 };
 
 struct ReportTimeType {
@@ -68,4 +81,6 @@ struct ScheduleReport {
   std::vector<ReportTimeType> timeTypes;
   // The dates of the times, when the user gave a start date.
   std::optional<ScheduleCalendar> calendar;
+  // Whether the table and CSV show the float columns (--float).
+  bool floatColumns = false;
 };

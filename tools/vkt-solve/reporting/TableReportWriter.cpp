@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <vector>
 
+#include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -42,34 +44,42 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
 }
 
-// One block: a title line, a header and one aligned row per activity.
+// One block: a title line, a header and one aligned row per activity; with
+// a calendar, the start and end dates after the duration; with float
+// columns, late start, late end, total and free float and the critical mark.
 void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std::string& text) {
-  struct Row {
-    std::string name, start, end, duration, startDate, endDate;
-  };
+  using Row = std::vector<std::string>;
+  std::vector<Row> rows{{"activity", "start", "end", "duration"}};
   const std::optional<ScheduleCalendar>& calendar = report.calendar;
-  std::vector<Row> rows{{"activity", "start", "end", "duration", "start date", "end date"}};
+  if (calendar) rows[0].insert(rows[0].end(), {"start date", "end date"});
+  if (report.floatColumns) {
+    for (const char* title : {"late start", "late end", "total float", "free float", "critical"}) {
+      rows[0].push_back(title);
+    }
+  }
   for (std::size_t row = 0; row < report.activities.size(); ++row) {
     const ReportTimes& times = solved.times[row];
     rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-"),
-                    NumberTextOr(times.end, "-"), DurationCell(times),
-                    calendar ? calendar->DateTextOr(times.start, "-") : "",
-                    calendar ? calendar->DateTextOr(times.end, "-") : ""});
+                    NumberTextOr(times.end, "-"), DurationCell(times)});
+    if (calendar) {
+      rows.back().insert(rows.back().end(), {calendar->DateTextOr(times.start, "-"), calendar->DateTextOr(times.end, "-")});
+    }
+    if (!report.floatColumns) continue;
+    const FloatTexts slack = FloatTextsOf(times, "-", "yes", "no");
+    rows.back().insert(rows.back().end(),
+                       {slack.lateStart, slack.lateEnd, slack.totalFloat, slack.freeFloat, slack.critical});
   }
-  std::size_t nameWidth = 0, startWidth = 0, endWidth = 0, durationWidth = 0, dateWidth = 0;
+  std::vector<std::size_t> widths(rows[0].size(), 0);
   for (const Row& row : rows) {
-    nameWidth = std::max(nameWidth, DisplayWidth(row.name));
-    startWidth = std::max(startWidth, DisplayWidth(row.start));
-    endWidth = std::max(endWidth, DisplayWidth(row.end));
-    durationWidth = std::max(durationWidth, DisplayWidth(row.duration));
-    dateWidth = std::max({dateWidth, DisplayWidth(row.startDate), DisplayWidth(row.endDate)});
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], DisplayWidth(row[column]));
+    }
   }
   text += "Time type " + std::to_string(solved.timeType) + "\n";
   for (const Row& row : rows) {
-    text += PadRight(row.name, nameWidth) + "  " + PadLeft(row.start, startWidth) + "  " +
-            PadLeft(row.end, endWidth) + "  " + PadLeft(row.duration, durationWidth);
-    if (calendar) text += "  " + PadRight(row.startDate, dateWidth) + "  " + row.endDate;
-    text += "\n";
+    std::string line = PadRight(row[0], widths[0]);
+    for (std::size_t column = 1; column < row.size(); ++column) line += "  " + PadLeft(row[column], widths[column]);
+    text += line + "\n";
   }
 }
 

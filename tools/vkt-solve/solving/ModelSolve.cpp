@@ -28,4 +28,8 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
     }
     report.timeTypes.push_back(std::move(solved));
   }
+  if (!settings.computeFloat) return;
+  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(tree.Handle(0)));
+  figures->Release();  // the handle keeps the reference it took
+  ReadFloatFigures(*figures, tree, order, settings, report);
 }

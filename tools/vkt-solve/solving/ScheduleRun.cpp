@@ -59,6 +59,7 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
   ScheduleTree tree(model, activities);
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
+  report.floatColumns = options.showFloat;
   if (options.edits.empty()) {
     SolveIntoActivities(tree, settings, trace, report);
     return true;

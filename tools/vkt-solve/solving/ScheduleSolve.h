@@ -8,6 +8,7 @@
 #include "ScheduleReport.h"
 #include "ScheduleTree.h"
 #include "SolveSettings.h"
+#include "VKTScheduleFloat.h"
 #include "WhatIfEdit.h"
 
 // Solves the tree above the root with VKTModelTimeSolver, which writes the
@@ -24,3 +25,11 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
 bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
                  const SolveSettings& settings, const LibraryTraceCapture& trace,
                  ScheduleReport& report, std::string& error);
+
+// Fills the late dates and float of every solved type from `figures`, when
+// the settings ask for them: in order, up to the first type whose network
+// has no solution, and only for rows that have times. `order` gives the tree
+// node of each report row.
+void ReadFloatFigures(VKTScheduleFloat& figures, const ScheduleTree& tree,
+                      const std::vector<std::size_t>& order, const SolveSettings& settings,
+                      ScheduleReport& report);

@@ -12,6 +12,10 @@ struct SolveSettings {
   int displayedType = 0;
   // The time types the library solves with these arguments, ascending.
   std::vector<int> timeTypes;
+  // Whether the run computes late dates and float, and their horizon when it
+  // is not the earliest end.
+  bool computeFloat = false;
+  std::optional<double> deadline;
 };
 
 // The settings of the command line: one time type by default (chosen by the

@@ -210,5 +210,9 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
   tree.Describe(report, order);
   ReadTimes(tree, order, settings, results, solver->GetRootSolver(), report);
   ReleaseRecords(results);
+  // On the edited network, which the solve left as it was.
+  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
+  figures->Release();  // the handle keeps the reference it took
+  ReadFloatFigures(*figures, tree, order, settings, report);
   return true;
 }
