@@ -164,7 +164,7 @@ describe('the example project', () => {
     await search(page, 'framing');
     const facts = await page.$$eval('#details .facts dd', (cells) => cells.map((cell) => cell.textContent));
     // Framing: 26 to 36 from 2027-03-01, duration 10.
-    assert.deepEqual(facts, ['framing', '26 (2027-03-27)', '36 (2027-04-06)', '10']);
+    assert.deepEqual(facts.slice(0, 4), ['framing', '26 (2027-03-27)', '36 (2027-04-06)', '10']);
     await search(page, 'no such activity');
     assert.equal(await page.textContent('#search-status'), 'no match');
   });
@@ -174,33 +174,38 @@ describe('the example project', () => {
     const linksOf = async (id) => {
       await page.click(`[data-activity-id="${id}"] .label`);
       await drawn(page);
-      return page.$$eval('#links path.link', (paths) => paths.map((link) => `${link.dataset.from}>${link.dataset.to} ${link.getAttribute('class')}`).sort());
+      return focusedLinks();
     };
+    // "from>to kind mode" of the links drawn for the focused activities
+    const focusedLinks = () => page.$$eval('#links path.link.focused', (paths) => paths.map((link) => {
+      const drawing = [...link.classList].filter((name) => !['link', 'focused', 'critical'].includes(name));
+      return `${link.dataset.from}>${link.dataset.to} ${drawing.join(' ')}`;
+    }).sort());
     // As the model states them: painting start-start after drywall (2, at
     // least), end-end (1, at least); flooring a delay of at most 2 after
     // painting; windows exactly 6 after framing's start.
     assert.deepEqual(await linksOf('painting'), [
-      'drywall>painting link end-end at-least focused',
-      'drywall>painting link start-start at-least focused',
-      'painting>flooring link delay within focused',
+      'drywall>painting end-end at-least',
+      'drywall>painting start-start at-least',
+      'painting>flooring delay within',
     ]);
     assert.deepEqual((await page.$$eval('#links text.lag', (texts) => texts.map((text) => text.textContent))).sort(), ['≤ 2', '≥ 1', '≥ 2']);
     assert.deepEqual(await linksOf('windows'), [
-      'framing>windows link start-start exactly focused',
-      'windows>dry-in link precedence at-least focused',
+      'framing>windows start-start exactly',
+      'windows>dry-in precedence at-least',
     ]);
     const relations = await page.$$eval('#details .relation', (items) => items.map((item) => item.textContent));
     assert.deepEqual(relations, ['Framing start-start, lag exactly 6', 'Weathertight precedence, lag at least 0']);
     // hovering adds the links of the activity under the pointer
     await page.hover('[data-activity-id="landscaping"] .label');
     await drawn(page);
-    const hovered = await page.$$eval('#links path.link', (paths) => paths.map((link) => `${link.dataset.from}>${link.dataset.to} ${link.getAttribute('class')}`).sort());
+    const hovered = await focusedLinks();
     assert.deepEqual(hovered, [
-      'flooring>landscaping link end-end within focused',
-      'foundation>landscaping link precedence at-least focused',
-      'framing>windows link start-start exactly focused',
-      'landscaping>handover link precedence at-least focused',
-      'windows>dry-in link precedence at-least focused',
+      'flooring>landscaping end-end within',
+      'foundation>landscaping precedence at-least',
+      'framing>windows start-start exactly',
+      'landscaping>handover precedence at-least',
+      'windows>dry-in precedence at-least',
     ]);
   });
 
@@ -232,6 +237,51 @@ describe('the example project', () => {
     assert.ok(labels.some((label) => /^2027/.test(label)), labels.join(' '));
     assert.ok(labels.every((label) => /\d\d-\d\d$/.test(label)), labels.join(' '));
     await opened.settled();
+  });
+});
+
+describe('late dates and float', () => {
+  test('the critical path is marked as the tool computes it, and can be hidden', async () => {
+    const file = path.join(artefactDir, 'house-float.html');
+    assert.equal(solve(['--html', file, house]).status, 0);
+    // the figures as the JSON output gives them
+    const json = JSON.parse(solve(['--format', 'json', house]).output);
+    const activities = json.timeTypes[0].activities;
+    const critical = activities.filter((activity) => activity.critical === true).map((activity) => activity.id);
+    assert.ok(critical.length > 3 && critical.length < activities.length, critical.join(' '));
+    const { page, settled } = await open(file);
+    assert.ok(await page.isVisible('#critical-control'));
+    await page.click('[data-activity-id="services"] .toggle');
+    await drawn(page);
+    const marked = await page.$$eval('.row.critical', (rows) => rows.map((row) => row.dataset.activityId));
+    assert.deepEqual(marked, critical);
+
+    // Links drawn between critical activities without a selection: every one
+    // whose two ends are critical, and no other.
+    const criticalSet = new Set(critical);
+    const ids = activities.map((activity) => activity.id);
+    const criticalLinks = await page.$$eval('#links path.link.critical', (paths) => paths.map((link) => `${link.dataset.from}>${link.dataset.to}`));
+    assert.ok(criticalLinks.length > 5, criticalLinks.join(' '));
+    for (const link of criticalLinks) {
+      const [from, to] = link.split('>');
+      assert.ok(criticalSet.has(from) && criticalSet.has(to) && ids.includes(from), link);
+    }
+    assert.equal(await page.locator('#links path.link:not(.critical)').count(), 0);
+    await page.uncheck('#show-critical');
+    await drawn(page);
+    assert.equal(await page.locator('#links path.link').count(), 0, 'hidden on request');
+
+    const survey = activities.find((activity) => activity.id === 'survey');
+    await search(page, 'survey');
+    const facts = await page.$$eval('#details .facts', (lists) => Object.fromEntries(
+      [...lists[0].querySelectorAll('dt')].map((term) => [term.textContent, term.nextElementSibling.textContent])));
+    assert.equal(facts['Total float'], String(survey.totalFloat));
+    assert.equal(facts['Free float'], String(survey.freeFloat));
+    assert.equal(facts['Late start'], String(survey.lateStart));
+    assert.equal(facts.Critical, 'no');
+    assert.equal(await page.locator('[data-activity-id="survey"] .float-bar').count(), 1, 'a float bar after it');
+    await settled();
+    await page.close();
   });
 });
 

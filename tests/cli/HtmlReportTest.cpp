@@ -66,6 +66,28 @@ TEST(HtmlReportData, HoldsNoCharacterThatEndsTheScriptAndReadsBackWhole) {
   EXPECT_EQ(data["timeTypes"][0]["timeType"], 11);
   EXPECT_EQ(data["timeTypes"][0]["start"], nlohmann::json({0.0, 0.0, 0.0, 4.0, nullptr}));
   EXPECT_EQ(data["timeTypes"][1]["end"][4], 1.0);
+  EXPECT_FALSE(data["timeTypes"][0].contains("totalFloat")) << "no float columns without figures";
+}
+
+TEST(HtmlReportData, GivesTheFloatColumnsOfATypeThatHasFigures) {
+  ScheduleReport report = HostileReport();
+  ReportFloat chain;
+  chain.lateStart = 0.0;
+  chain.lateEnd = 4.0;
+  chain.critical = true;
+  ReportFloat branch;
+  branch.lateStart = 2.5;
+  branch.lateEnd = 9.0;
+  branch.totalFloat = 2.5;
+  branch.freeFloat = 1.0;
+  report.timeTypes[0].times[2].slack = chain;
+  report.timeTypes[0].times[3].slack = branch;
+  const nlohmann::json type = nlohmann::json::parse(HtmlReportData(report))["timeTypes"][0];
+  EXPECT_EQ(type["lateStart"], nlohmann::json({nullptr, nullptr, 0.0, 2.5, nullptr}));
+  EXPECT_EQ(type["lateEnd"], nlohmann::json({nullptr, nullptr, 4.0, 9.0, nullptr}));
+  EXPECT_EQ(type["totalFloat"], nlohmann::json({nullptr, nullptr, 0.0, 2.5, nullptr}));
+  EXPECT_EQ(type["freeFloat"], nlohmann::json({nullptr, nullptr, nullptr, 1.0, nullptr}));
+  EXPECT_EQ(type["critical"], nlohmann::json({nullptr, nullptr, true, false, nullptr}));
 }
 
 TEST(HtmlReport, IsOnePageWithItsDataInItsOwnScriptElement) {

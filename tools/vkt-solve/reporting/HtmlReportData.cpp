@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "FloatTexts.h"
 #include "NumberText.h"
 
 namespace {
@@ -115,7 +116,32 @@ void AppendRelations(const ScheduleReport& report, std::string& text) {
   text += '}';
 }
 
-// One time type: its start and end columns, null where there is no time.
+// The columns of the late dates and float, null where an activity has none;
+// left out when no activity of the type has them.
+void AppendFloatColumns(std::size_t count, const ReportTimeType& solved, std::string& text) {
+  std::vector<FloatTexts> figures;
+  figures.reserve(count);
+  bool any = false;
+  for (std::size_t row = 0; row < count; ++row) {
+    static const ReportTimes untimed;
+    const ReportTimes& times = row < solved.times.size() ? solved.times[row] : untimed;
+    any = any || times.slack.has_value();
+    figures.push_back(FloatTextsOf(times, "null", "true", "false"));
+  }
+  if (!any) return;
+  const auto column = [&](const char* key, std::string FloatTexts::*field) {
+    text += ',';
+    AppendColumn(text, key, count, [&](std::size_t row) { text += figures[row].*field; });
+  };
+  column("lateStart", &FloatTexts::lateStart);
+  column("lateEnd", &FloatTexts::lateEnd);
+  column("totalFloat", &FloatTexts::totalFloat);
+  column("freeFloat", &FloatTexts::freeFloat);
+  column("critical", &FloatTexts::critical);
+}
+
+// One time type: its start and end columns, null where there is no time,
+// and its float columns when it has them.
 void AppendTimeType(const ScheduleReport& report, const ReportTimeType& solved, std::string& text) {
   const std::size_t count = report.activities.size();
   const auto timeOf = [&](std::size_t row, std::optional<double> ReportTimes::*field) {
@@ -125,6 +151,7 @@ void AppendTimeType(const ScheduleReport& report, const ReportTimeType& solved, 
   AppendColumn(text, "start", count, [&](std::size_t row) { text += NumberTextOr(timeOf(row, &ReportTimes::start), "null"); });
   text += ',';
   AppendColumn(text, "end", count, [&](std::size_t row) { text += NumberTextOr(timeOf(row, &ReportTimes::end), "null"); });
+  AppendFloatColumns(count, solved, text);
   text += '}';
 }
 
