@@ -64,10 +64,15 @@ class GanttView {
   // Selects `row`, unfolding the groups above it and scrolling it into view.
   select(row, scroll = true) {
     if (row < 0 || row >= this.schedule.count) return;
-    this.schedule.reveal(row);
+    const unfolded = this.schedule.reveal(row);
+    // Rows already drawn only change their mark, so that the elements under
+    // the pointer stay the same between the two clicks of a double click.
+    this.drawn.get(this.selected)?.classList.remove('selected');
+    this.drawn.get(row)?.classList.add('selected');
     this.selected = row;
     if (scroll) this.scrollToRow(row);
-    this.invalidate();
+    if (unfolded) this.invalidate();
+    else this.requestRender();
     this.onSelect(row);
   }
 

@@ -83,7 +83,7 @@ class Schedule {
     return true;
   }
 
-  // Unfolds every group above `row`, so that it is shown.
+  // Unfolds every group above `row`, so that it is shown; true when one was folded.
   reveal(row) {
     let changed = false;
     for (let parent = this.parent[row]; parent >= 0; parent = this.parent[parent]) {
@@ -93,6 +93,7 @@ class Schedule {
       }
     }
     if (changed) this.refreshVisible();
+    return changed;
   }
 
   // The shown row that stands for `row`: itself, or its nearest shown ancestor.
