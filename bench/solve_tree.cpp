@@ -21,6 +21,7 @@
 
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"
+#include "ORXSysPreferenceRepository.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
@@ -121,9 +122,16 @@ void SolveTree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * activityCount);
 }
 
+// Lets every unit solver of the largest tree take part in the passes.
+void AllowEveryUnitSolver() {
+  ORXSysPreferenceRepository::CreatePreferenceRepository("VKTTimeSolverPreferences")
+      ->WritePreference("MaxUnitSolvers", 2000000);
+}
+
 // Argument: the number of activities.
 void PassAgainstPropagation(benchmark::State& state) {
   const int activityCount = static_cast<int>(state.range(0));
+  AllowEveryUnitSolver();
   ActivityTree tree = GenerateTree(activityCount);
   const VKTITimedActivity_var rootActivity(tree.Root());
   auto* root = new VKTUnitTimeSolver(rootActivity);

@@ -12,6 +12,7 @@ from wait4), the median of BM_VeltPropagate/1000000, the run over the
 propagation, and the peak memory per activity.
 
 Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE]
+(the kept model is the one of the given size; delete it to draw a new one)
 """
 import argparse
 import json
@@ -97,7 +98,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-release", help="the Release build folder")
     parser.add_argument("--activities", type=int, default=1000000)
-    parser.add_argument("--keep", help="write the model to this file and keep it")
+    parser.add_argument("--keep", help="keep the model in this file; an existing one is used again")
     options = parser.parse_args()
     solve = os.path.join(options.build, "tools", "vkt-solve", "vkt-solve")
     bench = os.path.join(options.build, "bench", "bench_velt_propagate")
@@ -108,8 +109,9 @@ def main():
     propagate = median_propagate_seconds(bench, 1000000)
     with tempfile.TemporaryDirectory() as folder:
         model = options.keep or os.path.join(folder, "model.json")
-        with open(model, "w") as out:
-            json.dump(generate_model(options.activities), out, separators=(",", ":"))
+        if not (options.keep and os.path.exists(model)):
+            with open(model, "w") as out:
+                json.dump(generate_model(options.activities), out, separators=(",", ":"))
         status, seconds, peak_kib = run_measured(
             [solve, "--format", "csv", "--output", os.path.join(folder, "out.csv"), model])
     if status != 0:

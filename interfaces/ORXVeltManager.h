@@ -95,6 +95,20 @@ class ORXVeltManager {
   virtual HRESULT GetInstantValue(const char* name, std::int64_t& value) const = 0;
   virtual const std::vector<ORXVeltError>& GetErrors() const = 0;
 
+  // Changes of constraints already stated, which the next Propagate takes in.
+  // A relation is named by its place among the relations added so far, from 0.
+  // ChangeTemporalRelation gives it a new lag; RemoveTemporalRelation drops it
+  // (naming it again changes nothing); ChangeTaskLength replaces every range
+  // given for a task's length. A manager that keeps no network to change
+  // answers E_NOTIMPL.
+  virtual HRESULT ChangeTemporalRelation(std::int32_t /*relation*/, const ORXVeltValueInterval& /*lag*/) {
+    return E_NOTIMPL;
+  }
+  virtual HRESULT RemoveTemporalRelation(std::int32_t /*relation*/) { return E_NOTIMPL; }
+  virtual HRESULT ChangeTaskLength(const char* /*name*/, const ORXVeltValueInterval& /*length*/) {
+    return E_NOTIMPL;
+  }
+
  protected:
   ORXVeltManager() = default;
   ORXVeltManager(const ORXVeltManager&) = delete;

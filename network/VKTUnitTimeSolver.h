@@ -96,15 +96,11 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ~VKTUnitTimeSolver() override;
 
  private:
-  // The 19 lists live inside the node, in one allocation with it; the list
-  // pointers below point at them.
-  struct OwnedLists {
-    ORXRawCollPV children;
-    ORXRawCollPV relations[6];
-    ORXRawColldouble delays[6];
-    ORXRawCollint modes[6];
-  };
-  OwnedLists _ownedLists;
+  // What every loop of a pass reads comes first, so that a pass touches
+  // few cache lines of each node.
+  std::uint64_t _networkMark = 0;
+  unsigned char _zeroDuration = 0;
+  ORXUnicodeString _name;
   ORXRawCollPV* _children;
   VKTITimedActivity_var _activity;
   ORXRawCollPV* _predecessors;
@@ -125,11 +121,17 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ORXRawCollint* _successorModes;
   ORXRawCollint* _startStartModes;
   ORXRawCollint* _endEndModes;
+  // The 19 lists live inside the node, in one allocation with it; the list
+  // pointers above point at them.
+  struct OwnedLists {
+    ORXRawCollPV children;
+    ORXRawCollPV relations[6];
+    ORXRawColldouble delays[6];
+    ORXRawCollint modes[6];
+  };
+  OwnedLists _ownedLists;
   double _endTimes[TimeTableSize] = {};
   double _startTimes[TimeTableSize] = {};
   double _customizedEndTimes[TimeTableSize] = {};
   double _customizedStartTimes[TimeTableSize] = {};
-  ORXUnicodeString _name;
-  unsigned char _zeroDuration = 0;
-  std::uint64_t _networkMark = 0;
 };

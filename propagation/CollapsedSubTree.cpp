@@ -255,15 +255,16 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
   const std::uint64_t topMark = top->GetNetworkMark();
   MarkNewNetwork(solvers);
 
-  _refusedValue.reset();
+  const int refusedBefore = _refusedValueCount;
   DeclareSolvers(*manager, solvers, timeType);
   AddHierarchyConstraints(manager.get(), timeType, top, nullptr);
   solvers.RemovePosition(1);
   AddSiblingPrecedenceConstraints(manager.get(), &solvers);
 
-  // A value that does not fit fails the local solve like a failed propagation.
+  // A value that does not fit fails the local solve like a failed
+  // propagation; the pass reports it once the spreading is done.
   int status = -1;
-  if (!_refusedValue) {
+  if (_refusedValueCount == refusedBefore) {
     manager->Propagate(1, 0, 0, false);
     if (FAILED(manager->GetSolveStatus(status))) status = -1;
   }

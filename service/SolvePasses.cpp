@@ -35,25 +35,50 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
 
 }  // namespace
 
-// Names each solver after its position ("1" for the first) and declares it:
+namespace {
+
+// Names the solver after its position ("1" for the first) and declares it:
 // a task, or an instant for a leaf shorter than the instant threshold (NaN
-// included).
+// included). `duration` is asked for a leaf only.
+template <class Duration>
+void DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
+                   Duration duration) {
+  solver.SetZeroDuration(0);
+  const ORXUnicodeString name = PositionName(position);
+  const ORXRawCollPV* children = ChildrenOf(solver);
+  const bool hasChildren = children != nullptr && children->Size() > 0;
+  if (hasChildren || duration() >= VKTTimeSolverService::InstantThreshold) {
+    manager.DeclareTask(name.ConvertToChar());
+  } else {
+    manager.DeclareInstant(name.ConvertToChar());
+    solver.SetZeroDuration(1);
+  }
+  solver.SetName(name);
+}
+
+}  // namespace
+
+// Names each solver after its position and declares it.
 void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers,
                                           int timeType) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    solver->SetZeroDuration(0);
-    const ORXUnicodeString name = PositionName(position);
-    const ORXRawCollPV* children = ChildrenOf(*solver);
-    const bool hasChildren = children != nullptr && children->Size() > 0;
-    if (hasChildren || solver->GetDuration(timeType) >= VKTTimeSolverService::InstantThreshold) {
-      manager.DeclareTask(name.ConvertToChar());
-    } else {
-      manager.DeclareInstant(name.ConvertToChar());
-      solver->SetZeroDuration(1);
-    }
-    solver->SetName(name);
+    DeclareSolver(manager, *solver, position, [&] { return solver->GetDuration(timeType); });
+  }
+}
+
+// The reset of every solver to start 0.0 and its own duration, and its
+// declaration, in one walk of the list that reads each duration once.
+void VKTTimeSolverService::ResetAndDeclareSolvers(ORXVeltManager& manager,
+                                                  const ORXRawCollPV& solvers, int timeType,
+                                                  const VKTSolveVariant& variant) {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const double duration = solver->GetDuration(timeType);
+    variant.Reset(*solver, timeType, duration);
+    DeclareSolver(manager, *solver, position, [duration] { return duration; });
   }
 }
 
@@ -146,8 +171,13 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
     return E_FAIL;
   }
   ApplyPassResults(network, timeType, variant);
-  // The solved part stands, but the caller hears of what was left out.
+  // The solved part stands, but the caller hears of what was left out, and
+  // of a value that a local solve of a collapsed activity could not state.
   if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
+  if (_refusedValue) {
+    _passRefusedValue = true;
+    ReportRefusedValue(warning);
+  }
   return S_OK;
 }
 
@@ -171,10 +201,9 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   // builders leave out every solver that carries another mark.
   MarkNewNetwork(solvers);
 
-  // Start 0.0 and each solver's own duration before anything is solved;
-  // DeclareSolvers then sets each solver's name and instant flag anew.
-  variant.ResetAll(solvers, timeType);
-  DeclareSolvers(manager, solvers, timeType);
+  // Start 0.0 and each solver's own duration before anything is solved,
+  // and each solver's name and instant flag anew.
+  ResetAndDeclareSolvers(manager, solvers, timeType, variant);
   AddHierarchyConstraints(&manager, timeType, _rootSolver, nullptr);
   AddPrecedenceConstraints(&manager, &network.solvers);
   return true;
@@ -300,6 +329,7 @@ bool VKTTimeSolverService::ToVeltValue(double time, std::int64_t& value) const {
 bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
                                           std::int64_t& value) {
   if (ToVeltValue(time, value)) return true;
+  ++_refusedValueCount;
   if (!_refusedValue) {
     _refusedValue = RefusedValue{ActivityName(owner), time};
   }

@@ -76,6 +76,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
+  // Resets each unit solver of `solvers` to start 0.0 and its own duration
+  // in `variant`, then declares it, in one walk.
+  void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                              const VKTSolveVariant& variant);
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Reads every unit solver's solved start and end back and stores them.
@@ -185,6 +189,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int _solversLeftOut = 0;
   // The first value that the network being built could not state.
   std::optional<RefusedValue> _refusedValue;
+  // How many values the networks of this service could not state, so that a
+  // local solve can tell whether its own network met one.
+  int _refusedValueCount = 0;
   // The mark of the network that the current pass builds.
   std::uint64_t _currentNetworkMark = 0;
 };

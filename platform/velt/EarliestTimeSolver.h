@@ -68,6 +68,7 @@ class EarliestTimeSolver {
   // How many points no initial value reaches; valid after a successful start().
   std::int32_t unreachedCount() const { return unreachedCount_; }
   Time value(std::int32_t point) const { return values_[point]; }
+  std::span<const Time> values() const { return values_; }
 
   Failure failure() const { return failure_; }
   // A positive cycle in edge order, or for AboveMaxTime the chain from a source

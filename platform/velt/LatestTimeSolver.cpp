@@ -2,12 +2,12 @@
 
 namespace velt {
 
-// Rebuilds the turned graph only when the network grew since the last build;
+// Rebuilds the turned graph only when the network grew or changed since the last build;
 // the partner weights live in the graph, so nothing is borrowed.
 void LatestTimeSolver::buildGraph(const VeltNetwork& network) {
   const std::int32_t pointCount = network.pointCount();
   const std::size_t edgeCount = network.edges().size();
-  if (graphPoints_ == pointCount && graphEdges_ == edgeCount) {
+  if (graphPoints_ == pointCount && graphEdges_ == edgeCount && graphChanges_ == network.changeCount()) {
     graph_.partners = std::span<const std::int32_t>(network.partnerList());
     return;
   }
@@ -15,6 +15,7 @@ void LatestTimeSolver::buildGraph(const VeltNetwork& network) {
   network.buildTurnedGraph(graph_);
   graphPoints_ = pointCount;
   graphEdges_ = edgeCount;
+  graphChanges_ = network.changeCount();
 }
 
 // The quick run first; the run with causes when it gives up, as for the

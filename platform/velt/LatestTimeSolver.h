@@ -44,9 +44,11 @@ class LatestTimeSolver {
   void buildGraph(const VeltNetwork& network);
 
   DifferenceGraph graph_;
-  // The network size graph_ holds, as VeltPropagator keeps it for its own graph.
+  // The network size and change count graph_ holds, as VeltPropagator keeps
+  // them for its own graph.
   std::int32_t graphPoints_ = -1;
   std::size_t graphEdges_ = 0;
+  std::uint64_t graphChanges_ = 0;
   EarliestTimeSolver solver_{graph_};
   bool solved_ = false;
 };

@@ -59,7 +59,7 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
 
   const std::int32_t variable = variableCount();
   const std::int32_t firstPoint = pointCount();
-  variables_.push_back(Variable{text, position, firstPoint, kind, false});
+  variables_.push_back(Variable{text, position, firstPoint, kind, false, false, 0});
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
     lowerBounds_.push_back(Arithmetic::kUnset);
     upperBounds_.push_back(Arithmetic::kMaxTime);
@@ -105,7 +105,7 @@ void VeltNetwork::addEdge(std::int32_t source, std::int32_t target, Time weight,
                           bool upperEnd) {
   edges_.push_back(Edge{source, target, weight});
   origins_.push_back(EdgeOrigin{relation, upperEnd});
-  ++inDegrees_[target];
+  if (weight != kAbsent) ++inDegrees_[target];
 }
 
 bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
@@ -119,27 +119,70 @@ bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
 
 // Codes 4 and 5 leave from the start of `from`, 6 and 7 from its end; codes 4
 // and 6 arrive at the start of `to`, 5 and 7 at its end. The lag's minimum is
-// an edge from -> to, its maximum an edge to -> from of the opposite weight.
+// an edge from -> to, its maximum an edge to -> from of the opposite weight;
+// both edges are kept, absent when their side is unbounded, so that a change
+// of the lag keeps the edges in the order they were stated.
 bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag) {
   if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
   makeRoom(edges_, 2);
   makeRoom(origins_, 2);
   makeRoom(relations_, 1);
+  makeRoom(relationStatements_, 1);
+  makeRoom(emptyRanges_, 1);
+  makeRoom(emptyLags_, 1);
   const bool fromStart = code == 4 || code == 5;
   const bool toStart = code == 4 || code == 6;
   const std::int32_t fromPoint = fromStart ? startPoint(from) : endPoint(from);
   const std::int32_t toPoint = toStart ? startPoint(to) : endPoint(to);
   const auto relation = static_cast<std::int32_t>(relations_.size());
-  relations_.push_back(Relation{from, to, fromPoint, toPoint, code});
-  if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation});
-  if (lag.hasMin) addEdge(fromPoint, toPoint, lag.min, relation, false);
-  if (lag.hasMax) addEdge(toPoint, fromPoint, Arithmetic::negate(lag.max), relation, true);
+  const auto firstEdge = static_cast<std::int32_t>(edges_.size());
+  const std::int64_t statement = nextStatement_++;
+  relations_.push_back(Relation{from, to, fromPoint, toPoint, code, firstEdge, false});
+  relationStatements_.push_back(statement);
+  emptyLags_.push_back(lag.isEmpty());
+  if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
+  addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent, relation, false);
+  addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent, relation, true);
   return true;
+}
+
+void VeltNetwork::setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes) {
+  Edge& stated = edges_[edge];
+  if (stated.weight == weight) return;
+  changes.push_back(EdgeChange{stated.source, stated.target, stated.weight, weight});
+  if (stated.weight == kAbsent) ++inDegrees_[stated.target];
+  if (weight == kAbsent) --inDegrees_[stated.target];
+  stated.weight = weight;
+}
+
+void VeltNetwork::changeLag(std::int32_t relation, const TimeRange& lag, std::vector<EdgeChange>& changes) {
+  ++changeCount_;
+  Relation& changed = relations_[relation];
+  if (changed.removed) return;
+  changes.reserve(changes.size() + 2);
+  makeRoom(emptyRanges_, 1);
+  emptyLags_[relation] = lag.isEmpty();
+  if (lag.isEmpty()) noteEmptyRange(EmptyRange{changed.from, 0, relation}, relationStatements_[relation]);
+  setEdgeWeight(changed.firstEdge, lag.hasMin ? lag.min : kAbsent, changes);
+  setEdgeWeight(changed.firstEdge + 1, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent, changes);
+}
+
+void VeltNetwork::removeRelation(std::int32_t relation, std::vector<EdgeChange>& changes) {
+  ++changeCount_;
+  Relation& removed = relations_[relation];
+  if (removed.removed) return;
+  changes.reserve(changes.size() + 2);
+  setEdgeWeight(removed.firstEdge, kAbsent, changes);
+  setEdgeWeight(removed.firstEdge + 1, kAbsent, changes);
+  removed.removed = true;
+  emptyLags_[relation] = false;
 }
 
 void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
   makeRoom(pointsBoundedAbove_, 1);
-  if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1});
+  makeRoom(emptyRanges_, 1);
+  const std::int64_t statement = nextStatement_++;
+  if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1}, statement);
   if (range.hasMin) lowerBounds_[point] = std::max(lowerBounds_[point], range.min);
   if (!range.hasMax || range.max >= upperBounds_[point]) return;
   if (upperBounds_[point] == Arithmetic::kMaxTime) pointsBoundedAbove_.push_back(point);
@@ -147,8 +190,11 @@ void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
 }
 
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
-  if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1});
+  makeRoom(emptyRanges_, 1);
   Variable& variable = variables_[task];
+  if (!variable.lengthRestricted) variable.lengthStatement = nextStatement_++;
+  if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1}, variable.lengthStatement);
+  variable.lengthEmpty = variable.lengthEmpty || range.isEmpty();
   Time& startWeight = partnerWeights_[variable.firstPoint];
   Time& endWeight = partnerWeights_[variable.firstPoint + 1];
   if (!variable.lengthRestricted) {
@@ -161,8 +207,46 @@ void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
   if (range.hasMax) startWeight = std::max(startWeight, Arithmetic::negate(range.max));
 }
 
-void VeltNetwork::noteEmptyRange(const EmptyRange& range) {
-  if (!firstEmptyRange_) firstEmptyRange_ = range;
+void VeltNetwork::changeLength(std::int32_t task, const TimeRange& range, std::vector<EdgeChange>& changes) {
+  ++changeCount_;
+  changes.reserve(changes.size() + 2);
+  makeRoom(emptyRanges_, 1);
+  Variable& variable = variables_[task];
+  if (!variable.lengthRestricted) variable.lengthStatement = nextStatement_++;
+  variable.lengthRestricted = true;
+  variable.lengthEmpty = range.isEmpty();
+  if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1}, variable.lengthStatement);
+  const std::int32_t start = variable.firstPoint;
+  const Time endWeight = range.hasMin ? range.min : Arithmetic::kUnset;
+  const Time startWeight = range.hasMax ? Arithmetic::negate(range.max) : Arithmetic::kUnset;
+  if (partnerWeights_[start + 1] != endWeight) {
+    changes.push_back(EdgeChange{start, start + 1, partnerWeights_[start + 1], endWeight});
+    partnerWeights_[start + 1] = endWeight;
+  }
+  if (partnerWeights_[start] != startWeight) {
+    changes.push_back(EdgeChange{start + 1, start, partnerWeights_[start], startWeight});
+    partnerWeights_[start] = startWeight;
+  }
+}
+
+void VeltNetwork::noteEmptyRange(const EmptyRange& range, std::int64_t statement) {
+  emptyRanges_.push_back(GivenEmptyRange{range, statement});
+}
+
+bool VeltNetwork::stillEmpty(const EmptyRange& range) const {
+  if (range.relation >= 0) return emptyLags_[range.relation];
+  if (range.part == kLengthPart) return variables_[range.variable].lengthEmpty;
+  return true;
+}
+
+std::optional<VeltNetwork::EmptyRange> VeltNetwork::firstEmptyRange() const {
+  const GivenEmptyRange* first = nullptr;
+  for (const GivenEmptyRange& given : emptyRanges_) {
+    if (!stillEmpty(given.range)) continue;
+    if (first == nullptr || given.statement < first->statement) first = &given;
+  }
+  if (first == nullptr) return std::nullopt;
+  return first->range;
 }
 
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
@@ -174,7 +258,9 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
 void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
   std::vector<std::int32_t> outDegrees(static_cast<std::size_t>(count), 0);
-  for (const Edge& edge : edges_) ++outDegrees[edge.source];
+  for (const Edge& edge : edges_) {
+    if (edge.weight != kAbsent) ++outDegrees[edge.source];
+  }
   // Turned around, the partner edge into a point is the one out of it.
   graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   for (std::int32_t point = 0; point < count; ++point) {
@@ -202,6 +288,7 @@ void VeltNetwork::fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool t
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
+    if (edge.weight == kAbsent) continue;
     const std::int32_t row = turned ? edge.source : edge.target;
     const std::int32_t position = --graph.firstInEdge[row];
     graph.setInEdge(position, turned ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
@@ -214,7 +301,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.firstInEdge.assign(static_cast<std::size_t>(count) + 1, 0);
   const auto keeperOf = [reversed](const Edge& edge) { return reversed ? edge.source : edge.target; };
   for (const Edge& edge : edges_) {
-    if (kept[keeperOf(edge)]) ++graph.firstInEdge[keeperOf(edge)];
+    if (edge.weight != kAbsent && kept[keeperOf(edge)]) ++graph.firstInEdge[keeperOf(edge)];
   }
   graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   std::int32_t total = 0;
@@ -235,7 +322,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
     const std::int32_t keeper = keeperOf(edge);
-    if (!kept[keeper]) continue;
+    if (edge.weight == kAbsent || !kept[keeper]) continue;
     const std::int32_t position = --graph.firstInEdge[keeper];
     graph.setInEdge(position, reversed ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
   }

@@ -43,7 +43,10 @@ class VeltNetwork {
   static constexpr std::int32_t kMaxPoints = 1 << 30;
   static constexpr std::int32_t kMaxEdges = 1 << 30;
 
-  // One difference edge: value(target) >= value(source) + weight.
+  // One difference edge: value(target) >= value(source) + weight. A relation
+  // owns two consecutive edges, for the minimum and the maximum of its lag;
+  // a side without a bound is absent, its weight kAbsent.
+  static constexpr Time kAbsent = TimeArithmetic::kUnset;
   struct Edge {
     std::int32_t source;
     std::int32_t target;
@@ -63,6 +66,9 @@ class VeltNetwork {
     std::int32_t fromPoint;
     std::int32_t toPoint;
     std::uint8_t code;
+    // Its first edge: the minimum's; the maximum's follows.
+    std::int32_t firstEdge;
+    bool removed;
   };
 
   // The first range given that is empty in itself: a restriction of a part of
@@ -74,6 +80,14 @@ class VeltNetwork {
   };
 
   enum class DeclareResult : std::uint8_t { Declared, Duplicate, Full };
+
+  // An edge whose weight a change replaced: kAbsent stands for no edge.
+  struct EdgeChange {
+    std::int32_t source;
+    std::int32_t target;
+    Time oldWeight;
+    Time newWeight;
+  };
 
   DeclareResult declare(std::string_view name, Kind kind);
   // The variable of `name`, or -1.
@@ -106,10 +120,28 @@ class VeltNetwork {
   void restrictPoint(std::int32_t point, const TimeRange& range);
   void restrictLength(std::int32_t task, const TimeRange& range);
 
-  const std::optional<EmptyRange>& firstEmptyRange() const { return firstEmptyRange_; }
+  // Changes of constraints already stated. Each appends the edges whose weight
+  // it replaced to `changes`; a task's length is the edges between its start
+  // and end, from the partner. May throw std::bad_alloc before changing anything.
+  void changeLag(std::int32_t relation, const TimeRange& lag, std::vector<EdgeChange>& changes);
+  void removeRelation(std::int32_t relation, std::vector<EdgeChange>& changes);
+  // The task's length lies in `range` from now on, whatever was given before.
+  void changeLength(std::int32_t task, const TimeRange& range, std::vector<EdgeChange>& changes);
+
+  // How many changes of constraints already stated the network has seen, so
+  // that a graph built from it can tell it is out of date.
+  std::uint64_t changeCount() const { return changeCount_; }
+
+  // The first range, in the order the constraints were stated, that is empty
+  // in itself and still stands.
+  std::optional<EmptyRange> firstEmptyRange() const;
   const std::vector<Edge>& edges() const { return edges_; }
   const EdgeOrigin& originOf(std::int32_t edge) const { return origins_[edge]; }
   const std::vector<Relation>& relations() const { return relations_; }
+  std::int32_t relationCount() const { return static_cast<std::int32_t>(relations_.size()); }
+  // Per point: the partner and the weight of the edge from it (kUnset: none).
+  const std::vector<std::int32_t>& partners() const { return partners_; }
+  const std::vector<Time>& partnerWeights() const { return partnerWeights_; }
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
@@ -141,13 +173,24 @@ class VeltNetwork {
     std::int32_t firstPoint;
     Kind kind;
     bool lengthRestricted;
+    bool lengthEmpty;
+    // When the length was first restricted: its place among the statements.
+    std::int64_t lengthStatement;
+  };
+
+  // An empty range as given, with the place of its statement.
+  struct GivenEmptyRange {
+    EmptyRange range;
+    std::int64_t statement;
   };
 
   void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
-  // Every edge as an in-edge of its target, or with `turned` of its source,
-  // given each row's size.
+  void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
+  // Every edge present as an in-edge of its target, or with `turned` of its
+  // source, given each row's size.
   void fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const;
-  void noteEmptyRange(const EmptyRange& range);
+  void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
+  bool stillEmpty(const EmptyRange& range) const;
 
   std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;
   // byPosition_[p - 1] is the variable named by the decimal of p.
@@ -166,7 +209,12 @@ class VeltNetwork {
   std::vector<Edge> edges_;
   std::vector<EdgeOrigin> origins_;
   std::vector<Relation> relations_;
-  std::optional<EmptyRange> firstEmptyRange_;
+  // Per relation, the place of its statement and whether its lag is empty.
+  std::vector<std::int64_t> relationStatements_;
+  std::vector<bool> emptyLags_;
+  std::vector<GivenEmptyRange> emptyRanges_;
+  std::int64_t nextStatement_ = 0;
+  std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace velt

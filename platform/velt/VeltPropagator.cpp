@@ -67,6 +67,7 @@ void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solv
 
 HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
   if (name == nullptr) return E_INVALIDARG;
+  forgetKeptValues();
   return answerOf([&] {
     switch (network_.declare(name, kind)) {
       case VeltNetwork::DeclareResult::Declared:
@@ -95,7 +96,10 @@ HRESULT VeltPropagator::AddChildTask(const char* parent, const char* child) {
   const std::int32_t parentTask = findVariable(parent, VeltNetwork::Kind::Task);
   const std::int32_t childTask = findVariable(child, VeltNetwork::Kind::Task);
   if (parentTask < 0 || childTask < 0) return E_INVALIDARG;
-  return answerOf([&] { return network_.addContainment(parentTask, childTask) ? S_OK : E_OUTOFMEMORY; });
+  return answerOf([&] {
+    prepareChange();
+    return network_.addContainment(parentTask, childTask) ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
@@ -103,6 +107,7 @@ HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const
   const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
   if (task < 0) return E_INVALIDARG;
   return answerOf([&] {
+    if (part >= ORXVeltTaskStart && part <= ORXVeltTaskLength) forgetKeptValues();
     switch (part) {
       case ORXVeltTaskStart:
         network_.restrictPoint(network_.startPoint(task), toTimeRange(range));
@@ -123,6 +128,7 @@ HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInte
   const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
   if (instant < 0) return E_INVALIDARG;
   return answerOf([&] {
+    forgetKeptValues();
     network_.restrictPoint(network_.startPoint(instant), toTimeRange(range));
     return S_OK;
   });
@@ -135,12 +141,63 @@ HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, un
   const std::int32_t fromVariable = network_.find(from);
   const std::int32_t toVariable = network_.find(to);
   if (fromVariable < 0 || toVariable < 0) return E_INVALIDARG;
-  return answerOf(
-      [&] { return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY; });
+  return answerOf([&] {
+    prepareChange();
+    return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY;
+  });
+}
+
+HRESULT VeltPropagator::ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) {
+  if (relation < 0 || relation >= network_.relationCount()) return E_INVALIDARG;
+  return answerOf([&] {
+    prepareChange();
+    network_.changeLag(relation, toTimeRange(lag), changeLog());
+    earliestGraphPoints_ = -1;
+    return S_OK;
+  });
+}
+
+HRESULT VeltPropagator::RemoveTemporalRelation(std::int32_t relation) {
+  if (relation < 0 || relation >= network_.relationCount()) return E_INVALIDARG;
+  return answerOf([&] {
+    prepareChange();
+    network_.removeRelation(relation, changeLog());
+    earliestGraphPoints_ = -1;
+    return S_OK;
+  });
+}
+
+HRESULT VeltPropagator::ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) {
+  const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
+  if (task < 0) return E_INVALIDARG;
+  return answerOf([&] {
+    prepareChange();
+    network_.changeLength(task, toTimeRange(length), changeLog());
+    earliestGraphPoints_ = -1;
+    return S_OK;
+  });
+}
+
+void VeltPropagator::prepareChange() {
+  if (incremental_.holdsValues() || !valuesMatchNetwork_) return;
+  incremental_.adopt(solver_.values());
+}
+
+std::vector<VeltNetwork::EdgeChange>& VeltPropagator::changeLog() {
+  if (incremental_.holdsValues()) return incremental_.pendingChanges();
+  discardedChanges_.clear();
+  return discardedChanges_;
+}
+
+void VeltPropagator::forgetKeptValues() {
+  valuesMatchNetwork_ = false;
+  incremental_.forget();
 }
 
 HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
   errors_.clear();
+  if (propagateIncrementally()) return S_OK;
+  forgetKeptValues();
   values_.clear();
   valuesInSolver_ = false;
   latestComputed_ = false;
@@ -164,6 +221,19 @@ HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, 
   return S_OK;
 }
 
+// Takes in the changes since the last Propagate when the incremental solver
+// holds its values and manages without a full solve.
+bool VeltPropagator::propagateIncrementally() {
+  if (!incremental_.holdsValues()) return false;
+  try {
+    if (!incremental_.update()) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  status_ = kStatusSolved;
+  return true;
+}
+
 bool VeltPropagator::solve() {
   if (const auto& emptyRange = network_.firstEmptyRange()) {
     VeltErrorReport(network_, errors_).emptyRange(*emptyRange);
@@ -173,6 +243,7 @@ bool VeltPropagator::solve() {
   solvedPointCount_ = network_.pointCount();
   if (solver_.unreachedCount() == 0) {
     valuesInSolver_ = true;
+    valuesMatchNetwork_ = true;
     return true;
   }
   values_.resize(static_cast<std::size_t>(solvedPointCount_));

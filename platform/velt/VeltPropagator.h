@@ -38,7 +38,13 @@
 // (LatestTimeSolver.h). A Propagate, successful or not, discards them.
 //
 // Status: 0 after a successful Propagate, 1 after a failed one, 2 before the
-// first. Values are those of the last Propagate: GetTaskValue (part 3 gives the
+// first. Changes (ChangeTemporalRelation, RemoveTemporalRelation,
+// ChangeTaskLength, and relations or children added) after a successful
+// Propagate that reached every point are taken in by the next one at a cost
+// that follows what they move (IncrementalEarliestTimes.h); it finds the same
+// values, and on a failure runs in full, so the records are those a network
+// stated afresh in the same order would give. A relation index outside those
+// added is refused with E_INVALIDARG. Values are those of the last Propagate: GetTaskValue (part 3 gives the
 // length, clamped to the range of times) and GetInstantValue answer E_FAIL with 0
 // when it failed, has not run, or did not know the variable. Declarations and
 // constraints added later take effect at the next Propagate.
@@ -49,6 +55,7 @@
 
 #include "DifferenceGraph.h"
 #include "EarliestTimeSolver.h"
+#include "IncrementalEarliestTimes.h"
 #include "LatestTimeSolver.h"
 #include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
@@ -77,6 +84,9 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
   HRESULT GetInstantValue(const char* name, std::int64_t& value) const override;
   const std::vector<ORXVeltError>& GetErrors() const override;
+  HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
+  HRESULT RemoveTemporalRelation(std::int32_t relation) override;
+  HRESULT ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) override;
 
   HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) override;
   HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
@@ -88,6 +98,14 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // The variable of `name` when it is declared with `kind`, else -1.
   std::int32_t findVariable(const char* name, VeltNetwork::Kind kind) const;
   bool solve();
+  // Before a change of the network: lets the incremental solver take the
+  // values of the last Propagate when it does not hold them yet.
+  void prepareChange();
+  // The list a change of the network notes its edges in.
+  std::vector<VeltNetwork::EdgeChange>& changeLog();
+  // After a change the incremental solver cannot follow.
+  void forgetKeptValues();
+  bool propagateIncrementally();
   // Makes graph_ hold every edge of the network, rebuilding it only when the
   // network grew since it was last built.
   void buildEarliestGraph();
@@ -96,7 +114,10 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // values put above it; -1 when there is none.
   std::int32_t firstPointAboveItsBound() const;
   bool placeUnreachedPoints();
-  Time valueAt(std::int32_t point) const { return valuesInSolver_ ? solver_.value(point) : values_[point]; }
+  Time valueAt(std::int32_t point) const {
+    if (incremental_.holdsValues()) return incremental_.value(point);
+    return valuesInSolver_ ? solver_.value(point) : values_[point];
+  }
   // The latest value of `point` into `value`, or E_FAIL when it has none.
   HRESULT latestValueAt(std::int32_t point, std::int64_t& value) const;
 
@@ -108,11 +129,17 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   std::int32_t earliestGraphPoints_ = -1;
   std::size_t earliestGraphEdges_ = 0;
   EarliestTimeSolver solver_{graph_};
+  IncrementalEarliestTimes incremental_{network_};
+  // Edge changes made while the incremental solver holds no values.
+  std::vector<VeltNetwork::EdgeChange> discardedChanges_;
   // The values of the last successful Propagate: the solver's, or when points
   // had to be placed, values_.
   std::vector<Time> values_;
   bool valuesInSolver_ = false;
   std::int32_t solvedPointCount_ = 0;
+  // True while the solver's values are those of the network as it stands,
+  // apart from changes the incremental solver is told of.
+  bool valuesMatchNetwork_ = false;
   int status_ = kStatusNotPropagated;
   LatestTimeSolver latest_;
   bool latestComputed_ = false;

@@ -69,6 +69,11 @@ TEST_F(FloatOutputTest, DeadlineMovesTheLateDatesAndNothingElse) {
             std::string::npos)
       << run.output;
 
+  // In the table and CSV the deadline brings the float columns with it.
+  const ToolRun csv = RunTool({"--deadline", "10", "--format", "csv", Branch()});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_NE(csv.output.find("11,C,C,3,5,8,10,5,2,false\n"), std::string::npos) << csv.output;
+
   for (const char* deadline : {"soon", "1e300", "nan", "inf", ""}) {
     const ToolRun refused = RunTool({"--deadline", deadline, Branch()});
     EXPECT_EQ(refused.status, 2) << deadline;

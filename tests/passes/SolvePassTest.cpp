@@ -186,6 +186,23 @@ TEST(SolvePass, ValuesBeyondTheRangeFailTheSolveAndAreNamed) {
   EXPECT_FALSE(VKTValueOutOfRangeWarningText().Text().empty());
 }
 
+// Inside a collapsed activity the value fails only the local solve that
+// orders the children; the pass solves and spreads, and the warning says
+// which value was not held.
+TEST(SolvePass, AValueBeyondTheRangeInACollapsedActivityIsAWarning) {
+  SolveWorld world(ActivityTreeBuilder("Project")
+                       .Child("A", 1.0).Child("C", 10.0).Collapsed("C")
+                       .Child("c1", 9.3e11, "C").Child("c2", 1.0, "C")
+                       .Precedence("A", "C")
+                       .Build());
+  world.Service().LinkSolvers();
+  ORXUnicodeString warning;
+  world.Service().FullSolve(warning);
+  EXPECT_EQ(warning.Text(), VKTValueOutOfRangeWarningText().Text() + "\nc1\n930000000000");
+  EXPECT_EQ(world.Solver("C")->GetStartTime(TimeType), 1.0);
+  EXPECT_EQ(world.Solver("C")->GetEndTime(TimeType), 11.0);
+}
+
 // Values that fit, whose sum does not, fail in the propagation.
 TEST(SolvePass, SumsBeyondTheRangeFail) {
   SolveWorld world(ActivityTreeBuilder("Project")

@@ -236,8 +236,8 @@ Options:
   --float                      add late start, late end, total float, free float
                                and a critical mark to the table and CSV (JSON
                                always has them)
-  --deadline T                 late dates end at T instead of the earliest end;
-                               float may then be negative
+  --deadline T                 late dates end at T instead of the earliest end
+                               (float may then be negative); implies --float
   --trace                      print the solver's trace lines on standard error
   --help                       print this help and exit
   --version                    print the version and exit

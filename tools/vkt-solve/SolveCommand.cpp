@@ -64,7 +64,7 @@ std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VE
 
 // Reads, solves, then writes; every fault before the writing leaves no file.
 int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
-                    std::ostream& output, std::ostream& messages) {
+                    std::ostream& output, std::ostream& messages, ModelTeardown teardown) {
   SolveOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) return UsageError(error, messages);
@@ -79,30 +79,30 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   ModelFormat format = ModelFormat::Json;
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
 
-  ModelDescription model;
-  if (!ReadModelFile(options.modelPath, format, input, model, error)) return InputError(error, messages);
-  for (const std::string& note : model.notes) messages << programName << ": note: " << note << "\n";
+  const TeardownAtEnd<ModelDescription> model(std::make_unique<ModelDescription>(), teardown);
+  if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
+  for (const std::string& note : model->notes) messages << programName << ": note: " << note << "\n";
 
-  ScheduleReport report;
-  if (!RunSchedule(model, options, options.trace ? &messages : nullptr, report, error)) {
+  const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
+  if (!RunSchedule(*model, options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
   }
-  report.calendar = options.calendar;
+  report->calendar = options.calendar;
   // The chart and the page first, then the output file, then standard
   // output: a write that fails leaves nothing printed after it.
-  if (!options.ganttPath.empty() && !WriteGanttChart(report, options.ganttPath, error)) {
+  if (!options.ganttPath.empty() && !WriteGanttChart(*report, options.ganttPath, error)) {
     return InputError(error, messages);
   }
-  if (!options.htmlPath.empty() && !WriteHtmlReport(report, options.htmlPath, error)) {
+  if (!options.htmlPath.empty() && !WriteHtmlReport(*report, options.htmlPath, error)) {
     return InputError(error, messages);
   }
-  const std::string text = WriteReport(report, options.outputFormat);
+  const std::string text = WriteReport(*report, options.outputFormat);
   if (options.outputPath.empty()) {
     output << text;
   } else if (!WriteFileWhole(options.outputPath, text, error)) {
     return InputError(error, messages);
   }
-  if (report.warning.empty()) return exitScheduled;
-  messages << programName << ": warning: " << report.warning << "\n";
+  if (report->warning.empty()) return exitScheduled;
+  messages << programName << ": warning: " << report->warning << "\n";
   return exitWarning;
 }

@@ -51,18 +51,23 @@ class UnitSolverLimit {
 }  // namespace
 
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error) {
+                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
+                 ModelTeardown teardown) {
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
   const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
-  const ModelActivities activities(model);
-  ScheduleTree tree(model, activities);
+  // The activities outlive the tree that holds their handles.
+  const TeardownAtEnd<const ModelActivities> activities(
+      std::make_unique<const ModelActivities>(model), teardown);
+  const TeardownAtEnd<ScheduleTree> tree(std::make_unique<ScheduleTree>(model, *activities),
+                                         teardown);
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
-  report.floatColumns = options.showFloat;
+  // A deadline shows its late dates, whatever the format.
+  report.floatColumns = options.showFloat || options.deadline.has_value();
   if (options.edits.empty()) {
-    SolveIntoActivities(tree, settings, trace, report);
+    SolveIntoActivities(*tree, settings, trace, report);
     return true;
   }
-  return SolveWhatIf(tree, options.edits, settings, trace, report, error);
+  return SolveWhatIf(*tree, options.edits, settings, trace, report, error);
 }

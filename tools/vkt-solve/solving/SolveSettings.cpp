@@ -10,7 +10,7 @@ SolveSettings ChooseSolveSettings(const SolveOptions& options,
                                   std::optional<int> timeDisplayedPreference) {
   SolveSettings settings;
   // The JSON output, the chart and the page always show float; table and CSV on request.
-  settings.computeFloat = options.showFloat || options.outputFormat == OutputFormat::Json ||
+  settings.computeFloat = options.showFloat || options.deadline || options.outputFormat == OutputFormat::Json ||
                           !options.ganttPath.empty() || !options.htmlPath.empty();
   settings.deadline = options.deadline;
   if (options.allTypes) {

@@ -1,0 +1,292 @@
+#include "IncrementalEarliestTimes.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace velt {
+
+namespace {
+using Arithmetic = TimeArithmetic;
+// Edges appended since the last rebuild of the index, beyond which it is rebuilt.
+constexpr std::size_t kMinAppendedBeforeRebuild = 4096;
+}  // namespace
+
+template <typename Visit>
+bool IncrementalEarliestTimes::forEachOutEdge(std::int32_t point, Visit&& visit) const {
+  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const auto visitEdge = [&](std::int32_t index) {
+    const VeltNetwork::Edge& edge = edges[index];
+    return edge.weight == VeltNetwork::kAbsent || visit(edge.target, edge.weight);
+  };
+  for (std::int32_t i = firstOutEdge_[point]; i < firstOutEdge_[point + 1]; ++i) {
+    if (!visitEdge(outEdges_[i])) return false;
+  }
+  if (!appendedOut_.empty()) {
+    if (const auto appended = appendedOut_.find(point); appended != appendedOut_.end()) {
+      for (const std::int32_t index : appended->second) {
+        if (!visitEdge(index)) return false;
+      }
+    }
+  }
+  const std::int32_t partner = network_.partners()[point];
+  if (partner == DifferenceGraph::kNoPartner) return true;
+  const Time weight = network_.partnerWeights()[partner];
+  return weight == Arithmetic::kUnset || visit(partner, weight);
+}
+
+template <typename Visit>
+bool IncrementalEarliestTimes::forEachInEdge(std::int32_t point, Visit&& visit) const {
+  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const auto visitEdge = [&](std::int32_t index) {
+    const VeltNetwork::Edge& edge = edges[index];
+    return edge.weight == VeltNetwork::kAbsent || visit(edge.source, edge.weight);
+  };
+  for (std::int32_t i = firstInEdge_[point]; i < firstInEdge_[point + 1]; ++i) {
+    if (!visitEdge(inEdges_[i])) return false;
+  }
+  if (!appendedIn_.empty()) {
+    if (const auto appended = appendedIn_.find(point); appended != appendedIn_.end()) {
+      for (const std::int32_t index : appended->second) {
+        if (!visitEdge(index)) return false;
+      }
+    }
+  }
+  const std::int32_t partner = network_.partners()[point];
+  if (partner == DifferenceGraph::kNoPartner) return true;
+  const Time weight = network_.partnerWeights()[point];
+  return weight == Arithmetic::kUnset || visit(partner, weight);
+}
+
+void IncrementalEarliestTimes::adopt(std::span<const Time> values) {
+  const auto pointCount = static_cast<std::size_t>(network_.pointCount());
+  values_.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(pointCount));
+  const bool indexCurrent = firstOutEdge_.size() == pointCount + 1 &&
+                            knownEdges_ == static_cast<std::int32_t>(network_.edges().size());
+  if (!indexCurrent) buildAdjacency();
+  inRegion_.assign(pointCount, 0);
+  queued_.assign(pointCount, 0);
+  raisedMark_.assign(pointCount, 0);
+  pendingChanges_.clear();
+  holdsValues_ = true;
+}
+
+void IncrementalEarliestTimes::forget() {
+  holdsValues_ = false;
+  pendingChanges_.clear();
+}
+
+// Indexes every edge, the absent ones included, since a change may give them
+// a weight later.
+void IncrementalEarliestTimes::buildAdjacency() {
+  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const std::int32_t pointCount = network_.pointCount();
+  const auto edgeCount = static_cast<std::int32_t>(edges.size());
+  firstOutEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
+  firstInEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
+  for (const VeltNetwork::Edge& edge : edges) {
+    ++firstOutEdge_[edge.source + 1];
+    ++firstInEdge_[edge.target + 1];
+  }
+  for (std::int32_t point = 0; point < pointCount; ++point) {
+    firstOutEdge_[point + 1] += firstOutEdge_[point];
+    firstInEdge_[point + 1] += firstInEdge_[point];
+  }
+  outEdges_.resize(static_cast<std::size_t>(edgeCount));
+  inEdges_.resize(static_cast<std::size_t>(edgeCount));
+  std::vector<std::int32_t> outFill(firstOutEdge_.begin(), firstOutEdge_.end() - 1);
+  std::vector<std::int32_t> inFill(firstInEdge_.begin(), firstInEdge_.end() - 1);
+  for (std::int32_t index = 0; index < edgeCount; ++index) {
+    outEdges_[outFill[edges[index].source]++] = index;
+    inEdges_[inFill[edges[index].target]++] = index;
+  }
+  knownEdges_ = edgeCount;
+  appendedOut_.clear();
+  appendedIn_.clear();
+  appendedCount_ = 0;
+}
+
+// Edges stated since the values were taken are changes from no edge.
+void IncrementalEarliestTimes::takeInAppendedEdges() {
+  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const auto edgeCount = static_cast<std::int32_t>(edges.size());
+  for (std::int32_t index = knownEdges_; index < edgeCount; ++index) {
+    const VeltNetwork::Edge& edge = edges[index];
+    appendedOut_[edge.source].push_back(index);
+    appendedIn_[edge.target].push_back(index);
+    ++appendedCount_;
+    if (edge.weight != VeltNetwork::kAbsent) {
+      pendingChanges_.push_back(VeltNetwork::EdgeChange{edge.source, edge.target, VeltNetwork::kAbsent, edge.weight});
+    }
+  }
+  knownEdges_ = edgeCount;
+  if (appendedCount_ > std::max(kMinAppendedBeforeRebuild, static_cast<std::size_t>(edgeCount) / 8)) {
+    buildAdjacency();
+  }
+}
+
+bool IncrementalEarliestTimes::update() {
+  if (!holdsValues_) return false;
+  takeInAppendedEdges();
+  // Past this many relaxations a full solve costs less.
+  budget_ = 4 * (static_cast<std::int64_t>(network_.pointCount()) + static_cast<std::int64_t>(knownEdges_)) + 4096;
+  const bool updated = lowerLoosenedRegion() && pushRises() && withinBounds();
+  pendingChanges_.clear();
+  clearMarks();
+  if (!updated) forget();
+  return updated;
+}
+
+bool IncrementalEarliestTimes::lowerLoosenedRegion() {
+  collectLoosenedRegion();
+  if (budget_ < 0) return false;
+  return region_.empty() || recomputeRegion();
+}
+
+// The points whose values a loosened or removed edge may have held up: the
+// head of each such edge that was tight, and what tight edges reach from
+// there (edges that now hold more than tight count too). A point outside keeps a longest path that avoids those edges, and so
+// its value.
+void IncrementalEarliestTimes::collectLoosenedRegion() {
+  const auto addToRegion = [this](std::int32_t point) {
+    if (inRegion_[point]) return;
+    inRegion_[point] = 1;
+    region_.push_back(point);
+  };
+  // An edge may change more than once before an update; whatever weight it
+  // had when the values were found, some change lowers it from a weight at
+  // least that high, which holds its head at or above its value.
+  for (const VeltNetwork::EdgeChange& change : pendingChanges_) {
+    if (change.oldWeight == VeltNetwork::kAbsent) continue;
+    if (change.newWeight != VeltNetwork::kAbsent && change.newWeight >= change.oldWeight) continue;
+    Time sum = 0;
+    if (Arithmetic::plus(values_[change.source], change.oldWeight, sum) == Arithmetic::Sum::AboveMax ||
+        sum >= values_[change.target]) {
+      addToRegion(change.target);
+    }
+  }
+  for (std::size_t i = 0; i < region_.size() && budget_ >= 0; ++i) {
+    const std::int32_t point = region_[i];
+    forEachOutEdge(point, [&](std::int32_t target, Time weight) {
+      if (!spend()) return false;
+      if (inRegion_[target]) return true;
+      Time sum = 0;
+      if (Arithmetic::plus(values_[point], weight, sum) == Arithmetic::Sum::AboveMax || sum >= values_[target]) {
+        addToRegion(target);
+      }
+      return true;
+    });
+  }
+}
+
+// Gives the region the least values that its own lower bounds and the edges
+// from outside allow, then relaxes the edges inside it in rounds.
+bool IncrementalEarliestTimes::recomputeRegion() {
+  const std::vector<Time>& lowerBounds = network_.lowerBounds();
+  for (const std::int32_t point : region_) {
+    Time best = lowerBounds[point];
+    const bool inRange = forEachInEdge(point, [&](std::int32_t source, Time weight) {
+      if (!spend()) return false;
+      if (inRegion_[source]) return true;
+      Time sum = 0;
+      if (Arithmetic::plus(values_[source], weight, sum) == Arithmetic::Sum::AboveMax) return false;
+      if (sum > best) best = sum;
+      return true;
+    });
+    if (!inRange) return false;
+    values_[point] = best;
+  }
+  currentPass_.clear();
+  for (const std::int32_t point : region_) {
+    if (values_[point] == Arithmetic::kUnset) continue;
+    queued_[point] = 1;
+    currentPass_.push_back(point);
+  }
+  for (std::size_t pass = 1; !currentPass_.empty(); ++pass) {
+    if (pass > region_.size() + 1) return false;
+    nextPass_.clear();
+    for (const std::int32_t point : currentPass_) {
+      queued_[point] = 0;
+      const bool relaxed = forEachOutEdge(point, [&](std::int32_t target, Time weight) {
+        if (!inRegion_[target]) return true;
+        if (!spend()) return false;
+        Time sum = 0;
+        if (Arithmetic::plus(values_[point], weight, sum) == Arithmetic::Sum::AboveMax) return false;
+        if (values_[target] != Arithmetic::kUnset && sum <= values_[target]) return true;
+        values_[target] = sum;
+        if (!queued_[target]) {
+          queued_[target] = 1;
+          nextPass_.push_back(target);
+        }
+        return true;
+      });
+      if (!relaxed) return false;
+    }
+    std::swap(currentPass_, nextPass_);
+  }
+  return std::none_of(region_.begin(), region_.end(),
+                      [this](std::int32_t point) { return values_[point] == Arithmetic::kUnset; });
+}
+
+void IncrementalEarliestTimes::enqueue(std::int32_t point, std::vector<std::int32_t>& queue) {
+  if (!raisedMark_[point]) {
+    raisedMark_[point] = 1;
+    raised_.push_back(point);
+  }
+  if (queued_[point]) return;
+  queued_[point] = 1;
+  queue.push_back(point);
+}
+
+// Pushes rises forward from the sources of changed edges and from the region
+// just recomputed. Without a positive cycle, a longest path into a risen
+// point runs through risen points only after its last unchanged one, so it
+// settles within as many rounds as points have been queued.
+bool IncrementalEarliestTimes::pushRises() {
+  currentPass_.clear();
+  for (const std::int32_t point : region_) enqueue(point, currentPass_);
+  for (const VeltNetwork::EdgeChange& change : pendingChanges_) {
+    if (change.newWeight != VeltNetwork::kAbsent) enqueue(change.source, currentPass_);
+  }
+  for (std::size_t pass = 1; !currentPass_.empty(); ++pass) {
+    if (pass > raised_.size() + 1) return false;
+    nextPass_.clear();
+    for (const std::int32_t point : currentPass_) {
+      queued_[point] = 0;
+      const bool relaxed = forEachOutEdge(point, [&](std::int32_t target, Time weight) {
+        if (!spend()) return false;
+        Time sum = 0;
+        if (Arithmetic::plus(values_[point], weight, sum) == Arithmetic::Sum::AboveMax) return false;
+        if (sum <= values_[target]) return true;
+        values_[target] = sum;
+        enqueue(target, nextPass_);
+        return true;
+      });
+      if (!relaxed) return false;
+    }
+    std::swap(currentPass_, nextPass_);
+  }
+  return true;
+}
+
+bool IncrementalEarliestTimes::withinBounds() const {
+  const std::vector<Time>& upperBounds = network_.upperBounds();
+  return std::none_of(raised_.begin(), raised_.end(),
+                      [&](std::int32_t point) { return values_[point] > upperBounds[point]; });
+}
+
+void IncrementalEarliestTimes::clearMarks() {
+  for (const std::int32_t point : region_) {
+    inRegion_[point] = 0;
+    queued_[point] = 0;
+  }
+  for (const std::int32_t point : raised_) {
+    raisedMark_[point] = 0;
+    queued_[point] = 0;
+  }
+  region_.clear();
+  raised_.clear();
+  currentPass_.clear();
+  nextPass_.clear();
+}
+
+}  // namespace velt
