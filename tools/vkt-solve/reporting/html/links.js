@@ -57,6 +57,7 @@ class LinkLayer {
   constructor(svg) {
     this.svg = svg;
     this.markers = linkMarkers();
+    this.content = null;
   }
 
   // `window` is { first, last, top } in shown rows; `focus` the rows whose
@@ -97,7 +98,12 @@ class LinkLayer {
         labels += `<text class="lag ${relation.kind}" x="${shape.labelX.toFixed(1)}" y="${shape.labelY}" text-anchor="${shape.anchor}">${escapeMarkup(lag)}</text>`;
       }
     }
-    this.svg.innerHTML = markup + labels;
+    // An empty layer stays as it is: scrolling a plan without links costs nothing here.
+    const content = chosen.size === 0 ? '' : markup + labels;
+    if (content !== this.content) {
+      this.svg.innerHTML = content;
+      this.content = content;
+    }
     this.svg.style.top = `${window.first * rowHeight}px`;
     this.svg.setAttribute('height', String(Math.max(1, (window.last - window.first) * rowHeight)));
   }
