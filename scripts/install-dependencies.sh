@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# chromium and nodejs run the browser tests of the HTML report.
+# clang and its runtime build the fuzz targets; chromium and nodejs run the
+# browser tests of the HTML report.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev
-  chromium nodejs)
+  clang libclang-rt-14-dev chromium nodejs)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -183,6 +183,10 @@ TEST(ScheduleFloatTest, InstantHasOneLateDate) {
                  {"M", 4, 4, 1, 0, false},
                  {"B", 4, 6, 1, 1, false},
                  {"C", 0, 6, 0, 0, true}});
+
+  // A project that is one instant is its own horizon, with nothing after it.
+  const ActivityTree alone = ActivityTreeBuilder("Milestone").Build();
+  ExpectFigures(*ComputeFloat(alone), alone, {{"Milestone", 0, 0, 0, std::nullopt, true}});
 }
 
 // A collapsed phase of 4 is a leaf of the network: it gets the figures, the
