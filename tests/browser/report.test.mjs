@@ -124,6 +124,10 @@ describe('the example project', () => {
     opened = await open(expected.file);
   });
   after(async () => {
+    // the picture shows a selection with its links and lags
+    await opened.page.fill('#search', '');
+    await opened.page.click('[data-activity-id="painting"] .label');
+    await drawn(opened.page);
     await opened.page.screenshot({ path: path.join(artefactDir, 'house-report.png') });
     await opened.page.close();
   });

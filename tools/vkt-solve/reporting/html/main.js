@@ -125,6 +125,7 @@ function wireSearch(form, input, status, schedule, view) {
   let timer = 0;
   input.addEventListener('input', () => {
     clearTimeout(timer);
+    if (input.value.trim() === '') status.textContent = '';
     timer = setTimeout(() => run(false), 200);
   });
 }
