@@ -177,15 +177,20 @@ bool ReferenceActivity::HasQuery(PrecedenceFamily family, int variant) {
 }
 
 const PrecedenceQuery* ReferenceActivity::FindQuery(PrecedenceFamily family, int variant) const {
-  if (!HasQuery(family, variant)) return nullptr;
-  return &_queries[static_cast<std::size_t>(family)][static_cast<std::size_t>(variant - 1)];
+  for (const StoredQuery& stored : _queries) {
+    if (stored.family == family && stored.variant == variant) return &stored.query;
+  }
+  return nullptr;
 }
 
 PrecedenceQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily family, int variant) {
   if (!HasQuery(family, variant))
     throw std::out_of_range("ReferenceActivity: no precedence query of variant " +
                             std::to_string(variant) + " in this family");
-  return _queries[static_cast<std::size_t>(family)][static_cast<std::size_t>(variant - 1)];
+  for (StoredQuery& stored : _queries) {
+    if (stored.family == family && stored.variant == variant) return stored.query;
+  }
+  return _queries.emplace_back(StoredQuery{family, variant, {}}).query;
 }
 
 void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
@@ -205,7 +210,7 @@ void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
 
 void ReferenceActivity::ClearRelations() {
   // Released last: the answers may hold the last reference on this activity.
-  QueryTable releasedQueries{};
+  std::vector<StoredQuery> releasedQueries;
   std::swap(releasedQueries, _queries);
   ORXListValORXBaseUnknown_var releasedListB = std::exchange(_activityListB, {});
   ORXListValORXBaseUnknown_var releasedListC = std::exchange(_activityListC, {});

@@ -179,9 +179,13 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
-  static constexpr std::size_t familyCount = 4;
-  static constexpr std::size_t largestVariantCount = 7;
-  using QueryTable = std::array<std::array<PrecedenceQuery, largestVariantCount>, familyCount>;
+  // A query that has been given, under its family and variant. Only those
+  // are stored: most activities answer one or two of the 23 queries.
+  struct StoredQuery {
+    PrecedenceFamily family;
+    int variant;
+    PrecedenceQuery query;
+  };
 
   std::string _name;
   double _nominalDuration = 0.0;
@@ -199,7 +203,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   ORXListValORXBaseUnknown_var _children;
   ReferenceActivity* _parent = nullptr;  // not owned, see the ownership notes
 
-  QueryTable _queries{};
+  std::vector<StoredQuery> _queries;
   ORXListValORXBaseUnknown_var _activityListB;
   ORXListValORXBaseUnknown_var _activityListC;
 
