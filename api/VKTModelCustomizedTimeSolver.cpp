@@ -71,6 +71,7 @@ VKTModelCustomizedTimeSolver::VKTModelCustomizedTimeSolver(const VKTITimedActivi
   _rootSolver = new VKTUnitTimeSolver(rootActivity);
   _service = new VKTTimeSolverService(_rootSolver, displayedTypeOnly);
   _service->SetDisplayedType(displayedType);
+  _service->KeepPassNetworks();
 }
 
 // Releases the unit-solver tree first, then the service and the fake
@@ -91,6 +92,7 @@ HRESULT VKTModelCustomizedTimeSolver::CreateSolversFromDatabaseModel() {
   if (_rootSolver == nullptr || _service == nullptr) return E_FAIL;
   if (_built) return S_OK;
   _service->BuildSolverTree(_rootSolver);
+  _service->NoteShapeEdit();
   _built = true;
   return S_OK;
 }
@@ -98,7 +100,9 @@ HRESULT VKTModelCustomizedTimeSolver::CreateSolversFromDatabaseModel() {
 // Records the relations of the activities' precedences; relations already
 // recorded are not recorded twice.
 HRESULT VKTModelCustomizedTimeSolver::LinkSolversFromDatabaseModel() {
-  if (_service != nullptr) _service->LinkSolvers();
+  if (_service == nullptr) return S_OK;
+  _service->LinkSolvers();
+  _service->NoteShapeEdit();
   return S_OK;
 }
 
@@ -138,6 +142,7 @@ HRESULT VKTModelCustomizedTimeSolver::MoveChild(const VKTITimedActivity_var& act
   if (oldParentSolver->RemoveChild(solver) == 0) return E_INVALIDARG;
   // The reference the old parent held passes to the new parent.
   newParentSolver->AddChild(solver);
+  _service->NoteShapeEdit();
   return S_OK;
 }
 
@@ -150,6 +155,7 @@ HRESULT VKTModelCustomizedTimeSolver::ChangeDurationSolver(const VKTITimedActivi
   _service->FindSolver(activity, solver);
   if (solver == nullptr) return E_INVALIDARG;
   solver->SetDuration(duration);
+  _service->NoteDurationEdit(solver);
   return S_OK;
 }
 
@@ -190,6 +196,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
     default:
       break;
   }
+  _service->NoteRelationEdit(solverA, solverB);
   return S_OK;
 }
 
@@ -208,6 +215,7 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
     one->RemoveDelayPredecessor(other);
     one->RemoveDelaySuccessor(other);
   }
+  _service->NoteRelationEdit(solverA, solverB);
   return S_OK;
 }
 
@@ -241,6 +249,7 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
     default:
       break;
   }
+  _service->NoteRelationEdit(solverA, solverB);
   return S_OK;
 }
 

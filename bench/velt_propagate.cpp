@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatioReporter.h"
 #include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
 
@@ -377,48 +378,6 @@ BENCHMARK(BM_VeltLatestBindingMaxima)->RangeMultiplier(10)->Range(1000, 1000000)
 BENCHMARK(BM_TopologicalFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltBuildAndPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual, then each Propagate's time over the floor's for
-// every size that has both.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations == 0 || run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string name = run.run_name.str();
-      if (!median && medians_.count(name) != 0) continue;
-      times_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (median) medians_.insert(name);
-    }
-  }
-
-  void printRatios() const {
-    printRatios("BM_VeltPropagate/", "BM_TopologicalFloor/", "ratio to floor", "");
-    printRatios("BM_VeltPropagateBindingMaxima/", "BM_TopologicalFloor/", "ratio to floor", ", maxima that bind");
-    printRatios("BM_VeltLatest/", "BM_VeltPropagate/", "latest over earliest", "");
-    printRatios("BM_VeltLatestBindingMaxima/", "BM_VeltPropagateBindingMaxima/", "latest over earliest",
-                ", maxima that bind");
-  }
-
-  // For every size of `prefix`, its time over the time of `reference` at that size.
-  void printRatios(const std::string& prefix, const std::string& reference, const char* label,
-                   const char* variant) const {
-    for (const auto& [name, time] : times_) {
-      if (name.rfind(prefix, 0) != 0) continue;
-      const std::string size = name.substr(prefix.size());
-      const auto referenceTime = times_.find(reference + size);
-      if (referenceTime == times_.end() || referenceTime->second <= 0) continue;
-      std::printf("%s at %s points%s: %.2f\n", label, size.c_str(), variant, time / referenceTime->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-  std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -426,7 +385,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  reporter.printRatios("BM_VeltPropagate/", "BM_TopologicalFloor/", "ratio to floor", " points");
+  reporter.printRatios("BM_VeltPropagateBindingMaxima/", "BM_TopologicalFloor/", "ratio to floor",
+                       " points, maxima that bind");
+  reporter.printRatios("BM_VeltLatest/", "BM_VeltPropagate/", "latest over earliest", " points");
+  reporter.printRatios("BM_VeltLatestBindingMaxima/", "BM_VeltPropagateBindingMaxima/", "latest over earliest",
+                       " points, maxima that bind");
   benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "ORXVeltManager.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/SiblingActivities.h"
+#include "service/VKTKeptPassNetworks.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -57,37 +58,34 @@ bool InNetwork(const VKTUnitTimeSolver* solver, std::uint64_t mark) {
   return solver != nullptr && solver->GetNetworkMark() == mark;
 }
 
-// How the relations of one list of a successor reach the manager.
-enum class RelationList { Predecessors, DelayPredecessors, StartStartLinks, EndEndLinks };
-
-// States the relations of one list of `successor`. Delay and mode are read
-// at the entry's own position of the parallel lists (the adders keep one
-// record per solver), or 0.0 and 0 when a parallel list has another length.
-// With `siblingParent`, only predecessors whose activity has that parent. A
-// delay that does not fit in 64 bits is refused, in the successor's name.
-void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
-                    std::uint64_t mark, VKTUnitTimeSolver& successor, RelationList which,
-                    const ORXBaseUnknown_var* siblingParent) {
+// Visits the relations of one list of `successor` whose predecessor `accept`
+// lets through: visit(predecessor, code, lag). Delay and mode are read at the
+// entry's own position of the parallel lists (the adders keep one record per
+// solver), or 0.0 and 0 when a parallel list has another length. A delay that
+// `scale` cannot turn into a Velt value leaves its relation out.
+template <typename Accept, typename Scale, typename Visit>
+void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept&& accept, Scale&& scale,
+                     Visit&& visit) {
   ORXRawCollPV* predecessors = nullptr;
   const ORXRawColldouble* delays = nullptr;
   const ORXRawCollint* modes = nullptr;
   unsigned char code = ORXVeltEndToStart;
   switch (which) {
-    case RelationList::Predecessors:
+    case VKTRelationList::Predecessors:
       successor.GetPredecessors(predecessors);
       break;
-    case RelationList::DelayPredecessors:
+    case VKTRelationList::DelayPredecessors:
       successor.GetDelayPredecessors(predecessors);
       delays = successor.DelayPredecessorDelays();
       modes = successor.DelayPredecessorModes();
       break;
-    case RelationList::StartStartLinks:
+    case VKTRelationList::StartStartLinks:
       successor.GetStartStartLinks(predecessors);
       delays = successor.StartStartDelays();
       modes = successor.StartStartModes();
       code = ORXVeltStartToStart;
       break;
-    case RelationList::EndEndLinks:
+    case VKTRelationList::EndEndLinks:
       successor.GetEndEndLinks(predecessors);
       delays = successor.EndEndDelays();
       modes = successor.EndEndModes();
@@ -96,42 +94,64 @@ void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
   }
   if (predecessors == nullptr) return;
 
-  const ORXUnicodeString& name = successor.Name();
   const int count = predecessors->Size();
   const bool delaysParallel = delays != nullptr && delays->Size() == count;
   const bool modesParallel = modes != nullptr && modes->Size() == count;
   for (int position = 1; position <= count; ++position) {
     auto* predecessor = static_cast<VKTUnitTimeSolver*>((*predecessors)[position]);
-    if (!InNetwork(predecessor, mark)) continue;
-    const ORXUnicodeString& predecessorName = predecessor->Name();
-    if (predecessorName.IsEmpty() || name.IsEmpty() || predecessorName == name) continue;
-    if (siblingParent != nullptr && !HasParentActivity(*predecessor, *siblingParent)) continue;
+    if (predecessor == nullptr || !accept(*predecessor)) continue;
     ORXVeltValueInterval lag = AtLeast(0);
-    if (which != RelationList::Predecessors) {
+    if (which != VKTRelationList::Predecessors) {
       const double delay = delaysParallel ? (*delays)[position] : 0.0;
       const int mode = modesParallel ? (*modes)[position] : 0;
       std::int64_t scaledDelay = 0;
-      if (!service.StateVeltValue(delay, successor, scaledDelay)) continue;
+      if (!scale(delay, scaledDelay)) continue;
       lag = LagOfMode(scaledDelay, mode);
     }
-    manager.AddTemporalRelation(predecessorName.ConvertToChar(), name.ConvertToChar(), code, lag,
-                                1, "");
+    visit(*predecessor, code, lag);
   }
+}
+
+// States the relations of one list of `successor` in the network of `mark`.
+// With `siblingParent`, only predecessors whose activity has that parent. A
+// delay that does not fit in 64 bits is refused, in the successor's name.
+// A record of kept networks, when given, numbers the relations stated.
+void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
+                    std::uint64_t mark, VKTUnitTimeSolver& successor, VKTRelationList which,
+                    const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record) {
+  const ORXUnicodeString& name = successor.Name();
+  const auto accept = [&](VKTUnitTimeSolver& predecessor) {
+    if (!InNetwork(&predecessor, mark)) return false;
+    const ORXUnicodeString& predecessorName = predecessor.Name();
+    if (predecessorName.IsEmpty() || name.IsEmpty() || predecessorName == name) return false;
+    return siblingParent == nullptr || HasParentActivity(predecessor, *siblingParent);
+  };
+  const auto scale = [&](double delay, std::int64_t& value) {
+    return service.StateVeltValue(delay, successor, value);
+  };
+  ForEachRelation(successor, which, accept, scale,
+                  [&](VKTUnitTimeSolver& predecessor, unsigned char code, const ORXVeltValueInterval& lag) {
+                    const HRESULT stated = manager.AddTemporalRelation(
+                        predecessor.Name().ConvertToChar(), name.ConvertToChar(), code, lag, 1, "");
+                    if (record == nullptr || FAILED(stated)) return;
+                    const std::int32_t ordinal = record->NextOrdinal();
+                    if (!record->RecordsRelations()) return;
+                    record->RelationsOf(&successor).push_back(
+                        {static_cast<std::uint8_t>(which), &predecessor, ordinal, lag, code});
+                  });
 }
 
 // The relations of every solver of the list, from the successor's side:
 // predecessors, delay predecessors, start-start links, end-end links.
 void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service,
-                          std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly) {
-  static constexpr RelationList visitOrder[] = {
-      RelationList::Predecessors, RelationList::DelayPredecessors,
-      RelationList::StartStartLinks, RelationList::EndEndLinks};
+                          std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly,
+                          VKTKeptPassNetworks* record) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
     if (!InNetwork(successor, mark)) continue;
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;
-    for (RelationList which : visitOrder) {
-      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr);
+    for (VKTRelationList which : VKTRelationListOrder) {
+      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr, record);
     }
   }
 }
@@ -167,8 +187,9 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     } else {
       const char* parentName = visit.parent->Name().ConvertToChar();
       if (current.IsZeroDuration()) {
-        manager->AddTemporalRelation(name, parentName, ORXVeltStartToStart, AtMost(0), 1, "");
-        manager->AddTemporalRelation(name, parentName, ORXVeltStartToEnd, AtLeast(0), 1, "");
+        for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
+          if (SUCCEEDED(manager->AddTemporalRelation(name, parentName, code, lag, 1, ""))) ++_hierarchyRelations;
+        }
       } else {
         manager->AddChildTask(parentName, name);
       }
@@ -200,12 +221,36 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
 void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
                                                     ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
-  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false);
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _statementRecord);
 }
 
 // The recorded relations between solvers whose activities share a parent.
 void VKTTimeSolverService::AddSiblingPrecedenceConstraints(ORXVeltManager* manager,
                                                            ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
-  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, true);
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, true, nullptr);
+}
+
+// The relations that a kept network states from `successor`, as it would
+// state them now: every list in order, predecessors of the kept list other
+// than the successor. False when a delay does not fit in 64 bits.
+bool VKTTimeSolverService::KeptRelationsOf(VKTUnitTimeSolver& successor,
+                                           std::vector<VKTKeptPassNetworks::Relation>& relations) const {
+  relations.clear();
+  bool allFit = true;
+  const auto accept = [&](const VKTUnitTimeSolver& predecessor) {
+    return &predecessor != &successor && _kept->PositionOf(&predecessor) > 0;
+  };
+  const auto scale = [&](double delay, std::int64_t& value) {
+    if (ToVeltValue(delay, value)) return true;
+    allFit = false;
+    return false;
+  };
+  for (VKTRelationList which : VKTRelationListOrder) {
+    ForEachRelation(successor, which, accept, scale,
+                    [&](VKTUnitTimeSolver& predecessor, unsigned char code, const ORXVeltValueInterval& lag) {
+                      relations.push_back({static_cast<std::uint8_t>(which), &predecessor, -1, lag, code});
+                    });
+  }
+  return allFit;
 }

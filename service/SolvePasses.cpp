@@ -19,13 +19,6 @@
 
 namespace {
 
-// The decimal text of a position, as "%d" writes it.
-ORXUnicodeString PositionName(int position) {
-  char digits[16];
-  const auto written = std::to_chars(digits, digits + sizeof digits, position);
-  return ORXUnicodeString(std::string(digits, written.ptr));
-}
-
 // The name of the solver's activity; empty for a solver without one.
 std::string ActivityName(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
@@ -34,6 +27,13 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
 }
 
 }  // namespace
+
+// The decimal text of a position, as "%d" writes it.
+ORXUnicodeString VKTTimeSolverService::PositionName(int position) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, position);
+  return ORXUnicodeString(std::string(digits, written.ptr));
+}
 
 namespace {
 
@@ -44,7 +44,7 @@ template <class Duration>
 void DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
                    Duration duration) {
   solver.SetZeroDuration(0);
-  const ORXUnicodeString name = PositionName(position);
+  const ORXUnicodeString name = VKTTimeSolverService::PositionName(position);
   const ORXRawCollPV* children = ChildrenOf(solver);
   const bool hasChildren = children != nullptr && children->Size() > 0;
   if (hasChildren || duration() >= VKTTimeSolverService::InstantThreshold) {
@@ -154,6 +154,7 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
+  if (_kept != nullptr) return RunKeptPass(timeType, variant, warning);
   // A delay-mode or out-of-range report counts only for the pass that makes it.
   _passReportedDelayMode = false;
   _passRefusedValue = false;
@@ -171,14 +172,18 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
     return E_FAIL;
   }
   ApplyPassResults(network, timeType, variant);
-  // The solved part stands, but the caller hears of what was left out, and
-  // of a value that a local solve of a collapsed activity could not state.
+  ReportAfterSolvedPass(warning);
+  return S_OK;
+}
+
+// The solved part stands, but the caller hears of what was left out, and of
+// a value that a local solve of a collapsed activity could not state.
+void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
   if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
   if (_refusedValue) {
     _passRefusedValue = true;
     ReportRefusedValue(warning);
   }
-  return S_OK;
 }
 
 // Collects the unit solvers (root first), marks them as this network's,
@@ -196,6 +201,8 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   network.solvers.InsertAt(1, _rootSolver);
   ORXVeltManager& manager = *network.manager;
   const ORXRawCollPV& solvers = network.solvers;
+  // Every solver is a variable; most carry about one relation.
+  manager.Reserve(solvers.Size(), solvers.Size());
 
   // Only the solvers of this list belong to the network; the constraint
   // builders leave out every solver that carries another mark.
@@ -219,12 +226,12 @@ bool VKTTimeSolverService::PropagatePassNetwork(PassNetwork& network) {
 
 // Reads the solved values back, aligns parents on their children and
 // spreads the collapsed activities.
-void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
-                                            const VKTSolveVariant& variant) {
-  ReadBackSolvers(*network.manager, network.solvers, timeType, variant);
+void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                                            int timeType, const VKTSolveVariant& variant) {
+  ReadBackSolvers(manager, solvers, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
-  for (int position = 1; position <= network.solvers.Size(); ++position) {
-    SpreadCollapsed(SolverAt(network.solvers, position), timeType, variant);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
   }
 }
 

@@ -115,6 +115,7 @@ HRESULT VKTTimeSolverService::AddChild(const VKTITimedActivity_var& child,
   VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(child);
   parentSolver->AddChild(solver);
   _solverTable.Insert(TableKey(child), solver);
+  NoteShapeEdit();
   return S_OK;
 }
 
@@ -141,5 +142,6 @@ HRESULT VKTTimeSolverService::AddFakeChild(const VKTITimedActivity_var& parent,
   VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(fakeActivity);
   parentSolver->AddChild(solver);
   _solverTable.Insert(TableKey(fakeActivity), solver);
+  NoteShapeEdit();
   return S_OK;
 }

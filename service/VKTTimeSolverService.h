@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ORXBaseUnknown.h"
 #include "ORXHashObject.h"
@@ -19,6 +20,7 @@
 #include "ORXUnicodeString.h"
 #include "ORXVeltManager.h"
 #include "VKTITimedActivity.h"
+#include "service/VKTKeptPassNetworks.h"
 
 class VKTUnitTimeSolver;
 class VKTSolveVariant;
@@ -51,6 +53,21 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void FullSolve(const int& timeType, ORXHashObject& results, ORXUnicodeString& warning);
   void SetupPassRange();
 
+  // Keeps the Velt network of every time type from solve to solve, so that
+  // the edits told below change it and the next pass propagates only what
+  // they move. For the editable network, whose tree outlives its solves.
+  void KeepPassNetworks();
+  // Edits of the tree's shape (or its linking) drop the kept networks; a
+  // changed duration or changed relations between two unit solvers change them.
+  void NoteShapeEdit();
+  void NoteDurationEdit(VKTUnitTimeSolver* solver);
+  void NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b);
+  // The relations a kept network states from `successor` as things stand;
+  // false when a delay does not fit in 64 bits.
+  bool KeptRelationsOf(VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) const;
+  bool KeepsPassNetworks() const { return _kept != nullptr; }
+  bool HoldsKeptNetwork(int timeType) const { return _kept != nullptr && _kept->Holds(timeType); }
+
   // Passes.
   HRESULT SolvePass(int timeType, ORXUnicodeString& warning);
   HRESULT SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning);
@@ -66,7 +83,19 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // back, aligns and spreads.
   bool StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   bool PropagatePassNetwork(PassNetwork& network);
-  void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
+  void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant) {
+    ApplyPassResults(*network.manager, network.solvers, timeType, variant);
+  }
+  void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                        const VKTSolveVariant& variant);
+  // A pass over the kept network of the time type, or over a new one that is
+  // then kept; the failures of a kept network are explained by a new one.
+  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  // What a solved pass tells the caller: unit solvers left out, a value refused.
+  void ReportAfterSolvedPass(ORXUnicodeString& warning);
+  // The name of a position in the network, as "%d" writes it.
+  static ORXUnicodeString PositionName(int position);
   // The unit solvers below `start`, breadth first, `start` left out, at most
   // MaximumUnitSolvers() of them; the number of those left out is added to
   // the count of the current pass.
@@ -194,4 +223,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int _refusedValueCount = 0;
   // The mark of the network that the current pass builds.
   std::uint64_t _currentNetworkMark = 0;
+  // The networks kept between solves, when KeepPassNetworks asked for them.
+  std::unique_ptr<VKTKeptPassNetworks> _kept;
+  // Set while a network to be kept is stated, to number its relations.
+  VKTKeptPassNetworks* _statementRecord = nullptr;
+  // The relations the hierarchy of the network being stated gave.
+  std::int32_t _hierarchyRelations = 0;
 };

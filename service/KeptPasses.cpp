@@ -1,0 +1,219 @@
+// Passes of an editable network over Velt networks kept between solves: an
+// edit changes the kept networks (a length, relations added, changed or
+// removed), and the next pass propagates them, which costs what the edit
+// moves, then reads back, aligns and spreads as a pass over a new network
+// does. A kept network that fails is dropped with the others and the pass
+// runs again over a new one, so that failures are explained as always.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "VKTTimeSolverModule.h"
+#include "network/UnitSolverLists.h"
+#include "network/VKTUnitTimeSolver.h"
+#include "propagation/VKTSolveVariant.h"
+#include "service/VKTKeptPassNetworks.h"
+#include "service/VKTTimeSolverService.h"
+
+namespace {
+
+bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
+  if (a.HasMin() != b.HasMin() || a.HasMax() != b.HasMax()) return false;
+  if (a.HasMin() && a.GetMin().value != b.GetMin().value) return false;
+  return !a.HasMax() || a.GetMax().value == b.GetMax().value;
+}
+
+bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
+  return a.list == b.list && a.predecessor == b.predecessor;
+}
+
+constexpr int kFirstTimeType = 1;
+constexpr int kLastTimeType = 14;
+
+}  // namespace
+
+void VKTTimeSolverService::KeepPassNetworks() {
+  if (_kept == nullptr) _kept = std::make_unique<VKTKeptPassNetworks>();
+}
+
+void VKTTimeSolverService::NoteShapeEdit() {
+  if (_kept != nullptr) _kept->Clear();
+}
+
+// A new duration changes the length of a leaf task; one that turns a task
+// into an instant or back changes what the network declares, so the
+// networks are stated again.
+void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
+  if (_kept == nullptr || _kept->Empty() || solver == nullptr) return;
+  const int position = _kept->PositionOf(solver);
+  if (position == 0) return;
+  _kept->MarkEdited();
+  const ORXRawCollPV* children = ChildrenOf(*solver);
+  const bool hasChildren = children != nullptr && children->Size() > 0;
+  const ORXUnicodeString name = PositionName(position);
+  for (int timeType = kFirstTimeType; timeType <= kLastTimeType; ++timeType) {
+    VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
+    if (network == nullptr) continue;
+    const double duration = solver->GetDuration(timeType);
+    const bool instant = !hasChildren && !(duration >= InstantThreshold);
+    if (instant != (network->instants[static_cast<std::size_t>(position)] != 0)) {
+      _kept->Clear();
+      return;
+    }
+    // The top's length is not stated, nor a parent's.
+    if (position == 1 || instant || children == nullptr || hasChildren) continue;
+    std::int64_t length = 0;
+    if (!ToVeltValue(duration, length)) {
+      _kept->Clear();
+      return;
+    }
+    ORXVeltValueInterval range;
+    range.SetMin(ORXVeltValue(length > 0 ? length : 0));
+    if (length > 0) range.SetMax(ORXVeltValue(length));
+    if (FAILED(network->manager->ChangeTaskLength(name.ConvertToChar(), range))) {
+      _kept->Clear();
+      return;
+    }
+  }
+}
+
+// States anew, in every kept network, the relations of the two successors:
+// those gone are removed, those whose lag changed are changed, new ones added.
+void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b) {
+  if (_kept == nullptr || _kept->Empty()) return;
+  _kept->MarkEdited();
+  std::vector<VKTKeptPassNetworks::Relation> current;
+  for (VKTUnitTimeSolver* successor : {a, b}) {
+    if (successor == nullptr || (successor == b && a == b)) continue;
+    const int successorPosition = _kept->PositionOf(successor);
+    if (successorPosition == 0) continue;
+    if (!KeptRelationsOf(*successor, current)) {
+      _kept->Clear();
+      return;
+    }
+    const ORXUnicodeString successorName = PositionName(successorPosition);
+    std::vector<VKTKeptPassNetworks::Relation>& stated = _kept->RelationsOf(successor);
+    bool failed = false;
+    std::vector<VKTKeptPassNetworks::Relation> kept;
+    for (VKTKeptPassNetworks::Relation& relation : stated) {
+      const auto now = std::find_if(current.begin(), current.end(),
+                                    [&](const auto& candidate) { return SameRelation(candidate, relation); });
+      if (now == current.end()) {
+        _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
+          failed |= FAILED(network.manager->RemoveTemporalRelation(network.hierarchyRelations + relation.ordinal));
+        });
+        continue;
+      }
+      if (!SameLag(now->lag, relation.lag)) {
+        relation.lag = now->lag;
+        _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
+          failed |= FAILED(
+              network.manager->ChangeTemporalRelation(network.hierarchyRelations + relation.ordinal, relation.lag));
+        });
+      }
+      kept.push_back(relation);
+    }
+    for (VKTKeptPassNetworks::Relation& relation : current) {
+      const auto before = std::find_if(kept.begin(), kept.end(),
+                                       [&](const auto& candidate) { return SameRelation(candidate, relation); });
+      if (before != kept.end()) continue;
+      relation.ordinal = _kept->AddedOrdinal();
+      const ORXUnicodeString predecessorName = PositionName(_kept->PositionOf(relation.predecessor));
+      _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
+        failed |= FAILED(network.manager->AddTemporalRelation(predecessorName.ConvertToChar(),
+                                                              successorName.ConvertToChar(), relation.code,
+                                                              relation.lag, 1, ""));
+      });
+      kept.push_back(relation);
+    }
+    if (failed) {
+      _kept->Clear();
+      return;
+    }
+    stated = std::move(kept);
+  }
+}
+
+HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& variant,
+                                          ORXUnicodeString& warning) {
+  VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
+  // A new limit of unit solvers changes the list itself.
+  if (network != nullptr && _kept->MaximumCollected() != MaximumUnitSolvers()) {
+    _kept->Clear();
+    network = nullptr;
+  }
+  if (network == nullptr) return StateAndKeepPass(timeType, variant, warning);
+
+  _passReportedDelayMode = false;
+  _passRefusedValue = false;
+  _refusedValue.reset();
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  // What stating the network would leave in the unit solvers: this
+  // network's mark, the reset times, the names and the instant flags.
+  MarkNewNetwork(solvers);
+  variant.ResetAll(solvers, timeType);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    solver->SetZeroDuration(network->instants[static_cast<std::size_t>(position)]);
+    solver->SetName(PositionName(position));
+  }
+  network->manager->Propagate(1, 0, 0, false);
+  int status = 0;
+  if (FAILED(network->manager->GetSolveStatus(status)) || status != 0) {
+    _kept->Clear();
+    return StateAndKeepPass(timeType, variant, warning);
+  }
+  _solversLeftOut = _kept->SolversLeftOut();
+  if (_solversLeftOut > 0) {
+    VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
+  }
+  ApplyPassResults(*network->manager, solvers, timeType, variant);
+  ReportAfterSolvedPass(warning);
+  return S_OK;
+}
+
+// RunPass over a new network, which is kept when it solved. The first one
+// kept numbers the relations for all; a later one, stated before any edit,
+// must state the same relations.
+HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVariant& variant,
+                                               ORXUnicodeString& warning) {
+  if (_kept->Edited()) _kept->Clear();
+  _passReportedDelayMode = false;
+  _passRefusedValue = false;
+  _kept->BeginStatement();
+  _statementRecord = _kept.get();
+  _hierarchyRelations = 0;
+  PassNetwork network;
+  const bool stated = StatePassNetwork(timeType, variant, network);
+  _statementRecord = nullptr;
+  if (!stated) return S_OK;
+  if (_refusedValue) {
+    _kept->Clear();
+    _passRefusedValue = true;
+    ReportRefusedValue(warning);
+    return E_FAIL;
+  }
+  auto kept = std::make_unique<VKTKeptPassNetworks::Network>();
+  kept->hierarchyRelations = _hierarchyRelations;
+  kept->instants.assign(static_cast<std::size_t>(network.solvers.Size()) + 1, 0);
+  for (int position = 1; position <= network.solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
+    kept->instants[static_cast<std::size_t>(position)] = solver != nullptr && solver->IsZeroDuration() ? 1 : 0;
+  }
+  if (!PropagatePassNetwork(network)) {
+    _kept->Clear();
+    ReportFailure(*network.manager, network.solvers, warning);
+    return E_FAIL;
+  }
+  ApplyPassResults(network, timeType, variant);
+  ReportAfterSolvedPass(warning);
+  const bool first = _kept->Empty();
+  if (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals()) {
+    kept->manager = std::move(network.manager);
+    _kept->Keep(timeType, std::move(kept), network.solvers, _solversLeftOut, MaximumUnitSolvers());
+  } else {
+    _kept->Clear();
+  }
+  return S_OK;
+}

@@ -1,0 +1,96 @@
+// The Velt networks of the passes of an editable network, kept from solve to
+// solve, one per time type, so that an edit changes them instead of stating
+// them again. All of them share one list of unit solvers (the shape of the
+// tree is the same for every time type) and one record of the relations
+// stated from each successor, numbered in the order they were stated; the
+// networks of all time types are therefore kept together or dropped together.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ORXRawCollPV.h"
+#include "ORXVeltManager.h"
+
+class VKTUnitTimeSolver;
+
+// The lists of a successor whose relations a network states, in the order
+// it states them.
+enum class VKTRelationList : std::uint8_t { Predecessors, DelayPredecessors, StartStartLinks, EndEndLinks };
+inline constexpr VKTRelationList VKTRelationListOrder[] = {
+    VKTRelationList::Predecessors, VKTRelationList::DelayPredecessors, VKTRelationList::StartStartLinks,
+    VKTRelationList::EndEndLinks};
+
+class VKTKeptPassNetworks {
+ public:
+  // One relation as a network states it, from the successor's side.
+  struct Relation {
+    std::uint8_t list;  // which list of the successor holds the predecessor
+    VKTUnitTimeSolver* predecessor;
+    std::int32_t ordinal;  // its place among the relations between solvers
+    ORXVeltValueInterval lag;
+    unsigned char code;
+  };
+
+  // The network of one time type.
+  struct Network {
+    std::unique_ptr<ORXVeltManager> manager;
+    // Per position of the shared list (from 1), whether it is an instant.
+    std::vector<std::uint8_t> instants;
+    // The relations that the hierarchy stated before the others.
+    std::int32_t hierarchyRelations = 0;
+  };
+
+  bool Holds(int timeType) const { return Find(timeType) != nullptr; }
+  Network* Find(int timeType) const;
+  bool Empty() const;
+  // Drops every network and what they share.
+  void Clear();
+
+  // The list of unit solvers, root first; set by the first network kept.
+  const ORXRawCollPV& Solvers() const { return _solvers; }
+  // The position of a unit solver in the list, or 0 when it is not in it.
+  int PositionOf(const VKTUnitTimeSolver* solver) const;
+  int SolversLeftOut() const { return _solversLeftOut; }
+  int MaximumCollected() const { return _maximumCollected; }
+
+  // Keeps `network` for the time type. The first network kept gives the
+  // shared list and relations; a later one must have stated the same.
+  void Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers, int solversLeftOut,
+            int maximumCollected);
+
+  // The relation record, filled while the first network is stated.
+  std::vector<Relation>& RelationsOf(VKTUnitTimeSolver* successor) { return _relations[successor]; }
+  bool RecordsRelations() const { return _solvers.Size() == 0; }
+  void BeginStatement() { _statedOrdinals = 0; }
+  std::int32_t NextOrdinal() { return _statedOrdinals++; }
+  std::int32_t StatedOrdinals() const { return _statedOrdinals; }
+  // An ordinal for a relation added by an edit, the same in every network.
+  std::int32_t AddedOrdinal() { return _nextOrdinal++; }
+  // The relations between solvers that a fresh statement must give.
+  std::int32_t RecordedOrdinals() const { return _nextOrdinal; }
+  // Whether an edit reached the networks since they were stated.
+  bool Edited() const { return _edited; }
+  void MarkEdited() { _edited = true; }
+
+  template <typename Visit>
+  void ForEachNetwork(Visit&& visit) {
+    for (std::unique_ptr<Network>& network : _networks) {
+      if (network != nullptr) visit(*network);
+    }
+  }
+
+ private:
+  std::array<std::unique_ptr<Network>, 15> _networks;
+  ORXRawCollPV _solvers;
+  std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
+  std::unordered_map<VKTUnitTimeSolver*, std::vector<Relation>> _relations;
+  std::int32_t _statedOrdinals = 0;
+  std::int32_t _nextOrdinal = 0;
+  int _solversLeftOut = 0;
+  int _maximumCollected = 0;
+  bool _edited = false;
+};

@@ -1,0 +1,79 @@
+// The editable network keeps its Velt networks between solves and changes
+// them with each duration or relation edit. Random sequences of mostly such
+// edits, with an odd change of shape, solved after every edit, must give at
+// every step what a fresh network given the same edits gives; and the kept
+// networks must have served most solves, failed ones and their mends among them.
+#include <gtest/gtest.h>
+
+#include "support/RandomEditedNetwork.h"
+
+namespace {
+
+bool ChangesShape(EditKind kind) {
+  switch (kind) {
+    case EditKind::ChangeDuration:
+    case EditKind::AddConstraint:
+    case EditKind::RemoveConstraints:
+    case EditKind::RemoveConstraint:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Random edits of which about one in ten changes the shape. Now and then a
+// precedence against a relation of the model closes a loop, and a later
+// edit removes it again.
+std::vector<NetworkEdit> MostlyKeptEdits(RandomChoices& choices, const RandomModel& model, std::size_t count) {
+  std::vector<NetworkEdit> edits;
+  std::vector<NetworkEdit> mends;
+  while (edits.size() < count) {
+    for (const NetworkEdit& edit : MakeRandomEdits(choices, model, 8)) {
+      if (ChangesShape(edit.kind) && !choices.Percent(10)) continue;
+      edits.push_back(edit);
+      if (!mends.empty() && choices.Percent(40)) {
+        edits.push_back(mends.back());
+        mends.pop_back();
+      }
+      if (model.relations.empty() || !choices.Percent(20)) continue;
+      const ModelRelation& relation =
+          model.relations[static_cast<std::size_t>(choices.Below(static_cast<int>(model.relations.size())))];
+      NetworkEdit loop;
+      loop.kind = EditKind::AddConstraint;
+      loop.first = relation.successor;
+      loop.second = relation.predecessor;
+      loop.type = 1;
+      edits.push_back(loop);
+      loop.kind = EditKind::RemoveConstraint;
+      mends.push_back(loop);
+    }
+  }
+  edits.resize(count);
+  return edits;
+}
+
+TEST(KeptNetworkEdits, EveryStepMatchesAFreshNetworkWithTheSameEdits) {
+  int solvesOnKeptNetworks = 0;
+  int mendedFailures = 0;
+  for (std::uint64_t seed = 1; seed <= 120; ++seed) {
+    RandomChoices choices(seed);
+    const RandomModel model = MakeRandomModel(choices);
+    const std::vector<NetworkEdit> edits = MostlyKeptEdits(choices, model, 16);
+    ASSERT_EQ(FirstDifference(model, edits), "") << "seed " << seed;
+
+    EditedNetwork network(model);
+    network.SolveBoth();
+    bool failedBefore = false;
+    for (const NetworkEdit& edit : edits) {
+      network.Apply(edit);
+      if (network.Service().HoldsKeptNetwork(1)) ++solvesOnKeptNetworks;
+      const bool failed = network.SolveBoth().warnings != "|";
+      if (failedBefore && !failed) ++mendedFailures;
+      failedBefore = failed;
+    }
+  }
+  EXPECT_GE(solvesOnKeptNetworks, 800);
+  EXPECT_GE(mendedFailures, 20);
+}
+
+}  // namespace
