@@ -1,8 +1,13 @@
 #include "SolveCommand.h"
 
+#include <iterator>
+#include <memory>
+#include <vector>
+
 #include "CommandLine.h"
 #include "ControlEscapes.h"
 #include "GanttChartSvg.h"
+#include "HtmlReport.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
 #include "ReportWriters.h"
@@ -16,13 +21,13 @@ namespace {
 
 constexpr const char* programName = "vkt-solve";
 
-// Reports a fault of the command line, with a pointer to --help.
 // Writes one message; the texts may carry names from the model or the
 // command line, whose control characters are escaped.
 void Say(std::ostream& messages, const char* kind, const std::string& text) {
   messages << programName << ": " << kind << EscapeControlCharacters(text, LineBreaks::Keep) << "\n";
 }
 
+// Reports a fault of the command line, with a pointer to --help.
 int UsageError(const std::string& error, std::ostream& messages) {
   Say(messages, "", error);
   messages << "Try '" << programName << " --help'.\n";
@@ -67,17 +72,20 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
 
 // Refuses output files that would overwrite the model or each other.
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
-  const std::pair<const char*, const std::string*> outputs[] = {{"--output", &options.outputPath},
-                                                                {"--gantt", &options.ganttPath}};
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
   for (const auto& [option, path] : outputs) {
     if (path->empty() || options.modelPath == "-" || !SameFile(*path, options.modelPath)) continue;
     error = std::string(option) + " " + *path + ": this is the model file; write the output elsewhere";
     return false;
   }
-  if (!options.outputPath.empty() && !options.ganttPath.empty() &&
-      SameFile(options.outputPath, options.ganttPath)) {
-    error = "--output and --gantt name the same file " + options.outputPath;
-    return false;
+  for (std::size_t first = 0; first < std::size(outputs); ++first) {
+    for (std::size_t second = first + 1; second < std::size(outputs); ++second) {
+      const std::string& path = *outputs[first].second;
+      if (path.empty() || outputs[second].second->empty() || !SameFile(path, *outputs[second].second)) continue;
+      error = std::string(outputs[first].first) + " and " + outputs[second].first + " name the same file " + path;
+      return false;
+    }
   }
   return true;
 }
@@ -113,18 +121,28 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
     return InputError(error, messages);
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
-  // Both files are prepared before either is put in place, so that a fault
-  // leaves every file as it was; standard output comes last.
-  const std::string text = WriteReport(*report, options.outputFormat);
-  OutputFile chartFile(options.ganttPath);
-  OutputFile reportFile(options.outputPath);
-  const bool writesChart = !options.ganttPath.empty();
-  const bool writesReport = !options.outputPath.empty();
-  if (writesChart && !chartFile.Prepare(RenderGanttChart(*report), error)) return InputError(error, messages);
-  if (writesReport && !reportFile.Prepare(text, error)) return InputError(error, messages);
-  if (writesChart && !chartFile.Commit(error)) return InputError(error, messages);
-  if (writesReport && !reportFile.Commit(error)) return InputError(error, messages);
-  if (!writesReport) output << text;
+  report->calendar = options.calendar;
+  // Every file is prepared before any is put in place, so that a fault
+  // leaves them all as they were; standard output comes last.
+  struct PlannedFile {
+    const std::string& path;
+    std::string text;
+  };
+  const PlannedFile planned[] = {
+      {options.ganttPath, options.ganttPath.empty() ? "" : RenderGanttChart(*report)},
+      {options.htmlPath, options.htmlPath.empty() ? "" : RenderHtmlReport(*report)},
+      {options.outputPath, WriteReport(*report, options.outputFormat)},
+  };
+  std::vector<std::unique_ptr<OutputFile>> files;
+  for (const PlannedFile& file : planned) {
+    if (file.path.empty()) continue;
+    files.push_back(std::make_unique<OutputFile>(file.path));
+    if (!files.back()->Prepare(file.text, error)) return InputError(error, messages);
+  }
+  for (const std::unique_ptr<OutputFile>& file : files) {
+    if (!file->Commit(error)) return InputError(error, messages);
+  }
+  if (options.outputPath.empty()) output << planned[2].text;
   if (report->warning.empty()) return exitScheduled;
   Say(messages, "warning: ", report->warning);
   return exitWarning;

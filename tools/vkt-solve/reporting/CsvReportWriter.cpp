@@ -22,6 +22,7 @@ std::string Field(const std::string& raw) {
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
   std::string text = "time_type,id,name,start,end";
+  if (report.calendar) text += ",start_date,end_date";
   text += report.floatColumns ? ",late_start,late_end,total_float,free_float,critical\n" : "\n";
   for (const ReportTimeType& solved : report.timeTypes) {
     const std::string timeType = std::to_string(solved.timeType);
@@ -30,6 +31,10 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
               NumberTextOr(times.start, "", NumberForm::Resolution) + "," + NumberTextOr(times.end, "", NumberForm::Resolution);
+      if (report.calendar) {
+        text += "," + report.calendar->DateTextOr(times.start, "") + "," +
+                report.calendar->DateTextOr(times.end, "");
+      }
       if (report.floatColumns) {
         const FloatTexts slack = FloatTextsOf(times, "", "true", "false", NumberForm::Resolution);
         text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +
