@@ -5,6 +5,8 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,13 @@ bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
 
 bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
   return a.list == b.list && a.predecessor == b.predecessor;
+}
+
+// True when `name` is the decimal text of `position`.
+bool IsNamedAfter(const std::string& name, int position) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+  return error == std::errc() && end == name.data() + name.size() && value == position && name[0] != '0';
 }
 
 constexpr int kFirstTimeType = 1;
@@ -148,15 +157,17 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _passRefusedValue = false;
   _refusedValue.reset();
   const ORXRawCollPV& solvers = _kept->Solvers();
-  // What stating the network would leave in the unit solvers: this
-  // network's mark, the reset times, the names and the instant flags.
+  // What stating the network would leave in the unit solvers and the
+  // activities: this network's mark, the reset times, the instant flags, and
+  // the names, of which only those that local solves of collapsed
+  // activities gave anew need writing.
   MarkNewNetwork(solvers);
   variant.ResetAll(solvers, timeType);
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     solver->SetZeroDuration(network->instants[static_cast<std::size_t>(position)]);
-    solver->SetName(PositionName(position));
+    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
   }
   network->manager->Propagate(1, 0, 0, false);
   int status = 0;
