@@ -79,6 +79,10 @@ class ORXVeltManager {
 
   virtual ~ORXVeltManager() = default;
 
+  // A hint that about `variables` variables and `relations` relations are
+  // coming, so that the manager can size its storage once; it states
+  // nothing. A manager may ignore it.
+  virtual HRESULT Reserve(int /*variables*/, int /*relations*/) { return S_OK; }
   virtual HRESULT DeclareTask(const char* name) = 0;
   virtual HRESULT DeclareInstant(const char* name) = 0;
   // child start >= parent start and child end <= parent end.

@@ -49,27 +49,29 @@ void TakeChildrenLastToFirst(ORXRawCollPV& children, std::vector<ORXBaseUnknown*
 }  // namespace
 
 // An empty node of `activity`: the 19 lists created empty, no name.
-VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity)
-    : _children(&_ownedLists.children),
-      _activity(activity),
-      _predecessors(&_ownedLists.relations[0]),
-      _successors(&_ownedLists.relations[1]),
-      _startStartLinks(&_ownedLists.relations[2]),
-      _endEndLinks(&_ownedLists.relations[3]),
-      _delayPredecessors(&_ownedLists.relations[4]),
-      _delaySuccessors(&_ownedLists.relations[5]),
-      _delayPredecessorDelays(&_ownedLists.delays[0]),
-      _delaySuccessorDelays(&_ownedLists.delays[1]),
-      _predecessorDelays(&_ownedLists.delays[2]),
-      _successorDelays(&_ownedLists.delays[3]),
-      _startStartDelays(&_ownedLists.delays[4]),
-      _endEndDelays(&_ownedLists.delays[5]),
-      _delayPredecessorModes(&_ownedLists.modes[0]),
-      _delaySuccessorModes(&_ownedLists.modes[1]),
-      _predecessorModes(&_ownedLists.modes[2]),
-      _successorModes(&_ownedLists.modes[3]),
-      _startStartModes(&_ownedLists.modes[4]),
-      _endEndModes(&_ownedLists.modes[5]) {}
+VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {
+  // Set in the body: the lists are declared after these pointers, so they
+  // are not yet constructed while the member initializers run.
+  _children = &_ownedLists.children;
+  _predecessors = &_ownedLists.relations[0];
+  _successors = &_ownedLists.relations[1];
+  _startStartLinks = &_ownedLists.relations[2];
+  _endEndLinks = &_ownedLists.relations[3];
+  _delayPredecessors = &_ownedLists.relations[4];
+  _delaySuccessors = &_ownedLists.relations[5];
+  _delayPredecessorDelays = &_ownedLists.delays[0];
+  _delaySuccessorDelays = &_ownedLists.delays[1];
+  _predecessorDelays = &_ownedLists.delays[2];
+  _successorDelays = &_ownedLists.delays[3];
+  _startStartDelays = &_ownedLists.delays[4];
+  _endEndDelays = &_ownedLists.delays[5];
+  _delayPredecessorModes = &_ownedLists.modes[0];
+  _delaySuccessorModes = &_ownedLists.modes[1];
+  _predecessorModes = &_ownedLists.modes[2];
+  _successorModes = &_ownedLists.modes[3];
+  _startStartModes = &_ownedLists.modes[4];
+  _endEndModes = &_ownedLists.modes[5];
+}
 
 // Deletes the relation, delay and mode lists, then gives up the children
 // from the last to the first, then the activity. The releases run from one

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds vkt-solve and schedules the bundled example project: prints its
-# schedule and writes its Gantt chart to build/house.svg.
+# schedule, writes its Gantt chart to build/house.svg and its interactive
+# report to build/house.html.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-dependencies.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target vkt-solve >/dev/null
-./build/tools/vkt-solve/vkt-solve --gantt build/house.svg examples/house.json
-echo "Gantt chart written to build/house.svg (open it in a browser)"
+./build/tools/vkt-solve/vkt-solve --gantt build/house.svg --html build/house.html examples/house.json
+echo "Gantt chart written to build/house.svg, interactive report to build/house.html (open them in a browser)"

@@ -2,9 +2,12 @@
 # Installs the Debian packages that building and testing need, when they are
 # missing. Safe to run again: it installs nothing that is already there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
+# clang and its runtime build the fuzz targets; chromium and nodejs run the
+# browser tests of the HTML report.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev chromium nodejs)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -13,7 +16,19 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# npm comes with some builds of nodejs; Debian's own nodejs needs the package.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
+# The browser tests' npm packages, exactly as the lock file names them; they
+# drive the chromium above and download no browser of their own.
+install_browser_test_packages() {
+  (cd tests/browser && npm ci --no-audit --no-fund --prefer-offline --loglevel=error)
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_browser_test_packages
   exit 0
 fi
 
@@ -29,3 +44,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_command[@]}" apt-get update -qq || true
 "${sudo_command[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_browser_test_packages

@@ -201,6 +201,8 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   network.solvers.InsertAt(1, _rootSolver);
   ORXVeltManager& manager = *network.manager;
   const ORXRawCollPV& solvers = network.solvers;
+  // Every solver is a variable; most carry about one relation.
+  manager.Reserve(solvers.Size(), solvers.Size());
 
   // Only the solvers of this list belong to the network; the constraint
   // builders leave out every solver that carries another mark.

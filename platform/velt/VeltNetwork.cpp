@@ -30,6 +30,20 @@ std::int32_t positionOf(std::string_view name) {
 
 }  // namespace
 
+void VeltNetwork::reserve(std::int32_t variables, std::int32_t relations) {
+  const std::size_t variableCount = static_cast<std::size_t>(std::min(variables, kMaxPoints / 2));
+  const std::size_t points = 2 * variableCount;
+  const std::size_t edges = std::min<std::size_t>(
+      2 * variableCount + 2 * static_cast<std::size_t>(relations), static_cast<std::size_t>(kMaxEdges));
+  variables_.reserve(variableCount);
+  byPosition_.reserve(variableCount);
+  for (std::vector<Time>* perPoint : {&lowerBounds_, &upperBounds_, &partnerWeights_}) perPoint->reserve(points);
+  for (std::vector<std::int32_t>* perPoint : {&partners_, &owners_, &inDegrees_}) perPoint->reserve(points);
+  edges_.reserve(edges);
+  origins_.reserve(edges);
+  relations_.reserve(static_cast<std::size_t>(relations));
+}
+
 VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind) {
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   if (pointCount() > kMaxPoints - pointsNeeded) return DeclareResult::Full;

@@ -89,6 +89,9 @@ class VeltNetwork {
     Time newWeight;
   };
 
+  // Sizes the storage for `variables` tasks held by containment and
+  // `relations` relations; may throw std::bad_alloc, changing nothing.
+  void reserve(std::int32_t variables, std::int32_t relations);
   DeclareResult declare(std::string_view name, Kind kind);
   // The variable of `name`, or -1.
   std::int32_t find(std::string_view name) const;

@@ -81,6 +81,14 @@ HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
   });
 }
 
+HRESULT VeltPropagator::Reserve(int variables, int relations) {
+  if (variables < 0 || relations < 0) return E_INVALIDARG;
+  return answerOf([&] {
+    network_.reserve(variables, relations);
+    return S_OK;
+  });
+}
+
 HRESULT VeltPropagator::DeclareTask(const char* name) { return declare(name, VeltNetwork::Kind::Task); }
 
 HRESULT VeltPropagator::DeclareInstant(const char* name) { return declare(name, VeltNetwork::Kind::Instant); }

@@ -71,6 +71,7 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
 
   VeltPropagator() = default;
 
+  HRESULT Reserve(int variables, int relations) override;
   HRESULT DeclareTask(const char* name) override;
   HRESULT DeclareInstant(const char* name) override;
   HRESULT AddChildTask(const char* parent, const char* child) override;

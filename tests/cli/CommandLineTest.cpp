@@ -63,6 +63,25 @@ TEST(CommandLine, EditsKeepTheirOrderAndParts) {
   EXPECT_EQ(options.edits[5].argument, "X,P,Q");
 }
 
+TEST(CommandLine, StartDateAndTimeUnitMakeTheCalendarOfTheDates) {
+  SolveOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--html=r.html", "--start-date", "2027-03-01T06:00", "m.json"}, options, error))
+      << error;
+  EXPECT_EQ(options.htmlPath, "r.html");
+  ASSERT_TRUE(options.calendar);
+  EXPECT_EQ(options.calendar->Unit(), ScheduleTimeUnit::Days) << "days by default";
+  EXPECT_EQ(options.calendar->DateText(1.0), "2027-03-02T06:00");
+
+  ASSERT_TRUE(ParseCommandLine({"--time-unit", "minutes", "--start-date=2027-03-01", "m.json"}, options, error))
+      << error;
+  ASSERT_TRUE(options.calendar) << "the unit may come before the date";
+  EXPECT_EQ(options.calendar->DateText(90.0), "2027-03-01T01:30");
+
+  ASSERT_TRUE(ParseCommandLine({"m.json"}, options, error));
+  EXPECT_FALSE(options.calendar);
+}
+
 TEST(CommandLine, HelpAndVersionNeedNoModel) {
   SolveOptions options;
   std::string error;
@@ -101,6 +120,12 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--add-fake", "P,-1", "m.json"}, "--add-fake P,-1: expected PARENT,DURATION with a number >= 0 as DURATION"},
       {{"--add-fake", "P", "m.json"}, "--add-fake P: expected PARENT,DURATION"},
       {{"--move", "A,B", "m.json"}, "--move A,B: expected ID,OLD_PARENT,NEW_PARENT"},
+      {{"--start-date", "2027-02-29", "m.json"},
+       "--start-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"2027-02-29\""},
+      {{"--time-unit", "weeks", "--start-date", "2027-03-01", "m.json"},
+       "--time-unit: expected days, hours or minutes, not \"weeks\""},
+      {{"--time-unit", "hours", "m.json"}, "--time-unit needs --start-date"},
+      {{"m.json", "--html"}, "--html needs a value"},
   };
   for (const Case& fault : cases) EXPECT_EQ(ParseError(fault.arguments), fault.expected);
 }

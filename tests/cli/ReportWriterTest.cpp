@@ -81,6 +81,32 @@ second "line"
   EXPECT_EQ(WriteScheduleTable(report), expected);
 }
 
+TEST(ReportWriters, DateColumnsFollowTheStartDateInCsvAndTable) {
+  ScheduleReport report = SmallReport();
+  report.timeTypes.resize(1);
+  report.warning.clear();
+  report.calendar = ScheduleCalendar::FromStartDate("2027-03-01", ScheduleTimeUnit::Days);
+  std::istringstream lines(WriteScheduleCsv(report));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], "time_type,id,name,start,end,start_date,end_date");
+  EXPECT_EQ(rows[1], "11,P,Plan,0,12.5,2027-03-01,2027-03-13T12:00");
+  // 0.3 of a day is 07:12; 1e-5 of a day is under a second
+  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.30000000000000004,1e-05,2027-03-01T07:12,2027-03-01");
+  EXPECT_EQ(rows[3], "11,fake-1,fake-1,-0,1e+300,2027-03-01,") << "no date so far away";
+  EXPECT_EQ(rows[4], "11,Z,Zürich ✓,,,,");
+
+  const std::string expected = R"(Time type 11
+activity                     start     end              duration        start date          end date
+Plan                             0    12.5                  12.5        2027-03-01  2027-03-13T12:00
+  Dig, "deep"  0.30000000000000004   1e-05  -0.29999000000000003  2027-03-01T07:12        2027-03-01
+    fake-1                      -0  1e+300                1e+300        2027-03-01                 -
+  Zürich ✓                       -       -                     -                 -                 -
+)";
+  EXPECT_EQ(WriteScheduleTable(report), expected);
+}
+
 TEST(ReportWriters, TableKeepsLinesShortForVeryDeepRows) {
   ScheduleReport report;
   report.activities = {{"deep", "deep", 5000, ReportActivity::noParent, false, true, false}};

@@ -338,7 +338,7 @@ TEST_F(ToolTest, HelpVersionAndChartOption) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("Usage: vkt-solve [OPTIONS] MODEL\n", 0), 0u);
   for (const char* option : {"--input-format", "--displayed", "--all-types", "--format", "--output", "--gantt",
-                             "--trace", "--set-duration", "--add-relation", "--remove-relation", "--add-fake",
+                             "--html", "--start-date", "--time-unit", "--trace", "--set-duration", "--add-relation", "--remove-relation", "--add-fake",
                              "--move", "--version"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
@@ -368,12 +368,26 @@ TEST_F(ToolTest, RemovedStartStartLinkLeavesTheChartInBothDirections) {
   EXPECT_EQ(svg.find("relation start-start"), std::string::npos) << svg;
 }
 
-TEST_F(ToolTest, ChartThatCannotBeWrittenLeavesNothingPrinted) {
-  const std::string chart = (scratch.Path() / "missing" / "chart.svg").string();
-  const ToolRun run = RunTool({"--gantt", chart, House()});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "") << "nothing is printed after a failed write";
-  EXPECT_NE(run.messages.find(chart), std::string::npos) << run.messages;
+TEST_F(ToolTest, ChartOrPageThatCannotBeWrittenLeavesNothingPrinted) {
+  for (const char* option : {"--gantt", "--html"}) {
+    const std::string file = (scratch.Path() / "missing" / "report").string();
+    const ToolRun run = RunTool({option, file, House()});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.output, "") << option << ": nothing is printed after a failed write";
+    EXPECT_NE(run.messages.find(file), std::string::npos) << run.messages;
+  }
+}
+
+// The page is written for a failed solve too, with the warning in its data.
+TEST_F(ToolTest, HtmlReportHoldsTheScheduleAndTheWarning) {
+  const std::string page = (scratch.Path() / "loop.html").string();
+  const ToolRun run = RunTool({"--html", page, "--start-date", "2027-03-01", scratch.File("loop.json", loopModel)});
+  EXPECT_EQ(run.status, 1) << run.messages;
+  const std::string html = ReadFile(page);
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("\\nEndless loop through activities: "), std::string::npos) << "in the warning";
+  EXPECT_NE(html.find("\"id\":[\"P\",\"A\",\"B\",\"C\"]"), std::string::npos);
+  EXPECT_NE(html.find("\"calendar\":{\"originMinutes\":"), std::string::npos);
 }
 
 }  // namespace

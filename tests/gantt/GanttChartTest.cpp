@@ -60,7 +60,7 @@ class ReportBuilder {
   }
   ReportBuilder& Relation(std::size_t from, std::size_t to,
                           ReportRelationKind kind = ReportRelationKind::Precedence) {
-    _report.relations.push_back({from, to, kind, 0.0});
+    _report.relations.push_back({from, to, kind, 0.0, 0});
     return *this;
   }
   ReportBuilder& Warning(std::string warning) {
@@ -259,6 +259,31 @@ TEST(GanttChart, PlacesBarsOnTheTimeAxis) {
   const std::vector<double> bracket = XCoordinates(BarOf(document, *RowOf(document, "project"))->Attribute("points"));
   EXPECT_NEAR(bracket[0], TickX(document, "0"), 0.01);
   EXPECT_NEAR(bracket[1], TickX(document, "10"), 0.01);
+}
+
+TEST(GanttChart, LabelsTheTicksWithDatesFromTheStartDate) {
+  ScheduleReport report = ReportBuilder().Activity("work", 0, 0.0, 4.0).Build();
+  report.calendar = ScheduleCalendar::FromStartDate("2027-03-01T22:00", ScheduleTimeUnit::Hours);
+  const SvgDocument document = Chart(report);
+
+  // Ticks every half hour; the day above the time of day, which midnight leaves out.
+  std::vector<std::string> labels;
+  std::vector<double> baselines;
+  for (const SvgElement* tick : document.All("text", "tick")) {
+    labels.push_back(tick->text);
+    baselines.push_back(std::stod(tick->Attribute("y")));
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{
+                        "2027-03-01", "22:00", "2027-03-01", "22:30", "2027-03-01", "23:00", "2027-03-01",
+                        "23:30", "2027-03-02", "2027-03-02", "00:30", "2027-03-02", "01:00", "2027-03-02",
+                        "01:30", "2027-03-02", "02:00"}));
+  ASSERT_EQ(baselines.size(), labels.size());
+  EXPECT_LT(baselines[0], baselines[1]);
+  EXPECT_EQ(baselines[8], baselines[1]) << "a date alone stands on the lower line";
+  const SvgElement* row = RowOf(document, "work");
+  EXPECT_NE(document.elements[row->children[0]].text.find("(2027-03-01T22:00 \xE2\x80\x93 2027-03-02T02:00)"),
+            std::string::npos)
+      << "the tooltip gives the dates";
 }
 
 TEST(GanttChart, DrawsEachRelationFromAndToThePointsOfItsKind) {

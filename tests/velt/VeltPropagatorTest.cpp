@@ -496,6 +496,22 @@ TEST_F(VeltPropagatorTest, RedeclarationKeepsTheFirstDeclaration) {
   EXPECT_EQ(instantValue(*manager_, ""), 4);
 }
 
+// A reservation states nothing: the network solves as without it, and a
+// negative size is refused.
+TEST_F(VeltPropagatorTest, ReservationStatesNothing) {
+  EXPECT_EQ(manager_->Reserve(-1, 0), E_INVALIDARG);
+  EXPECT_EQ(manager_->Reserve(0, -1), E_INVALIDARG);
+  ASSERT_EQ(manager_->Reserve(1000, 1000), S_OK);
+  expectSolved();
+  task("1", 3, 2);
+  ASSERT_EQ(manager_->Reserve(2, 1), S_OK);
+  task("2", std::nullopt, 4);
+  relation("1", "2", ORXVeltEndToStart, atLeast(1));
+  expectSolved();
+  EXPECT_EQ(start("2"), 6);
+  EXPECT_EQ(end("2"), 10);
+}
+
 // Names that count 1, 2, 3, ... in declaration order and every other name
 // (numbers out of order, leading zeros, signs, text) are each their own
 // variable, found by their text and declared once.

@@ -9,7 +9,8 @@ namespace {
 
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
-                                    "--gantt", "--max-activities", "--deadline"};
+                                    "--gantt",        "--html",      "--start-date", "--time-unit",
+                                    "--max-activities", "--deadline"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -92,6 +93,26 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.ganttPath = value;
     return true;
   }
+  if (option == "--html") {
+    options.htmlPath = value;
+    return true;
+  }
+  if (option == "--start-date") {
+    if (!ScheduleCalendar::FromStartDate(value, ScheduleTimeUnit::Days)) {
+      error = "--start-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"" + value + "\"";
+      return false;
+    }
+    options.startDate = value;
+    return true;
+  }
+  if (option == "--time-unit") {
+    options.timeUnit = ScheduleTimeUnitFromName(value);
+    if (!options.timeUnit) {
+      error = "--time-unit: expected days, hours or minutes, not \"" + value + "\"";
+      return false;
+    }
+    return true;
+  }
   WhatIfEdit edit;
   if (!ParseWhatIfEdit(option, value, edit, error)) return false;
   options.edits.push_back(std::move(edit));
@@ -117,8 +138,9 @@ bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& er
   return true;
 }
 
-// The checks that need every argument: one model, no contradiction.
-bool CheckComplete(const SolveOptions& options, std::size_t modelCount, std::string& error) {
+// The checks that need every argument: one model, no contradiction; the
+// calendar of the start date and unit.
+bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& error) {
   if (options.help || options.version) return true;
   if (modelCount == 0) {
     error = "no MODEL given";
@@ -131,6 +153,14 @@ bool CheckComplete(const SolveOptions& options, std::size_t modelCount, std::str
   if (options.allTypes && options.displayedType) {
     error = "--all-types and --displayed exclude each other";
     return false;
+  }
+  if (options.timeUnit && options.startDate.empty()) {
+    error = "--time-unit needs --start-date";
+    return false;
+  }
+  if (!options.startDate.empty()) {
+    options.calendar = ScheduleCalendar::FromStartDate(
+        options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
   }
   return true;
 }
@@ -193,6 +223,14 @@ Options:
   --format table|csv|json      output format (table by default)
   --output FILE                write the output to FILE instead of standard output
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
+  --html FILE.html             also write an interactive report of every solved time
+                               type, one self-contained page for a browser
+  --start-date YYYY-MM-DD[THH:MM]
+                               label times with dates, time 0 being this date; adds
+                               date columns to the table and the CSV
+  --time-unit days|hours|minutes
+                               the length of one time unit for the dates (days by
+                               default)
   --max-activities N           solve at most N activities below the root (all by
                                default); those left out make a warning
   --float                      add late start, late end, total float, free float

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelFile.h"
+#include "ScheduleCalendar.h"
 #include "WhatIfEdit.h"
 
 enum class OutputFormat { Table, Csv, Json };
@@ -19,6 +20,11 @@ struct SolveOptions {
   OutputFormat outputFormat = OutputFormat::Table;
   std::string outputPath;
   std::string ganttPath;
+  std::string htmlPath;
+  // --start-date and --time-unit: the dates that label the times.
+  std::string startDate;
+  std::optional<ScheduleTimeUnit> timeUnit;
+  std::optional<ScheduleCalendar> calendar;
   // --max-activities N: the solver takes at most N activities below the root.
   std::optional<int> maxActivities;
   // --float: late dates, float and the critical mark in the table and CSV.

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "GanttChart.h"
+#include "HtmlReport.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
 #include "ReportWriters.h"
@@ -86,9 +87,13 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!RunSchedule(*model, options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
   }
-  // The chart first, then the output file, then standard output: a write
-  // that fails leaves nothing printed after it.
+  report->calendar = options.calendar;
+  // The chart and the page first, then the output file, then standard
+  // output: a write that fails leaves nothing printed after it.
   if (!options.ganttPath.empty() && !WriteGanttChart(*report, options.ganttPath, error)) {
+    return InputError(error, messages);
+  }
+  if (!options.htmlPath.empty() && !WriteHtmlReport(*report, options.htmlPath, error)) {
     return InputError(error, messages);
   }
   const std::string text = WriteReport(*report, options.outputFormat);

@@ -19,6 +19,7 @@ std::string Field(const std::string& text) {
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
   std::string text = "time_type,id,name,start,end";
+  if (report.calendar) text += ",start_date,end_date";
   text += report.floatColumns ? ",late_start,late_end,total_float,free_float,critical\n" : "\n";
   for (const ReportTimeType& solved : report.timeTypes) {
     const std::string timeType = std::to_string(solved.timeType);
@@ -27,6 +28,10 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
               NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "");
+      if (report.calendar) {
+        text += "," + report.calendar->DateTextOr(times.start, "") + "," +
+                report.calendar->DateTextOr(times.end, "");
+      }
       if (report.floatColumns) {
         const FloatTexts slack = FloatTextsOf(times, "", "true", "false");
         text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +

@@ -16,6 +16,7 @@ constexpr double margin = 16.0;
 constexpr double titleHeight = 30.0;
 constexpr double bannerLineHeight = 16.0;
 constexpr double axisHeight = 26.0;
+constexpr double dateLineHeight = 12.0;
 constexpr double rowHeight = 22.0;
 constexpr double legendHeight = 36.0;
 constexpr double timeAreaWidth = 900.0;
@@ -195,7 +196,8 @@ ChartFrame FrameOf(const ScheduleReport& report) {
           ? 0.0
           : static_cast<double>(frame.bannerLines.size()) * bannerLineHeight + 12.0 + margin / 2.0;
   frame.axisTop = frame.bannerTop + bannerHeight;
-  frame.rowsTop = frame.axisTop + axisHeight;
+  // Dates take two lines: the day, and below it the time of day.
+  frame.rowsTop = frame.axisTop + axisHeight + (report.calendar ? dateLineHeight : 0.0);
   frame.legendTop = frame.RowTop(report.activities.size()) + margin / 2.0;
   frame.height = frame.legendTop + legendHeight;
   return frame;
@@ -243,8 +245,23 @@ void AppendStripes(const ScheduleReport& report, const ChartFrame& frame, std::s
   svg += "</g>\n";
 }
 
+// The label of one tick: its number, or its date on one line and its time
+// of day on the line below.
+std::string TickLabel(const ScheduleReport& report, const ChartFrame& frame, double tick,
+                      const std::string& x) {
+  const std::string baseline = Coordinate(frame.rowsTop - 8.0);
+  const std::string opening = "<text class=\"tick\" x=\"" + x + "\" y=\"";
+  const std::string anchor = "\" text-anchor=\"middle\">";
+  if (!report.calendar) return opening + baseline + anchor + FormatTickLabel(tick, frame.axis.step) + "</text>\n";
+  const std::string date = report.calendar->DateText(tick).value_or("-");
+  const std::size_t timeOfDay = date.find('T');
+  if (timeOfDay == std::string::npos) return opening + baseline + anchor + date + "</text>\n";
+  return opening + Coordinate(frame.rowsTop - 8.0 - dateLineHeight) + anchor + date.substr(0, timeOfDay) +
+         "</text>\n" + opening + baseline + anchor + date.substr(timeOfDay + 1) + "</text>\n";
+}
+
 // Tick labels above the rows and a grid line through them for every tick.
-void AppendAxis(const ChartFrame& frame, std::string& svg) {
+void AppendAxis(const ScheduleReport& report, const ChartFrame& frame, std::string& svg) {
   const std::string gridTop = Coordinate(frame.rowsTop - 4.0);
   const std::string gridBottom = Coordinate(frame.legendTop - margin / 2.0);
   svg += "<g class=\"axis\">\n";
@@ -252,8 +269,7 @@ void AppendAxis(const ChartFrame& frame, std::string& svg) {
     const std::string x = Coordinate(frame.X(tick));
     svg += "<line class=\"grid\" x1=\"" + x + "\" y1=\"" + gridTop + "\" x2=\"" + x + "\" y2=\"" +
            gridBottom + "\"/>\n";
-    svg += "<text class=\"tick\" x=\"" + x + "\" y=\"" + Coordinate(frame.rowsTop - 8.0) +
-           "\" text-anchor=\"middle\">" + FormatTickLabel(tick, frame.axis.step) + "</text>\n";
+    svg += TickLabel(report, frame, tick, x);
   }
   svg += "</g>\n";
 }
@@ -314,6 +330,10 @@ void AppendRows(const ScheduleReport& report, const ChartFrame& frame, std::stri
     std::string tooltip = activity.name + " (" + activity.id + ")";
     tooltip += span ? ": " + TimeText(span->start) + " \xE2\x80\x93 " + TimeText(span->end)
                     : ": no time";
+    if (span && report.calendar) {
+      tooltip += " (" + report.calendar->DateTextOr(span->start, "-") + " \xE2\x80\x93 " +
+                 report.calendar->DateTextOr(span->end, "-") + ")";
+    }
     if (collapsed) tooltip += ", collapsed";
     if (slack != nullptr) {
       tooltip += ", late " + TimeText(slack->lateStart) + " \xE2\x80\x93 " + TimeText(slack->lateEnd) +
@@ -445,7 +465,7 @@ std::string RenderGanttChart(const ScheduleReport& report) {
   AppendTitle(report, frame, svg);
   AppendBanner(frame, svg);
   AppendStripes(report, frame, svg);
-  AppendAxis(frame, svg);
+  AppendAxis(report, frame, svg);
   AppendRows(report, frame, svg);
   AppendRelations(report, frame, svg);
   AppendLegend(report, frame, svg);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ScheduleCalendar.h"
+
 struct ReportActivity {
   static constexpr std::size_t noParent = static_cast<std::size_t>(-1);
 
@@ -32,6 +34,10 @@ struct ReportRelation {
   std::size_t to = 0;
   ReportRelationKind kind = ReportRelationKind::Precedence;
   double delay = 0.0;
+  // The delay mode the model states (0 at least the delay, 1 between 0 and
+  // the delay, other values exactly it); absent for a relation of a what-if
+  // edit, whose mode the network takes from the records it already holds.
+  std::optional<int> mode;
 };
 
 // The late dates and float of one activity in one time type.
@@ -73,6 +79,8 @@ struct ScheduleReport {
   // The solved range in ascending order, all listed even when the solve
   // stopped early.
   std::vector<ReportTimeType> timeTypes;
+  // The dates of the times, when the user gave a start date.
+  std::optional<ScheduleCalendar> calendar;
   // Whether the table and CSV show the float columns (--float).
   bool floatColumns = false;
 };

@@ -45,11 +45,13 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 }
 
 // One block: a title line, a header and one aligned row per activity; with
-// float columns, late start, late end, total and free float and the critical
-// mark after the duration.
+// a calendar, the start and end dates after the duration; with float
+// columns, late start, late end, total and free float and the critical mark.
 void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std::string& text) {
   using Row = std::vector<std::string>;
   std::vector<Row> rows{{"activity", "start", "end", "duration"}};
+  const std::optional<ScheduleCalendar>& calendar = report.calendar;
+  if (calendar) rows[0].insert(rows[0].end(), {"start date", "end date"});
   if (report.floatColumns) {
     for (const char* title : {"late start", "late end", "total float", "free float", "critical"}) {
       rows[0].push_back(title);
@@ -59,6 +61,9 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
     const ReportTimes& times = solved.times[row];
     rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-"),
                     NumberTextOr(times.end, "-"), DurationCell(times)});
+    if (calendar) {
+      rows.back().insert(rows.back().end(), {calendar->DateTextOr(times.start, "-"), calendar->DateTextOr(times.end, "-")});
+    }
     if (!report.floatColumns) continue;
     const FloatTexts slack = FloatTextsOf(times, "-", "yes", "no");
     rows.back().insert(rows.back().end(),

@@ -37,7 +37,8 @@ ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities&
     _nodeById.emplace(activity.id, index);
     for (const ModelQuery& query : activity.queries) {
       for (const ModelRelatedActivity& entry : query.entries) {
-        _relations.push_back({entry.activity, index, RelationKindOf(query.family), entry.delay});
+        _relations.push_back(
+            {entry.activity, index, RelationKindOf(query.family), entry.delay, entry.mode});
       }
     }
   }
@@ -76,8 +77,8 @@ void ScheduleTree::Move(std::size_t node, std::size_t newParent) {
 }
 
 void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
-                               double delay) {
-  _relations.push_back({from, to, kind, delay});
+                               double delay, std::optional<int> mode) {
+  _relations.push_back({from, to, kind, delay, mode});
 }
 
 void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
@@ -121,6 +122,6 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
     const std::size_t from = rowOfNode[relation.from];
     const std::size_t to = rowOfNode[relation.to];
     if (from == ReportActivity::noParent || to == ReportActivity::noParent) continue;
-    report.relations.push_back({from, to, relation.kind, relation.delay});
+    report.relations.push_back({from, to, relation.kind, relation.delay, relation.mode});
   }
 }

@@ -9,9 +9,9 @@ int TimeTypeOfDisplayedType(int displayedType) {
 SolveSettings ChooseSolveSettings(const SolveOptions& options,
                                   std::optional<int> timeDisplayedPreference) {
   SolveSettings settings;
-  // The JSON output and the chart always show float; table and CSV on request.
+  // The JSON output, the chart and the page always show float; table and CSV on request.
   settings.computeFloat = options.showFloat || options.deadline || options.outputFormat == OutputFormat::Json ||
-                          !options.ganttPath.empty();
+                          !options.ganttPath.empty() || !options.htmlPath.empty();
   settings.deadline = options.deadline;
   if (options.allTypes) {
     settings.displayedTypeOnly = 0;

@@ -87,7 +87,7 @@ class WhatIfEditor {
   HRESULT AddRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
     const auto type = static_cast<CustomizedType>(edit.relationType);
     const HRESULT code = _solver.AddConstraintBetweenSolver(Handle(from), Handle(to), type, edit.value);
-    if (code == S_OK) _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value);
+    if (code == S_OK) _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, std::nullopt);
     return code;
   }
 

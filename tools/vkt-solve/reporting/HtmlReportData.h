@@ -1,0 +1,11 @@
+// The schedule as the HTML report's scripts read it: one JSON object, laid
+// out in columns (one array per field) so that large plans stay compact.
+#pragma once
+
+#include <string>
+
+#include "ScheduleReport.h"
+
+// The JSON text of `report`, safe inside an HTML <script> element: no '<',
+// '>' or '&' appears in it unescaped, whatever the names hold.
+std::string HtmlReportData(const ScheduleReport& report);

@@ -1,0 +1,42 @@
+// Dates of schedule times: time 0 is a given date and time of day, and one
+// time unit is a day, an hour or a minute. Elapsed time only: every day
+// counts, and there are no time zones.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class ScheduleTimeUnit { Days, Hours, Minutes };
+
+class ScheduleCalendar {
+ public:
+  // The calendar whose time 0 is `start`, "YYYY-MM-DD" or
+  // "YYYY-MM-DDTHH:MM" (years 0001 to 9999); nothing when `start` is not
+  // such a date.
+  static std::optional<ScheduleCalendar> FromStartDate(const std::string& start, ScheduleTimeUnit unit);
+
+  // The date of `time` to the nearest minute (halves to the later one):
+  // "YYYY-MM-DD" at midnight,
+  // "YYYY-MM-DDTHH:MM" otherwise; nothing when `time` is not finite or its
+  // date lies outside the years 0001 to 9999.
+  std::optional<std::string> DateText(double time) const;
+  // The date text of `time`, or `missing` when it has none.
+  std::string DateTextOr(const std::optional<double>& time, const char* missing) const;
+
+  // Time 0 in minutes since 1970-01-01T00:00 (negative before).
+  std::int64_t OriginMinutes() const { return _originMinutes; }
+  // The minutes in one time unit: 1440, 60 or 1.
+  int MinutesPerUnit() const;
+  ScheduleTimeUnit Unit() const { return _unit; }
+
+ private:
+  ScheduleCalendar(std::int64_t originMinutes, ScheduleTimeUnit unit)
+      : _originMinutes(originMinutes), _unit(unit) {}
+
+  std::int64_t _originMinutes;
+  ScheduleTimeUnit _unit;
+};
+
+// The unit named "days", "hours" or "minutes".
+std::optional<ScheduleTimeUnit> ScheduleTimeUnitFromName(const std::string& name);
