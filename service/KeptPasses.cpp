@@ -6,6 +6,7 @@
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <memory>
 #include <vector>
@@ -36,6 +37,15 @@ bool IsNamedAfter(const std::string& name, int position) {
   return error == std::errc() && end == name.data() + name.size() && value == position && name[0] != '0';
 }
 
+// Equal, NaN included.
+bool SameTime(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The lower bound the hierarchy reads for a unit solver.
+double LowerBoundOf(VKTUnitTimeSolver& solver) {
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
+}
+
 constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
 
@@ -64,6 +74,7 @@ void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
     VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
     if (network == nullptr) continue;
     const double duration = solver->GetDuration(timeType);
+    network->durations[static_cast<std::size_t>(position)] = duration;
     const bool instant = !hasChildren && !(duration >= InstantThreshold);
     if (instant != (network->instants[static_cast<std::size_t>(position)] != 0)) {
       _kept->Clear();
@@ -152,6 +163,10 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
     network = nullptr;
   }
   if (network == nullptr) return StateAndKeepPass(timeType, variant, warning);
+  if (!InputsUnchanged(*network, timeType)) {
+    _kept->Clear();
+    return StateAndKeepPass(timeType, variant, warning);
+  }
 
   _passReportedDelayMode = false;
   _passRefusedValue = false;
@@ -212,6 +227,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
     kept->instants[static_cast<std::size_t>(position)] = solver != nullptr && solver->IsZeroDuration() ? 1 : 0;
   }
+  NoteInputs(*kept, network.solvers, timeType);
   if (!PropagatePassNetwork(network)) {
     _kept->Clear();
     ReportFailure(*network.manager, network.solvers, warning);
@@ -227,4 +243,34 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     _kept->Clear();
   }
   return S_OK;
+}
+
+// The durations and lower bounds that a network of the time type reads from
+// the unit solvers and their activities.
+void VKTTimeSolverService::NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers,
+                                      int timeType) {
+  const auto count = static_cast<std::size_t>(solvers.Size()) + 1;
+  network.durations.assign(count, 0.0);
+  network.lowerBounds.assign(count, 0.0);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    network.durations[static_cast<std::size_t>(position)] = solver->GetDuration(timeType);
+    network.lowerBounds[static_cast<std::size_t>(position)] = LowerBoundOf(*solver);
+  }
+}
+
+// True when no duration or lower bound changed since the network was stated,
+// other than through the edits it was told of: a caller may change the
+// activities between solves.
+bool VKTTimeSolverService::InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const auto index = static_cast<std::size_t>(position);
+    if (!SameTime(solver->GetDuration(timeType), network.durations[index])) return false;
+    if (!SameTime(LowerBoundOf(*solver), network.lowerBounds[index])) return false;
+  }
+  return true;
 }
