@@ -43,7 +43,7 @@ TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
 TEST(CommandLine, EditsKeepTheirOrderAndParts) {
   SolveOptions options;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--set-duration", "a=b=2.5", "--add-relation", "A,B,delay,-1",
+  ASSERT_TRUE(ParseCommandLine({"--set-duration", "a=b=2.5", "--add-relation", "A,B,delay,1.5",
                                 "--remove-relation", "A,B", "--remove-relation=A,B,end-end",
                                 "--add-fake", "P,0", "--move", "X,P,Q", "m.json"},
                                options, error))
@@ -54,7 +54,7 @@ TEST(CommandLine, EditsKeepTheirOrderAndParts) {
   EXPECT_EQ(duration.activities, std::vector<std::string>{"a=b"}) << "the duration follows the last =";
   EXPECT_EQ(duration.value, 2.5);
   EXPECT_EQ(options.edits[1].relationType, 4);
-  EXPECT_EQ(options.edits[1].value, -1.0);
+  EXPECT_EQ(options.edits[1].value, 1.5);
   EXPECT_EQ(options.edits[2].relationType, 0) << "no kind: every relation between the two";
   EXPECT_EQ(options.edits[3].relationType, 3);
   EXPECT_EQ(options.edits[4].kind, WhatIfEditKind::AddFake);
@@ -108,8 +108,14 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--displayed", "0", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"0\""},
       {{"--all-types", "--displayed", "3", "m.json"}, "--all-types and --displayed exclude each other"},
       {{"--set-duration", "A", "m.json"}, "--set-duration A: expected ID=DURATION"},
-      {{"--set-duration", "A=fast", "m.json"}, "--set-duration A=fast: expected ID=DURATION with a number as DURATION"},
-      {{"--set-duration", "A=inf", "m.json"}, "--set-duration A=inf: expected ID=DURATION with a number as DURATION"},
+      {{"--set-duration", "A=fast", "m.json"}, "--set-duration A=fast: expected ID=DURATION with a number >= 0 as DURATION"},
+      {{"--set-duration", "A=inf", "m.json"}, "--set-duration A=inf: expected ID=DURATION with a number >= 0 as DURATION"},
+      {{"--set-duration", "A=-1", "m.json"}, "--set-duration A=-1: expected ID=DURATION with a number >= 0 as DURATION"},
+      {{"--add-relation", "A,B,precedence,2", "m.json"},
+       "--add-relation A,B,precedence,2: expected no DELAY for a precedence (use the kind delay for one)"},
+      {{"--add-relation", "A,B,delay", "m.json"}, "--add-relation A,B,delay: expected a DELAY > 0 for a delay precedence"},
+      {{"--add-relation", "A,B,delay,0", "m.json"}, "--add-relation A,B,delay,0: expected a DELAY > 0 for a delay precedence"},
+      {{"--add-relation", "A,B,end-end,-2", "m.json"}, "--add-relation A,B,end-end,-2: expected a DELAY >= 0"},
       {{"--add-relation", "A,B", "m.json"},
        "--add-relation A,B: expected A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
       {{"--add-relation", "A,B,before", "m.json"},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "JsonModelReader.h"
+#include "ModelChecks.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ const ModelQuery* FindQuery(const ModelActivity& activity, PrecedenceFamily fami
 TEST(JsonModelReader, ReadsFieldsDefaultsAndPreOrder) {
   const std::string text = R"({
     "timeDisplayed": 5,
-    "root": {"id": "P", "children": [
-      {"id": "A", "name": "Dig", "duration": 3, "durationType7": 9, "lowerBound": -1,
+    "root": {"id": "P", "queries": {"StartStartList4": ["P"]}, "children": [
+      {"id": "A", "name": "Dig", "duration": 3, "durationType7": 9, "lowerBound": 1.5,
        "start": 2.5, "expanded": false, "children": [{"id": "A1"}]},
       {"id": "B", "predecessors": ["A"],
        "startStart": ["A", {"activity": "A1", "delay": -2, "mode": 1}],
@@ -51,7 +52,7 @@ TEST(JsonModelReader, ReadsFieldsDefaultsAndPreOrder) {
   EXPECT_EQ(dig.duration, 3.0);
   EXPECT_EQ(dig.durationType5, 3.0) << "durationType5 defaults to duration";
   EXPECT_EQ(dig.durationType7, 9.0);
-  EXPECT_EQ(dig.lowerBound, -1.0);
+  EXPECT_EQ(dig.lowerBound, 1.5);
   EXPECT_EQ(dig.start, 2.5);
   EXPECT_FALSE(dig.expanded);
   EXPECT_EQ(inner.parent, 1u);
@@ -119,7 +120,9 @@ TEST(JsonModelReader, ContentFaultsNameTheJsonPath) {
       {R"({"root": {"id": "A", "durationType5": "3"}})",
        "m.json: /root/durationType5: durationType5 must be a number >= 0"},
       {R"({"root": {"id": "A", "lowerBound": true}})",
-       "m.json: /root/lowerBound: lowerBound must be a number"},
+       "m.json: /root/lowerBound: lowerBound must be a number >= 0"},
+      {R"({"root": {"id": "A", "children": [{"id": "B", "lowerBound": -2}]}})",
+       "m.json: /root/children/0/lowerBound: lowerBound must be a number >= 0"},
       {R"({"root": {"id": "A", "expanded": 0}})",
        "m.json: /root/expanded: expanded must be true or false"},
       {R"({"root": {"id": "A", "children": {}}})", "m.json: /root/children: children must be an array"},
@@ -150,10 +153,55 @@ TEST(JsonModelReader, ContentFaultsNameTheJsonPath) {
       {R"({"root": {"id": "A", "queries": {"a/b": []}}})",
        R"(m.json: /root/queries/a~1b: unknown query "a/b" (queries are named without "Get", for instance "PredecessorList2"))"},
       {R"({"root": {"id": "A", "name": "x", "name": "y"}})", "m.json: /root/name: field given twice"},
+      // Inputs that the solver would never read are refused.
+      {R"({"root": {"id": "A", "children": [{"id": "B"}, {"id": "C", "predecessors": [{"activity": "B", "delay": 2}]}]}})",
+       R"(m.json: /root/children/1/predecessors/0/delay: a precedence has no delay ("delayPredecessors" take a delay and a mode))"},
+      {R"({"root": {"id": "A", "children": [{"id": "B", "queries": {"PredecessorList3": [{"activity": "A", "mode": 1}]}}]}})",
+       R"(m.json: /root/children/0/queries/PredecessorList3/0/mode: a precedence has no mode ("delayPredecessors" take a delay and a mode))"},
+      {R"({"root": {"id": "A", "children": [{"id": "B", "queries": {"EndEndList4": [{"activity": "A", "delay": 1}]}}]}})",
+       "m.json: /root/children/0/queries/EndEndList4/0/delay: the query EndEndList4 hands back no delays, so a delay here would have no effect"},
+      {R"({"root": {"id": "A", "children": [{"id": "B", "queries": {"DelayPredecessorList3": [{"activity": "A", "delay": 1, "mode": 2}]}}]}})",
+       "m.json: /root/children/0/queries/DelayPredecessorList3/0/mode: the query DelayPredecessorList3 hands back no modes, so a mode here would have no effect"},
+      {R"({"root": {"id": "A", "lowerBound": 4, "children": [{"id": "B"}]}})",
+       "m.json: /root/lowerBound: the root always starts at 0, so a lower bound on it has no effect"},
+      {R"({"root": {"id": "A", "start": 1}})",
+       "m.json: /root/start: start has no effect: it is read only for the children of an activity that answers the query StartStartList4"},
+      {R"({"root": {"id": "A", "children": [{"id": "B"}, {"id": "C", "children": [{"id": "D", "start": 3}]}]}})",
+       "m.json: /root/children/1/children/0/start: start has no effect: it is read only for the children of an activity that answers the query StartStartList4"},
       {R"({"root": {"id": "A", "children": [{"id": "B", "id": "C"}]}})",
        "m.json: /root/children/0/id: field given twice"},
   };
   for (const Case& fault : cases) EXPECT_EQ(ReadError(fault.text), fault.expected) << fault.text;
+}
+
+// Inputs that the solver passes over are kept, with one note per kind.
+TEST(JsonModelReader, IgnoredInputsGiveNotes) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {R"({"root": {"id": "P", "children": [{"id": "A", "duration": 2}, {"id": "B", "expanded": false,
+          "duration": 3, "children": [{"id": "B1"}]}]}})",
+       {}},
+      {R"({"root": {"id": "P", "duration": 5, "children": [{"id": "A", "durationType7": 2, "children": [{"id": "A1"}]}]}})",
+       {R"(the durations of 2 activities ("P", "A") are ignored: the root and an expanded activity with children span their children)"}},
+      {R"({"root": {"id": "P", "duration": 5}})",
+       {R"(the duration of activity "P" is ignored: the root and an expanded activity with children span their children)"}},
+      {R"({"root": {"id": "P", "predecessors": ["A"], "children": [{"id": "A"}]}})",
+       {R"(the relations that the root "P" states are ignored: the root is never linked to other activities)"}},
+      {R"({"root": {"id": "P", "children": [{"id": "A", "predecessors": ["A"]}, {"id": "B", "endEnd": ["B"]}]}})",
+       {R"(2 activities ("A", "B") are related to themselves; a relation of an activity to itself is ignored)"}},
+      {R"({"root": {"id": "P", "children": [{"id": "A", "predecessors": ["P"]}, {"id": "B", "startStart": ["B"]}]}})",
+       {R"(activity "B" is related to itself; a relation of an activity to itself is ignored)"}},
+  };
+  for (const Case& example : cases) {
+    ModelDescription model;
+    std::string error;
+    ASSERT_TRUE(ReadJsonModel(example.text, "m.json", model, error)) << error;
+    NoteIgnoredInputs(model);
+    EXPECT_EQ(model.notes, example.notes) << example.text;
+  }
 }
 
 // Builds a chain of `depth` activities above a leaf with the given fields.

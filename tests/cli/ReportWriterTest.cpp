@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ControlEscapes.h"
+#include "NumberText.h"
 #include "ReportWriters.h"
 
 namespace {
@@ -58,27 +61,92 @@ TEST(ReportWriters, CsvQuotesWhatNeedsItAndLeavesAbsentTimesEmpty) {
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[0], "time_type,id,name,start,end");
   EXPECT_EQ(rows[1], "11,P,Plan,0,12.5");
-  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.30000000000000004,1e-05");
-  EXPECT_EQ(rows[3], "11,fake-1,fake-1,-0,1e+300");
+  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.3,0.00001");
+  EXPECT_EQ(rows[3], "11,fake-1,fake-1,0,1e+300");
   EXPECT_EQ(rows[4], "11,Z,Zürich ✓,,");
   EXPECT_EQ(rows[8], "12,Z,Zürich ✓,7,8");
-  EXPECT_EQ(std::strtod("0.30000000000000004", nullptr), 0.1 + 0.2);
 }
 
 TEST(ReportWriters, TableAlignsColumnsAndIndentsByDepth) {
   ScheduleReport report = SmallReport();
   report.timeTypes.resize(1);
-  const std::string expected = R"(Time type 11
-activity                     start     end              duration
-Plan                             0    12.5                  12.5
-  Dig, "deep"  0.30000000000000004   1e-05  -0.29999000000000003
-    fake-1                      -0  1e+300                1e+300
-  Zürich ✓                       -       -                     -
+  const std::string expected = R"(Time type 11 (displayed type 4)
+activity       start      end  duration
+Plan               0     12.5      12.5
+  Dig, "deep"    0.3  0.00001  -0.29999
+    fake-1         0   1e+300    1e+300
+  Zürich ✓         -        -         -
 
 Warning: first line
 second "line"
 )";
   EXPECT_EQ(WriteScheduleTable(report), expected);
+}
+
+// The table and the CSV show times at the network's resolution of 1e-7; JSON
+// keeps the shortest text that reads back to the same double.
+TEST(ReportWriters, NumbersAtTheResolutionOrExact) {
+  struct Case {
+    double value;
+    const char* resolution;
+    const char* exact;
+  };
+  const Case cases[] = {
+      {44.0, "44", "44"},
+      {44.00000000000001, "44", "44.00000000000001"},
+      {0.1 + 0.2, "0.3", "0.30000000000000004"},
+      {1e-5, "0.00001", "1e-05"},
+      {2.6e-7, "0.0000003", "2.6e-07"},
+      {1.23456789, "1.2345679", "1.23456789"},
+      {4e-8, "0", "4e-08"},
+      {-0.0, "0", "-0"},
+      {-3.25, "-3.25", "-3.25"},
+      {-1e-9, "0", "-1e-09"},
+      {922337203685.4775807, "922337203685.4775391", "922337203685.4775"},
+      {1e300, "1e+300", "1e+300"},
+  };
+  for (const Case& number : cases) {
+    EXPECT_EQ(NumberText(number.value, NumberForm::Resolution), number.resolution) << number.exact;
+    EXPECT_EQ(NumberText(number.value), number.exact);
+    EXPECT_EQ(std::strtod(NumberText(number.value).c_str(), nullptr), number.value) << number.exact;
+  }
+  EXPECT_EQ(NumberTextOr(std::nullopt, "-", NumberForm::Resolution), "-");
+  EXPECT_EQ(NumberTextOr(std::numeric_limits<double>::infinity(), "null"), "null");
+}
+
+TEST(ReportWriters, ControlCharactersAreEscaped) {
+  struct Case {
+    std::string text;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"plain Zürich ✓ 😀", "plain Zürich ✓ 😀"},
+      {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"tab\there\r\nnext", "tab\\x09here\\x0D\\x0Anext"},
+      {"del\x7f", "del\\x7F"},
+      {"c1 \xc2\x9b" "2J \xc2\x85", "c1 \\u009B2J \\u0085"},
+      {"nbsp\xc2\xa0" "kept", "nbsp\xc2\xa0" "kept"},
+      {"stray \x9b" " byte \xff \xc3", "stray \\x9B byte \\xFF \\xC3"},
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+  };
+  for (const Case& example : cases) EXPECT_EQ(EscapeControlCharacters(example.text), example.escaped) << example.escaped;
+  EXPECT_EQ(EscapeControlCharacters("one\ntwo\x1b", LineBreaks::Keep), "one\ntwo\\x1B");
+
+  ScheduleReport report;
+  report.activities = {{"a\nb", "Bad\x1b]0;title\x07, \"x\"\r\nrow", 0, ReportActivity::noParent, false, true, false}};
+  report.timeTypes = {{11, {{1.0, 2.0}}}};
+  report.warning = "loop: \x1b[2J\nA";
+  const std::string csv = WriteScheduleCsv(report);
+  EXPECT_EQ(csv, "time_type,id,name,start,end\n11,a\\x0Ab,\"Bad\\x1B]0;title\\x07, \"\"x\"\"\\x0D\\x0Arow\",1,2\n")
+      << "one record per line, quoted as RFC 4180 asks";
+  const std::string table = WriteScheduleTable(report);
+  EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+  EXPECT_NE(table.find("Bad\\x1B]0;title\\x07"), std::string::npos) << table;
+  EXPECT_NE(table.find("Warning: loop: \\x1B[2J\nA"), std::string::npos) << table;
+  const nlohmann::json document = nlohmann::json::parse(WriteScheduleJson(report));
+  EXPECT_EQ(document["timeTypes"][0]["activities"][0]["name"], report.activities[0].name)
+      << "JSON keeps the name exactly, escaped its own way";
 }
 
 TEST(ReportWriters, DateColumnsFollowTheStartDateInCsvAndTable) {
@@ -93,16 +161,16 @@ TEST(ReportWriters, DateColumnsFollowTheStartDateInCsvAndTable) {
   EXPECT_EQ(rows[0], "time_type,id,name,start,end,start_date,end_date");
   EXPECT_EQ(rows[1], "11,P,Plan,0,12.5,2027-03-01,2027-03-13T12:00");
   // 0.3 of a day is 07:12; 1e-5 of a day is under a second
-  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.30000000000000004,1e-05,2027-03-01T07:12,2027-03-01");
-  EXPECT_EQ(rows[3], "11,fake-1,fake-1,-0,1e+300,2027-03-01,") << "no date so far away";
+  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.3,0.00001,2027-03-01T07:12,2027-03-01");
+  EXPECT_EQ(rows[3], "11,fake-1,fake-1,0,1e+300,2027-03-01,") << "no date so far away";
   EXPECT_EQ(rows[4], "11,Z,Zürich ✓,,,,");
 
-  const std::string expected = R"(Time type 11
-activity                     start     end              duration        start date          end date
-Plan                             0    12.5                  12.5        2027-03-01  2027-03-13T12:00
-  Dig, "deep"  0.30000000000000004   1e-05  -0.29999000000000003  2027-03-01T07:12        2027-03-01
-    fake-1                      -0  1e+300                1e+300        2027-03-01                 -
-  Zürich ✓                       -       -                     -                 -                 -
+  const std::string expected = R"(Time type 11 (displayed type 4)
+activity       start      end  duration        start date          end date
+Plan               0     12.5      12.5        2027-03-01  2027-03-13T12:00
+  Dig, "deep"    0.3  0.00001  -0.29999  2027-03-01T07:12        2027-03-01
+    fake-1         0   1e+300    1e+300        2027-03-01                 -
+  Zürich ✓         -        -         -                 -                 -
 )";
   EXPECT_EQ(WriteScheduleTable(report), expected);
 }

@@ -111,7 +111,7 @@ TEST_F(ToolTest, CsvAndTableOutputOfTheHandCheckedModel) {
   const ToolRun table = RunTool({House()});
   EXPECT_EQ(table.status, 0) << table.messages;
   EXPECT_EQ(table.output,
-            "Time type 11\n"
+            "Time type 11 (displayed type 4)\n"
             "activity            start  end  duration\n"
             "House                   0   14        14\n"
             "  Design                0    4         4\n"
@@ -168,7 +168,6 @@ TEST_F(ToolTest, WhatIfEditsChangeTheScheduleInOrder) {
   const Case cases[] = {
       {{"--set-duration", "Frame=7"},
        "House 0 14; Design 0 4; Build 4 11; Frame 4 11; Wire 6 9; Paint 7 9; Cure 11 12; Inspect 13 14"},
-      {{"--set-duration", "Frame=7", "--set-duration", "Frame=-1"}, houseSchedule},
       {{"--add-relation", "Wire,Paint,precedence"},
        "House 0 15; Design 0 4; Build 4 9; Frame 4 9; Wire 6 9; Paint 9 11; Cure 13 14; Inspect 14 15"},
       {{"--add-relation", "Design,Paint,start-start,8"},
@@ -235,6 +234,37 @@ TEST_F(ToolTest, AnEndlessLoopIsAWarningThatNamesTheLoopInOrder) {
   EXPECT_NE(whatIf.messages.find(prefix), std::string::npos) << whatIf.messages;
   EXPECT_EQ(Schedule(whatIf.output),
             "House - -; Design - -; Build - -; Frame - -; Wire - -; Paint - -; Cure - -; Inspect - -");
+}
+
+// After a failed solve no format shows a time that was not computed: the
+// failed type and those after it have none, the types before it keep theirs.
+TEST_F(ToolTest, AFailedSolveShowsUncomputedTimesAsMissing) {
+  // Zero durations make no loop; the type-5 family's durations of 1 do.
+  const std::string typeFiveLoop = scratch.File("five.json", R"({"root": {"id": "P", "children": [
+    {"id": "A", "duration": 0, "durationType5": 1, "predecessors": ["B"]},
+    {"id": "B", "duration": 0, "durationType5": 1, "predecessors": ["A"]}]}})");
+  const std::string loop = scratch.File("loop.json", loopModel);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {{"--format", "csv", loop}, {"\n11,P,P,,\n", "\n11,A,A,,\n"}, {",0,", ",1\n"}},
+      {{"--format", "json", loop}, {R"("id": "P", "name": "P", "start": null, "end": null)"}, {": 0,", ": 1}"}},
+      {{loop}, {"\nP             -    -         -\n", "\n  A           -    -         -\n"}, {" 0 "}},
+      {{"--set-duration", "A=2", "--format", "csv", loop}, {"\n11,P,P,,\n", "\n11,A,A,,\n"}, {",0,", ",2\n"}},
+      {{"--all-types", "--format", "csv", typeFiveLoop},
+       {"\n4,P,P,0,0\n", "\n4,A,A,0,0\n", "\n5,P,P,,\n", "\n6,B,B,,\n", "\n14,A,A,,\n"}, {"\n11,P,P,0"}},
+      {{"--all-types", "--set-duration", "B=0", "--format", "csv", typeFiveLoop},
+       {"\n1,P,P,0,0\n", "\n4,A,A,0,0\n", "\n5,P,P,,\n", "\n12,B,B,,\n"}, {"\n8,P,P,0"}},
+  };
+  for (const Case& failed : cases) {
+    const ToolRun run = RunTool(failed.arguments);
+    EXPECT_EQ(run.status, 1) << run.messages;
+    for (const char* text : failed.present) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    for (const char* text : failed.absent) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+  }
 }
 
 TEST_F(ToolTest, TraceShowsTheLibraryLinesOnStandardError) {
@@ -315,13 +345,7 @@ TEST_F(ToolTest, InputFaultsExitWithTwoAndAMessageThatNamesThePlace) {
       {{project}, "vkt-solve: error: " + project + ":1: the number of jobs must be a positive integer\n"},
       {{(scratch.Path() / "absent.json").string()}, "cannot read the model: No such file or directory"},
       {{scratch.File("plan.xml", "")}, "cannot tell the format from the extension"},
-      {{"--set-duration", "Nobody=1", house}, "vkt-solve: error: --set-duration Nobody=1: unknown activity \"Nobody\"\n"},
-      {{"--move", "Design,Build,House", house},
-       "vkt-solve: error: --move Design,Build,House: refused by the solver network with E_INVALIDARG (0x80070057)\n"},
-      {{"--move", "Build,House,Frame", house},
-       "--move Build,House,Frame: refused by the solver network with E_INVALIDARG (0x80070057)"},
-      {{"--add-relation", "Frame,Frame,precedence", house},
-       "--add-relation Frame,Frame,precedence: refused by the solver network with E_INVALIDARG"},
+      {{"--set-duration", "Nobody=1", house}, "vkt-solve: error: --set-duration Nobody=1: unknown activity \"Nobody\""},
       {{"--format", "yaml", house}, "vkt-solve: --format: expected table, csv or json, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
       {{}, "vkt-solve: no MODEL given\n"},
   };

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -32,6 +33,15 @@ bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
     return false;
   }
   return true;
+}
+
+// True when `path` ends in ".svg", in any letter case, after a file name.
+bool EndsWithSvg(const std::string& path) {
+  constexpr std::size_t extension = 4;
+  if (path.size() <= extension || path[path.size() - extension - 1] == '/') return false;
+  std::string end = path.substr(path.size() - extension);
+  for (char& character : end) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  return end == ".svg";
 }
 
 // Stores one option that takes a value.
@@ -85,11 +95,19 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.deadline = deadline;
     return true;
   }
+  if ((option == "--output" || option == "--gantt") && value.empty()) {
+    error = option + " needs a file name, not an empty path";
+    return false;
+  }
   if (option == "--output") {
     options.outputPath = value;
     return true;
   }
   if (option == "--gantt") {
+    if (!EndsWithSvg(value)) {
+      error = "--gantt writes an SVG picture: expected a FILE ending in .svg, not \"" + value + "\"";
+      return false;
+    }
     options.ganttPath = value;
     return true;
   }

@@ -1,7 +1,12 @@
 #include "SolveCommand.h"
 
+#include <iterator>
+#include <memory>
+#include <vector>
+
 #include "CommandLine.h"
-#include "GanttChart.h"
+#include "ControlEscapes.h"
+#include "GanttChartSvg.h"
 #include "HtmlReport.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
@@ -16,15 +21,22 @@ namespace {
 
 constexpr const char* programName = "vkt-solve";
 
+// Writes one message; the texts may carry names from the model or the
+// command line, whose control characters are escaped.
+void Say(std::ostream& messages, const char* kind, const std::string& text) {
+  messages << programName << ": " << kind << EscapeControlCharacters(text, LineBreaks::Keep) << "\n";
+}
+
 // Reports a fault of the command line, with a pointer to --help.
 int UsageError(const std::string& error, std::ostream& messages) {
-  messages << programName << ": " << error << "\nTry '" << programName << " --help'.\n";
+  Say(messages, "", error);
+  messages << "Try '" << programName << " --help'.\n";
   return exitInputError;
 }
 
 // Reports a fault of the model, of an edit or of an output file.
 int InputError(const std::string& error, std::ostream& messages) {
-  messages << programName << ": error: " << error << "\n";
+  Say(messages, "error: ", error);
   return exitInputError;
 }
 
@@ -58,6 +70,26 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
   return WriteScheduleTable(report);
 }
 
+// Refuses output files that would overwrite the model or each other.
+bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
+  for (const auto& [option, path] : outputs) {
+    if (path->empty() || options.modelPath == "-" || !SameFile(*path, options.modelPath)) continue;
+    error = std::string(option) + " " + *path + ": this is the model file; write the output elsewhere";
+    return false;
+  }
+  for (std::size_t first = 0; first < std::size(outputs); ++first) {
+    for (std::size_t second = first + 1; second < std::size(outputs); ++second) {
+      const std::string& path = *outputs[first].second;
+      if (path.empty() || outputs[second].second->empty() || !SameFile(path, *outputs[second].second)) continue;
+      error = std::string(outputs[first].first) + " and " + outputs[second].first + " name the same file " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VERSION; }
@@ -78,31 +110,40 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   }
   ModelFormat format = ModelFormat::Json;
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
+  if (!CheckOutputPaths(options, error)) return InputError(error, messages);
 
   const TeardownAtEnd<ModelDescription> model(std::make_unique<ModelDescription>(), teardown);
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
-  for (const std::string& note : model->notes) messages << programName << ": note: " << note << "\n";
+  for (const std::string& note : model->notes) Say(messages, "note: ", note);
 
   const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
   if (!RunSchedule(*model, options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
   }
+  for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
-  // The chart and the page first, then the output file, then standard
-  // output: a write that fails leaves nothing printed after it.
-  if (!options.ganttPath.empty() && !WriteGanttChart(*report, options.ganttPath, error)) {
-    return InputError(error, messages);
+  // Every file is prepared before any is put in place, so that a fault
+  // leaves them all as they were; standard output comes last.
+  struct PlannedFile {
+    const std::string& path;
+    std::string text;
+  };
+  const PlannedFile planned[] = {
+      {options.ganttPath, options.ganttPath.empty() ? "" : RenderGanttChart(*report)},
+      {options.htmlPath, options.htmlPath.empty() ? "" : RenderHtmlReport(*report)},
+      {options.outputPath, WriteReport(*report, options.outputFormat)},
+  };
+  std::vector<std::unique_ptr<OutputFile>> files;
+  for (const PlannedFile& file : planned) {
+    if (file.path.empty()) continue;
+    files.push_back(std::make_unique<OutputFile>(file.path));
+    if (!files.back()->Prepare(file.text, error)) return InputError(error, messages);
   }
-  if (!options.htmlPath.empty() && !WriteHtmlReport(*report, options.htmlPath, error)) {
-    return InputError(error, messages);
+  for (const std::unique_ptr<OutputFile>& file : files) {
+    if (!file->Commit(error)) return InputError(error, messages);
   }
-  const std::string text = WriteReport(*report, options.outputFormat);
-  if (options.outputPath.empty()) {
-    output << text;
-  } else if (!WriteFileWhole(options.outputPath, text, error)) {
-    return InputError(error, messages);
-  }
+  if (options.outputPath.empty()) output << planned[2].text;
   if (report->warning.empty()) return exitScheduled;
-  messages << programName << ": warning: " << report->warning << "\n";
+  Say(messages, "warning: ", report->warning);
   return exitWarning;
 }

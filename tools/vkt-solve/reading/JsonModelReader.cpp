@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ModelChecks.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -44,6 +46,32 @@ constexpr QueryFamilyName queryFamilyNames[] = {
     {"EndEndList", PrecedenceFamily::EndEnd},
     {"DelayPredecessorList", PrecedenceFamily::DelayPredecessor},
 };
+
+// Whether a query of `family` and `variant` hands delays back to the solver:
+// precedences and the variant 4 of start-start and end-end take none.
+bool CarriesDelays(PrecedenceFamily family, int variant) {
+  if (family == PrecedenceFamily::Predecessor) return false;
+  return variant != 4 || family == PrecedenceFamily::DelayPredecessor;
+}
+
+// Whether such a query hands modes back as well: the variant 3 of delay
+// precedences gives delays only.
+bool CarriesModes(PrecedenceFamily family, int variant) {
+  if (!CarriesDelays(family, variant)) return false;
+  return family != PrecedenceFamily::DelayPredecessor || variant != 3;
+}
+
+// Why the `field` ("delay" or "mode") of a relation entry would have no effect.
+std::string NoEffectText(PrecedenceFamily family, int variant, const std::string& field) {
+  if (family == PrecedenceFamily::Predecessor) {
+    return "a precedence has no " + field + " (\"delayPredecessors\" take a delay and a mode)";
+  }
+  const char* familyName = family == PrecedenceFamily::StartStart ? "StartStartList"
+                           : family == PrecedenceFamily::EndEnd   ? "EndEndList"
+                                                                  : "DelayPredecessorList";
+  return "the query " + std::string(familyName) + std::to_string(variant) + " hands back no " +
+         field + "s, so a " + field + " here would have no effect";
+}
 
 // Line and column (both from 1) of the byte at `offset` of `text`.
 std::string LineAndColumn(const std::string& text, std::size_t offset) {
@@ -302,7 +330,7 @@ class ModelDocumentReader {
     activity.durationType7 = activity.duration;
     if (!ReadDuration(node, "durationType5", index, activity.durationType5)) return false;
     if (!ReadDuration(node, "durationType7", index, activity.durationType7)) return false;
-    if (!ReadNumber(node, "lowerBound", index, activity.lowerBound)) return false;
+    if (!ReadDuration(node, "lowerBound", index, activity.lowerBound)) return false;
     if (!ReadNumber(node, "start", index, activity.start)) return false;
     if (const auto expanded = node.find("expanded"); expanded != node.end()) {
       if (!expanded->is_boolean()) return FaultAt(index, "/expanded", "expanded must be true or false");
@@ -412,10 +440,16 @@ class ModelDocumentReader {
     relation.id = activity->get<std::string>();
     relation.pathBelowOwner += "/activity";
     if (const auto delay = entry.find("delay"); delay != entry.end()) {
+      if (!CarriesDelays(relation.family, relation.variant)) {
+        return FaultAt(owner, path + "/delay", NoEffectText(relation.family, relation.variant, "delay"));
+      }
       if (!delay->is_number()) return FaultAt(owner, path + "/delay", "delay must be a number");
       relation.delay = delay->get<double>();
     }
     if (const auto mode = entry.find("mode"); mode != entry.end()) {
+      if (!CarriesModes(relation.family, relation.variant)) {
+        return FaultAt(owner, path + "/mode", NoEffectText(relation.family, relation.variant, "mode"));
+      }
       if (!ReadInteger(*mode, relation.mode)) {
         return FaultAt(owner, path + "/mode", "mode must be an integer");
       }
@@ -519,5 +553,6 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
     return false;
   }
   model = ModelDescription{};
-  return ModelDocumentReader(fileName, model).Read(document, error);
+  if (!ModelDocumentReader(fileName, model).Read(document, error)) return false;
+  return RefuseIneffectiveFields(model, fileName, error);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "JsonModelReader.h"
+#include "ModelChecks.h"
 #include "ProgenMaxModelReader.h"
 #include "PsplibModelReader.h"
 
@@ -38,6 +39,20 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     return false;
   }
   return true;
+}
+
+// Reads `text` with the reader of `format`.
+bool ReadModelText(const std::string& text, const std::string& name, ModelFormat format,
+                   ModelDescription& model, std::string& error) {
+  switch (format) {
+    case ModelFormat::Json:
+      return ReadJsonModel(text, name, model, error);
+    case ModelFormat::Psplib:
+      return ReadPsplibModel(text, name, model, error);
+    case ModelFormat::ProgenMax:
+      return ReadProgenMaxModel(text, name, model, error);
+  }
+  return false;
 }
 
 }  // namespace
@@ -76,13 +91,7 @@ bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& st
     return false;
   }
   const std::string name = ModelDisplayName(path);
-  switch (format) {
-    case ModelFormat::Json:
-      return ReadJsonModel(text, name, model, error);
-    case ModelFormat::Psplib:
-      return ReadPsplibModel(text, name, model, error);
-    case ModelFormat::ProgenMax:
-      return ReadProgenMaxModel(text, name, model, error);
-  }
-  return false;
+  if (!ReadModelText(text, name, format, model, error)) return false;
+  NoteIgnoredInputs(model);
+  return true;
 }

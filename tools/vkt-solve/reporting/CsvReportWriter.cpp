@@ -1,12 +1,15 @@
+#include "ControlEscapes.h"
 #include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
 namespace {
 
-// A field quoted when it holds a comma, a quote or a line break.
-std::string Field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+// A field with its control characters escaped (line breaks too, so that a
+// record stays on one line), quoted when it holds a comma or a quote.
+std::string Field(const std::string& raw) {
+  const std::string text = EscapeControlCharacters(raw);
+  if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char character : text) {
     if (character == '"') quoted += '"';
@@ -27,13 +30,13 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
       text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
-              NumberTextOr(times.start, "") + "," + NumberTextOr(times.end, "");
+              NumberTextOr(times.start, "", NumberForm::Resolution) + "," + NumberTextOr(times.end, "", NumberForm::Resolution);
       if (report.calendar) {
         text += "," + report.calendar->DateTextOr(times.start, "") + "," +
                 report.calendar->DateTextOr(times.end, "");
       }
       if (report.floatColumns) {
-        const FloatTexts slack = FloatTextsOf(times, "", "true", "false");
+        const FloatTexts slack = FloatTextsOf(times, "", "true", "false", NumberForm::Resolution);
         text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +
                 slack.freeFloat + "," + slack.critical;
       }

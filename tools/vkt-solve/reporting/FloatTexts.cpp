@@ -3,10 +3,10 @@
 #include "NumberText.h"
 
 FloatTexts FloatTextsOf(const ReportTimes& times, const char* missing, const char* critical,
-                        const char* notCritical) {
+                        const char* notCritical, NumberForm form) {
   if (!times.slack) return {missing, missing, missing, missing, missing};
   const ReportFloat& slack = *times.slack;
-  return {NumberTextOr(slack.lateStart, missing), NumberTextOr(slack.lateEnd, missing),
-          NumberTextOr(slack.totalFloat, missing), NumberTextOr(slack.freeFloat, missing),
+  return {NumberTextOr(slack.lateStart, missing, form), NumberTextOr(slack.lateEnd, missing, form),
+          NumberTextOr(slack.totalFloat, missing, form), NumberTextOr(slack.freeFloat, missing, form),
           slack.critical ? critical : notCritical};
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "NumberText.h"
 #include "ScheduleReport.h"
 
 struct FloatTexts {
@@ -14,7 +15,7 @@ struct FloatTexts {
   std::string critical;
 };
 
-// Numbers as NumberText writes them, `missing` for a figure the row lacks,
-// and `critical` or `notCritical` for the mark.
+// Numbers as NumberText writes them in `form`, `missing` for a figure the
+// row lacks, and `critical` or `notCritical` for the mark.
 FloatTexts FloatTextsOf(const ReportTimes& times, const char* missing, const char* critical,
-                        const char* notCritical);
+                        const char* notCritical, NumberForm form = NumberForm::Exact);

@@ -9,6 +9,7 @@
 
 #include "GanttTimeAxis.h"
 #include "GanttXmlText.h"
+#include "TimeTypeLabel.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void AppendTitle(const ScheduleReport& report, const ChartFrame& frame, std::str
   std::string title = report.modelName;
   if (!report.timeTypes.empty()) {
     title += (title.empty() ? "" : " \xE2\x80\x94 ");
-    title += "time type " + std::to_string(report.timeTypes.front().timeType);
+    title += TimeTypeLabel(report.timeTypes.front().timeType);
   }
   svg += "<text class=\"title\" x=\"" + Coordinate(margin) + "\" y=\"20\">" +
          EscapeXmlText(title) + "</text>\n";

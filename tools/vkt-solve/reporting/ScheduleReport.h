@@ -74,6 +74,9 @@ struct ScheduleReport {
   // The names of the activities of the endless loop, in order, when the
   // solve failed on one.
   std::vector<std::string> loopActivities;
+  // What the run did that the user should hear of, without being a fault:
+  // what-if edits that change nothing or act unexpectedly.
+  std::vector<std::string> notes;
   std::vector<ReportActivity> activities;
   std::vector<ReportRelation> relations;
   // The solved range in ascending order, all listed even when the solve

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "ControlEscapes.h"
 #include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
+#include "TimeTypeLabel.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::size_t DisplayWidth(const std::string& text) {
 // End minus start, or "-" when either is missing.
 std::string DurationCell(const ReportTimes& times) {
   if (!times.start || !times.end) return "-";
-  return NumberTextOr(*times.end - *times.start, "-");
+  return NumberTextOr(*times.end - *times.start, "-", NumberForm::Resolution);
 }
 
 // The name of a row, indented by its depth.
@@ -31,7 +33,7 @@ std::string NameCell(const ReportActivity& activity) {
   const std::size_t indentation = std::min(activity.depth, deepestIndentation);
   std::string cell(2 * indentation, ' ');
   if (activity.depth > deepestIndentation) cell += "(depth " + std::to_string(activity.depth) + ") ";
-  return cell + activity.name;
+  return cell + EscapeControlCharacters(activity.name);
 }
 
 // `text` followed by blanks up to `width` characters.
@@ -59,13 +61,13 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
   }
   for (std::size_t row = 0; row < report.activities.size(); ++row) {
     const ReportTimes& times = solved.times[row];
-    rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-"),
-                    NumberTextOr(times.end, "-"), DurationCell(times)});
+    rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-", NumberForm::Resolution),
+                    NumberTextOr(times.end, "-", NumberForm::Resolution), DurationCell(times)});
     if (calendar) {
       rows.back().insert(rows.back().end(), {calendar->DateTextOr(times.start, "-"), calendar->DateTextOr(times.end, "-")});
     }
     if (!report.floatColumns) continue;
-    const FloatTexts slack = FloatTextsOf(times, "-", "yes", "no");
+    const FloatTexts slack = FloatTextsOf(times, "-", "yes", "no", NumberForm::Resolution);
     rows.back().insert(rows.back().end(),
                        {slack.lateStart, slack.lateEnd, slack.totalFloat, slack.freeFloat, slack.critical});
   }
@@ -75,7 +77,9 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
       widths[column] = std::max(widths[column], DisplayWidth(row[column]));
     }
   }
-  text += "Time type " + std::to_string(solved.timeType) + "\n";
+  std::string title = TimeTypeLabel(solved.timeType);
+  title[0] = 'T';
+  text += title + "\n";
   for (const Row& row : rows) {
     std::string line = PadRight(row[0], widths[0]);
     for (std::size_t column = 1; column < row.size(); ++column) line += "  " + PadLeft(row[column], widths[column]);
@@ -91,6 +95,8 @@ std::string WriteScheduleTable(const ScheduleReport& report) {
     if (!text.empty()) text += "\n";
     WriteBlock(report, solved, text);
   }
-  if (!report.warning.empty()) text += "\nWarning: " + report.warning + "\n";
+  if (!report.warning.empty()) {
+    text += "\nWarning: " + EscapeControlCharacters(report.warning, LineBreaks::Keep) + "\n";
+  }
   return text;
 }

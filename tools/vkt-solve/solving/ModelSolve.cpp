@@ -1,5 +1,6 @@
 #include "ORXHandle.h"
 #include "ScheduleSolve.h"
+#include "SolveFailure.h"
 #include "VKTModelTimeSolver.h"
 #include "network/VKTTimeGroups.h"
 
@@ -15,21 +16,26 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   std::vector<std::size_t> order;
   tree.Describe(report, order);
   report.timeTypes.clear();
+  // The float's own network is built only when it is asked for. A failed
+  // pass leaves the activities at the starts it reset them to, and the
+  // passes after it never ran: their times stay missing.
+  ORXHandle<VKTScheduleFloat> figures;
+  if (settings.computeFloat || SolveFailed(report.warning)) {
+    figures = new VKTScheduleFloat(tree.Handle(0));
+    figures->Release();  // the handle keeps the reference it took
+  }
+  const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
   for (int timeType : settings.timeTypes) {
     int group = 0;
     int flag = 0;
     VKTTimeGroupOf(timeType, group, flag);
-    ReportTimeType solved{timeType, {}};
-    solved.times.reserve(order.size());
-    for (std::size_t node : order) {
-      const VKTITimedActivity_var& activity = tree.Handle(node);
+    ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
+    for (std::size_t row = 0; row < order.size() && timeType < firstMissing; ++row) {
+      const VKTITimedActivity_var& activity = tree.Handle(order[row]);
       const double start = activity->GetStartTime(group, flag);
-      solved.times.push_back({start, start + activity->GetDuration(group, flag)});
+      solved.times[row] = {start, start + activity->GetDuration(group, flag)};
     }
     report.timeTypes.push_back(std::move(solved));
   }
-  if (!settings.computeFloat) return;
-  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(tree.Handle(0)));
-  figures->Release();  // the handle keeps the reference it took
-  ReadFloatFigures(*figures, tree, order, settings, report);
+  if (!figures.IsNull()) ReadFloatFigures(*figures, tree, order, settings, report);
 }

@@ -9,6 +9,7 @@
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
 #include "SolveSettings.h"
+#include "WhatIfEditCheck.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ class UnitSolverLimit {
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
                  std::ostream* traceEcho, ScheduleReport& report, std::string& error,
                  ModelTeardown teardown) {
+  std::vector<WhatIfEdit> edits = options.edits;
+  if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
   const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
@@ -65,9 +68,9 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
   report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
   report.floatColumns = options.showFloat || options.deadline.has_value();
-  if (options.edits.empty()) {
+  if (edits.empty()) {
     SolveIntoActivities(*tree, settings, trace, report);
     return true;
   }
-  return SolveWhatIf(*tree, options.edits, settings, trace, report, error);
+  return SolveWhatIf(*tree, edits, settings, trace, report, error);
 }

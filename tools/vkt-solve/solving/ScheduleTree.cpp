@@ -34,7 +34,6 @@ ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities&
     node.parent = activity.parent;
     node.children = activity.children;
     node.handle = activities.Handle(index);
-    _nodeById.emplace(activity.id, index);
     for (const ModelQuery& query : activity.queries) {
       for (const ModelRelatedActivity& entry : query.entries) {
         _relations.push_back(
@@ -44,13 +43,6 @@ ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities&
   }
 }
 
-std::optional<std::size_t> ScheduleTree::Find(const std::string& id) const {
-  const auto found = _nodeById.find(id);
-  if (found == _nodeById.end()) return std::nullopt;
-  return found->second;
-}
-
-// A label that a model id already uses keeps naming the model's activity.
 std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_var& handle) {
   const std::size_t index = _nodes.size();
   Node node;
@@ -59,7 +51,6 @@ std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_va
   node.fake = true;
   node.parent = parent;
   node.handle = handle;
-  _nodeById.emplace(node.id, index);
   _nodes.push_back(std::move(node));
   _nodes[parent].children.push_back(index);
   return index;

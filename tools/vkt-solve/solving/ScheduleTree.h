@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ModelActivities.h"
@@ -22,8 +21,6 @@ class ScheduleTree {
   // Node i is the model's activity i; node 0 is the root.
   ScheduleTree(const ModelDescription& model, const ModelActivities& activities);
 
-  // The node of a model id or of a fake's label ("fake-1").
-  std::optional<std::size_t> Find(const std::string& id) const;
   const VKTITimedActivity_var& Handle(std::size_t node) const { return _nodes[node].handle; }
 
   // Appends a fake activity, labelled "fake-N" in creation order, to the
@@ -64,7 +61,6 @@ class ScheduleTree {
   };
 
   std::vector<Node> _nodes;
-  std::unordered_map<std::string, std::size_t> _nodeById;
   std::vector<Relation> _relations;
   std::size_t _fakeCount = 0;
 };

@@ -61,8 +61,8 @@ bool ParseSetDuration(WhatIfEdit& edit, std::string& error) {
   const std::size_t equals = argument.rfind('=');
   if (equals == std::string::npos || equals == 0) return Refuse(edit, "ID=DURATION", error);
   edit.activities = {argument.substr(0, equals)};
-  if (!ParseFiniteNumber(argument.substr(equals + 1), edit.value)) {
-    return Refuse(edit, "ID=DURATION with a number as DURATION", error);
+  if (!ParseFiniteNumber(argument.substr(equals + 1), edit.value) || edit.value < 0.0) {
+    return Refuse(edit, "ID=DURATION with a number >= 0 as DURATION", error);
   }
   return true;
 }
@@ -76,6 +76,14 @@ bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
   if (parts.size() == 4 && !ParseFiniteNumber(parts[3], edit.value)) {
     return Refuse(edit, "a number as DELAY", error);
   }
+  // The network would drop these delays without a word.
+  if (edit.relationType == 1 && parts.size() == 4) {
+    return Refuse(edit, "no DELAY for a precedence (use the kind delay for one)", error);
+  }
+  if (edit.relationType == 4 && edit.value <= 0.0) {
+    return Refuse(edit, "a DELAY > 0 for a delay precedence", error);
+  }
+  if (edit.value < 0.0) return Refuse(edit, "a DELAY >= 0", error);
   edit.activities = {parts[0], parts[1]};
   return true;
 }

@@ -2,6 +2,7 @@
 // solver network, applied in the order given, that leave the model alone.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct WhatIfEdit {
   // duration); A and B (relations); the parent (fake); the activity, its old
   // and its new parent (move).
   std::vector<std::string> activities;
+  // The nodes that `activities` name, once the edits have been checked
+  // against the model: model positions, then fakes in creation order.
+  std::vector<std::size_t> nodes;
   // The duration (set duration, fake) or the delay (add relation).
   double value = 0.0;
   // The customized relation type, 1 precedence to 4 delay; 0 for a removal

@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <unordered_map>
 
 #include "ORXHashObject.h"
 #include "ORXHandle.h"
 #include "ScheduleSolve.h"
+#include "SolveFailure.h"
 #include "VKTModelCustomizedTimeSolver.h"
 #include "VKTTimeSolverResults.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -26,36 +26,79 @@ ReportRelationKind RelationKindOfType(int type) {
   }
 }
 
-// "E_INVALIDARG (0x80070057)" and the like.
-std::string ResultCodeText(HRESULT code) {
-  char hexadecimal[16];
-  std::snprintf(hexadecimal, sizeof hexadecimal, "0x%08X", static_cast<unsigned>(code));
-  const char* name = code == E_INVALIDARG ? "E_INVALIDARG " : code == E_FAIL ? "E_FAIL " : "";
-  return std::string(name) + "(" + hexadecimal + ")";
+// Every unit solver of the network by the activity it holds; the walk keeps
+// its own stack.
+std::unordered_map<const void*, VKTUnitTimeSolver*> SolversByActivity(VKTUnitTimeSolver* root) {
+  std::unordered_map<const void*, VKTUnitTimeSolver*> solvers;
+  std::vector<VKTUnitTimeSolver*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    VKTUnitTimeSolver* solver = pending.back();
+    pending.pop_back();
+    solvers.emplace(solver->GetActivity().Get(), solver);
+    ORXRawCollPV* children = nullptr;
+    solver->GetChildren(children);
+    if (children == nullptr) continue;
+    for (void* child : *children) {
+      if (child != nullptr) pending.push_back(static_cast<VKTUnitTimeSolver*>(child));
+    }
+  }
+  return solvers;
 }
 
-// Applies what-if edits to the editable network and mirrors each accepted
-// one in the schedule tree.
+// True when `list` holds `other`.
+bool Holds(ORXRawCollPV* list, const VKTUnitTimeSolver* other) {
+  return list != nullptr && list->Locate(other) > 0;
+}
+
+// True when the network records a relation of customized `type` from `from`
+// to `to` (start-start and end-end in either direction), or with type 0 any
+// relation between the two.
+bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
+  ORXRawCollPV* list = nullptr;
+  const auto holds = [&](VKTUnitTimeSolver& owner, void (VKTUnitTimeSolver::*get)(ORXRawCollPV*&),
+                         const VKTUnitTimeSolver& other) {
+    list = nullptr;
+    (owner.*get)(list);
+    return Holds(list, &other);
+  };
+  const bool precedence = holds(to, &VKTUnitTimeSolver::GetPredecessors, from);
+  const bool delay = holds(to, &VKTUnitTimeSolver::GetDelayPredecessors, from);
+  const bool startStart = holds(to, &VKTUnitTimeSolver::GetStartStartLinks, from) ||
+                          holds(from, &VKTUnitTimeSolver::GetStartStartLinks, to);
+  const bool endEnd = holds(to, &VKTUnitTimeSolver::GetEndEndLinks, from) ||
+                      holds(from, &VKTUnitTimeSolver::GetEndEndLinks, to);
+  switch (type) {
+    case 1:
+      return precedence;
+    case 2:
+      return startStart;
+    case 3:
+      return endEnd;
+    case 4:
+      return delay;
+    default:
+      return precedence || delay || startStart || endEnd ||
+             holds(from, &VKTUnitTimeSolver::GetPredecessors, to) ||
+             holds(from, &VKTUnitTimeSolver::GetDelayPredecessors, to);
+  }
+}
+
+// Applies what-if edits, checked against the model beforehand, to the
+// editable network and mirrors each one in the schedule tree.
 class WhatIfEditor {
  public:
   WhatIfEditor(VKTModelCustomizedTimeSolver& solver, ScheduleTree& tree)
       : _solver(solver), _tree(tree) {}
 
-  // Applies `edit`; false with `error` naming it when an id is unknown or the
-  // network answers anything but S_OK.
-  bool Apply(const WhatIfEdit& edit, std::string& error) {
-    std::vector<std::size_t> nodes;
-    for (const std::string& id : edit.activities) {
-      const std::optional<std::size_t> node = _tree.Find(id);
-      if (!node) {
-        error = Name(edit) + ": unknown activity \"" + id + "\"";
-        return false;
-      }
-      nodes.push_back(*node);
+  // Applies `edit`; false with `error` naming it when the network refuses
+  // it. A removal that finds nothing to remove adds a note.
+  bool Apply(const WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error) {
+    if (edit.kind == WhatIfEditKind::RemoveRelation && !HasRelation(edit)) {
+      notes.push_back(Name(edit) + ": there is no such relation to remove; the edit changes nothing");
     }
-    const HRESULT code = Run(edit, nodes);
-    if (code == S_OK) return true;
-    error = Name(edit) + ": refused by the solver network with " + ResultCodeText(code);
+    if (SUCCEEDED(Run(edit, edit.nodes))) return true;
+    error = Name(edit) + ": the solver network refused the edit";
     return false;
   }
 
@@ -65,6 +108,25 @@ class WhatIfEditor {
 
   // The activity of a node as the network knows it.
   VKTITimedActivity_var Handle(std::size_t node) const { return _tree.Handle(node); }
+
+  // Whether the network holds what a removal would take out.
+  bool HasRelation(const WhatIfEdit& edit) {
+    VKTUnitTimeSolver* from = Solver(edit.nodes[0]);
+    VKTUnitTimeSolver* to = Solver(edit.nodes[1]);
+    return from != nullptr && to != nullptr && RecordsRelation(*from, *to, edit.relationType);
+  }
+
+  // The unit solver of a node; the table is made again when a fake added
+  // since is not in it.
+  VKTUnitTimeSolver* Solver(std::size_t node) {
+    const void* key = Handle(node).Get();
+    auto found = _solvers.find(key);
+    if (found == _solvers.end()) {
+      _solvers = SolversByActivity(_solver.GetRootSolver());
+      found = _solvers.find(key);
+    }
+    return found == _solvers.end() ? nullptr : found->second;
+  }
 
   // Hands the edit to the network operation of its kind.
   HRESULT Run(const WhatIfEdit& edit, const std::vector<std::size_t>& nodes) {
@@ -121,27 +183,8 @@ class WhatIfEditor {
 
   VKTModelCustomizedTimeSolver& _solver;
   ScheduleTree& _tree;
+  std::unordered_map<const void*, VKTUnitTimeSolver*> _solvers;
 };
-
-// Every unit solver of the network by the activity it holds; the walk keeps
-// its own stack.
-std::unordered_map<const void*, VKTUnitTimeSolver*> SolversByActivity(VKTUnitTimeSolver* root) {
-  std::unordered_map<const void*, VKTUnitTimeSolver*> solvers;
-  std::vector<VKTUnitTimeSolver*> pending;
-  if (root != nullptr) pending.push_back(root);
-  while (!pending.empty()) {
-    VKTUnitTimeSolver* solver = pending.back();
-    pending.pop_back();
-    solvers.emplace(solver->GetActivity().Get(), solver);
-    ORXRawCollPV* children = nullptr;
-    solver->GetChildren(children);
-    if (children == nullptr) continue;
-    for (void* child : *children) {
-      if (child != nullptr) pending.push_back(static_cast<VKTUnitTimeSolver*>(child));
-    }
-  }
-  return solvers;
-}
 
 // Releases the records of a results table, which belong to its user.
 void ReleaseRecords(ORXHashObject& results) {
@@ -154,18 +197,18 @@ void ReleaseRecords(ORXHashObject& results) {
 // Fills the times of every solved type. A results solve keeps one record
 // per activity, which each pass overwrites: the records give the last time
 // type; earlier types come from the times that the network's unit solvers
-// keep per type. Nothing is shown after a failed solve, whose records are
-// incomplete.
+// keep per type. After a failed solve the records hold an earlier type, and
+// the types from `firstMissing` on have no times.
 void ReadTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
                const SolveSettings& settings, const ORXHashObject& results,
-               VKTUnitTimeSolver* rootSolver, ScheduleReport& report) {
-  const bool failed = !report.warning.empty();
+               VKTUnitTimeSolver* rootSolver, int firstMissing, ScheduleReport& report) {
+  const bool failed = SolveFailed(report.warning);
   const auto solvers = SolversByActivity(rootSolver);
   report.timeTypes.clear();
   for (int timeType : settings.timeTypes) {
-    const bool fromRecords = timeType == settings.timeTypes.back();
+    const bool fromRecords = timeType == settings.timeTypes.back() && !failed;
     ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
-    for (std::size_t row = 0; row < order.size() && !failed; ++row) {
+    for (std::size_t row = 0; row < order.size() && timeType < firstMissing; ++row) {
       const void* key = tree.Handle(order[row]).Get();
       if (fromRecords) {
         const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(key));
@@ -196,7 +239,7 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
   solver->LinkSolversFromDatabaseModel();
   WhatIfEditor editor(*solver, tree);
   for (const WhatIfEdit& edit : edits) {
-    if (!editor.Apply(edit, error)) return false;
+    if (!editor.Apply(edit, report.notes, error)) return false;
   }
 
   ORXHashObject results;
@@ -208,11 +251,12 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
 
   std::vector<std::size_t> order;
   tree.Describe(report, order);
-  ReadTimes(tree, order, settings, results, solver->GetRootSolver(), report);
-  ReleaseRecords(results);
   // On the edited network, which the solve left as it was.
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
   figures->Release();  // the handle keeps the reference it took
+  const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  ReadTimes(tree, order, settings, results, solver->GetRootSolver(), firstMissing, report);
+  ReleaseRecords(results);
   ReadFloatFigures(*figures, tree, order, settings, report);
   return true;
 }

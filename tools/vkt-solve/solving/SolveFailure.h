@@ -1,0 +1,22 @@
+// Tells a failed solve from one that only left activities out, and which of
+// the solved time types then hold computed times.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "VKTScheduleFloat.h"
+
+// True when the solve's `warning` says that a pass failed: its times were
+// not computed, and the times of the activities are then what the failed
+// pass reset them to. A warning that only counts the activities left out by
+// the limit of unit solvers is no failure.
+bool SolveFailed(const std::string& warning);
+
+// The first of `timeTypes` (ascending, in the order the passes ran them)
+// whose times the solve did not compute: none (a type above 14) when it did
+// not fail. The passes stop at the first failure; the failed type is the
+// first whose network `network` finds inconsistent, or the first type when
+// none is or there is no network.
+int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes,
+                            VKTScheduleFloat* network);

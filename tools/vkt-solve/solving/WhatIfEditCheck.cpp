@@ -1,0 +1,263 @@
+#include "WhatIfEditCheck.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t noNode = static_cast<std::size_t>(-1);
+
+// The activities as the edits see them, one edit after the other: the
+// model's, then the fakes added so far, each with its current parent.
+class EditedShape {
+ public:
+  explicit EditedShape(const ModelDescription& model) : _model(model) {
+    _parents.reserve(model.activities.size());
+    _childCounts.reserve(model.activities.size());
+    _byId.reserve(model.activities.size());
+    for (std::size_t index = 0; index < model.activities.size(); ++index) {
+      const ModelActivity& activity = model.activities[index];
+      _parents.push_back(activity.parent);
+      _childCounts.push_back(activity.children.size());
+      _byId.emplace(activity.id, index);
+    }
+  }
+
+  // The node that `text` names: an id, the label of a fake made so far, or a
+  // name that one activity alone carries.
+  bool Resolve(const std::string& text, std::size_t& node, std::string& error) {
+    if (const auto found = _byId.find(text); found != _byId.end()) {
+      node = found->second;
+      return true;
+    }
+    if (const std::size_t fake = FakeOfLabel(text); fake != noNode) {
+      node = fake;
+      return true;
+    }
+    const std::vector<std::size_t>& named = ActivitiesNamed(text);
+    if (named.size() == 1) {
+      node = named[0];
+      return true;
+    }
+    if (named.empty()) {
+      error = "unknown activity \"" + text + "\" (no activity has this id or this name)";
+      return false;
+    }
+    error = "the name \"" + text + "\" is carried by " + std::to_string(named.size()) +
+            " activities, with the ids ";
+    for (std::size_t position = 0; position < named.size(); ++position) {
+      error += (position == 0 ? "\"" : ", \"") + Id(named[position]) + "\"";
+    }
+    error += "; give one of these ids";
+    return false;
+  }
+
+  // The id of a model activity or the label of a fake.
+  std::string Id(std::size_t node) const {
+    if (node < _model.activities.size()) return _model.activities[node].id;
+    return "fake-" + std::to_string(node - _model.activities.size() + 1);
+  }
+
+  std::size_t Parent(std::size_t node) const { return _parents[node]; }
+  bool HasChildren(std::size_t node) const { return _childCounts[node] > 0; }
+  bool IsFake(std::size_t node) const { return node >= _model.activities.size(); }
+  bool IsCollapsed(std::size_t node) const {
+    return !IsFake(node) && !_model.activities[node].expanded;
+  }
+
+  // The nearest collapsed activity above `node`, below the root (whose
+  // children always get unit solvers); noNode when there is none.
+  std::size_t CollapsedAncestor(std::size_t node) const {
+    for (std::size_t above = _parents[node]; above != noNode && above != 0; above = _parents[above]) {
+      if (IsCollapsed(above)) return above;
+    }
+    return noNode;
+  }
+
+  // True when `node` is `ancestor` or lies below it.
+  bool IsWithin(std::size_t node, std::size_t ancestor) const {
+    for (std::size_t current = node; current != noNode; current = _parents[current]) {
+      if (current == ancestor) return true;
+    }
+    return false;
+  }
+
+  void AddFake(std::size_t parent) {
+    _parents.push_back(parent);
+    _childCounts.push_back(0);
+    ++_childCounts[parent];
+  }
+
+  void Move(std::size_t node, std::size_t newParent) {
+    --_childCounts[_parents[node]];
+    ++_childCounts[newParent];
+    _parents[node] = newParent;
+  }
+
+ private:
+  // The fake labelled `text` ("fake-3"), when it has been made.
+  std::size_t FakeOfLabel(const std::string& text) const {
+    constexpr std::string_view prefix = "fake-";
+    if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return noNode;
+    std::size_t number = 0;
+    for (std::size_t position = prefix.size(); position < text.size(); ++position) {
+      const char digit = text[position];
+      if (digit < '0' || digit > '9' || number > _parents.size()) return noNode;
+      number = number * 10 + static_cast<std::size_t>(digit - '0');
+    }
+    const std::size_t fakeCount = _parents.size() - _model.activities.size();
+    if (number == 0 || number > fakeCount || text[prefix.size()] == '0') return noNode;
+    return _model.activities.size() + number - 1;
+  }
+
+  // The model activities that carry the name `text`; the table of names is
+  // made only when a name is first asked for.
+  const std::vector<std::size_t>& ActivitiesNamed(const std::string& text) {
+    if (_byName.empty()) {
+      for (std::size_t index = 0; index < _model.activities.size(); ++index) {
+        _byName[_model.activities[index].name].push_back(index);
+      }
+    }
+    static const std::vector<std::size_t> nothing;
+    const auto found = _byName.find(text);
+    return found == _byName.end() ? nothing : found->second;
+  }
+
+  const ModelDescription& _model;
+  std::vector<std::size_t> _parents;
+  std::vector<std::size_t> _childCounts;
+  std::unordered_map<std::string_view, std::size_t> _byId;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> _byName;
+};
+
+// Checks one edit whose nodes are resolved, and records its effect on the
+// shape; `reason` says why it is refused, `note` what it does unexpectedly.
+class EditChecker {
+ public:
+  explicit EditChecker(EditedShape& shape) : _shape(shape) {}
+
+  bool Check(const WhatIfEdit& edit, std::string& note, std::string& reason) {
+    const std::vector<std::size_t>& nodes = edit.nodes;
+    for (std::size_t node : nodes) {
+      if (!HasUnitSolver(node, reason)) return false;
+    }
+    switch (edit.kind) {
+      case WhatIfEditKind::SetDuration:
+        return CheckSetDuration(nodes[0], note);
+      case WhatIfEditKind::AddRelation:
+        return CheckAddRelation(edit, nodes[0], nodes[1], note, reason);
+      case WhatIfEditKind::RemoveRelation:
+        return true;
+      case WhatIfEditKind::AddFake:
+        return CheckAddFake(nodes[0], reason);
+      case WhatIfEditKind::Move:
+        return CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
+    }
+    return true;
+  }
+
+ private:
+  std::string Quoted(std::size_t node) const { return "\"" + _shape.Id(node) + "\""; }
+
+  // The children of a collapsed activity get unit solvers only while it is
+  // solved, so no edit can reach them.
+  bool HasUnitSolver(std::size_t node, std::string& reason) const {
+    const std::size_t collapsed = _shape.CollapsedAncestor(node);
+    if (collapsed == noNode) return true;
+    reason = Quoted(node) + " lies inside the collapsed activity " + Quoted(collapsed) +
+             ", which has no unit solver for it: a collapsed activity spreads its children itself";
+    return false;
+  }
+
+  bool CheckSetDuration(std::size_t node, std::string& note) const {
+    if (node == 0 || (_shape.HasChildren(node) && !_shape.IsCollapsed(node))) {
+      note = "this duration has no effect: " + Quoted(node) + " spans its children";
+    }
+    return true;
+  }
+
+  bool CheckAddRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to,
+                        std::string& note, std::string& reason) const {
+    if (from == to) {
+      reason = "a relation of an activity to itself is not possible";
+      return false;
+    }
+    const bool startStart = edit.relationType == 2;
+    const bool endEnd = edit.relationType == 3;
+    if ((startStart || endEnd) && edit.value <= 0.0) {
+      const char* points = startStart ? "starts" : "ends";
+      note = std::string("a what-if ") + (startStart ? "start-start" : "end-end") +
+             " link without a delay holds the " + points + " of " + Quoted(from) + " and " +
+             Quoted(to) + " together (both record the link), while a model's " +
+             (startStart ? "\"startStart\"" : "\"endEnd\"") + " only says \"no earlier than\"";
+    }
+    return true;
+  }
+
+  bool CheckAddFake(std::size_t parent, std::string& reason) {
+    if (!_shape.IsCollapsed(parent)) {
+      _shape.AddFake(parent);
+      return true;
+    }
+    reason = Quoted(parent) + " is collapsed and spreads its own children: a fake cannot be added to it";
+    return false;
+  }
+
+  bool CheckMove(std::size_t node, std::size_t oldParent, std::size_t newParent,
+                 std::string& note, std::string& reason) {
+    if (node == 0) {
+      reason = "the root has no parent and cannot be moved";
+      return false;
+    }
+    if (_shape.Parent(node) != oldParent) {
+      reason = "the parent of " + Quoted(node) + " is " + Quoted(_shape.Parent(node)) + ", not " +
+               Quoted(oldParent);
+      return false;
+    }
+    if (_shape.IsWithin(newParent, node)) {
+      reason = Quoted(node) + " cannot move under itself or one of its descendants";
+      return false;
+    }
+    if (_shape.IsCollapsed(newParent)) {
+      reason = Quoted(newParent) + " is collapsed and spreads its own children: nothing can move into it";
+      return false;
+    }
+    if (newParent == oldParent) {
+      note = Quoted(node) + " is a child of " + Quoted(newParent) + " already; the move changes nothing";
+      return true;
+    }
+    _shape.Move(node, newParent);
+    return true;
+  }
+
+  EditedShape& _shape;
+};
+
+}  // namespace
+
+bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits,
+                      std::vector<std::string>& notes, std::string& error) {
+  if (edits.empty() || model.activities.empty()) return true;
+  EditedShape shape(model);
+  EditChecker checker(shape);
+  for (WhatIfEdit& edit : edits) {
+    const std::string name = edit.option + " " + edit.argument;
+    edit.nodes.clear();
+    for (const std::string& text : edit.activities) {
+      std::size_t node = noNode;
+      if (!shape.Resolve(text, node, error)) {
+        error = name + ": " + error;
+        return false;
+      }
+      edit.nodes.push_back(node);
+    }
+    std::string note;
+    std::string reason;
+    if (!checker.Check(edit, note, reason)) {
+      error = name + ": " + reason;
+      return false;
+    }
+    if (!note.empty()) notes.push_back(name + ": " + note);
+  }
+  return true;
+}
