@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # clang and its runtime build the fuzz targets; chromium and nodejs run the
 # browser tests of the HTML report.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev
-  clang libclang-rt-14-dev chromium nodejs)
+  clang libclang-rt-14-dev chromium nodejs python3-jsonschema)
 
 missing=()
 for package in "${packages[@]}"; do
