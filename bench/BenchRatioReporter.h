@@ -19,7 +19,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.iterations == 0 || run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string name = run.run_name.str();
+      // A fixed iteration count is part of the name; sizes are compared without it.
+      std::string name = run.run_name.str();
+      if (const auto fixed = name.find("/iterations:"); fixed != std::string::npos) name.erase(fixed);
       if (!median && medians_.count(name) != 0) continue;
       times_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
       if (median) medians_.insert(name);

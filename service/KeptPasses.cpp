@@ -5,6 +5,9 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,22 @@ bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
 
 bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
   return a.list == b.list && a.predecessor == b.predecessor;
+}
+
+// True when `name` is the decimal text of `position`.
+bool IsNamedAfter(const std::string& name, int position) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+  return error == std::errc() && end == name.data() + name.size() && value == position && name[0] != '0';
+}
+
+// Equal, NaN included.
+bool SameTime(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The lower bound the hierarchy reads for a unit solver.
+double LowerBoundOf(VKTUnitTimeSolver& solver) {
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
 }
 
 constexpr int kFirstTimeType = 1;
@@ -55,6 +74,7 @@ void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
     VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
     if (network == nullptr) continue;
     const double duration = solver->GetDuration(timeType);
+    network->durations[static_cast<std::size_t>(position)] = duration;
     const bool instant = !hasChildren && !(duration >= InstantThreshold);
     if (instant != (network->instants[static_cast<std::size_t>(position)] != 0)) {
       _kept->Clear();
@@ -143,20 +163,26 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
     network = nullptr;
   }
   if (network == nullptr) return StateAndKeepPass(timeType, variant, warning);
+  if (!InputsUnchanged(*network, timeType)) {
+    _kept->Clear();
+    return StateAndKeepPass(timeType, variant, warning);
+  }
 
   _passReportedDelayMode = false;
   _passRefusedValue = false;
   _refusedValue.reset();
   const ORXRawCollPV& solvers = _kept->Solvers();
-  // What stating the network would leave in the unit solvers: this
-  // network's mark, the reset times, the names and the instant flags.
+  // What stating the network would leave in the unit solvers and the
+  // activities: this network's mark, the reset times, the instant flags, and
+  // the names, of which only those that local solves of collapsed
+  // activities gave anew need writing.
   MarkNewNetwork(solvers);
   variant.ResetAll(solvers, timeType);
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     solver->SetZeroDuration(network->instants[static_cast<std::size_t>(position)]);
-    solver->SetName(PositionName(position));
+    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
   }
   network->manager->Propagate(1, 0, 0, false);
   int status = 0;
@@ -201,6 +227,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
     kept->instants[static_cast<std::size_t>(position)] = solver != nullptr && solver->IsZeroDuration() ? 1 : 0;
   }
+  NoteInputs(*kept, network.solvers, timeType);
   if (!PropagatePassNetwork(network)) {
     _kept->Clear();
     ReportFailure(*network.manager, network.solvers, warning);
@@ -216,4 +243,34 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     _kept->Clear();
   }
   return S_OK;
+}
+
+// The durations and lower bounds that a network of the time type reads from
+// the unit solvers and their activities.
+void VKTTimeSolverService::NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers,
+                                      int timeType) {
+  const auto count = static_cast<std::size_t>(solvers.Size()) + 1;
+  network.durations.assign(count, 0.0);
+  network.lowerBounds.assign(count, 0.0);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    network.durations[static_cast<std::size_t>(position)] = solver->GetDuration(timeType);
+    network.lowerBounds[static_cast<std::size_t>(position)] = LowerBoundOf(*solver);
+  }
+}
+
+// True when no duration or lower bound changed since the network was stated,
+// other than through the edits it was told of: a caller may change the
+// activities between solves.
+bool VKTTimeSolverService::InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const auto index = static_cast<std::size_t>(position);
+    if (!SameTime(solver->GetDuration(timeType), network.durations[index])) return false;
+    if (!SameTime(LowerBoundOf(*solver), network.lowerBounds[index])) return false;
+  }
+  return true;
 }

@@ -38,8 +38,11 @@ class VKTKeptPassNetworks {
   // The network of one time type.
   struct Network {
     std::unique_ptr<ORXVeltManager> manager;
-    // Per position of the shared list (from 1), whether it is an instant.
+    // Per position of the shared list (from 1), whether it is an instant,
+    // and the duration and lower bound it was stated with.
     std::vector<std::uint8_t> instants;
+    std::vector<double> durations;
+    std::vector<double> lowerBounds;
     // The relations that the hierarchy stated before the others.
     std::int32_t hierarchyRelations = 0;
   };

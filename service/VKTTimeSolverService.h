@@ -92,6 +92,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // then kept; the failures of a kept network are explained by a new one.
   HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
+  bool InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
   // The name of a position in the network, as "%d" writes it.

@@ -77,3 +77,40 @@ TEST(KeptNetworkEdits, EveryStepMatchesAFreshNetworkWithTheSameEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller may change the activities between two solves; the kept network
+// then gives way to one stated from the activities as they are.
+TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
+  ActivityTree tree = ActivityTreeBuilder("root")
+                          .Child("A", 2.0, "root")
+                          .Child("B", 3.0, "root")
+                          .Precedence("A", "B")
+                          .Build();
+  auto* solver = new VKTModelCustomizedTimeSolver(tree.Handle("root"), 1, 4);
+  solver->CreateSolversFromDatabaseModel();
+  solver->LinkSolversFromDatabaseModel();
+  ORXHashObject results(16);
+  ORXUnicodeString warnings;
+  const auto spanOf = [&](const char* name) {
+    const VKTTimeSolverResults* record = ResultOf(results, tree.Handle(name));
+    return record == nullptr ? Span{-1.0, -1.0} : Span{record->GetStartTime(), record->GetEndTime()};
+  };
+  solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
+  EXPECT_EQ(spanOf("B"), (Span{2.0, 5.0}));
+
+  tree["A"]->SetNominalDurations(4.0, 4.0, 4.0);
+  solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
+  EXPECT_EQ(spanOf("B"), (Span{4.0, 7.0}));
+
+  tree["B"]->SetTimeLowerBound(6.0);
+  solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
+  EXPECT_EQ(spanOf("B"), (Span{6.0, 9.0}));
+  EXPECT_EQ(std::string(warnings.Text()), "");
+
+  solver->Release();
+  ReleaseResults(results);
+}
+
+}  // namespace
