@@ -1,11 +1,14 @@
 #include "JsonModelReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <set>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,12 +18,6 @@
 namespace {
 
 using Json = nlohmann::json;
-
-// The fields an activity object may carry.
-const std::set<std::string, std::less<>> activityFields = {
-    "id",       "name",     "duration", "durationType5", "durationType7",
-    "lowerBound", "start",  "expanded", "children",      "predecessors",
-    "startStart", "endEnd", "delayPredecessors", "queries"};
 
 // A relation field of an activity and the query whose answer it gives.
 struct NamedRelationField {
@@ -113,47 +110,239 @@ std::string PathStep(std::string_view key) {
   return step;
 }
 
-// Checks the syntax of a JSON text without building it, and refuses an
-// object that names one field twice (the document model would keep only the
-// last). Records the place of the first fault.
-class SyntaxChecker final : public nlohmann::json_sax<Json> {
+// How a JSON value was written, as far as the checks need to know.
+enum class ValueKind : unsigned char { Absent, Other, Boolean, Number, String, Object, Array };
+
+// A scalar as read: its kind and, for numbers and booleans, its value.
+struct ReadValue {
+  ValueKind kind = ValueKind::Absent;
+  double number = 0.0;
+  bool flag = false;
+
+  bool Present() const { return kind != ValueKind::Absent; }
+};
+
+// A number with an integral value in the range of int.
+bool ReadInteger(const ReadValue& read, int& value) {
+  if (read.kind != ValueKind::Number) return false;
+  const double number = read.number;
+  if (number != std::trunc(number) || number < INT_MIN || number > INT_MAX) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+// The fields of an activity object; the first nine hold single values.
+enum ActivityField : int {
+  IdField, NameField, DurationField, DurationType5Field, DurationType7Field, LowerBoundField,
+  StartField, ExpandedField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
+  DelayPredecessorsField, QueriesField, UnknownField
+};
+constexpr std::string_view activityFieldNames[] = {
+    "id",         "name",  "duration", "durationType5", "durationType7",     "lowerBound", "start",
+    "expanded",   "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries"};
+constexpr int valueFieldCount = PredecessorsField;
+constexpr int namedListCount = QueriesField - PredecessorsField;
+
+// The field `name` of an activity object, or UnknownField.
+int ActivityFieldOf(std::string_view name) {
+  for (int field = 0; field < UnknownField; ++field) {
+    if (activityFieldNames[field] == name) return field;
+  }
+  return UnknownField;
+}
+
+// The fields of a relation entry object.
+constexpr std::string_view entryFieldNames[] = {"activity", "delay", "mode"};
+constexpr int entryFieldCount = 3;
+
+// The place of a valid query name among all of them in name order, after the
+// named fields: the order in which an activity's relations are resolved.
+int QueryRank(PrecedenceFamily family, int variant) {
+  int prefixRank = 0;
+  switch (family) {
+    case PrecedenceFamily::DelayPredecessor: prefixRank = 0; break;
+    case PrecedenceFamily::EndEnd: prefixRank = 1; break;
+    case PrecedenceFamily::Predecessor: prefixRank = 2; break;
+    case PrecedenceFamily::StartStart: prefixRank = 3; break;
+  }
+  return namedListCount + prefixRank * 10 + variant;
+}
+
+// Splits "StartStartList3" into its family and variant.
+bool ParseQueryName(const std::string& name, PrecedenceFamily& family, int& variant) {
+  for (const QueryFamilyName& candidate : queryFamilyNames) {
+    if (name.size() != candidate.prefix.size() + 1) continue;
+    if (name.compare(0, candidate.prefix.size(), candidate.prefix) != 0) continue;
+    const char digit = name.back();
+    if (digit < '1' || digit > '9') return false;
+    variant = digit - '0';
+    family = candidate.family;
+    return variant <= PrecedenceVariantCount(family);
+  }
+  return false;
+}
+
+// Keeps the smallest of the names offered, as the first in name order.
+void KeepFirstInOrder(bool& found, std::string& first, const std::string& name) {
+  if (found && !(name < first)) return;
+  found = true;
+  first = name;
+}
+
+// The names an object has given, to refuse one given twice; a plain list
+// while small, a hash set beyond.
+class KeySet {
  public:
-  bool null() override { return Value(); }
-  bool boolean(bool) override { return Value(); }
-  bool number_integer(number_integer_t) override { return Value(); }
-  bool number_unsigned(number_unsigned_t) override { return Value(); }
-  bool number_float(number_float_t, const string_t&) override { return Value(); }
-  bool string(string_t&) override { return Value(); }
-  bool binary(binary_t&) override { return Value(); }
-  bool start_object(std::size_t) override {
-    Value();
-    _frames.push_back(Frame{});
-    return true;
+  void Clear() {
+    _few.clear();
+    _many.reset();
   }
-  bool key(string_t& name) override {
-    Frame& frame = _frames.back();
-    if (!frame.keys.insert(name).second) {
-      _duplicatePath = CurrentPath() + PathStep(name);
-      return false;
+
+  // False when `key` was given before.
+  bool Insert(const std::string& key) {
+    if (_many) return _many->insert(key).second;
+    if (std::find(_few.begin(), _few.end(), key) != _few.end()) return false;
+    _few.push_back(key);
+    if (_few.size() > 16) {
+      _many = std::make_unique<std::unordered_set<std::string>>(_few.begin(), _few.end());
+      _few.clear();
     }
-    frame.currentKey = name;
     return true;
   }
-  bool end_object() override {
-    _frames.pop_back();
-    return true;
+
+ private:
+  std::vector<std::string> _few;
+  std::unique_ptr<std::unordered_set<std::string>> _many;
+};
+
+// A relation entry read from the text, resolved to an activity once every id
+// is known.
+struct PendingRelation {
+  std::size_t owner = 0;
+  // The list's place in reading order: the named fields, then the queries.
+  int rank = 0;
+  std::size_t position = 0;
+  // Whether the entry was an object, whose id sits below "/activity".
+  bool inObject = false;
+  std::string id;
+  double delay = 0.0;
+  int mode = 0;
+};
+
+// A content fault below an activity's path.
+struct ContentFault {
+  std::string suffix;
+  std::string text;
+};
+
+// A raw query answer of an activity, by its name.
+struct QueryRecord {
+  std::string name;
+  bool known = false;
+  PrecedenceFamily family = PrecedenceFamily::Predecessor;
+  int variant = 0;
+  ValueKind kind = ValueKind::Absent;
+};
+
+// What an activity object has given while it is open.
+struct ActivityState {
+  std::size_t index = 0;
+  bool hasUnknown = false;
+  std::string unknownField;
+  ReadValue values[valueFieldCount];
+  std::string id;
+  std::string name;
+  ValueKind listKinds[namedListCount] = {};
+  ValueKind queriesKind = ValueKind::Absent;
+  std::vector<QueryRecord> queries;
+  // The first faulty entry of each relation list that has one, by list slot.
+  std::vector<std::pair<int, ContentFault>> listFaults;
+  std::vector<PendingRelation> relations;
+
+  // Makes the state ready for another activity, keeping its storage.
+  void Reset(std::size_t activity) {
+    index = activity;
+    hasUnknown = false;
+    unknownField.clear();
+    for (ReadValue& value : values) value = ReadValue{};
+    id.clear();
+    name.clear();
+    for (ValueKind& kind : listKinds) kind = ValueKind::Absent;
+    queriesKind = ValueKind::Absent;
+    queries.clear();
+    listFaults.clear();
+    relations.clear();
   }
-  bool start_array(std::size_t) override {
-    Value();
-    Frame frame;
-    frame.isArray = true;
-    _frames.push_back(std::move(frame));
-    return true;
+};
+
+// What a relation entry object has given while it is open.
+struct EntryState {
+  std::size_t position = 0;
+  bool hasUnknown = false;
+  std::string unknownField;
+  ReadValue values[entryFieldCount];
+  std::string activity;
+};
+
+// The top-level object as read.
+struct TopState {
+  bool notObject = false;
+  bool hasUnknown = false;
+  std::string unknownField;
+  bool rootSeen = false;
+  ReadValue timeDisplayed;
+};
+
+// What an open JSON container is to the model.
+enum class Role : unsigned char { Skip, Top, Activity, Children, RelationList, Entry, Queries };
+
+// One open container: enough to name the path of its values and to refuse a
+// field given twice.
+struct Frame {
+  Role role = Role::Skip;
+  bool isArray = false;
+  std::size_t valueCount = 0;
+  std::string currentKey;
+  // The known field of `currentKey`, or -1.
+  int field = -1;
+  // The known fields given so far, one bit each.
+  unsigned seen = 0;
+  KeySet otherKeys;
+  // The activity state the container belongs to.
+  std::size_t state = 0;
+  // The relation list slot: the named fields first, then the query records.
+  int list = 0;
+};
+
+// Reads a JSON model as the parser's events arrive, straight into a model
+// description. Faults of content are collected, not fatal, so that a syntax
+// fault or a field named twice anywhere in the text still wins; among content
+// faults the first in the activities' pre-order, and within an activity in
+// the order of the model's table, is reported. Open containers live on an
+// explicit stack, so deep trees cost no recursion.
+class ModelEventReader final : public nlohmann::json_sax<Json> {
+ public:
+  ModelEventReader(const std::string& fileName, ModelDescription& model)
+      : _fileName(fileName), _model(model) {}
+
+  bool null() override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}, nullptr); }
+  bool boolean(bool value) override { return Scalar(ReadValue{ValueKind::Boolean, 0.0, value}, nullptr); }
+  bool number_integer(number_integer_t value) override {
+    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false}, nullptr);
   }
-  bool end_array() override {
-    _frames.pop_back();
-    return true;
+  bool number_unsigned(number_unsigned_t value) override {
+    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false}, nullptr);
   }
+  bool number_float(number_float_t value, const string_t&) override {
+    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false}, nullptr);
+  }
+  bool string(string_t& value) override { return Scalar(ReadValue{ValueKind::String, 0.0, false}, &value); }
+  bool binary(binary_t&) override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}, nullptr); }
+  bool start_object(std::size_t) override { return Open(ValueKind::Object); }
+  bool start_array(std::size_t) override { return Open(ValueKind::Array); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override;
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& exception) override {
     _errorPosition = position;
@@ -168,90 +357,343 @@ class SyntaxChecker final : public nlohmann::json_sax<Json> {
   // The path of a field named twice, or empty.
   const std::string& DuplicatePath() const { return _duplicatePath; }
 
- private:
-  struct Frame {
-    bool isArray = false;
-    std::size_t valueCount = 0;
-    std::string currentKey;
-    std::set<std::string> keys;
-  };
+  // After a parse without syntax fault: the checks that need the whole text,
+  // then the relations resolved; false with `error` set on the first fault.
+  bool Finish(std::string& error);
 
-  // Counts a value of the enclosing array, so that paths know its index.
-  bool Value() {
-    if (!_frames.empty() && _frames.back().isArray) ++_frames.back().valueCount;
+ private:
+  bool Scalar(const ReadValue& value, std::string* text) {
+    Place(value, text);
     return true;
   }
 
-  // The path of the value being read.
-  std::string CurrentPath() const {
-    std::string path;
-    for (const Frame& frame : _frames) {
-      if (&frame == &_frames.back()) break;
-      path += frame.isArray ? "/" + std::to_string(frame.valueCount - 1) : PathStep(frame.currentKey);
+  bool Open(ValueKind kind) {
+    const Role role = Place(ReadValue{kind, 0.0, false}, nullptr);
+    const std::size_t parentState = _depth > 0 ? _frames[_depth - 1].state : 0;
+    const int parentList = _depth > 0 ? _frames[_depth - 1].list : 0;
+    if (_depth == _frames.size()) _frames.emplace_back();
+    Frame& frame = _frames[_depth++];
+    frame.role = role;
+    frame.isArray = kind == ValueKind::Array;
+    frame.valueCount = 0;
+    frame.currentKey.clear();
+    frame.field = -1;
+    frame.seen = 0;
+    frame.otherKeys.Clear();
+    frame.state = role == Role::Activity ? _activityDepth - 1 : parentState;
+    frame.list = role == Role::RelationList ? _nextList : parentList;
+    if (role == Role::Entry) {
+      const std::size_t position = _entry.position;
+      _entry = EntryState{};
+      _entry.position = position;
     }
-    return path;
-  }
-
-  std::vector<Frame> _frames;
-  std::size_t _errorPosition = 0;
-  std::string _errorReason;
-  std::string _duplicatePath;
-};
-
-// A relation entry read from the text, resolved to an activity once every id
-// is known.
-struct PendingRelation {
-  std::size_t owner = 0;
-  PrecedenceFamily family = PrecedenceFamily::Predecessor;
-  int variant = 1;
-  std::string id;
-  double delay = 0.0;
-  int mode = 0;
-  // The path of the entry's id below its owner's path.
-  std::string pathBelowOwner;
-};
-
-// Reads the document model of a JSON model into a model description,
-// checking every field; walks the activity tree with an explicit stack so
-// that deep trees cost no recursion.
-class ModelDocumentReader {
- public:
-  ModelDocumentReader(const std::string& fileName, ModelDescription& model)
-      : _fileName(fileName), _model(model) {}
-
-  // Reads `document`; false with `error` set on the first fault.
-  bool Read(const Json& document, std::string& error) {
-    if (!ReadTopLevel(document)) return Fail(error);
-    if (!ReadActivities(document["root"])) return Fail(error);
-    if (!ResolveRelations()) return Fail(error);
     return true;
   }
 
- private:
-  // A child object still to be read, with its parent and place among the
-  // parent's children.
-  struct PendingActivity {
-    const Json* node;
-    std::size_t parent;
-    std::size_t position;
-  };
+  bool Close() {
+    const Frame& frame = _frames[--_depth];
+    if (frame.role == Role::Activity) {
+      EndActivity(_activities[frame.state]);
+      --_activityDepth;
+    } else if (frame.role == Role::Entry) {
+      EndEntry(frame);
+    }
+    return true;
+  }
 
-  // Hands the recorded fault to the caller.
-  bool Fail(std::string& error) const {
-    error = _error;
+  // Hands a value to the container that holds it; answers the role of the
+  // container the value opens, if it is one.
+  Role Place(const ReadValue& value, std::string* text) {
+    if (_depth == 0) {
+      if (value.kind == ValueKind::Object) return Role::Top;
+      _top.notObject = true;
+      return Role::Skip;
+    }
+    Frame& frame = _frames[_depth - 1];
+    if (frame.isArray) ++frame.valueCount;
+    switch (frame.role) {
+      case Role::Skip:
+        return Role::Skip;
+      case Role::Top:
+        if (frame.field == 0) {
+          _top.rootSeen = true;
+          return BeginActivity(value.kind, ModelActivity::noParent, 0);
+        }
+        if (frame.field == 1) _top.timeDisplayed = value;
+        return Role::Skip;
+      case Role::Activity:
+        return PlaceActivityField(frame, value, text);
+      case Role::Children:
+        return BeginActivity(value.kind, _activities[frame.state].index, frame.valueCount - 1);
+      case Role::RelationList:
+        return PlaceEntry(frame, value.kind, text);
+      case Role::Entry:
+        if (frame.field < 0) return Role::Skip;
+        _entry.values[frame.field] = value;
+        if (frame.field == 0 && text != nullptr) _entry.activity = std::move(*text);
+        return Role::Skip;
+      case Role::Queries: {
+        QueryRecord& query = _activities[frame.state].queries[static_cast<std::size_t>(frame.list)];
+        query.kind = value.kind;
+        if (!query.known || value.kind != ValueKind::Array) return Role::Skip;
+        _nextList = namedListCount + frame.list;
+        return Role::RelationList;
+      }
+    }
+    return Role::Skip;
+  }
+
+  // Adds the next activity in pre-order; a value that is no object is a fault.
+  Role BeginActivity(ValueKind kind, std::size_t parent, std::size_t position) {
+    const std::size_t index = _model.activities.size();
+    _model.activities.emplace_back();
+    _positions.push_back(position);
+    _model.activities[index].parent = parent;
+    if (parent != ModelActivity::noParent) _model.activities[parent].children.push_back(index);
+    if (kind != ValueKind::Object) {
+      RecordFault(index, false, {"", "an activity must be an object"});
+      return Role::Skip;
+    }
+    if (_activityDepth == _activities.size()) _activities.emplace_back();
+    _activities[_activityDepth++].Reset(index);
+    return Role::Activity;
+  }
+
+  Role PlaceActivityField(const Frame& frame, const ReadValue& value, std::string* text) {
+    ActivityState& state = _activities[frame.state];
+    const int field = frame.field;
+    if (field < valueFieldCount) {
+      if (field < 0) return Role::Skip;
+      state.values[field] = value;
+      if (text != nullptr && field == IdField) state.id = std::move(*text);
+      if (text != nullptr && field == NameField) state.name = std::move(*text);
+      return field == ChildrenField && value.kind == ValueKind::Array ? Role::Children : Role::Skip;
+    }
+    if (field < QueriesField) {
+      state.listKinds[field - PredecessorsField] = value.kind;
+      if (value.kind != ValueKind::Array) return Role::Skip;
+      _nextList = field - PredecessorsField;
+      return Role::RelationList;
+    }
+    if (field == QueriesField) {
+      state.queriesKind = value.kind;
+      if (value.kind == ValueKind::Object) return Role::Queries;
+    }
+    return Role::Skip;
+  }
+
+  // The family and variant of relation list `slot` of `state`.
+  static void ListQuery(const ActivityState& state, int slot, PrecedenceFamily& family, int& variant) {
+    if (slot < namedListCount) {
+      family = namedRelationFields[slot].family;
+      variant = namedRelationFields[slot].variant;
+      return;
+    }
+    const QueryRecord& query = state.queries[static_cast<std::size_t>(slot - namedListCount)];
+    family = query.family;
+    variant = query.variant;
+  }
+
+  // The path of relation list `slot` below its activity.
+  static std::string ListPath(const ActivityState& state, int slot) {
+    if (slot < namedListCount) return std::string("/") + namedRelationFields[slot].field;
+    return "/queries" + PathStep(state.queries[static_cast<std::size_t>(slot - namedListCount)].name);
+  }
+
+  static int ListRank(const ActivityState& state, int slot) {
+    if (slot < namedListCount) return slot;
+    PrecedenceFamily family = PrecedenceFamily::Predecessor;
+    int variant = 0;
+    ListQuery(state, slot, family, variant);
+    return QueryRank(family, variant);
+  }
+
+  // Keeps the first faulty entry of a relation list.
+  static void ListFault(ActivityState& state, int slot, ContentFault fault) {
+    for (const auto& known : state.listFaults) {
+      if (known.first == slot) return;
+    }
+    state.listFaults.emplace_back(slot, std::move(fault));
+  }
+
+  Role PlaceEntry(const Frame& frame, ValueKind kind, std::string* text) {
+    ActivityState& state = _activities[frame.state];
+    const std::size_t position = frame.valueCount - 1;
+    if (kind == ValueKind::String) {
+      state.relations.push_back(
+          {state.index, ListRank(state, frame.list), position, false, std::move(*text), 0.0, 0});
+      return Role::Skip;
+    }
+    if (kind == ValueKind::Object) {
+      _entry.position = position;
+      return Role::Entry;
+    }
+    ListFault(state, frame.list,
+              {ListPath(state, frame.list) + "/" + std::to_string(position),
+               "a relation must be an activity id or an object {activity, delay, mode}"});
+    return Role::Skip;
+  }
+
+  // Checks a relation entry object in the order its fields are read.
+  void EndEntry(const Frame& frame) {
+    ActivityState& state = _activities[frame.state];
+    const std::string path = ListPath(state, frame.list) + "/" + std::to_string(_entry.position);
+    PrecedenceFamily family = PrecedenceFamily::Predecessor;
+    int variant = 0;
+    ListQuery(state, frame.list, family, variant);
+    const auto fault = [&](std::string suffix, std::string text) {
+      ListFault(state, frame.list, {std::move(suffix), std::move(text)});
+    };
+    if (_entry.hasUnknown) {
+      return fault(path + PathStep(_entry.unknownField), "unknown field \"" + _entry.unknownField + "\"");
+    }
+    const ReadValue& activity = _entry.values[0];
+    if (!activity.Present()) return fault(path, "missing field \"activity\"");
+    if (activity.kind != ValueKind::String) return fault(path + "/activity", "activity must be an activity id");
+    PendingRelation relation{state.index, ListRank(state, frame.list), _entry.position, true,
+                             std::move(_entry.activity), 0.0, 0};
+    if (const ReadValue& delay = _entry.values[1]; delay.Present()) {
+      if (!CarriesDelays(family, variant)) return fault(path + "/delay", NoEffectText(family, variant, "delay"));
+      if (delay.kind != ValueKind::Number) return fault(path + "/delay", "delay must be a number");
+      relation.delay = delay.number;
+    }
+    if (const ReadValue& mode = _entry.values[2]; mode.Present()) {
+      if (!CarriesModes(family, variant)) return fault(path + "/mode", NoEffectText(family, variant, "mode"));
+      if (!ReadInteger(mode, relation.mode)) return fault(path + "/mode", "mode must be an integer");
+    }
+    state.relations.push_back(std::move(relation));
+  }
+
+  // Checks an activity's fields in the order of the model's table and fills
+  // its description; its relations wait until every id is known.
+  void EndActivity(ActivityState& state) {
+    const std::size_t index = state.index;
+    if (_best && _bestIndex < index) return;
+    const auto fault = [&](std::string suffix, std::string text) {
+      RecordFault(index, true, {std::move(suffix), std::move(text)});
+    };
+    if (state.hasUnknown) {
+      RecordFault(index, false, {PathStep(state.unknownField), "unknown field \"" + state.unknownField + "\""});
+      return;
+    }
+    const ReadValue& id = state.values[IdField];
+    if (!id.Present()) return RecordFault(index, false, {"", "missing field \"id\""});
+    if (id.kind != ValueKind::String || state.id.empty()) {
+      return RecordFault(index, false, {"/id", "id must be a non-empty string"});
+    }
+    ModelActivity& activity = _model.activities[index];
+    activity.id = std::move(state.id);
+    if (const ReadValue& name = state.values[NameField]; name.Present()) {
+      if (name.kind != ValueKind::String) return fault("/name", "name must be a string");
+      activity.name = std::move(state.name);
+    } else {
+      activity.name = activity.id;
+    }
+    if (!ReadDuration(state, DurationField, activity.duration, fault)) return;
+    activity.durationType5 = activity.duration;
+    activity.durationType7 = activity.duration;
+    if (!ReadDuration(state, DurationType5Field, activity.durationType5, fault)) return;
+    if (!ReadDuration(state, DurationType7Field, activity.durationType7, fault)) return;
+    if (!ReadDuration(state, LowerBoundField, activity.lowerBound, fault)) return;
+    if (const ReadValue& start = state.values[StartField]; start.Present()) {
+      if (start.kind != ValueKind::Number) return fault("/start", "start must be a number");
+      activity.start = start.number;
+    }
+    if (const ReadValue& expanded = state.values[ExpandedField]; expanded.Present()) {
+      if (expanded.kind != ValueKind::Boolean) return fault("/expanded", "expanded must be true or false");
+      activity.expanded = expanded.flag;
+    }
+    if (const ReadValue& children = state.values[ChildrenField];
+        children.Present() && children.kind != ValueKind::Array) {
+      return fault("/children", "children must be an array");
+    }
+    for (int slot = 0; slot < namedListCount; ++slot) {
+      if (state.listKinds[slot] == ValueKind::Absent) continue;
+      if (state.listKinds[slot] != ValueKind::Array) return fault(ListPath(state, slot), relationsText);
+      if (ReportListFault(state, slot, fault)) return;
+    }
+    if (state.queriesKind != ValueKind::Absent) {
+      if (state.queriesKind != ValueKind::Object) return fault("/queries", "queries must be an object");
+      if (CheckQueries(state, fault)) return;
+    }
+    std::stable_sort(state.relations.begin(), state.relations.end(),
+                     [](const PendingRelation& left, const PendingRelation& right) {
+                       return left.rank < right.rank;
+                     });
+    for (PendingRelation& relation : state.relations) _relations.push_back(std::move(relation));
+  }
+
+  template <typename FaultFunction>
+  static bool ReadDuration(const ActivityState& state, int field, double& value, const FaultFunction& fault) {
+    const ReadValue& read = state.values[field];
+    if (!read.Present()) return true;
+    const std::string name(activityFieldNames[field]);
+    if (read.kind != ValueKind::Number || read.number < 0.0) {
+      fault("/" + name, name + " must be a number >= 0");
+      return false;
+    }
+    value = read.number;
+    return true;
+  }
+
+  template <typename FaultFunction>
+  static bool ReportListFault(const ActivityState& state, int slot, const FaultFunction& fault) {
+    for (const auto& [faultySlot, listFault] : state.listFaults) {
+      if (faultySlot != slot) continue;
+      fault(listFault.suffix, listFault.text);
+      return true;
+    }
     return false;
   }
 
-  // Records a content fault at `path`.
-  bool Fault(const std::string& path, const std::string& text) {
-    _error = _fileName + ": " + (path.empty() ? std::string("/") : path) + ": " + text;
+  // The raw query answers in name order; true when one is at fault.
+  template <typename FaultFunction>
+  static bool CheckQueries(ActivityState& state, const FaultFunction& fault) {
+    std::vector<std::size_t> order(state.queries.size());
+    for (std::size_t position = 0; position < order.size(); ++position) order[position] = position;
+    std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+      return state.queries[left].name < state.queries[right].name;
+    });
+    for (const std::size_t position : order) {
+      const QueryRecord& query = state.queries[position];
+      const std::string queryPath = "/queries" + PathStep(query.name);
+      if (!query.known) {
+        fault(queryPath, "unknown query \"" + query.name +
+                           "\" (queries are named without \"Get\", for instance \"PredecessorList2\")");
+        return true;
+      }
+      for (int slot = 0; slot < namedListCount; ++slot) {
+        const NamedRelationField& field = namedRelationFields[slot];
+        if (field.family != query.family || field.variant != query.variant ||
+            state.listKinds[slot] == ValueKind::Absent) {
+          continue;
+        }
+        fault(queryPath, "the query " + query.name + " is given by the field \"" + field.field + "\" already");
+        return true;
+      }
+      if (query.kind != ValueKind::Array) {
+        fault(queryPath, relationsText);
+        return true;
+      }
+      if (ReportListFault(state, namedListCount + static_cast<int>(position), fault)) return true;
+    }
     return false;
   }
 
-  // Records a content fault at `suffix` below the path of activity `index`;
-  // the path is built only here, since building it costs the depth.
-  bool FaultAt(std::size_t index, const std::string& suffix, const std::string& text) {
-    return Fault(ActivityPath(index) + suffix, text);
+  // Keeps a content fault of activity `index` when it comes first in pre-order;
+  // `afterId` tells whether it ranks after the duplicate id check.
+  void RecordFault(std::size_t index, bool afterId, ContentFault fault) {
+    if (_best && _bestIndex <= index) return;
+    _best = true;
+    _bestIndex = index;
+    _bestAfterId = afterId;
+    _bestFault = std::move(fault);
+  }
+
+  // Records a content fault at `path` as the message.
+  bool Fault(const std::string& path, const std::string& text, std::string& error) const {
+    error = _fileName + ": " + (path.empty() ? std::string("/") : path) + ": " + text;
+    return false;
   }
 
   // The path of activity `index`, built from its chain of parents.
@@ -268,248 +710,39 @@ class ModelDocumentReader {
     return path;
   }
 
-  // The document: an object with "root" and an optional "timeDisplayed".
-  bool ReadTopLevel(const Json& document) {
-    if (!document.is_object()) return Fault("", "the model must be an object { \"root\": ... }");
-    for (const auto& [key, value] : document.items()) {
-      if (key != "root" && key != "timeDisplayed") {
-        return Fault(PathStep(key), "unknown field \"" + key + "\"");
-      }
+  // The path of the value being read.
+  std::string CurrentPath() const {
+    std::string path;
+    for (std::size_t depth = 0; depth + 1 < _depth; ++depth) {
+      const Frame& frame = _frames[depth];
+      path += frame.isArray ? "/" + std::to_string(frame.valueCount - 1) : PathStep(frame.currentKey);
     }
-    if (const auto found = document.find("timeDisplayed"); found != document.end()) {
-      int displayed = 0;
-      if (!ReadInteger(*found, displayed) || displayed < 1 || displayed > 7) {
-        return Fault("/timeDisplayed", "timeDisplayed must be an integer from 1 to 7");
-      }
-      _model.timeDisplayed = displayed;
-    }
-    if (!document.contains("root")) return Fault("", "missing field \"root\"");
-    return true;
+    return path;
   }
 
-  // Reads every activity in pre-order, the root first.
-  bool ReadActivities(const Json& root) {
-    std::vector<PendingActivity> stack{{&root, ModelActivity::noParent, 0}};
-    while (!stack.empty()) {
-      const PendingActivity pending = stack.back();
-      stack.pop_back();
-      const std::size_t index = _model.activities.size();
-      _model.activities.emplace_back();
-      _positions.push_back(pending.position);
-      _model.activities[index].parent = pending.parent;
-      if (pending.parent != ModelActivity::noParent) {
-        _model.activities[pending.parent].children.push_back(index);
-      }
-      if (!ReadActivity(*pending.node, index)) return false;
-      const auto children = pending.node->find("children");
-      if (children == pending.node->end()) continue;
-      for (std::size_t position = children->size(); position > 0; --position) {
-        stack.push_back({&(*children)[position - 1], index, position - 1});
-      }
+  // The path of relation `relation`'s id.
+  static std::string RelationPath(const PendingRelation& relation) {
+    std::string path;
+    if (relation.rank < namedListCount) {
+      path = std::string("/") + namedRelationFields[relation.rank].field;
+    } else {
+      const int rank = relation.rank - namedListCount;
+      const QueryFamilyName& family = queryFamilyNames[QueryFamilyIndex(rank / 10)];
+      path = "/queries/" + std::string(family.prefix) + std::to_string(rank % 10);
     }
-    return true;
+    path += "/" + std::to_string(relation.position);
+    if (relation.inObject) path += "/activity";
+    return path;
   }
 
-  // Reads the fields of one activity, in the order of the model's table.
-  bool ReadActivity(const Json& node, std::size_t index) {
-    if (!node.is_object()) return FaultAt(index, "", "an activity must be an object");
-    for (const auto& [key, value] : node.items()) {
-      if (activityFields.find(key) == activityFields.end()) {
-        return FaultAt(index, PathStep(key), "unknown field \"" + key + "\"");
-      }
+  // The entry of queryFamilyNames for the name-order place of a prefix.
+  static std::size_t QueryFamilyIndex(int prefixRank) {
+    constexpr PrecedenceFamily byName[] = {PrecedenceFamily::DelayPredecessor, PrecedenceFamily::EndEnd,
+                                           PrecedenceFamily::Predecessor, PrecedenceFamily::StartStart};
+    for (std::size_t index = 0; index < std::size(queryFamilyNames); ++index) {
+      if (queryFamilyNames[index].family == byName[prefixRank]) return index;
     }
-    ModelActivity& activity = _model.activities[index];
-    if (!ReadId(node, index)) return false;
-    activity.name = activity.id;
-    if (const auto name = node.find("name"); name != node.end()) {
-      if (!name->is_string()) return FaultAt(index, "/name", "name must be a string");
-      activity.name = name->get<std::string>();
-    }
-    if (!ReadDuration(node, "duration", index, activity.duration)) return false;
-    activity.durationType5 = activity.duration;
-    activity.durationType7 = activity.duration;
-    if (!ReadDuration(node, "durationType5", index, activity.durationType5)) return false;
-    if (!ReadDuration(node, "durationType7", index, activity.durationType7)) return false;
-    if (!ReadDuration(node, "lowerBound", index, activity.lowerBound)) return false;
-    if (!ReadNumber(node, "start", index, activity.start)) return false;
-    if (const auto expanded = node.find("expanded"); expanded != node.end()) {
-      if (!expanded->is_boolean()) return FaultAt(index, "/expanded", "expanded must be true or false");
-      activity.expanded = expanded->get<bool>();
-    }
-    if (const auto children = node.find("children"); children != node.end()) {
-      if (!children->is_array()) return FaultAt(index, "/children", "children must be an array");
-    }
-    for (const NamedRelationField& field : namedRelationFields) {
-      const auto entries = node.find(field.field);
-      if (entries == node.end()) continue;
-      if (!ReadRelationList(*entries, index, field.family, field.variant,
-                            std::string("/") + field.field)) {
-        return false;
-      }
-    }
-    return ReadQueries(node, index);
-  }
-
-  // The required id, which no other activity of the file may carry.
-  bool ReadId(const Json& node, std::size_t index) {
-    const auto id = node.find("id");
-    if (id == node.end()) return FaultAt(index, "", "missing field \"id\"");
-    if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
-      return FaultAt(index, "/id", "id must be a non-empty string");
-    }
-    const std::string& text = id->get_ref<const std::string&>();
-    const auto [known, inserted] = _indexById.emplace(text, index);
-    if (!inserted) {
-      return FaultAt(index, "/id", "duplicate id \"" + text + "\" (first at " +
-                                       ActivityPath(known->second) + "/id)");
-    }
-    _model.activities[index].id = text;
-    return true;
-  }
-
-  // Reads an optional number >= 0 into `value`.
-  bool ReadDuration(const Json& node, const char* field, std::size_t index, double& value) {
-    const auto found = node.find(field);
-    if (found == node.end()) return true;
-    if (!found->is_number() || found->get<double>() < 0.0) {
-      return FaultAt(index, std::string("/") + field, std::string(field) + " must be a number >= 0");
-    }
-    value = found->get<double>();
-    return true;
-  }
-
-  // Reads an optional number of any sign into `value`.
-  bool ReadNumber(const Json& node, const char* field, std::size_t index, double& value) {
-    const auto found = node.find(field);
-    if (found == node.end()) return true;
-    if (!found->is_number()) {
-      return FaultAt(index, std::string("/") + field, std::string(field) + " must be a number");
-    }
-    value = found->get<double>();
-    return true;
-  }
-
-  // A number with an integral value in the range of int.
-  static bool ReadInteger(const Json& node, int& value) {
-    if (!node.is_number()) return false;
-    const double number = node.get<double>();
-    if (number != std::trunc(number) || number < INT_MIN || number > INT_MAX) return false;
-    value = static_cast<int>(number);
-    return true;
-  }
-
-  // Reads an array of relation entries (ids or {activity, delay, mode}) as
-  // the answer of one query.
-  bool ReadRelationList(const Json& entries, std::size_t owner, PrecedenceFamily family,
-                        int variant, const std::string& pathBelowOwner) {
-    if (!entries.is_array()) {
-      return FaultAt(owner, pathBelowOwner,
-                     "relations must be an array of activity ids or of {activity, delay, mode}");
-    }
-    for (std::size_t position = 0; position < entries.size(); ++position) {
-      PendingRelation relation{owner, family, variant, {}, 0.0, 0, {}};
-      relation.pathBelowOwner = pathBelowOwner + "/" + std::to_string(position);
-      if (!ReadRelationEntry(entries[position], relation)) return false;
-      _relations.push_back(std::move(relation));
-    }
-    return true;
-  }
-
-  // One entry: an id, or {activity, delay = 0, mode = 0}.
-  bool ReadRelationEntry(const Json& entry, PendingRelation& relation) {
-    const std::size_t owner = relation.owner;
-    const std::string path = relation.pathBelowOwner;
-    if (entry.is_string()) {
-      relation.id = entry.get<std::string>();
-      return true;
-    }
-    if (!entry.is_object()) {
-      return FaultAt(owner, path,
-                     "a relation must be an activity id or an object {activity, delay, mode}");
-    }
-    for (const auto& [key, value] : entry.items()) {
-      if (key != "activity" && key != "delay" && key != "mode") {
-        return FaultAt(owner, path + PathStep(key), "unknown field \"" + key + "\"");
-      }
-    }
-    const auto activity = entry.find("activity");
-    if (activity == entry.end()) return FaultAt(owner, path, "missing field \"activity\"");
-    if (!activity->is_string()) {
-      return FaultAt(owner, path + "/activity", "activity must be an activity id");
-    }
-    relation.id = activity->get<std::string>();
-    relation.pathBelowOwner += "/activity";
-    if (const auto delay = entry.find("delay"); delay != entry.end()) {
-      if (!CarriesDelays(relation.family, relation.variant)) {
-        return FaultAt(owner, path + "/delay", NoEffectText(relation.family, relation.variant, "delay"));
-      }
-      if (!delay->is_number()) return FaultAt(owner, path + "/delay", "delay must be a number");
-      relation.delay = delay->get<double>();
-    }
-    if (const auto mode = entry.find("mode"); mode != entry.end()) {
-      if (!CarriesModes(relation.family, relation.variant)) {
-        return FaultAt(owner, path + "/mode", NoEffectText(relation.family, relation.variant, "mode"));
-      }
-      if (!ReadInteger(*mode, relation.mode)) {
-        return FaultAt(owner, path + "/mode", "mode must be an integer");
-      }
-    }
-    return true;
-  }
-
-  // The raw query answers, each named without "Get"; a query that a named
-  // field already gives may not be given again.
-  bool ReadQueries(const Json& node, std::size_t index) {
-    const auto queries = node.find("queries");
-    if (queries == node.end()) return true;
-    if (!queries->is_object()) return FaultAt(index, "/queries", "queries must be an object");
-    for (const auto& [name, entries] : queries->items()) {
-      const std::string queryPath = "/queries" + PathStep(name);
-      PrecedenceFamily family = PrecedenceFamily::Predecessor;
-      int variant = 0;
-      if (!ParseQueryName(name, family, variant)) {
-        return FaultAt(index, queryPath,
-                       "unknown query \"" + name +
-                         "\" (queries are named without \"Get\", for instance \"PredecessorList2\")");
-      }
-      for (const NamedRelationField& field : namedRelationFields) {
-        if (field.family != family || field.variant != variant || !node.contains(field.field)) {
-          continue;
-        }
-        return FaultAt(index, queryPath, "the query " + name + " is given by the field \"" +
-                                             field.field + "\" already");
-      }
-      if (!ReadRelationList(entries, index, family, variant, queryPath)) return false;
-    }
-    return true;
-  }
-
-  // Splits "StartStartList3" into its family and variant.
-  static bool ParseQueryName(const std::string& name, PrecedenceFamily& family, int& variant) {
-    for (const QueryFamilyName& candidate : queryFamilyNames) {
-      if (name.size() != candidate.prefix.size() + 1) continue;
-      if (name.compare(0, candidate.prefix.size(), candidate.prefix) != 0) continue;
-      const char digit = name.back();
-      if (digit < '1' || digit > '9') return false;
-      variant = digit - '0';
-      family = candidate.family;
-      return variant <= PrecedenceVariantCount(family);
-    }
-    return false;
-  }
-
-  // Turns the ids of the relations into positions, in the order read.
-  bool ResolveRelations() {
-    for (const PendingRelation& relation : _relations) {
-      const auto found = _indexById.find(relation.id);
-      if (found == _indexById.end()) {
-        return FaultAt(relation.owner, relation.pathBelowOwner,
-                       "unknown activity \"" + relation.id + "\"");
-      }
-      QueryFor(relation.owner, relation.family, relation.variant)
-          .entries.push_back({found->second, relation.delay, relation.mode});
-    }
-    return true;
+    return 0;
   }
 
   // The owner's query of that family and variant, added when absent.
@@ -522,37 +755,153 @@ class ModelDocumentReader {
     return queries.back();
   }
 
+  static constexpr const char* relationsText =
+      "relations must be an array of activity ids or of {activity, delay, mode}";
+
   const std::string& _fileName;
   ModelDescription& _model;
+  std::vector<Frame> _frames;
+  std::size_t _depth = 0;
+  std::vector<ActivityState> _activities;
+  std::size_t _activityDepth = 0;
+  EntryState _entry;
+  TopState _top;
+  // The relation list slot of the array about to open.
+  int _nextList = 0;
   // Each activity's place among its parent's children.
   std::vector<std::size_t> _positions;
-  std::unordered_map<std::string, std::size_t> _indexById;
   std::vector<PendingRelation> _relations;
-  std::string _error;
+  bool _best = false;
+  std::size_t _bestIndex = 0;
+  bool _bestAfterId = false;
+  ContentFault _bestFault;
+  std::size_t _errorPosition = 0;
+  std::string _errorReason;
+  std::string _duplicatePath;
 };
+
+bool ModelEventReader::key(string_t& name) {
+  Frame& frame = _frames[_depth - 1];
+  int field = -1;
+  if (frame.role == Role::Activity) {
+    field = ActivityFieldOf(name);
+    if (field == UnknownField) field = -1;
+  } else if (frame.role == Role::Entry) {
+    for (int known = 0; known < entryFieldCount; ++known) {
+      if (entryFieldNames[known] == name) field = known;
+    }
+  } else if (frame.role == Role::Top) {
+    field = name == "root" ? 0 : name == "timeDisplayed" ? 1 : -1;
+  }
+  const bool fresh = field >= 0 ? (frame.seen & (1U << field)) == 0 : frame.otherKeys.Insert(name);
+  if (!fresh) {
+    _duplicatePath = CurrentPath() + PathStep(name);
+    return false;
+  }
+  if (field >= 0) frame.seen |= 1U << field;
+  frame.currentKey = name;
+  frame.field = field;
+  switch (frame.role) {
+    case Role::Activity:
+      if (field < 0) {
+        ActivityState& state = _activities[frame.state];
+        KeepFirstInOrder(state.hasUnknown, state.unknownField, name);
+        frame.field = UnknownField;
+      }
+      break;
+    case Role::Entry:
+      if (field < 0) KeepFirstInOrder(_entry.hasUnknown, _entry.unknownField, name);
+      break;
+    case Role::Top:
+      if (field < 0) KeepFirstInOrder(_top.hasUnknown, _top.unknownField, name);
+      break;
+    case Role::Queries: {
+      ActivityState& state = _activities[frame.state];
+      QueryRecord query;
+      query.name = name;
+      query.known = ParseQueryName(name, query.family, query.variant);
+      frame.list = static_cast<int>(state.queries.size());
+      state.queries.push_back(std::move(query));
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+bool ModelEventReader::Finish(std::string& error) {
+  if (_top.notObject) return Fault("", "the model must be an object { \"root\": ... }", error);
+  if (_top.hasUnknown) return Fault(PathStep(_top.unknownField), "unknown field \"" + _top.unknownField + "\"", error);
+  if (_top.timeDisplayed.Present()) {
+    int displayed = 0;
+    if (!ReadInteger(_top.timeDisplayed, displayed) || displayed < 1 || displayed > 7) {
+      return Fault("/timeDisplayed", "timeDisplayed must be an integer from 1 to 7", error);
+    }
+    _model.timeDisplayed = displayed;
+  }
+  if (!_top.rootSeen) return Fault("", "missing field \"root\"", error);
+
+  // Ids in pre-order up to the first other fault, which a duplicate id before
+  // it, or in the same activity when it ranks after the id, outranks.
+  std::unordered_map<std::string_view, std::size_t> indexById;
+  indexById.reserve(_model.activities.size());
+  for (std::size_t index = 0; index < _model.activities.size(); ++index) {
+    if (_best && (index > _bestIndex || (index == _bestIndex && !_bestAfterId))) break;
+    const std::string& id = _model.activities[index].id;
+    const auto [known, inserted] = indexById.emplace(id, index);
+    if (!inserted) {
+      return Fault(ActivityPath(index) + "/id",
+                   "duplicate id \"" + id + "\" (first at " + ActivityPath(known->second) + "/id)", error);
+    }
+  }
+  if (_best) return Fault(ActivityPath(_bestIndex) + _bestFault.suffix, _bestFault.text, error);
+
+  // Relations come grouped by owner in reading order; the first unknown id of
+  // the earliest owner is reported.
+  const PendingRelation* unknown = nullptr;
+  for (const PendingRelation& relation : _relations) {
+    const auto found = indexById.find(relation.id);
+    if (found == indexById.end()) {
+      if (unknown == nullptr || relation.owner < unknown->owner) unknown = &relation;
+      continue;
+    }
+    PrecedenceFamily family = PrecedenceFamily::Predecessor;
+    int variant = 0;
+    if (relation.rank < namedListCount) {
+      family = namedRelationFields[relation.rank].family;
+      variant = namedRelationFields[relation.rank].variant;
+    } else {
+      const int rank = relation.rank - namedListCount;
+      family = queryFamilyNames[QueryFamilyIndex(rank / 10)].family;
+      variant = rank % 10;
+    }
+    QueryFor(relation.owner, family, variant).entries.push_back({found->second, relation.delay, relation.mode});
+  }
+  if (unknown != nullptr) {
+    return Fault(ActivityPath(unknown->owner) + RelationPath(*unknown),
+                 "unknown activity \"" + unknown->id + "\"", error);
+  }
+  return true;
+}
 
 }  // namespace
 
-// Checks the syntax first (with the place of a fault), then reads the
-// document model field by field.
+// Reads the model as the parser's events arrive; a syntax fault or a field
+// named twice is reported with its place before any fault of content.
 bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
                    std::string& error) {
-  SyntaxChecker checker;
-  if (!Json::sax_parse(text, &checker)) {
-    if (!checker.DuplicatePath().empty()) {
-      error = fileName + ": " + checker.DuplicatePath() + ": field given twice";
+  model = ModelDescription{};
+  ModelEventReader reader(fileName, model);
+  if (!Json::sax_parse(text, &reader)) {
+    if (!reader.DuplicatePath().empty()) {
+      error = fileName + ": " + reader.DuplicatePath() + ": field given twice";
       return false;
     }
-    error = fileName + ":" + LineAndColumn(text, checker.ErrorOffset()) + ": " +
-            (checker.HasSyntaxError() ? checker.ErrorReason() : std::string("syntax error"));
+    error = fileName + ":" + LineAndColumn(text, reader.ErrorOffset()) + ": " +
+            (reader.HasSyntaxError() ? reader.ErrorReason() : std::string("syntax error"));
     return false;
   }
-  const Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded()) {
-    error = fileName + ": the text could not be read as JSON";
-    return false;
-  }
-  model = ModelDescription{};
-  if (!ModelDocumentReader(fileName, model).Read(document, error)) return false;
+  if (!reader.Finish(error)) return false;
   return RefuseIneffectiveFields(model, fileName, error);
 }
