@@ -1,5 +1,6 @@
 #include "SolveCommand.h"
 
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -74,8 +75,13 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
+  // A model read from standard input is guarded too when a file stands behind it.
+  std::error_code code;
+  const std::string modelFile = options.modelPath != "-"                              ? options.modelPath
+                                : std::filesystem::is_regular_file("/dev/stdin", code) ? "/dev/stdin"
+                                                                                       : "";
   for (const auto& [option, path] : outputs) {
-    if (path->empty() || options.modelPath == "-" || !SameFile(*path, options.modelPath)) continue;
+    if (path->empty() || modelFile.empty() || !SameFile(*path, modelFile)) continue;
     error = std::string(option) + " " + *path + ": this is the model file; write the output elsewhere";
     return false;
   }
