@@ -96,6 +96,20 @@ bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   return true;
 }
 
+// Whether some solved time falls outside the years the calendar can write,
+// so that its date column stays empty.
+bool HasUndatedTime(const ScheduleReport& report) {
+  if (!report.calendar) return false;
+  for (const ReportTimeType& solved : report.timeTypes) {
+    for (const ReportTimes& times : solved.times) {
+      for (const std::optional<double>& time : {times.start, times.end}) {
+        if (time && !report.calendar->DateText(*time)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VERSION; }
@@ -128,6 +142,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
+  if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Every file is prepared before any is put in place, so that a fault
   // leaves them all as they were; standard output comes last.
   struct PlannedFile {
