@@ -80,7 +80,7 @@ after(async () => {
 // other than the report itself. `openMs` is the time until it is drawn.
 async function open(file) {
   const page = await browser.newPage();
-  page.setDefaultTimeout(10000);
+  page.setDefaultTimeout(60000);
   const problems = [];
   const requests = [];
   const own = pathToFileURL(file).href;

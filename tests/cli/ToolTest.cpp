@@ -267,6 +267,26 @@ TEST_F(ToolTest, AFailedSolveShowsUncomputedTimesAsMissing) {
   }
 }
 
+// With room for four activities below the root, the breadth-first order
+// takes Design, Build, Paint and Cure; Inspect, Frame and Wire are left out
+// and show no times, in the model solve and on the editable network.
+TEST_F(ToolTest, ActivitiesLeftOutByTheLimitShowNoTimes) {
+  for (const std::vector<std::string>& edits :
+       std::vector<std::vector<std::string>>{{}, {"--set-duration", "Design=3"}}) {
+    std::vector<std::string> arguments = edits;
+    arguments.insert(arguments.end(), {"--max-activities", "4", "--format", "csv", House()});
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.status, 1) << run.messages;
+    const std::string schedule = Schedule(run.output);
+    for (const char* computed : {"House", "Design", "Build", "Paint", "Cure"}) {
+      EXPECT_EQ(schedule.find(std::string(computed) + " - -"), std::string::npos) << computed << ": " << schedule;
+    }
+    for (const char* leftOut : {"Inspect", "Frame", "Wire"}) {
+      EXPECT_NE(schedule.find(std::string(leftOut) + " - -"), std::string::npos) << leftOut << ": " << schedule;
+    }
+  }
+}
+
 TEST_F(ToolTest, TraceShowsTheLibraryLinesOnStandardError) {
   const ToolRun quiet = RunTool({House()});
   EXPECT_EQ(quiet.messages, "");

@@ -8,6 +8,7 @@
 #include "ORXSysPreferenceRepository.h"
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
+#include "SolveFailure.h"
 #include "SolveSettings.h"
 #include "WhatIfEditCheck.h"
 
@@ -70,7 +71,11 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
   report.floatColumns = options.showFloat || options.deadline.has_value();
   if (edits.empty()) {
     SolveIntoActivities(*tree, settings, trace, report);
-    return true;
+  } else if (!SolveWhatIf(*tree, edits, settings, trace, report, error)) {
+    return false;
   }
-  return SolveWhatIf(*tree, edits, settings, trace, report, error);
+  if (options.maxActivities && !report.warning.empty() && !SolveFailed(report.warning)) {
+    ClearTimesLeftOut(report, static_cast<std::size_t>(*options.maxActivities));
+  }
+  return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ScheduleReport.h"
 #include "VKTScheduleFloat.h"
 
 // True when the solve's `warning` says that a pass failed: its times were
@@ -20,3 +21,10 @@ bool SolveFailed(const std::string& warning);
 // none is or there is no network.
 int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes,
                             VKTScheduleFloat* network);
+
+// Clears the times of the report's activities that a solve limited to
+// `limit` unit solvers below the root left out: those after the first
+// `limit` in breadth-first order of the network, which holds no children of
+// collapsed activities (those follow their parent). Their times stay what
+// the activities held before the solve, so they are not shown.
+void ClearTimesLeftOut(ScheduleReport& report, std::size_t limit);
