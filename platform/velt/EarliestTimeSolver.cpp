@@ -75,11 +75,11 @@ bool EarliestTimeSolver::run() {
   const bool turned = graph_.turned;
   // Whether the first loop leaves the point to the second: an end with a
   // partner edge from its start; on a turned graph, any point but the end of
-  // a task of free length.
+  // a task of free length. The plain test reads nothing before point 0; the
+  // turned one reads point - 1 and so checks for point 0 first.
   const auto leftToSecondLoop = [&](std::int32_t point) {
-    const bool endAfterStart = point > 0 && partners[point] == point - 1 &&
-                               graph_.hasPartnerEdge(turned ? point - 1 : point);
-    if (!turned) return endAfterStart;
+    if (!turned) return partners[point] == point - 1 && graph_.hasPartnerEdge(point);
+    const bool endAfterStart = point > 0 && partners[point] == point - 1 && graph_.hasPartnerEdge(point - 1);
     return !endAfterStart || graph_.isPaired(point);
   };
   std::int32_t untilCheck = kDeferredCheckInterval;

@@ -266,7 +266,7 @@ std::optional<VeltNetwork::EmptyRange> VeltNetwork::firstEmptyRange() const {
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   lendPartners(graph);
   graph.turned = false;
-  fillAllEdges(inDegrees_, false, graph);
+  fillAllEdges<false>(inDegrees_, graph);
 }
 
 void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
@@ -284,10 +284,13 @@ void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = true;
-  fillAllEdges(outDegrees, true, graph);
+  fillAllEdges<true>(outDegrees, graph);
 }
 
-void VeltNetwork::fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const {
+// A template on the direction, so that the plain graph's scatter loop tests
+// nothing but absent edges.
+template <bool turned>
+void VeltNetwork::fillAllEdges(const std::vector<std::int32_t>& rowSizes, DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
   graph.firstInEdge.resize(static_cast<std::size_t>(count) + 1);
   // Rows first hold their end positions; the scatter below moves them back to

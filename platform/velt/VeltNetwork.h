@@ -191,7 +191,8 @@ class VeltNetwork {
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
   // Every edge present as an in-edge of its target, or with `turned` of its
   // source, given each row's size.
-  void fillAllEdges(const std::vector<std::int32_t>& rowSizes, bool turned, DifferenceGraph& graph) const;
+  template <bool turned>
+  void fillAllEdges(const std::vector<std::int32_t>& rowSizes, DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
   bool stillEmpty(const EmptyRange& range) const;
 

@@ -387,6 +387,8 @@ describe('large generated models', () => {
     const slowest = gaps[gaps.length - 1];
     console.log(`100,000 activities: open ${openMs.toFixed(0)} ms; time between frames while scrolling: median ${median.toFixed(1)} ms, ` +
       `95th percentile ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms (60 frames a second: 16.7 ms)`);
+    // The last scroll of the loop is drawn in the frames after it.
+    await drawn(page);
     const shown = await presentRows(page);
     const visibleIds = expected.ids.filter((id) => !/^g\d*9-t/.test(id));
     const top = visibleIds.indexOf(shown[0]);

@@ -111,6 +111,12 @@ TEST_F(OutputFileTest, PathsThatWouldLoseDataAreInputErrors) {
     EXPECT_EQ(ReadFile(modelPath), model);
   }
   EXPECT_FALSE(fs::exists(scratch.Path() / "chart.png"));
+  // The model comes from standard input, redirected from the very file the report would replace.
+  const ToolRun fromInput = RunTool({"--html", "/dev/stdin", "-"}, model);
+  EXPECT_EQ(fromInput.status, 2);
+  EXPECT_NE(fromInput.messages.find("--html /dev/stdin: this is the model file"), std::string::npos)
+      << fromInput.messages;
+  EXPECT_EQ(RunTool({"--output", Path("out.csv"), "-"}, model).status, 0);
   EXPECT_EQ(RunTool({"--gantt", Path("upper.SVG"), modelPath}).status, 0);
 }
 

@@ -287,6 +287,19 @@ TEST_F(ToolTest, ActivitiesLeftOutByTheLimitShowNoTimes) {
   }
 }
 
+// The house ends at 14: from 9999-12-17 that is 9999-12-31, one day later it
+// is past the last writable year and its end date stays empty.
+TEST_F(ToolTest, TimesBeyondTheLastDatedYearAreANote) {
+  const ToolRun inRange = RunTool({"--start-date", "9999-12-17", "--format", "csv", House()});
+  EXPECT_EQ(inRange.status, 0) << inRange.messages;
+  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-31\n"), std::string::npos) << inRange.output;
+  EXPECT_EQ(inRange.messages, "");
+  const ToolRun beyond = RunTool({"--start-date", "9999-12-18", "--format", "csv", House()});
+  EXPECT_EQ(beyond.status, 0) << beyond.messages;
+  EXPECT_NE(beyond.output.find("11,House,House,0,14,9999-12-18,\n"), std::string::npos) << beyond.output;
+  EXPECT_EQ(beyond.messages, "vkt-solve: note: some times fall outside the years 0001 to 9999 and show no date\n");
+}
+
 TEST_F(ToolTest, TraceShowsTheLibraryLinesOnStandardError) {
   const ToolRun quiet = RunTool({House()});
   EXPECT_EQ(quiet.messages, "");

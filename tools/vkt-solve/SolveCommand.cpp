@@ -1,5 +1,6 @@
 #include "SolveCommand.h"
 
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -74,8 +75,13 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
+  // A model read from standard input is guarded too when a file stands behind it.
+  std::error_code code;
+  const std::string modelFile = options.modelPath != "-"                              ? options.modelPath
+                                : std::filesystem::is_regular_file("/dev/stdin", code) ? "/dev/stdin"
+                                                                                       : "";
   for (const auto& [option, path] : outputs) {
-    if (path->empty() || options.modelPath == "-" || !SameFile(*path, options.modelPath)) continue;
+    if (path->empty() || modelFile.empty() || !SameFile(*path, modelFile)) continue;
     error = std::string(option) + " " + *path + ": this is the model file; write the output elsewhere";
     return false;
   }
@@ -88,6 +94,20 @@ bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
     }
   }
   return true;
+}
+
+// Whether some solved time falls outside the years the calendar can write,
+// so that its date column stays empty.
+bool HasUndatedTime(const ScheduleReport& report) {
+  if (!report.calendar) return false;
+  for (const ReportTimeType& solved : report.timeTypes) {
+    for (const ReportTimes& times : solved.times) {
+      for (const std::optional<double>& time : {times.start, times.end}) {
+        if (time && !report.calendar->DateText(*time)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -122,6 +142,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
+  if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Every file is prepared before any is put in place, so that a fault
   // leaves them all as they were; standard output comes last.
   struct PlannedFile {
