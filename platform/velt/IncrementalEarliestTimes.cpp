@@ -11,18 +11,21 @@ using Arithmetic = TimeArithmetic;
 constexpr std::size_t kMinAppendedBeforeRebuild = 4096;
 }  // namespace
 
-template <typename Visit>
-bool IncrementalEarliestTimes::forEachOutEdge(std::int32_t point, Visit&& visit) const {
+template <bool kOutgoing, typename Visit>
+bool IncrementalEarliestTimes::forEachEdge(std::int32_t point, Visit&& visit) const {
   const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const std::vector<std::int32_t>& first = kOutgoing ? firstOutEdge_ : firstInEdge_;
+  const std::vector<std::int32_t>& rows = kOutgoing ? outEdges_ : inEdges_;
+  const auto& appendedRows = kOutgoing ? appendedOut_ : appendedIn_;
   const auto visitEdge = [&](std::int32_t index) {
     const VeltNetwork::Edge& edge = edges[index];
-    return edge.weight == VeltNetwork::kAbsent || visit(edge.target, edge.weight);
+    return edge.weight == VeltNetwork::kAbsent || visit(kOutgoing ? edge.target : edge.source, edge.weight);
   };
-  for (std::int32_t i = firstOutEdge_[point]; i < firstOutEdge_[point + 1]; ++i) {
-    if (!visitEdge(outEdges_[i])) return false;
+  for (std::int32_t i = first[point]; i < first[point + 1]; ++i) {
+    if (!visitEdge(rows[i])) return false;
   }
-  if (!appendedOut_.empty()) {
-    if (const auto appended = appendedOut_.find(point); appended != appendedOut_.end()) {
+  if (!appendedRows.empty()) {
+    if (const auto appended = appendedRows.find(point); appended != appendedRows.end()) {
       for (const std::int32_t index : appended->second) {
         if (!visitEdge(index)) return false;
       }
@@ -30,31 +33,19 @@ bool IncrementalEarliestTimes::forEachOutEdge(std::int32_t point, Visit&& visit)
   }
   const std::int32_t partner = network_.partners()[point];
   if (partner == DifferenceGraph::kNoPartner) return true;
-  const Time weight = network_.partnerWeights()[partner];
+  // The partner edge runs from `point` to `partner` with the partner's weight.
+  const Time weight = network_.partnerWeights()[kOutgoing ? partner : point];
   return weight == Arithmetic::kUnset || visit(partner, weight);
 }
 
 template <typename Visit>
+bool IncrementalEarliestTimes::forEachOutEdge(std::int32_t point, Visit&& visit) const {
+  return forEachEdge<true>(point, std::forward<Visit>(visit));
+}
+
+template <typename Visit>
 bool IncrementalEarliestTimes::forEachInEdge(std::int32_t point, Visit&& visit) const {
-  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
-  const auto visitEdge = [&](std::int32_t index) {
-    const VeltNetwork::Edge& edge = edges[index];
-    return edge.weight == VeltNetwork::kAbsent || visit(edge.source, edge.weight);
-  };
-  for (std::int32_t i = firstInEdge_[point]; i < firstInEdge_[point + 1]; ++i) {
-    if (!visitEdge(inEdges_[i])) return false;
-  }
-  if (!appendedIn_.empty()) {
-    if (const auto appended = appendedIn_.find(point); appended != appendedIn_.end()) {
-      for (const std::int32_t index : appended->second) {
-        if (!visitEdge(index)) return false;
-      }
-    }
-  }
-  const std::int32_t partner = network_.partners()[point];
-  if (partner == DifferenceGraph::kNoPartner) return true;
-  const Time weight = network_.partnerWeights()[point];
-  return weight == Arithmetic::kUnset || visit(partner, weight);
+  return forEachEdge<false>(point, std::forward<Visit>(visit));
 }
 
 void IncrementalEarliestTimes::adopt(std::span<const Time> values) {

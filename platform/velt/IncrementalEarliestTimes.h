@@ -52,6 +52,8 @@ class IncrementalEarliestTimes {
   // Calls `visit(neighbour, weight)` for each present edge out of (or into)
   // `point`, the edge from or to its partner included; stops early when a
   // visit returns false, and then returns false.
+  template <bool kOutgoing, typename Visit>
+  bool forEachEdge(std::int32_t point, Visit&& visit) const;
   template <typename Visit>
   bool forEachOutEdge(std::int32_t point, Visit&& visit) const;
   template <typename Visit>
