@@ -13,22 +13,34 @@ bool InTimeTable(int timeType) {
   return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize;
 }
 
-using TimeTables = VKTUnitTimeSolver::TimeTables;
-using TimeTable = double (TimeTables::*)[VKTUnitTimeSolver::TimeTableSize];
+using TimeEntry = VKTUnitTimeSolver::TimeEntry;
+using TimeTable = ORXCompactArray<TimeEntry>;
 
-// Entry `timeType` of one table of `tables`; 0.0 outside the table or
-// before the tables were first written.
-double ReadEntry(const std::unique_ptr<TimeTables>& tables, TimeTable table, int timeType) {
-  if (tables == nullptr || !InTimeTable(timeType)) return 0.0;
-  return ((*tables).*table)[timeType];
+// The entry of `timeType` in `table`, or null when it was never written.
+template <class Table>
+auto* FindEntry(Table& table, int timeType) {
+  for (auto& entry : table)
+    if (entry.timeType == timeType) return &entry;
+  return static_cast<decltype(&*table.begin())>(nullptr);
 }
 
-// Sets entry `timeType` of one table of `tables`, creating the tables (all
-// entries 0.0) at the first write; nothing outside the table.
-void WriteEntry(std::unique_ptr<TimeTables>& tables, TimeTable table, int timeType, double value) {
+// One time of `timeType` in `table`; 0.0 outside the table or before that
+// time type was first written.
+double ReadEntry(const TimeTable& table, double TimeEntry::*time, int timeType) {
+  const TimeEntry* entry = InTimeTable(timeType) ? FindEntry(table, timeType) : nullptr;
+  return entry == nullptr ? 0.0 : entry->*time;
+}
+
+// Sets one time of `timeType` in `table`, adding the time type with both
+// times 0.0 at its first write; nothing outside the table.
+void WriteEntry(TimeTable& table, double TimeEntry::*time, int timeType, double value) {
   if (!InTimeTable(timeType)) return;
-  if (tables == nullptr) tables = std::make_unique<TimeTables>();
-  ((*tables).*table)[timeType] = value;
+  TimeEntry* entry = FindEntry(table, timeType);
+  if (entry == nullptr) {
+    table.push_back(TimeEntry{timeType, 0.0, 0.0});
+    entry = &table[table.size() - 1];
+  }
+  entry->*time = value;
 }
 
 // Empties each list in the order given, giving back its storage, and clears
@@ -88,42 +100,46 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 }
 
 // End time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetEndTime(int timeType) { return ReadEntry(_modelTimes, &TimeTables::endTimes, timeType); }
+double VKTUnitTimeSolver::GetEndTime(int timeType) {
+  return ReadEntry(_modelTimes, &TimeEntry::endTime, timeType);
+}
 
 // The node's activity handle; null for a node without an activity.
 const VKTITimedActivity_var& VKTUnitTimeSolver::GetActivity() { return _activity; }
 
 // Start time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetStartTime(int timeType) { return ReadEntry(_modelTimes, &TimeTables::startTimes, timeType); }
+double VKTUnitTimeSolver::GetStartTime(int timeType) {
+  return ReadEntry(_modelTimes, &TimeEntry::startTime, timeType);
+}
 
 // End time of `timeType` in the results tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetCustomizedEndTime(int timeType) {
-  return ReadEntry(_customizedTimes, &TimeTables::endTimes, timeType);
+  return ReadEntry(_customizedTimes, &TimeEntry::endTime, timeType);
 }
 
 // Start time of `timeType` in the results tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetCustomizedStartTime(int timeType) {
-  return ReadEntry(_customizedTimes, &TimeTables::startTimes, timeType);
+  return ReadEntry(_customizedTimes, &TimeEntry::startTime, timeType);
 }
 
 // Sets the model end time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetEndTime(int timeType, const double& value) {
-  WriteEntry(_modelTimes, &TimeTables::endTimes, timeType, value);
+  WriteEntry(_modelTimes, &TimeEntry::endTime, timeType, value);
 }
 
 // Sets the model start time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetStartTime(int timeType, const double& value) {
-  WriteEntry(_modelTimes, &TimeTables::startTimes, timeType, value);
+  WriteEntry(_modelTimes, &TimeEntry::startTime, timeType, value);
 }
 
 // Sets the results end time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetCustomizedEndTime(int timeType, const double& value) {
-  WriteEntry(_customizedTimes, &TimeTables::endTimes, timeType, value);
+  WriteEntry(_customizedTimes, &TimeEntry::endTime, timeType, value);
 }
 
 // Sets the results start time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value) {
-  WriteEntry(_customizedTimes, &TimeTables::startTimes, timeType, value);
+  WriteEntry(_customizedTimes, &TimeEntry::startTime, timeType, value);
 }
 
 // Appends `child`, which hands its creator's reference over to this node;

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+
+#include "ORXCompactArray.h"
 
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
@@ -133,14 +134,16 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   OwnedLists _ownedLists;
 
  public:
-  // The start and end tables of one kind of solve. A node gets them at the
-  // first write, so that a solve of one kind does not pay for the other's.
-  struct TimeTables {
-    double endTimes[TimeTableSize] = {};
-    double startTimes[TimeTableSize] = {};
+  // The solved times of one time type in one kind of solve.
+  struct TimeEntry {
+    int timeType;
+    double startTime;
+    double endTime;
   };
 
  private:
-  std::unique_ptr<TimeTables> _modelTimes;
-  std::unique_ptr<TimeTables> _customizedTimes;
+  // The time tables hold only the time types written so far (one for a solve
+  // of the displayed type), so that a node does not carry fifteen of each.
+  ORXCompactArray<TimeEntry> _modelTimes;
+  ORXCompactArray<TimeEntry> _customizedTimes;
 };
