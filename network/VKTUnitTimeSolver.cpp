@@ -43,60 +43,38 @@ void WriteEntry(TimeTable& table, double TimeEntry::*time, int timeType, double 
   entry->*time = value;
 }
 
-// Empties each list in the order given, giving back its storage, and clears
-// its pointer; the list objects themselves go with the node.
+// Empties each list in the order given, giving back its storage; the list
+// objects themselves go with the node.
 template <class... Lists>
-void DeleteLists(Lists*&... lists) {
-  ((*lists = Lists(), lists = nullptr), ...);
+void DeleteLists(Lists&... lists) {
+  ((lists = Lists()), ...);
 }
 
 }  // namespace
 
 // An empty node of `activity`: the 19 lists created empty, no name.
-VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {
-  // Set in the body: the lists are declared after these pointers, so they
-  // are not yet constructed while the member initializers run.
-  _children = &_ownedLists.children;
-  _predecessors = &_ownedLists.relations[0];
-  _successors = &_ownedLists.relations[1];
-  _startStartLinks = &_ownedLists.relations[2];
-  _endEndLinks = &_ownedLists.relations[3];
-  _delayPredecessors = &_ownedLists.relations[4];
-  _delaySuccessors = &_ownedLists.relations[5];
-  _delayPredecessorDelays = &_ownedLists.delays[0];
-  _delaySuccessorDelays = &_ownedLists.delays[1];
-  _predecessorDelays = &_ownedLists.delays[2];
-  _successorDelays = &_ownedLists.delays[3];
-  _startStartDelays = &_ownedLists.delays[4];
-  _endEndDelays = &_ownedLists.delays[5];
-  _delayPredecessorModes = &_ownedLists.modes[0];
-  _delaySuccessorModes = &_ownedLists.modes[1];
-  _predecessorModes = &_ownedLists.modes[2];
-  _successorModes = &_ownedLists.modes[3];
-  _startStartModes = &_ownedLists.modes[4];
-  _endEndModes = &_ownedLists.modes[5];
-}
+VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {}
 
 // Deletes the relation, delay and mode lists, then gives up the children
 // from the last to the first, then the activity. The releases run from one
 // loop shared by every node destroyed meanwhile, in the order a recursive
 // destruction would run them, so that a deep tree does not exhaust the stack.
 VKTUnitTimeSolver::~VKTUnitTimeSolver() {
-  DeleteLists(_predecessors, _successors, _startStartLinks, _endEndLinks, _delayPredecessors,
-              _delaySuccessors, _delayPredecessorDelays, _delaySuccessorDelays, _predecessorDelays,
-              _successorDelays, _startStartDelays, _endEndDelays, _delayPredecessorModes,
-              _delaySuccessorModes, _predecessorModes, _successorModes, _startStartModes,
-              _endEndModes);
+  DeleteLists(_lists.predecessors, _lists.successors, _lists.startStartLinks, _lists.endEndLinks,
+              _lists.delayPredecessors, _lists.delaySuccessors, _lists.delayPredecessorDelays,
+              _lists.delaySuccessorDelays, _lists.predecessorDelays, _lists.successorDelays,
+              _lists.startStartDelays, _lists.endEndDelays, _lists.delayPredecessorModes,
+              _lists.delaySuccessorModes, _lists.predecessorModes, _lists.successorModes,
+              _lists.startStartModes, _lists.endEndModes);
+  _listsDeleted = true;
 
   // Each child stands for one reference that the node gives up; the
   // activity's reference moves from the handle to the releases.
-  ORXRawCollPV& children = *_children;
-  _children = nullptr;
   VKTITimedActivity* activity = _activity.Get();
   if (activity != nullptr) activity->AddRef();
   _activity = nullptr;
 
-  VKTReleaseInOrder(children, activity);
+  VKTReleaseInOrder(_lists.children, activity);
 }
 
 // End time of `timeType` in the model tables; 0.0 outside the table.
@@ -145,16 +123,20 @@ void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value
 // Appends `child`, which hands its creator's reference over to this node;
 // nothing for a null child. Duplicates are not looked for.
 void VKTUnitTimeSolver::AddChild(VKTUnitTimeSolver* child) {
-  if (child == nullptr || _children == nullptr) return;
-  _children->Append(child);
+  ORXRawCollPV* children = Owned(&OwnedLists::children);
+  if (child == nullptr || children == nullptr) return;
+  children->Append(child);
 }
 
 // Hands out the node's own children list.
-void VKTUnitTimeSolver::GetChildren(ORXRawCollPV*& children) { children = _children; }
+void VKTUnitTimeSolver::GetChildren(ORXRawCollPV*& children) {
+  children = Owned(&OwnedLists::children);
+}
 
 // Removes the first occurrence of `child` without releasing it; answers its
 // 1-based position, or 0 for a null or absent child.
 int VKTUnitTimeSolver::RemoveChild(VKTUnitTimeSolver* child) {
-  if (child == nullptr || _children == nullptr) return 0;
-  return _children->RemoveValue(child);
+  ORXRawCollPV* children = Owned(&OwnedLists::children);
+  if (child == nullptr || children == nullptr) return 0;
+  return children->RemoveValue(child);
 }
