@@ -94,6 +94,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
   bool InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType);
+  void RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
+                          const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
   // The name of a position in the network, as "%d" writes it.
