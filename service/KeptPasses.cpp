@@ -204,14 +204,13 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
   RestateKeptSolvers(*network, timeType, variant);
-  const ORXRawCollPV& solvers = _kept->Solvers();
   ORXHashObject* results = variant.ResultsTable();
   if (results == nullptr) {
-    ApplyPassResults(*network->manager, solvers, timeType, variant);
+    ApplyKeptResults(*network, timeType, variant);
   } else {
     VKTResultRecordCache& records = _kept->Records();
-    records.Prepare(*results, solvers);
-    ApplyPassResults(*network->manager, solvers, timeType, VKTResultsVariant(*results, records));
+    records.Prepare(*results, _kept->Solvers());
+    ApplyKeptResults(*network, timeType, VKTResultsVariant(*results, records));
   }
   ReportAfterSolvedPass(warning);
   return S_OK;
@@ -238,6 +237,23 @@ void VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   }
 }
 
+// ApplyPassResults over the kept network, whose values are read by the place
+// of each variable among those declared rather than by its name.
+void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
+                                            const VKTSolveVariant& variant) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    network.manager->GetDeclaredValues(network.declared[static_cast<std::size_t>(position)], start, end);
+    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
+  }
+  AlignAndSpread(solvers, timeType, variant);
+}
+
 // RunPass over a new network, which is kept when it solved. The first one
 // kept numbers the relations for all; a later one, stated before any edit,
 // must state the same relations.
@@ -261,10 +277,16 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   }
   auto kept = std::make_unique<VKTKeptPassNetworks::Network>();
   kept->hierarchyRelations = _hierarchyRelations;
-  kept->instants.assign(static_cast<std::size_t>(network.solvers.Size()) + 1, 0);
+  const auto count = static_cast<std::size_t>(network.solvers.Size()) + 1;
+  kept->instants.assign(count, 0);
+  kept->declared.assign(count, -1);
+  std::int32_t declared = 0;
   for (int position = 1; position <= network.solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
-    kept->instants[static_cast<std::size_t>(position)] = solver != nullptr && solver->IsZeroDuration() ? 1 : 0;
+    if (solver == nullptr) continue;
+    const auto index = static_cast<std::size_t>(position);
+    kept->instants[index] = solver->IsZeroDuration() ? 1 : 0;
+    kept->declared[index] = declared++;
   }
   NoteInputs(*kept, network.solvers, timeType);
   if (!PropagatePassNetwork(network)) {
@@ -274,8 +296,12 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   }
   ApplyPassResults(network, timeType, variant);
   ReportAfterSolvedPass(warning);
+  // Only a manager that answers values by declaration order can be kept.
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  const bool numbers = network.manager->GetDeclaredValues(0, start, end) != E_NOTIMPL;
   const bool first = _kept->Empty();
-  if (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals()) {
+  if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
     _kept->Keep(timeType, std::move(kept), network.solvers, _solversLeftOut, MaximumUnitSolvers());
   } else {

@@ -44,6 +44,8 @@ class VKTKeptPassNetworks {
     std::vector<std::uint8_t> instants;
     std::vector<double> durations;
     std::vector<double> lowerBounds;
+    // Per position, the place of its variable in declaration order.
+    std::vector<std::int32_t> declared;
     // The relations that the hierarchy stated before the others.
     std::int32_t hierarchyRelations = 0;
   };
