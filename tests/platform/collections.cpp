@@ -116,7 +116,8 @@ TEST_F(RawCollPVTest, EditsMatchAPlainVectorThroughGrowthAndCopies) {
       expectedValues.push_back(step * 0.5);
     } else if (choice < 70) {
       list.InsertAt(position, pointer);
-      expected.insert(expected.begin() + std::min<std::size_t>(position - 1, expected.size()), pointer);
+      const std::size_t index = std::min<std::size_t>(position - 1, expected.size());
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(index), pointer);
     } else if (choice < 95 && !expected.empty()) {
       const int removed = 1 + static_cast<int>(generator() % expected.size());
       EXPECT_EQ(list.RemovePosition(removed), 1);
