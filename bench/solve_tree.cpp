@@ -12,10 +12,17 @@
 // Propagate of the same manager on the graph already built, as
 // BM_VeltPropagate measures it. `pass_over_propagate` and
 // `pass_over_repropagate` are the ratios.
+//
+// FourteenTypesAgainstSinglePass runs, on one tree, the driver's solve of
+// all fourteen time types and a single pass of time type 11, and prints the
+// fourteen-type solve next to fourteen times the single pass
+// (`fourteen_over_fourteen_single`, at most 1 when what every type shares is
+// done once).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,16 +135,36 @@ void AllowEveryUnitSolver() {
       ->WritePreference("MaxUnitSolvers", 2000000);
 }
 
+// A generated tree with its unit-solver tree built and linked, every unit
+// solver allowed in the passes.
+class LinkedTree {
+ public:
+  explicit LinkedTree(int activityCount)
+      : _tree((AllowEveryUnitSolver(), GenerateTree(activityCount))),
+        _root(new VKTUnitTimeSolver(VKTITimedActivity_var(_tree.Root()))),
+        _service(new VKTTimeSolverService(_root, 0)) {
+    _service->BuildSolverTree(_root);
+    _service->LinkSolvers();
+  }
+  ~LinkedTree() {
+    _service->Release();
+    _root->Release();
+  }
+  LinkedTree(const LinkedTree&) = delete;
+  LinkedTree& operator=(const LinkedTree&) = delete;
+
+  VKTTimeSolverService* Service() const { return _service; }
+
+ private:
+  ActivityTree _tree;
+  VKTUnitTimeSolver* _root;
+  VKTTimeSolverService* _service;
+};
+
 // Argument: the number of activities.
 void PassAgainstPropagation(benchmark::State& state) {
-  const int activityCount = static_cast<int>(state.range(0));
-  AllowEveryUnitSolver();
-  ActivityTree tree = GenerateTree(activityCount);
-  const VKTITimedActivity_var rootActivity(tree.Root());
-  auto* root = new VKTUnitTimeSolver(rootActivity);
-  auto* service = new VKTTimeSolverService(root, 0);
-  service->BuildSolverTree(root);
-  service->LinkSolvers();
+  auto linked = std::make_unique<LinkedTree>(static_cast<int>(state.range(0)));
+  VKTTimeSolverService* service = linked->Service();
 
   constexpr int timeType = 11;
   const VKTModelVariant variant;
@@ -164,8 +191,7 @@ void PassAgainstPropagation(benchmark::State& state) {
     repropagateSeconds += SecondsSince(start);
     solverCount = network.solvers.Size();
   }
-  service->Release();
-  root->Release();
+  linked.reset();
   if (!solved) state.SkipWithError("a pass failed: the generated network is not consistent");
 
   const double perSolver = 1e9 / static_cast<double>(state.iterations()) / solverCount;
@@ -181,7 +207,44 @@ void PassAgainstPropagation(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = PeakResidentMebibytes();
 }
 
+// Argument: the number of activities.
+void FourteenTypesAgainstSinglePass(benchmark::State& state) {
+  const int activityCount = static_cast<int>(state.range(0));
+  auto linked = std::make_unique<LinkedTree>(activityCount);
+  VKTTimeSolverService* service = linked->Service();
+
+  double fourteenSeconds = 0.0;
+  double singleSeconds = 0.0;
+  bool solved = true;
+  for (auto _ : state) {
+    ORXUnicodeString warning;
+    auto start = std::chrono::steady_clock::now();
+    service->FullSolve(warning);
+    fourteenSeconds += SecondsSince(start);
+    solved = warning.IsEmpty() && solved;
+    start = std::chrono::steady_clock::now();
+    solved = service->SolvePass(11, warning) == S_OK && solved;
+    singleSeconds += SecondsSince(start);
+  }
+  const int passes = service->GetLastType() - service->GetFirstType() + 1;
+  linked.reset();
+  if (!solved) state.SkipWithError("a pass failed: the generated network is not consistent");
+  if (passes != 14) state.SkipWithError("the driver did not solve fourteen time types");
+
+  const double perActivity = 1e9 / static_cast<double>(state.iterations()) / activityCount;
+  state.counters["fourteen_ns"] = fourteenSeconds * perActivity;
+  state.counters["single_ns"] = singleSeconds * perActivity;
+  state.counters["fourteen_singles_ns"] = 14.0 * singleSeconds * perActivity;
+  state.counters["fourteen_over_fourteen_single"] = fourteenSeconds / (14.0 * singleSeconds);
+  state.counters["peak_rss_MiB"] = PeakResidentMebibytes();
+}
+
 }  // namespace
+
+BENCHMARK(FourteenTypesAgainstSinglePass)
+    ->ArgName("activities")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(PassAgainstPropagation)
     ->ArgName("activities")

@@ -316,15 +316,23 @@ TEST(SolvePass, UnitSolversBeyondTheCapStayOutOfTheNetwork) {
   EXPECT_EQ(warning.Text(), VKTSolversLeftOutWarningText().Text() + "\n100");
 }
 
-// Project { A 2, B 3 { B1 4, B2 5 } } with a limit of 2: A and B are in the
-// network, B1 and B2 are left out, and every solve of the driver says how
-// many, in the model and in the results.
+namespace {
+
+// Project { A 2, B 3 { B1 4, B2 5 } }, A before B.
+ActivityTree ProjectWithNestedB() {
+  return ActivityTreeBuilder("Project")
+      .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
+      .Precedence("A", "B")
+      .Build();
+}
+
+}  // namespace
+
+// With a limit of 2, A and B are in the network, B1 and B2 are left out, and
+// every solve of the driver says how many, in the model and in the results.
 TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
   const ScopedMaxUnitSolvers limit(2);
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
-                       .Precedence("A", "B")
-                       .Build());
+  SolveWorld world(ProjectWithNestedB());
   world.Service().LinkSolvers();
   TraceCapture trace;
   const std::string expected = VKTSolversLeftOutWarningText().Text() + "\n2";
@@ -342,6 +350,20 @@ TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
   world.Service().FullSolve(1, results, warning);
   EXPECT_EQ(warning.Text(), expected);
   ReleaseResults(results);
+}
+
+// With a limit of 3 the walk ends inside B's children: B1 is in the network
+// and still lies inside B (after A), B2 is left out.
+TEST(SolvePass, ALimitInsideAChildrenListKeepsTheChildrenTakenInside) {
+  const ScopedMaxUnitSolvers limit(3);
+  SolveWorld world(ProjectWithNestedB());
+  world.Service().LinkSolvers();
+  ORXUnicodeString warning;
+  ASSERT_EQ(world.Service().SolvePass(TimeType, warning), S_OK);
+  EXPECT_EQ(world.Solver("B1")->GetStartTime(TimeType), 2.0);
+  EXPECT_EQ(world.Solver("B1")->GetEndTime(TimeType), 6.0);
+  EXPECT_EQ(world.Solver("B")->GetEndTime(TimeType), 6.0);
+  EXPECT_TRUE(world.Tree()["B2"]->WriteLog().empty());
 }
 
 TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
