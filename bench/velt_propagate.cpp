@@ -39,28 +39,13 @@
 #include "BenchRatioReporter.h"
 #include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
+#include "tests/support/SplitMixRandom.h"
 
 namespace {
 
 constexpr std::int64_t kUnset = std::numeric_limits<std::int64_t>::min();
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::int64_t between(std::int64_t low, std::int64_t high) {
-    return low + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(high - low + 1));
-  }
-  bool percent(int chance) { return between(0, 99) < chance; }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SplitMixRandom;
 
 ORXVeltValueInterval range(std::int64_t min, std::int64_t max) {
   ORXVeltValueInterval result;

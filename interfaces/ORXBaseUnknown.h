@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ class ORXBaseUnknown {
 
   std::uint32_t _referenceCount = 1;
   ORXBaseUnknown* _component = nullptr;
-  std::vector<Extension> _extensions;
+  // Made with the first extension: most objects never have one.
+  std::unique_ptr<std::vector<Extension>> _extensions;
 };
 
 // 1 when the two pointers denote the same object (the same GetImpl(0)), or

@@ -1,7 +1,7 @@
 // Lists of plain values (doubles, ints), positions 1 to Size().
 #pragma once
 
-#include <vector>
+#include "ORXCompactArray.h"
 
 template <class T>
 class ORXRawColl {
@@ -19,10 +19,14 @@ class ORXRawColl {
     if (InRange(position)) _items[static_cast<std::size_t>(position - 1)] = value;
   }
   void Append(T value) { _items.push_back(value); }
+  // Makes room for `count` values in all.
+  void Reserve(int count) {
+    if (count > 0) _items.reserve(static_cast<std::size_t>(count));
+  }
   // Removes `position`; answers 1 when it existed, else 0.
   int RemovePosition(int position) {
     if (!InRange(position)) return 0;
-    _items.erase(_items.begin() + (position - 1));
+    _items.erase(static_cast<std::size_t>(position - 1));
     return 1;
   }
   void RemoveAll() { _items.clear(); }
@@ -30,7 +34,7 @@ class ORXRawColl {
  private:
   bool InRange(int position) const { return position >= 1 && position <= Size(); }
 
-  std::vector<T> _items;
+  ORXCompactArray<T> _items;
 };
 
 using ORXRawColldouble = ORXRawColl<double>;

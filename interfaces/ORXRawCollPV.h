@@ -1,7 +1,7 @@
 // A list of plain pointers, positions 1 to Size(). No references are held.
 #pragma once
 
-#include <vector>
+#include "ORXCompactArray.h"
 
 class ORXRawCollPV {
  public:
@@ -17,6 +17,8 @@ class ORXRawCollPV {
 
   void Append(void* value);
   void Append(const ORXRawCollPV& other);
+  // Makes room for `count` pointers in all.
+  void Reserve(int count);
   // Inserts before `position` (1 to Size() + 1); other positions append.
   void InsertAt(int position, void* value);
   // The first position holding `value`, or 0.
@@ -30,9 +32,9 @@ class ORXRawCollPV {
   // with comparators that are not a strict ordering (tolerant equality).
   void QuickSort(Compare compare);
 
-  std::vector<void*>::const_iterator begin() const { return _items.begin(); }
-  std::vector<void*>::const_iterator end() const { return _items.end(); }
+  void* const* begin() const { return _items.begin(); }
+  void* const* end() const { return _items.end(); }
 
  private:
-  std::vector<void*> _items;
+  ORXCompactArray<void*> _items;
 };

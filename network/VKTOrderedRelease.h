@@ -5,12 +5,13 @@
 // constant amount of stack.
 #pragma once
 
-#include <vector>
-
 #include "ORXBaseUnknown.h"
+#include "ORXRawCollPV.h"
 
-// Releases `objects` (each holding one reference that the caller gives up)
-// in the given order. Called while another call is releasing on this thread,
-// it schedules them to run next, before whatever that call still has to
-// release, and returns at once.
-void VKTReleaseInOrder(const std::vector<ORXBaseUnknown*>& objects);
+// Releases the unit solvers of `children` from the last position to the
+// first, then `last` (each holding one reference that the caller gives up;
+// null entries are skipped), and empties `children`, giving back its storage,
+// before the first release runs. Called while another call is releasing on
+// this thread, it schedules them to run next, before whatever that call still
+// has to release, and returns at once.
+void VKTReleaseInOrder(ORXRawCollPV& children, ORXBaseUnknown* last);

@@ -1,7 +1,5 @@
 #include "network/VKTUnitTimeSolver.h"
 
-#include <vector>
-
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
 
@@ -15,16 +13,22 @@ bool InTimeTable(int timeType) {
   return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize;
 }
 
-// Entry `timeType` of `table`, or 0.0 outside the table.
-double ReadEntry(const double (&table)[VKTUnitTimeSolver::TimeTableSize], int timeType) {
-  if (!InTimeTable(timeType)) return 0.0;
-  return table[timeType];
+using TimeTables = VKTUnitTimeSolver::TimeTables;
+using TimeTable = double (TimeTables::*)[VKTUnitTimeSolver::TimeTableSize];
+
+// Entry `timeType` of one table of `tables`; 0.0 outside the table or
+// before the tables were first written.
+double ReadEntry(const std::unique_ptr<TimeTables>& tables, TimeTable table, int timeType) {
+  if (tables == nullptr || !InTimeTable(timeType)) return 0.0;
+  return ((*tables).*table)[timeType];
 }
 
-// Sets entry `timeType` of `table`; nothing outside the table.
-void WriteEntry(double (&table)[VKTUnitTimeSolver::TimeTableSize], int timeType, double value) {
+// Sets entry `timeType` of one table of `tables`, creating the tables (all
+// entries 0.0) at the first write; nothing outside the table.
+void WriteEntry(std::unique_ptr<TimeTables>& tables, TimeTable table, int timeType, double value) {
   if (!InTimeTable(timeType)) return;
-  table[timeType] = value;
+  if (tables == nullptr) tables = std::make_unique<TimeTables>();
+  ((*tables).*table)[timeType] = value;
 }
 
 // Empties each list in the order given, giving back its storage, and clears
@@ -32,18 +36,6 @@ void WriteEntry(double (&table)[VKTUnitTimeSolver::TimeTableSize], int timeType,
 template <class... Lists>
 void DeleteLists(Lists*&... lists) {
   ((*lists = Lists(), lists = nullptr), ...);
-}
-
-// Empties `children` and appends to `releases` its entries from the last
-// position to the first: each stands for one reference that the node gives
-// up. The list is emptied once rather than searched for each child, so
-// nodes with many children are released in linear time.
-void TakeChildrenLastToFirst(ORXRawCollPV& children, std::vector<ORXBaseUnknown*>& releases) {
-  for (int position = children.Size(); position >= 1; --position) {
-    auto* child = static_cast<VKTUnitTimeSolver*>(children[position]);
-    if (child != nullptr) releases.push_back(child);
-  }
-  children.RemoveAll();
 }
 
 }  // namespace
@@ -84,58 +76,54 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
               _delaySuccessorModes, _predecessorModes, _successorModes, _startStartModes,
               _endEndModes);
 
-  std::vector<ORXBaseUnknown*> releases;
-  releases.reserve(static_cast<std::size_t>(_children->Size()) + 1);
-  TakeChildrenLastToFirst(*_children, releases);
-  DeleteLists(_children);
-
-  // The activity's reference moves from the handle to the release list.
-  if (VKTITimedActivity* activity = _activity.Get()) {
-    activity->AddRef();
-    releases.push_back(activity);
-  }
+  // Each child stands for one reference that the node gives up; the
+  // activity's reference moves from the handle to the releases.
+  ORXRawCollPV& children = *_children;
+  _children = nullptr;
+  VKTITimedActivity* activity = _activity.Get();
+  if (activity != nullptr) activity->AddRef();
   _activity = nullptr;
 
-  VKTReleaseInOrder(releases);
+  VKTReleaseInOrder(children, activity);
 }
 
 // End time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetEndTime(int timeType) { return ReadEntry(_endTimes, timeType); }
+double VKTUnitTimeSolver::GetEndTime(int timeType) { return ReadEntry(_modelTimes, &TimeTables::endTimes, timeType); }
 
 // The node's activity handle; null for a node without an activity.
 const VKTITimedActivity_var& VKTUnitTimeSolver::GetActivity() { return _activity; }
 
 // Start time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetStartTime(int timeType) { return ReadEntry(_startTimes, timeType); }
+double VKTUnitTimeSolver::GetStartTime(int timeType) { return ReadEntry(_modelTimes, &TimeTables::startTimes, timeType); }
 
 // End time of `timeType` in the results tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetCustomizedEndTime(int timeType) {
-  return ReadEntry(_customizedEndTimes, timeType);
+  return ReadEntry(_customizedTimes, &TimeTables::endTimes, timeType);
 }
 
 // Start time of `timeType` in the results tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetCustomizedStartTime(int timeType) {
-  return ReadEntry(_customizedStartTimes, timeType);
+  return ReadEntry(_customizedTimes, &TimeTables::startTimes, timeType);
 }
 
 // Sets the model end time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetEndTime(int timeType, const double& value) {
-  WriteEntry(_endTimes, timeType, value);
+  WriteEntry(_modelTimes, &TimeTables::endTimes, timeType, value);
 }
 
 // Sets the model start time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetStartTime(int timeType, const double& value) {
-  WriteEntry(_startTimes, timeType, value);
+  WriteEntry(_modelTimes, &TimeTables::startTimes, timeType, value);
 }
 
 // Sets the results end time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetCustomizedEndTime(int timeType, const double& value) {
-  WriteEntry(_customizedEndTimes, timeType, value);
+  WriteEntry(_customizedTimes, &TimeTables::endTimes, timeType, value);
 }
 
 // Sets the results start time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value) {
-  WriteEntry(_customizedStartTimes, timeType, value);
+  WriteEntry(_customizedTimes, &TimeTables::startTimes, timeType, value);
 }
 
 // Appends `child`, which hands its creator's reference over to this node;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
@@ -130,8 +131,16 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollint modes[6];
   };
   OwnedLists _ownedLists;
-  double _endTimes[TimeTableSize] = {};
-  double _startTimes[TimeTableSize] = {};
-  double _customizedEndTimes[TimeTableSize] = {};
-  double _customizedStartTimes[TimeTableSize] = {};
+
+ public:
+  // The start and end tables of one kind of solve. A node gets them at the
+  // first write, so that a solve of one kind does not pay for the other's.
+  struct TimeTables {
+    double endTimes[TimeTableSize] = {};
+    double startTimes[TimeTableSize] = {};
+  };
+
+ private:
+  std::unique_ptr<TimeTables> _modelTimes;
+  std::unique_ptr<TimeTables> _customizedTimes;
 };

@@ -57,9 +57,28 @@ void ReferenceActivity::SetNominalDurations(double nominal, double type5, double
 }
 
 void ReferenceActivity::SetDurationVariant(int variant, double duration) {
-  if (variant < 1 || variant > static_cast<int>(_durationVariants.size()))
+  std::array<double, 4>& variants = EditExtras().durationVariants;
+  if (variant < 1 || variant > static_cast<int>(variants.size()))
     throw std::out_of_range("ReferenceActivity: duration variant must be 1 to 4");
-  _durationVariants[static_cast<std::size_t>(variant - 1)] = duration;
+  variants[static_cast<std::size_t>(variant - 1)] = duration;
+}
+
+const ReferenceActivity::Extras& ReferenceActivity::ReadExtras() const {
+  static const Extras defaults;
+  return _extras != nullptr ? *_extras : defaults;
+}
+
+ReferenceActivity::Extras& ReferenceActivity::EditExtras() {
+  if (_extras == nullptr) _extras = std::make_unique<Extras>();
+  return *_extras;
+}
+
+void ReferenceActivity::SetActivityListB(ORXListValORXBaseUnknown_var list) {
+  EditExtras().activityListB = std::move(list);
+}
+
+void ReferenceActivity::SetActivityListC(ORXListValORXBaseUnknown_var list) {
+  EditExtras().activityListC = std::move(list);
 }
 
 // Time groups
@@ -121,16 +140,17 @@ void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag)
 void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,
                                     double value) {
   const ActivityWriteRecord record{operation, group, flag, value};
-  if (_keepsWriteLog) _writeLog.push_back(record);
-  if (!_writeHook) return;
+  if (_keepsWriteLog) EditExtras().writeLog.push_back(record);
+  if (_extras == nullptr || !_extras->writeHook) return;
   // A copy, so that the hook may replace itself or write again.
-  WriteHook hook = _writeHook;
+  WriteHook hook = _extras->writeHook;
   hook(record);
 }
 
 std::optional<double> ReferenceActivity::LastWritten(ActivityWriteOperation operation, int group,
                                                      int flag) const {
-  for (auto record = _writeLog.rbegin(); record != _writeLog.rend(); ++record) {
+  const std::vector<ActivityWriteRecord>& log = WriteLog();
+  for (auto record = log.rbegin(); record != log.rend(); ++record) {
     if (record->operation == operation && record->group == group && record->flag == flag)
       return record->value;
   }
@@ -212,8 +232,9 @@ void ReferenceActivity::ClearRelations() {
   // Released last: the answers may hold the last reference on this activity.
   std::vector<StoredQuery> releasedQueries;
   std::swap(releasedQueries, _queries);
-  ORXListValORXBaseUnknown_var releasedListB = std::exchange(_activityListB, {});
-  ORXListValORXBaseUnknown_var releasedListC = std::exchange(_activityListC, {});
+  if (_extras == nullptr) return;
+  ORXListValORXBaseUnknown_var releasedListB = std::exchange(_extras->activityListB, {});
+  ORXListValORXBaseUnknown_var releasedListC = std::exchange(_extras->activityListC, {});
 }
 
 ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily family, int variant,
@@ -257,10 +278,11 @@ ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int vari
 }
 
 HRESULT ReferenceActivity::PrepareSolve() {
-  ++_prepareSolveCount;
-  if (!_prepareSolveHook) return S_OK;
+  Extras& extras = EditExtras();
+  ++extras.prepareSolveCount;
+  if (!extras.prepareSolveHook) return S_OK;
   // A copy, so that the hook may replace itself or solve again.
-  PrepareSolveHook hook = _prepareSolveHook;
+  PrepareSolveHook hook = extras.prepareSolveHook;
   hook();
   return S_OK;
 }

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,8 +60,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   // Inputs that the interface only reads.
   void SetNominalDurations(double nominal, double type5, double type7);
   void SetDurationVariant(int variant, double duration);
-  void SetAuxiliaryTime(double value) { _auxiliaryTime = value; }
-  void SetAuxiliaryValue(double value) { _auxiliaryValue = value; }
+  void SetAuxiliaryTime(double value) { EditExtras().auxiliaryTime = value; }
+  void SetAuxiliaryValue(double value) { EditExtras().auxiliaryValue = value; }
   void SetExpanded(bool expanded) { _expanded = expanded; }
   // With false, QueryInterface refuses VKTITimedPrecedence, as an activity
   // without precedences would. A C++ upcast of a ReferenceActivity* still
@@ -80,15 +81,17 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   // Appends `related` with its delay and mode to one query's answer.
   void AddPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
                      double delay = 0.0, int mode = 0);
-  void SetActivityListB(ORXListValORXBaseUnknown_var list) { _activityListB = std::move(list); }
-  void SetActivityListC(ORXListValORXBaseUnknown_var list) { _activityListC = std::move(list); }
+  void SetActivityListB(ORXListValORXBaseUnknown_var list);
+  void SetActivityListC(ORXListValORXBaseUnknown_var list);
   // Empties every query answer and the lists B and C.
   void ClearRelations();
 
   // Every call of SetStartTime, SetDuration, SetCustomizedStartTime and
   // SetCustomizedDuration in call order, out-of-range groups included.
-  const std::vector<ActivityWriteRecord>& WriteLog() const { return _writeLog; }
-  void ClearWriteLog() { _writeLog.clear(); }
+  const std::vector<ActivityWriteRecord>& WriteLog() const { return ReadExtras().writeLog; }
+  void ClearWriteLog() {
+    if (_extras != nullptr) _extras->writeLog.clear();
+  }
   // Whether writes are logged (the default); hosts that never read the log
   // switch it off, so that large models solved many times stay small.
   void SetKeepsWriteLog(bool keeps) { _keepsWriteLog = keeps; }
@@ -96,21 +99,23 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   // group and flag, or nothing when there was none.
   std::optional<double> LastWritten(ActivityWriteOperation operation, int group, int flag) const;
   // Runs after each logged write has been stored; an empty hook removes it.
-  void SetWriteHook(WriteHook hook) { _writeHook = std::move(hook); }
+  void SetWriteHook(WriteHook hook) { EditExtras().writeHook = std::move(hook); }
 
-  int GetPrepareSolveCount() const { return _prepareSolveCount; }
+  int GetPrepareSolveCount() const { return ReadExtras().prepareSolveCount; }
   // Runs inside every PrepareSolve, after the call has been counted.
-  void SetPrepareSolveHook(PrepareSolveHook hook) { _prepareSolveHook = std::move(hook); }
-  int GetAuxiliaryOperation93Count() const { return _auxiliaryOperation93Count; }
-  int GetAuxiliaryOperation108Count() const { return _auxiliaryOperation108Count; }
+  void SetPrepareSolveHook(PrepareSolveHook hook) {
+    EditExtras().prepareSolveHook = std::move(hook);
+  }
+  int GetAuxiliaryOperation93Count() const { return ReadExtras().auxiliaryOperation93Count; }
+  int GetAuxiliaryOperation108Count() const { return ReadExtras().auxiliaryOperation108Count; }
 
   // VKTITimedActivity
   double GetTimeLowerBound() override { return _timeLowerBound; }
   void SetTimeLowerBound(double bound) override { _timeLowerBound = bound; }
-  double GetDurationVariant1() override { return _durationVariants[0]; }
-  double GetDurationVariant2() override { return _durationVariants[1]; }
-  double GetDurationVariant3() override { return _durationVariants[2]; }
-  double GetDurationVariant4() override { return _durationVariants[3]; }
+  double GetDurationVariant1() override { return ReadExtras().durationVariants[0]; }
+  double GetDurationVariant2() override { return ReadExtras().durationVariants[1]; }
+  double GetDurationVariant3() override { return ReadExtras().durationVariants[2]; }
+  double GetDurationVariant4() override { return ReadExtras().durationVariants[3]; }
   double GetNominalDuration() override { return _nominalDuration; }
   double GetNominalDurationType5() override { return _nominalDurationType5; }
   double GetNominalDurationType7() override { return _nominalDurationType7; }
@@ -124,19 +129,19 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   void SetCustomizedDuration(int group, double value, int flag) override;
   double GetEndTime(int group, int flag) override;
   double GetCustomizedEndTime(int group, int flag) override;
-  double GetAuxiliaryTime() override { return _auxiliaryTime; }
+  double GetAuxiliaryTime() override { return ReadExtras().auxiliaryTime; }
   ORXListValORXBaseUnknown_var GetChildren() override { return _children; }
-  ORXListValORXBaseUnknown_var GetActivityListB() override { return _activityListB; }
-  ORXListValORXBaseUnknown_var GetActivityListC() override { return _activityListC; }
+  ORXListValORXBaseUnknown_var GetActivityListB() override { return ReadExtras().activityListB; }
+  ORXListValORXBaseUnknown_var GetActivityListC() override { return ReadExtras().activityListC; }
   ORXBaseUnknown_var GetRootActivity() override;
   ORXBaseUnknown_var GetParentActivity() override;
   ORXUnicodeString GetName() override { return ORXUnicodeString(_name); }
-  void AuxiliaryOperation93() override { ++_auxiliaryOperation93Count; }
-  double GetAuxiliaryValue() override { return _auxiliaryValue; }
-  void SetTimeFactor(double factor) override { _timeFactor = factor; }
-  double GetTimeFactor() override { return _timeFactor; }
+  void AuxiliaryOperation93() override { ++EditExtras().auxiliaryOperation93Count; }
+  double GetAuxiliaryValue() override { return ReadExtras().auxiliaryValue; }
+  void SetTimeFactor(double factor) override { EditExtras().timeFactor = factor; }
+  double GetTimeFactor() override { return ReadExtras().timeFactor; }
   bool IsExpanded() override { return _expanded; }
-  void AuxiliaryOperation108() override { ++_auxiliaryOperation108Count; }
+  void AuxiliaryOperation108() override { ++EditExtras().auxiliaryOperation108Count; }
 
   // VKTITimedPrecedence
   ORXListValORXBaseUnknown_var GetPredecessorList(int variant) override;
@@ -192,10 +197,6 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   double _nominalDurationType5 = 0.0;
   double _nominalDurationType7 = 0.0;
   double _timeLowerBound = 0.0;
-  std::array<double, 4> _durationVariants{};
-  double _auxiliaryTime = 0.0;
-  double _auxiliaryValue = 0.0;
-  double _timeFactor = 1.0;
   bool _expanded = true;
   bool _offersPrecedence = true;
   std::array<GroupTimes, 2 * VKTTimeGroupCount> _times{};
@@ -203,15 +204,28 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   ORXListValORXBaseUnknown_var _children;
   ReferenceActivity* _parent = nullptr;  // not owned, see the ownership notes
 
-  std::vector<StoredQuery> _queries;
-  ORXListValORXBaseUnknown_var _activityListB;
-  ORXListValORXBaseUnknown_var _activityListC;
+  // What most activities never set: the rarer inputs, the lists B and C,
+  // the write log and the test hooks and counters. Made at the first write,
+  // so that a plain activity does not carry them.
+  struct Extras {
+    std::array<double, 4> durationVariants{};
+    double auxiliaryTime = 0.0;
+    double auxiliaryValue = 0.0;
+    double timeFactor = 1.0;
+    ORXListValORXBaseUnknown_var activityListB;
+    ORXListValORXBaseUnknown_var activityListC;
+    std::vector<ActivityWriteRecord> writeLog;
+    WriteHook writeHook;
+    int prepareSolveCount = 0;
+    PrepareSolveHook prepareSolveHook;
+    int auxiliaryOperation93Count = 0;
+    int auxiliaryOperation108Count = 0;
+  };
+  // The extras, or their defaults when none were made.
+  const Extras& ReadExtras() const;
+  Extras& EditExtras();
 
-  std::vector<ActivityWriteRecord> _writeLog;
+  std::vector<StoredQuery> _queries;
+  std::unique_ptr<Extras> _extras;
   bool _keepsWriteLog = true;
-  WriteHook _writeHook;
-  int _prepareSolveCount = 0;
-  PrepareSolveHook _prepareSolveHook;
-  int _auxiliaryOperation93Count = 0;
-  int _auxiliaryOperation108Count = 0;
 };

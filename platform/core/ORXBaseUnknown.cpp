@@ -63,7 +63,8 @@ void ORXBaseUnknown::operator delete(void* memory) { ::operator delete(memory); 
 
 void ORXBaseUnknown::KeepExtension(const IID& iid, ORXBaseUnknown* extension) {
   if (extension == nullptr) return;
-  _extensions.push_back({iid.name, extension});
+  if (_extensions == nullptr) _extensions = std::make_unique<std::vector<Extension>>();
+  _extensions->push_back({iid.name, extension});
 }
 
 std::uint32_t ORXBaseUnknown::ReferenceCountForTests() const {
@@ -71,7 +72,8 @@ std::uint32_t ORXBaseUnknown::ReferenceCountForTests() const {
 }
 
 ORXBaseUnknown::~ORXBaseUnknown() {
-  for (Extension& extension : _extensions) {
+  if (_extensions == nullptr) return;
+  for (Extension& extension : *_extensions) {
     extension.object->_component = nullptr;
     delete extension.object;
   }
@@ -83,7 +85,8 @@ void* ORXBaseUnknown::QueryOwnInterface(const IID& iid) {
 }
 
 ORXBaseUnknown* ORXBaseUnknown::FindExtension(const IID& iid) const {
-  for (const Extension& extension : _extensions) {
+  if (_extensions == nullptr) return nullptr;
+  for (const Extension& extension : *_extensions) {
     if (extension.interfaceName == iid.name) return extension.object;
   }
   return nullptr;

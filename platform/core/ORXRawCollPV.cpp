@@ -1,6 +1,7 @@
 #include "ORXRawCollPV.h"
 
 #include <algorithm>
+#include <vector>
 
 ORXRawCollPV::ORXRawCollPV(int initialCapacity) {
   if (initialCapacity > 0) _items.reserve(static_cast<std::size_t>(initialCapacity));
@@ -20,11 +21,15 @@ void ORXRawCollPV::Append(void* value) { _items.push_back(value); }
 
 void ORXRawCollPV::Append(const ORXRawCollPV& other) {
   if (&other == this) {
-    const std::vector<void*> copy = _items;
-    _items.insert(_items.end(), copy.begin(), copy.end());
+    const ORXCompactArray<void*> copy = _items;
+    _items.push_back(copy.data(), copy.size());
     return;
   }
-  _items.insert(_items.end(), other._items.begin(), other._items.end());
+  _items.push_back(other._items.data(), other._items.size());
+}
+
+void ORXRawCollPV::Reserve(int count) {
+  if (count > 0) _items.reserve(static_cast<std::size_t>(count));
 }
 
 void ORXRawCollPV::InsertAt(int position, void* value) {
@@ -32,7 +37,7 @@ void ORXRawCollPV::InsertAt(int position, void* value) {
     _items.push_back(value);
     return;
   }
-  _items.insert(_items.begin() + (position - 1), value);
+  _items.insert(static_cast<std::size_t>(position - 1), value);
 }
 
 int ORXRawCollPV::Locate(const void* value) const {
@@ -42,7 +47,7 @@ int ORXRawCollPV::Locate(const void* value) const {
 
 int ORXRawCollPV::RemovePosition(int position) {
   if (position < 1 || position > Size()) return 0;
-  _items.erase(_items.begin() + (position - 1));
+  _items.erase(static_cast<std::size_t>(position - 1));
   return 1;
 }
 
@@ -71,6 +76,6 @@ void ORXRawCollPV::QuickSort(Compare compare) {
       while (a < middle) buffer[out++] = _items[a++];
       while (b < right) buffer[out++] = _items[b++];
     }
-    _items.swap(buffer);
+    std::copy(buffer.begin(), buffer.end(), _items.begin());
   }
 }

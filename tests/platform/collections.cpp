@@ -93,6 +93,53 @@ TEST_F(RawCollPVTest, AppendingAListAppendsItsContentsEvenWhenItIsItself) {
   EXPECT_EQ(Contents(list), PointersOf({1, 2, 3, 1, 2, 3}));
 }
 
+// Random appends, inserts, removals, clears and copies, checked after each
+// step against a plain vector: positions, sizes, and copies that stay
+// independent of the list they came from while either one grows.
+TEST_F(RawCollPVTest, EditsMatchAPlainVectorThroughGrowthAndCopies) {
+  std::mt19937 generator(2024);
+  ORXRawCollPV list;
+  ORXRawColldouble values;
+  std::vector<void*> expected;
+  std::vector<double> expectedValues;
+  for (int step = 0; step < 3000; ++step) {
+    const auto choice = generator() % 100;
+    void* pointer = Pointer(static_cast<int>(generator() % 10));
+    const int position = 1 + static_cast<int>(generator() % (expected.size() + 1));
+    if (choice < 50) {
+      list.Append(pointer);
+      values.Append(step * 0.5);
+      expected.push_back(pointer);
+      expectedValues.push_back(step * 0.5);
+    } else if (choice < 70) {
+      list.InsertAt(position, pointer);
+      expected.insert(expected.begin() + std::min<std::size_t>(position - 1, expected.size()), pointer);
+    } else if (choice < 95 && !expected.empty()) {
+      const int removed = 1 + static_cast<int>(generator() % expected.size());
+      EXPECT_EQ(list.RemovePosition(removed), 1);
+      expected.erase(expected.begin() + (removed - 1));
+      if (removed <= values.Size()) {
+        values.RemovePosition(removed);
+        expectedValues.erase(expectedValues.begin() + (removed - 1));
+      }
+    } else if (choice < 97) {
+      list.RemoveAll();
+      expected.clear();
+    } else {
+      const ORXRawCollPV copy = list;
+      list.Append(pointer);
+      EXPECT_EQ(Contents(copy), std::vector<void*>(expected.begin(), expected.end()));
+      expected.push_back(pointer);
+    }
+    ASSERT_EQ(Contents(list), expected) << "step " << step;
+    ASSERT_EQ(values.Size(), static_cast<int>(expectedValues.size()));
+  }
+  for (int position = 1; position <= values.Size(); ++position)
+    EXPECT_EQ(values[position], expectedValues[static_cast<std::size_t>(position - 1)]);
+  EXPECT_EQ(values[0], 0.0);
+  EXPECT_EQ(values[values.Size() + 1], 0.0);
+}
+
 // Elements of the sort tests: a key to sort by and the original position.
 struct Keyed {
   double key;

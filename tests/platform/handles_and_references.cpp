@@ -80,7 +80,8 @@ TEST_F(HandleTest, CopiesMovesAndAssignmentsKeepTheCountRight) {
     IGreeting_var assigned;
     assigned = first;
     EXPECT_EQ(_component->ReferenceCountForTests(), 4u);
-    assigned = assigned;
+    IGreeting_var& sameHandle = assigned;  // self-assignment on purpose, through a reference
+    assigned = sameHandle;
     EXPECT_EQ(_component->ReferenceCountForTests(), 4u);
     assigned = std::move(moved);
     EXPECT_EQ(_component->ReferenceCountForTests(), 3u);

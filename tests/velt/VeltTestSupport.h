@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ORXVeltManager.h"
+#include "tests/support/SplitMixRandom.h"
 
 namespace velt_test {
 
@@ -69,29 +70,7 @@ inline std::vector<std::pair<std::string, std::int32_t>> itemsOf(const ORXVeltEr
   return items;
 }
 
-// splitmix64: the same networks on every platform.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::int64_t between(std::int64_t low, std::int64_t high) {
-    return low + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(high - low + 1));
-  }
-  bool oneIn(std::uint64_t count) { return next() % count == 0; }
-  template <typename Item>
-  const Item& pick(const std::vector<Item>& items) {
-    return items[static_cast<std::size_t>(between(0, static_cast<std::int64_t>(items.size()) - 1))];
-  }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SplitMixRandom;
 
 // True when `cycle` lists the same cyclic sequence as `expected`, starting
 // anywhere.
