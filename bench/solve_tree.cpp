@@ -1,7 +1,8 @@
 // Full solves of generated activity trees: nested activities (eight children
 // per parent) with a relation of every kind between neighbouring siblings,
-// some lower bounds and some instants. Reports, per activity, the time of
-// building the unit-solver tree, of linking it, and of each solve pass, and
+// some lower bounds and some instants. Reports, per activity, the time (the
+// thread's CPU time) of building the unit-solver tree, of linking it, and of
+// each solve pass, and
 // the process's peak resident memory so far (sizes run in ascending order,
 // so each row shows the peak up to its size).
 //
@@ -14,14 +15,14 @@
 // `pass_over_repropagate` are the ratios.
 //
 // FourteenTypesAgainstSinglePass runs, on one tree, the driver's solve of
-// all fourteen time types and a single pass of time type 11, and prints the
-// fourteen-type solve next to fourteen times the single pass
-// (`fourteen_over_fourteen_single`, at most 1 when what every type shares is
+// all fourteen time types and fourteen single passes of time type 11, and
+// prints the fourteen-type solve next to the fourteen single passes
+// (`fourteen_over_fourteen_single`, below 1 when what every type shares is
 // done once).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +70,16 @@ ActivityTree GenerateTree(int activityCount) {
   return tree;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The CPU time of this thread: on a shared machine it leaves out the time
+// the thread waits for a core, which a wall clock counts at random.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double SecondsSince(double start) {
+  return ThreadSeconds() - start;
 }
 
 double PeakResidentMebibytes() {
@@ -99,15 +108,15 @@ void SolveTree(benchmark::State& state) {
   for (auto _ : state) {
     auto* root = new VKTUnitTimeSolver(rootActivity);
     auto* service = new VKTTimeSolverService(root, 0);
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     service->BuildSolverTree(root);
     buildSeconds += SecondsSince(start);
-    start = std::chrono::steady_clock::now();
+    start = ThreadSeconds();
     service->LinkSolvers();
     linkSeconds += SecondsSince(start);
     ORXUnicodeString warning;
     for (std::size_t pass = 0; pass < timeTypes.size(); ++pass) {
-      start = std::chrono::steady_clock::now();
+      start = ThreadSeconds();
       solved = service->SolvePass(timeTypes[pass], warning) == S_OK && solved;
       passSeconds[pass] += SecondsSince(start);
     }
@@ -176,17 +185,17 @@ void PassAgainstPropagation(benchmark::State& state) {
   bool solved = true;
   for (auto _ : state) {
     VKTTimeSolverService::PassNetwork network;
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     service->StatePassNetwork(timeType, variant, network);
     stateSeconds += SecondsSince(start);
-    start = std::chrono::steady_clock::now();
+    start = ThreadSeconds();
     solved = service->PropagatePassNetwork(network) && solved;
     propagateSeconds += SecondsSince(start);
-    start = std::chrono::steady_clock::now();
+    start = ThreadSeconds();
     service->ApplyPassResults(network, timeType, variant);
     applySeconds += SecondsSince(start);
     // Outside the pass: the same network propagated once more.
-    start = std::chrono::steady_clock::now();
+    start = ThreadSeconds();
     network.manager->Propagate(1, 0, 0, false);
     repropagateSeconds += SecondsSince(start);
     solverCount = network.solvers.Size();
@@ -218,13 +227,15 @@ void FourteenTypesAgainstSinglePass(benchmark::State& state) {
   bool solved = true;
   for (auto _ : state) {
     ORXUnicodeString warning;
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     service->FullSolve(warning);
     fourteenSeconds += SecondsSince(start);
     solved = warning.IsEmpty() && solved;
-    start = std::chrono::steady_clock::now();
-    solved = service->SolvePass(11, warning) == S_OK && solved;
-    singleSeconds += SecondsSince(start);
+    for (int pass = 0; pass < 14; ++pass) {
+      start = ThreadSeconds();
+      solved = service->SolvePass(11, warning) == S_OK && solved;
+      singleSeconds += SecondsSince(start);
+    }
   }
   const int passes = service->GetLastType() - service->GetFirstType() + 1;
   linked.reset();
@@ -233,9 +244,9 @@ void FourteenTypesAgainstSinglePass(benchmark::State& state) {
 
   const double perActivity = 1e9 / static_cast<double>(state.iterations()) / activityCount;
   state.counters["fourteen_ns"] = fourteenSeconds * perActivity;
-  state.counters["single_ns"] = singleSeconds * perActivity;
-  state.counters["fourteen_singles_ns"] = 14.0 * singleSeconds * perActivity;
-  state.counters["fourteen_over_fourteen_single"] = fourteenSeconds / (14.0 * singleSeconds);
+  state.counters["single_ns"] = singleSeconds * perActivity / 14.0;
+  state.counters["fourteen_singles_ns"] = singleSeconds * perActivity;
+  state.counters["fourteen_over_fourteen_single"] = fourteenSeconds / singleSeconds;
   state.counters["peak_rss_MiB"] = PeakResidentMebibytes();
 }
 

@@ -116,9 +116,10 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
 // With `siblingParent`, only predecessors whose activity has that parent. A
 // delay that does not fit in 64 bits is refused, in the successor's name.
 // A record of kept networks, when given, numbers the relations stated.
+// With `taking`, every relation stated and every delay refused is noted in it.
 void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
                     std::uint64_t mark, VKTUnitTimeSolver& successor, VKTRelationList which,
-                    const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record) {
+                    const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record, PassShape* taking) {
   const ORXUnicodeString& name = successor.Name();
   const VeltVariable to = VeltVariable::Named(name);
   const auto accept = [&](VKTUnitTimeSolver& predecessor) {
@@ -128,12 +129,22 @@ void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
     return siblingParent == nullptr || HasParentActivity(predecessor, *siblingParent);
   };
   const auto scale = [&](double delay, std::int64_t& value) {
-    return service.StateVeltValue(delay, successor, value);
+    if (service.StateVeltValue(delay, successor, value)) return true;
+    if (taking != nullptr) {
+      taking->relations.push_back({0, static_cast<std::int32_t>(taking->refusals.size()), 0, 0, 0, false, false});
+      taking->refusals.push_back({&successor, delay});
+    }
+    return false;
   };
   ForEachRelation(successor, which, accept, scale,
                   [&](VKTUnitTimeSolver& predecessor, unsigned char code, const ORXVeltValueInterval& lag) {
-                    const HRESULT stated = velt_calls::AddTemporalRelation(
-                        manager, VeltVariable::Named(predecessor.Name()), to, code, lag);
+                    const VeltVariable from = VeltVariable::Named(predecessor.Name());
+                    const HRESULT stated = velt_calls::AddTemporalRelation(manager, from, to, code, lag);
+                    if (taking != nullptr) {
+                      if (from.position == 0 || to.position == 0) taking->usable = false;
+                      taking->relations.push_back({from.position, to.position, lag.GetMin().value,
+                                                   lag.GetMax().value, code, lag.HasMin(), lag.HasMax()});
+                    }
                     if (record == nullptr || FAILED(stated)) return;
                     const std::int32_t ordinal = record->NextOrdinal();
                     if (!record->RecordsRelations()) return;
@@ -146,13 +157,13 @@ void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
 // predecessors, delay predecessors, start-start links, end-end links.
 void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service,
                           std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly,
-                          VKTKeptPassNetworks* record) {
+                          VKTKeptPassNetworks* record, PassShape* taking = nullptr) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
     if (!InNetwork(successor, mark)) continue;
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;
     for (VKTRelationList which : VKTRelationListOrder) {
-      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr, record);
+      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr, record, taking);
     }
   }
 }
@@ -271,6 +282,28 @@ void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
                                                     ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
   StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _statementRecord);
+}
+
+// The recorded relations of a pass's solvers, noted in `taking` when given.
+void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                                            PassShape* taking) {
+  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _statementRecord, taking);
+}
+
+// The relations a shape noted, in its order; a delay refused then is refused again.
+void VKTTimeSolverService::StateShapeRelations(ORXVeltManager& manager, const PassShape& shape) {
+  for (const PassShape::Relation& relation : shape.relations) {
+    if (relation.from == 0) {
+      const PassShape::Refusal& refusal = shape.refusals[static_cast<std::size_t>(relation.to)];
+      std::int64_t unused = 0;
+      StateVeltValue(refusal.delay, *refusal.successor, unused);
+      continue;
+    }
+    ORXVeltValueInterval lag;
+    if (relation.hasMin) lag.SetMin(ORXVeltValue(relation.lagMin));
+    if (relation.hasMax) lag.SetMax(ORXVeltValue(relation.lagMax));
+    manager.AddTemporalRelationAt(relation.from, relation.to, relation.code, lag, 1, "");
+  }
 }
 
 // The recorded relations between solvers whose activities share a parent.

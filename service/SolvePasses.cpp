@@ -70,10 +70,9 @@ namespace {
 // a task, or an instant for a leaf shorter than the instant threshold (NaN
 // included). `duration` is asked for a leaf only. True for an instant.
 template <class Duration>
-bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
-                   const ORXRawCollPV* children, Duration duration) {
+bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, bool hasChildren,
+                   Duration duration) {
   solver.SetZeroDuration(0);
-  const bool hasChildren = children != nullptr && children->Size() > 0;
   const bool instant = !hasChildren && !(duration() >= VKTTimeSolverService::InstantThreshold);
   if (instant) {
     velt_calls::DeclareInstant(manager, VeltVariable::At(position));
@@ -93,37 +92,42 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    DeclareSolver(manager, *solver, position, ChildrenOf(*solver), [&] { return solver->GetDuration(timeType); });
+    const ORXRawCollPV* children = ChildrenOf(*solver);
+    DeclareSolver(manager, *solver, position, children != nullptr && children->Size() > 0,
+                  [&] { return solver->GetDuration(timeType); });
   }
 }
 
-// Resets the solver at `position` to start 0.0 and its own duration and
-// declares it, noting in `entry` what the rest of the pass needs of it. The
-// list is breadth first, so the children it holds of each solver follow those
-// of the solvers before it: `nextChild` is where the next ones start.
-void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
-                                                 int timeType, const VKTSolveVariant& variant, PassSolver& entry,
-                                                 std::int32_t& nextChild) {
+// Notes in `entry` what the passes need of the solver whatever the time
+// type. The list is breadth first, so the children it holds of each solver
+// follow those of the solvers before it: `nextChild` is where the next ones
+// start.
+void VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild) {
   entry.solver = &solver;
-  entry.duration = solver.GetDuration(timeType);
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (!activity.IsNull()) {
     entry.lowerBound = activity->GetTimeLowerBound();
     entry.collapsed = !activity->IsExpanded();
   }
   const ORXRawCollPV* children = ChildrenOf(solver);
-  if (children != nullptr) {
-    entry.hasChildList = true;
-    entry.hasChildren = children->Size() > 0;
-    std::int32_t held = 0;
-    for (void* child : *children) held += child != nullptr ? 1 : 0;
-    entry.firstChild = nextChild;
-    entry.childCount = held;
-    nextChild += held;
-  }
-  variant.Reset(solver, timeType, entry.duration);
-  const double duration = entry.duration;
-  entry.instant = DeclareSolver(manager, solver, position, children, [duration] { return duration; });
+  if (children == nullptr) return;
+  entry.hasChildList = true;
+  entry.hasChildren = children->Size() > 0;
+  std::int32_t held = 0;
+  for (void* child : *children) held += child != nullptr ? 1 : 0;
+  entry.firstChild = nextChild;
+  entry.childCount = held;
+  nextChild += held;
+}
+
+// Resets the solver at `position` to start 0.0 and its own duration and
+// declares it, noting its duration and kind in `entry`.
+void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
+                                                 int timeType, const VKTSolveVariant& variant, PassSolver& entry) {
+  const double duration = solver.GetDuration(timeType);
+  entry.duration = duration;
+  variant.Reset(solver, timeType, duration);
+  entry.instant = DeclareSolver(manager, solver, position, entry.hasChildren, [duration] { return duration; });
 }
 
 // The reset of every solver to start 0.0 and its own duration, and its
@@ -138,8 +142,9 @@ void VKTTimeSolverService::ResetAndDeclareSolvers(ORXVeltManager& manager,
   for (int position = 1; position <= count; ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, table[static_cast<std::size_t>(position) - 1],
-                          nextChild);
+    PassSolver& entry = table[static_cast<std::size_t>(position) - 1];
+    NoteSolverShape(*solver, entry, nextChild);
+    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, entry);
   }
   ClipChildRanges(table);
 }
@@ -268,6 +273,12 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
     if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
     return false;
   }
+  // A network that is kept numbers its relations as it states them.
+  PassShape* shape = _statementRecord == nullptr ? _passShape.get() : nullptr;
+  if (shape != nullptr && shape->taken && shape->usable) {
+    StateShapedPassNetwork(timeType, variant, network);
+    return true;
+  }
   ORXVeltManager& manager = *network.manager;
   ORXRawCollPV& solvers = network.solvers;
   PassSolverTable& table = network.table;
@@ -275,6 +286,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   // Every solver is a variable; most carry about one relation.
   const int expected = std::min(_solverTable.Size(), maximum) + 1;
   manager.Reserve(expected, expected);
+  solvers.Reserve(expected);
   table.reserve(static_cast<std::size_t>(expected));
 
   // Only the solvers of this list belong to the network; the constraint
@@ -288,15 +300,49 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
     table.emplace_back();
     if (solver == nullptr) return;
     solver->SetNetworkMark(_currentNetworkMark);
-    ResetAndDeclareSolver(manager, *solver, solvers.Size(), timeType, variant, table.back(), nextChild);
+    NoteSolverShape(*solver, table.back(), nextChild);
+    ResetAndDeclareSolver(manager, *solver, solvers.Size(), timeType, variant, table.back());
   };
   take(_rootSolver);
-  if (_rootSolver != nullptr) NoteLeftOut(VisitBreadthFirst(*_rootSolver, maximum, take), maximum);
+  const int leftOut = _rootSolver != nullptr ? VisitBreadthFirst(*_rootSolver, maximum, take) : 0;
+  NoteLeftOut(leftOut, maximum);
   ClipChildRanges(table);
 
   AddHierarchyConstraints(manager, table);
-  AddPrecedenceConstraints(&manager, &network.solvers);
+  const bool taking = shape != nullptr && !shape->taken;
+  AddPassRelations(manager, solvers, taking ? shape : nullptr);
+  if (taking) {
+    shape->solvers.Append(solvers);
+    shape->table = table;
+    shape->solversLeftOut = leftOut;
+    shape->maximum = maximum;
+    shape->taken = true;
+  }
   return true;
+}
+
+// The same network for another time type: the shape's list in its order,
+// each solver marked, reset and declared, the left-out solvers noted as the
+// walk would, then the hierarchy and the relations as the shape holds them.
+void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant,
+                                                  PassNetwork& network) {
+  const PassShape& shape = *_passShape;
+  ORXVeltManager& manager = *network.manager;
+  const int count = shape.solvers.Size();
+  manager.Reserve(count, count);
+  network.solvers.Reserve(count);
+  network.solvers.Append(shape.solvers);
+  network.table = shape.table;
+  _currentNetworkMark = NextNetworkMark();
+  for (int position = 1; position <= count; ++position) {
+    PassSolver& entry = network.table[static_cast<std::size_t>(position) - 1];
+    if (entry.solver == nullptr) continue;
+    entry.solver->SetNetworkMark(_currentNetworkMark);
+    ResetAndDeclareSolver(manager, *entry.solver, position, timeType, variant, entry);
+  }
+  NoteLeftOut(shape.solversLeftOut, shape.maximum);
+  AddHierarchyConstraints(manager, network.table);
+  StateShapeRelations(manager, shape);
 }
 
 // Propagates the stated network; true when the manager found values.

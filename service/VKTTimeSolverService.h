@@ -20,6 +20,7 @@
 #include "ORXUnicodeString.h"
 #include "ORXVeltManager.h"
 #include "VKTITimedActivity.h"
+#include "propagation/PassShape.h"
 #include "propagation/PassSolverTable.h"
 #include "service/VKTKeptPassNetworks.h"
 
@@ -114,8 +115,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // in `variant`, then declares it, in one walk that fills `table`.
   void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                               const VKTSolveVariant& variant, PassSolverTable& table);
+  // What the table holds of a solver whatever the time type.
+  static void NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild);
   void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
-                             const VKTSolveVariant& variant, PassSolver& entry, std::int32_t& nextChild);
+                             const VKTSolveVariant& variant, PassSolver& entry);
+  // StatePassNetwork over the shape that an earlier pass of the driver's run took.
+  void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   static void ClipChildRanges(PassSolverTable& table);
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
@@ -136,6 +141,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
                                VKTUnitTimeSolver* parent);
   // The same constraints for the whole tree of a pass, from its table.
   void AddHierarchyConstraints(ORXVeltManager& manager, const PassSolverTable& table);
+  // The recorded relations of a pass's solvers, noted in `taking` when given;
+  // and the relations a shape noted, stated again in the same order.
+  void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);
+  void StateShapeRelations(ORXVeltManager& manager, const PassShape& shape);
   void AddPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
   void AddSiblingPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
 
@@ -242,4 +251,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   VKTKeptPassNetworks* _statementRecord = nullptr;
   // The relations the hierarchy of the network being stated gave.
   std::int32_t _hierarchyRelations = 0;
+  // While the driver runs: what its passes share, once the first took it.
+  std::unique_ptr<PassShape> _passShape;
 };

@@ -425,3 +425,46 @@ TEST(SolvePassToResults, FailedPassAddsNothingToTheTable) {
   EXPECT_EQ(results.Size(), 0);
   EXPECT_EQ(world.Tree()["B"]->LastWritten(ActivityWriteOperation::SetCustomizedDuration, 3, 1), 1.0);
 }
+
+// The driver's passes share what does not depend on the time type; each
+// activity still receives exactly the writes of the same passes run one by
+// one, with the same warning and trace: durations that make B an instant in
+// some time types only, a collapsed activity spread in every pass, a lower
+// bound, and relations of every kind.
+TEST(FullSolve, WritesWhatTheSamePassesOneByOneWrite) {
+  const auto build = [] {
+    return ActivityTreeBuilder("Project")
+        .Child("A", 2.0).Child("B").Child("P", 0.0).Child("P1", 1.5, "P").Child("P2", 2.5, "P")
+        .Child("C", 6.0).Collapsed("C").Child("c1", 2.0, "C").Child("c2", 3.0, "C")
+        .Durations("B", 0.0, 3.0, 0.0)
+        .LowerBound("P1", 4.0)
+        .Precedence("A", "B").StartStart("B", "P", 1.0, 0).EndEnd("P1", "P2", 0.5, 1)
+        .DelayPrecedence("A", "C", 0.25, 0).Precedence("c1", "c2")
+        .Build();
+  };
+  SolveWorld driven(build());
+  SolveWorld oneByOne(build());
+  for (SolveWorld* world : {&driven, &oneByOne}) world->Service().LinkSolvers();
+
+  TraceCapture drivenTrace;
+  ORXUnicodeString drivenWarning("before");
+  driven.Service().FullSolve(drivenWarning);
+  const std::vector<std::string> drivenLines = drivenTrace.lines;
+
+  TraceCapture oneByOneTrace;
+  ORXUnicodeString oneByOneWarning;
+  VKTTimeSolverService& service = oneByOne.Service();
+  service.SetupPassRange();
+  ASSERT_EQ(service.GetLastType() - service.GetFirstType() + 1, 14);
+  for (int timeType = service.GetFirstType(); timeType <= service.GetLastType(); ++timeType) {
+    ASSERT_EQ(service.SolvePass(timeType, oneByOneWarning), S_OK) << timeType;
+  }
+
+  EXPECT_EQ(drivenWarning.Text(), oneByOneWarning.Text());
+  EXPECT_EQ(drivenLines, oneByOneTrace.lines);
+  for (const char* name : {"Project", "A", "B", "P", "P1", "P2", "C", "c1", "c2"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(driven.Tree()[name]->WriteLog().empty());
+    EXPECT_EQ(driven.Tree()[name]->WriteLog(), oneByOne.Tree()[name]->WriteLog());
+  }
+}
