@@ -104,6 +104,12 @@ TEST(ReportWriters, NumbersAtTheResolutionOrExact) {
       {-1e-9, "0", "-1e-09"},
       {922337203685.4775807, "922337203685.4775391", "922337203685.4775"},
       {1e300, "1e+300", "1e+300"},
+      // An exact tie at the eighth decimal goes to the even digit, as printf rounds.
+      {0.00390625, "0.0039062", "0.00390625"},
+      {5e-324, "0", "5e-324"},
+      {999999999999999.9, "999999999999999.875", "999999999999999.9"},
+      {1e15, "1e+15", "1e+15"},
+      {1e21, "1e+21", "1e+21"},
   };
   for (const Case& number : cases) {
     EXPECT_EQ(NumberText(number.value, NumberForm::Resolution), number.resolution) << number.exact;

@@ -132,12 +132,13 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
   if (!CheckOutputPaths(options, error)) return InputError(error, messages);
 
-  const TeardownAtEnd<ModelDescription> model(std::make_unique<ModelDescription>(), teardown);
+  // The run frees the model once its activities are built.
+  auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
 
   const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
-  if (!RunSchedule(*model, options, options.trace ? &messages : nullptr, *report, error, teardown)) {
+  if (!RunSchedule(std::move(model), options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);

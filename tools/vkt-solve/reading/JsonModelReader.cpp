@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ActivityIdIndex.h"
 #include "ModelChecks.h"
 
 namespace {
@@ -844,15 +844,14 @@ bool ModelEventReader::Finish(std::string& error) {
 
   // Ids in pre-order up to the first other fault, which a duplicate id before
   // it, or in the same activity when it ranks after the id, outranks.
-  std::unordered_map<std::string_view, std::size_t> indexById;
-  indexById.reserve(_model.activities.size());
+  ActivityIdIndex indexById(_model.activities);
   for (std::size_t index = 0; index < _model.activities.size(); ++index) {
     if (_best && (index > _bestIndex || (index == _bestIndex && !_bestAfterId))) break;
-    const std::string& id = _model.activities[index].id;
-    const auto [known, inserted] = indexById.emplace(id, index);
-    if (!inserted) {
+    const std::size_t known = indexById.Add(index);
+    if (known != ActivityIdIndex::absent) {
       return Fault(ActivityPath(index) + "/id",
-                   "duplicate id \"" + id + "\" (first at " + ActivityPath(known->second) + "/id)", error);
+                   "duplicate id \"" + _model.activities[index].id + "\" (first at " + ActivityPath(known) + "/id)",
+                   error);
     }
   }
   if (_best) return Fault(ActivityPath(_bestIndex) + _bestFault.suffix, _bestFault.text, error);
@@ -861,8 +860,8 @@ bool ModelEventReader::Finish(std::string& error) {
   // the earliest owner is reported.
   const PendingRelation* unknown = nullptr;
   for (const PendingRelation& relation : _relations) {
-    const auto found = indexById.find(relation.id);
-    if (found == indexById.end()) {
+    const std::size_t found = indexById.Find(relation.id);
+    if (found == ActivityIdIndex::absent) {
       if (unknown == nullptr || relation.owner < unknown->owner) unknown = &relation;
       continue;
     }
@@ -876,7 +875,7 @@ bool ModelEventReader::Finish(std::string& error) {
       family = queryFamilyNames[QueryFamilyIndex(rank / 10)].family;
       variant = rank % 10;
     }
-    QueryFor(relation.owner, family, variant).entries.push_back({found->second, relation.delay, relation.mode});
+    QueryFor(relation.owner, family, variant).entries.push_back({found, relation.delay, relation.mode});
   }
   if (unknown != nullptr) {
     return Fault(ActivityPath(unknown->owner) + RelationPath(*unknown),

@@ -33,7 +33,18 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     error = path + ": cannot read the model: " + std::strerror(errno);
     return false;
   }
-  text = ReadAll(file);
+  // A file of known size is read in one piece; whatever follows (a file
+  // still growing, or one whose size the system does not tell) in pieces.
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (size > 0 && file) {
+    text.resize(static_cast<std::size_t>(size));
+    file.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(file.gcount()));
+  }
+  file.clear(file.rdstate() & std::ios::badbit);
+  if (!file.bad()) text += ReadAll(file);
   if (file.bad()) {
     error = path + ": cannot read the model";
     return false;

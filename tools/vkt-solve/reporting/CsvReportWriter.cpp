@@ -1,46 +1,94 @@
 #include "ControlEscapes.h"
-#include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
 namespace {
 
-// A field with its control characters escaped (line breaks too, so that a
-// record stays on one line), quoted when it holds a comma or a quote.
-std::string Field(const std::string& raw) {
-  const std::string text = EscapeControlCharacters(raw);
-  if (text.find_first_of(",\"") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char character : text) {
-    if (character == '"') quoted += '"';
-    quoted += character;
+// Whether `raw` goes into a field as it is: printable ASCII without a comma
+// or a quote, which neither escaping nor quoting would change.
+bool IsPlainField(const std::string& raw) {
+  for (const char character : raw) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte < 0x20 || byte >= 0x7F || byte == ',' || byte == '"') return false;
   }
-  return quoted + "\"";
+  return true;
+}
+
+// Appends a field with its control characters escaped (line breaks too, so
+// that a record stays on one line), quoted when it holds a comma or a quote.
+void AppendField(std::string& text, const std::string& raw) {
+  if (IsPlainField(raw)) {
+    text += raw;
+    return;
+  }
+  const std::string escaped = EscapeControlCharacters(raw);
+  if (escaped.find_first_of(",\"") == std::string::npos) {
+    text += escaped;
+    return;
+  }
+  text += '"';
+  for (const char character : escaped) {
+    if (character == '"') text += '"';
+    text += character;
+  }
+  text += '"';
+}
+
+// Appends the float columns of one row; all empty when the row has none.
+void AppendFloatColumns(std::string& text, const ReportTimes& times) {
+  if (!times.slack) {
+    text += ",,,,,";
+    return;
+  }
+  const ReportFloat& slack = *times.slack;
+  for (const std::optional<double> figure :
+       {std::optional<double>(slack.lateStart), std::optional<double>(slack.lateEnd),
+        std::optional<double>(slack.totalFloat), slack.freeFloat}) {
+    text += ',';
+    AppendNumberTextOr(text, figure, "", NumberForm::Resolution);
+  }
+  text += slack.critical ? ",true" : ",false";
+}
+
+// A generous guess of the text's length, so that it is allocated once.
+std::size_t EstimatedLength(const ScheduleReport& report) {
+  std::size_t rowLength = 48;
+  if (report.calendar) rowLength += 48;
+  if (report.floatColumns) rowLength += 96;
+  std::size_t namesLength = 0;
+  for (const ReportActivity& activity : report.activities) namesLength += activity.id.size() + activity.name.size();
+  return 128 + report.timeTypes.size() * (namesLength + report.activities.size() * rowLength);
 }
 
 }  // namespace
 
 std::string WriteScheduleCsv(const ScheduleReport& report) {
-  std::string text = "time_type,id,name,start,end";
+  std::string text;
+  text.reserve(EstimatedLength(report));
+  text += "time_type,id,name,start,end";
   if (report.calendar) text += ",start_date,end_date";
   text += report.floatColumns ? ",late_start,late_end,total_float,free_float,critical\n" : "\n";
   for (const ReportTimeType& solved : report.timeTypes) {
-    const std::string timeType = std::to_string(solved.timeType);
+    const std::string timeType = std::to_string(solved.timeType) + ",";
     for (std::size_t row = 0; row < report.activities.size(); ++row) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
-      text += timeType + "," + Field(activity.id) + "," + Field(activity.name) + "," +
-              NumberTextOr(times.start, "", NumberForm::Resolution) + "," + NumberTextOr(times.end, "", NumberForm::Resolution);
+      text += timeType;
+      AppendField(text, activity.id);
+      text += ',';
+      AppendField(text, activity.name);
+      text += ',';
+      AppendNumberTextOr(text, times.start, "", NumberForm::Resolution);
+      text += ',';
+      AppendNumberTextOr(text, times.end, "", NumberForm::Resolution);
       if (report.calendar) {
-        text += "," + report.calendar->DateTextOr(times.start, "") + "," +
-                report.calendar->DateTextOr(times.end, "");
+        text += ',';
+        text += report.calendar->DateTextOr(times.start, "");
+        text += ',';
+        text += report.calendar->DateTextOr(times.end, "");
       }
-      if (report.floatColumns) {
-        const FloatTexts slack = FloatTextsOf(times, "", "true", "false", NumberForm::Resolution);
-        text += "," + slack.lateStart + "," + slack.lateEnd + "," + slack.totalFloat + "," +
-                slack.freeFloat + "," + slack.critical;
-      }
-      text += "\n";
+      if (report.floatColumns) AppendFloatColumns(text, times);
+      text += '\n';
     }
   }
   return text;

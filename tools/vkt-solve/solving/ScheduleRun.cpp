@@ -50,11 +50,12 @@ class UnitSolverLimit {
   ~UnitSolverLimit() { ORXSysPreferenceRepository::DeletePreferenceRepository(solverPreferences); }
 };
 
-}  // namespace
-
-bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
-                 ModelTeardown teardown) {
+// The run; `releaseModel` is called as soon as the activities and the tree
+// that copy the model are built, before the solve needs its memory.
+template <typename ReleaseModel>
+bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, std::ostream* traceEcho,
+                   ScheduleReport& report, std::string& error, ModelTeardown teardown,
+                   const ReleaseModel& releaseModel) {
   std::vector<WhatIfEdit> edits = options.edits;
   if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
@@ -65,6 +66,7 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
       std::make_unique<const ModelActivities>(model), teardown);
   const TeardownAtEnd<ScheduleTree> tree(std::make_unique<ScheduleTree>(model, *activities),
                                          teardown);
+  releaseModel();
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
@@ -78,4 +80,19 @@ bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
     ClearTimesLeftOut(report, static_cast<std::size_t>(*options.maxActivities));
   }
   return true;
+}
+
+}  // namespace
+
+bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
+                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
+                 ModelTeardown teardown) {
+  return RunScheduleOf(model, options, traceEcho, report, error, teardown, [] {});
+}
+
+bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options,
+                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
+                 ModelTeardown teardown) {
+  const ModelDescription& kept = *model;
+  return RunScheduleOf(kept, options, traceEcho, report, error, teardown, [&model] { model.reset(); });
 }

@@ -2,6 +2,7 @@
 // the activities, the solve and the report.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -16,5 +17,10 @@
 // `error` set when an edit is refused; nothing is solved then. With
 // ModelTeardown::AtProcessExit the activities stay until the process ends.
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
+                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
+                 ModelTeardown teardown = ModelTeardown::Free);
+// The same run that takes the model and frees it once the activities are
+// built, so that its memory serves the solve.
+bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options,
                  std::ostream* traceEcho, ScheduleReport& report, std::string& error,
                  ModelTeardown teardown = ModelTeardown::Free);

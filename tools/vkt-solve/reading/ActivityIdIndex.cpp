@@ -1,0 +1,34 @@
+#include "ActivityIdIndex.h"
+
+#include <functional>
+
+// At most half the slots are used, so that probe runs stay short.
+ActivityIdIndex::ActivityIdIndex(const std::vector<ModelActivity>& activities) : _activities(activities) {
+  std::size_t slotCount = 16;
+  while (slotCount < 2 * activities.size()) slotCount *= 2;
+  _slots.resize(slotCount);
+  _mask = slotCount - 1;
+}
+
+std::size_t ActivityIdIndex::SlotOf(std::string_view id, std::size_t hash) const {
+  for (std::size_t slot = hash & _mask;; slot = (slot + 1) & _mask) {
+    const Slot& candidate = _slots[slot];
+    if (candidate.entry == 0) return slot;
+    if (candidate.hash == hash && _activities[candidate.entry - 1].id == id) return slot;
+  }
+}
+
+std::size_t ActivityIdIndex::Add(std::size_t index) {
+  const std::string_view id = _activities[index].id;
+  const std::size_t hash = std::hash<std::string_view>()(id);
+  Slot& slot = _slots[SlotOf(id, hash)];
+  if (slot.entry != 0) return slot.entry - 1;
+  slot = {hash, index + 1};
+  return absent;
+}
+
+std::size_t ActivityIdIndex::Find(std::string_view id) const {
+  const std::size_t hash = std::hash<std::string_view>()(id);
+  const Slot& slot = _slots[SlotOf(id, hash)];
+  return slot.entry == 0 ? absent : slot.entry - 1;
+}

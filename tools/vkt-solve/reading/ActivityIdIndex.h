@@ -1,0 +1,39 @@
+// The positions of a model's activities by id, in one flat table sized up
+// front: no node per id, and a lookup reads one slot and the activity whose
+// id it compares.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "ModelDescription.h"
+
+class ActivityIdIndex {
+ public:
+  static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+
+  // An empty index with room for every one of `activities`, whose ids it
+  // reads while it is used and which must not move meanwhile.
+  explicit ActivityIdIndex(const std::vector<ModelActivity>& activities);
+
+  // Adds the id of activity `index`; answers the activity that has the same
+  // id already, or `absent` when the id is new.
+  std::size_t Add(std::size_t index);
+  // The activity that has `id`, or `absent`.
+  std::size_t Find(std::string_view id) const;
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    // The activity's position plus one; 0 in an empty slot.
+    std::size_t entry = 0;
+  };
+
+  // The slot that holds `id`, or the empty slot where it would go.
+  std::size_t SlotOf(std::string_view id, std::size_t hash) const;
+
+  const std::vector<ModelActivity>& _activities;
+  std::vector<Slot> _slots;
+  std::size_t _mask = 0;
+};
