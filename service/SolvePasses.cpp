@@ -386,7 +386,8 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
   }
 }
 
-// Aligns the tree on its children's starts, then spreads the collapsed solvers of the list.
+// After the read-back: aligns parents on their children and spreads the
+// collapsed activities.
 void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeType,
                                           const VKTSolveVariant& variant) {
   AlignStart(_rootSolver, timeType, variant);
