@@ -17,6 +17,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
+#include "service/SolverListPrefetch.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -392,6 +393,7 @@ void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeT
                                           const VKTSolveVariant& variant) {
   AlignStart(_rootSolver, timeType, variant);
   for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
     SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
   }
 }
