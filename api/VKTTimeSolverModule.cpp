@@ -32,6 +32,7 @@ struct ModuleState {
   ORXUnicodeString infiniteLoopWarning;
   ORXUnicodeString unsolvableDelayModeWarning;
   ORXUnicodeString valueOutOfRangeWarning;
+  ORXUnicodeString timesOutOfRangeWarning;
   ORXUnicodeString solversLeftOutWarning;
 };
 
@@ -71,6 +72,7 @@ void Load(ModuleState& state) {
   state.infiniteLoopWarning = ReadWarningText("InfiniteLoopWarningMsg");
   state.unsolvableDelayModeWarning = ReadWarningText("UnsolvableDelayModeWarningMsg");
   state.valueOutOfRangeWarning = ReadWarningText("ValueOutOfRangeWarningMsg");
+  state.timesOutOfRangeWarning = ReadWarningText("TimesOutOfRangeWarningMsg");
   state.solversLeftOutWarning = ReadWarningText("SolversLeftOutWarningMsg");
   state.loaded = true;
 }
@@ -102,6 +104,7 @@ void VKTTimeSolverModuleUnload() {
   state.startedUp = true;
   if (!state.loaded) return;
   state.solversLeftOutWarning = ORXUnicodeString();
+  state.timesOutOfRangeWarning = ORXUnicodeString();
   state.valueOutOfRangeWarning = ORXUnicodeString();
   state.unsolvableDelayModeWarning = ORXUnicodeString();
   state.infiniteLoopWarning = ORXUnicodeString();
@@ -153,6 +156,12 @@ const ORXUnicodeString& VKTUnsolvableDelayModeWarningText() {
 const ORXUnicodeString& VKTValueOutOfRangeWarningText() {
   VKTTimeSolverModuleEnsureLoaded();
   return State().valueOutOfRangeWarning;
+}
+
+// The text of computed times that leave the range of the network.
+const ORXUnicodeString& VKTTimesOutOfRangeWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().timesOutOfRangeWarning;
 }
 
 // The text of unit solvers left out by the limit of their number.

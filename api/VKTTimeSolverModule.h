@@ -37,6 +37,8 @@ const ORXUnicodeString& VKTInfiniteLoopWarningText();
 const ORXUnicodeString& VKTUnsolvableDelayModeWarningText();
 // The text of a value too large for the network, read at load like the two others.
 const ORXUnicodeString& VKTValueOutOfRangeWarningText();
+// The text of computed times that leave the range of the network.
+const ORXUnicodeString& VKTTimesOutOfRangeWarningText();
 // The text of unit solvers left out of a solve by the limit of their number.
 const ORXUnicodeString& VKTSolversLeftOutWarningText();
 

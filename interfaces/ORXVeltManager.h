@@ -73,6 +73,10 @@ inline constexpr unsigned char ORXVeltEndToEnd = 7;
 inline constexpr const char* ORXVeltIncoherentMessage =
     "Incoherent temporal task inference! S + L != E";
 
+// The message of the record when a value carried along a chain of points
+// leaves the range of 64-bit times.
+inline constexpr const char* ORXVeltTimeOutOfRangeMessage = "Time out of range";
+
 // The decimal text of a position ("12" for 12), as a variable's name.
 struct ORXVeltPositionName {
   explicit ORXVeltPositionName(int position) {

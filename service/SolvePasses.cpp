@@ -425,6 +425,10 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
   if (errors.empty()) return;
   const ORXVeltError& first = errors.front();
 
+  if (first.message == ORXVeltTimeOutOfRangeMessage) {
+    ReportTimesOutOfRange(first, solvers, warning);
+    return;
+  }
   if (first.message != ORXVeltIncoherentMessage) {
     const std::string line = LoopTraceLine(first, solvers);
     if (!line.empty()) VKTTrace(line.c_str());
@@ -444,6 +448,33 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
       text += ORXUnicodeString(ActivityName(*named));
     }
   }
+  warning = text;
+}
+
+// A sum that leaves the range of times is no loop: the warning says so and
+// names the activity at the end of the chain that carried it there, and the
+// trace line lists the chain's activities.
+void VKTTimeSolverService::ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers,
+                                                 ORXUnicodeString& warning) {
+  _passRefusedValue = true;
+  std::vector<VKTUnitTimeSolver*> chain;
+  for (const ORXVeltErrorItem& item : error.items) {
+    VKTUnitTimeSolver* solver = SolverNamedBy(item, solvers);
+    if (solver != nullptr && (chain.empty() || chain.back() != solver)) chain.push_back(solver);
+  }
+  ORXUnicodeString text = VKTTimesOutOfRangeWarningText();
+  if (chain.empty()) {
+    warning = text;
+    return;
+  }
+  std::string line = "Times out of range along activities: ";
+  for (std::size_t index = 0; index < chain.size(); ++index) {
+    if (index > 0) line += " -> ";
+    line += ActivityName(*chain[index]);
+  }
+  VKTTrace(line.c_str());
+  text += ORXUnicodeString("\n");
+  text += ORXUnicodeString(ActivityName(*chain.back()));
   warning = text;
 }
 

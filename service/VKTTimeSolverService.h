@@ -111,6 +111,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void NoteLeftOut(int leftOut, int maximum);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
+  void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
@@ -237,7 +238,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool _passRangeSet = false;
   // True when the pass that ran last reported an unsolvable delay mode.
   bool _passReportedDelayMode = false;
-  // True when the pass that ran last failed on a value it could not state.
+  // True when the pass that ran last failed on a value it could not state
+  // or whose times left the range; its warning then says so.
   bool _passRefusedValue = false;
   // The unit solvers that the walks of the current pass left out.
   int _solversLeftOut = 0;

@@ -27,7 +27,7 @@ void VeltErrorReport::rangeExceeded(const Path& chain) {
 }
 
 void VeltErrorReport::timeOutOfRange(const Path& chain) {
-  pathRecord(VeltFailureCode::TimeOutOfRange, "Time out of range", chain);
+  pathRecord(VeltFailureCode::TimeOutOfRange, ORXVeltTimeOutOfRangeMessage, chain);
 }
 
 void VeltErrorReport::outOfMemory() {

@@ -75,7 +75,8 @@ TEST(Module, AnExplicitUnloadLastsUntilTheNextLoad) {
 // search path reads it from the source tree.
 TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
   const char* const keys[] = {"InfiniteLoopWarningMsg", "UnsolvableDelayModeWarningMsg",
-                              "ValueOutOfRangeWarningMsg", "SolversLeftOutWarningMsg"};
+                              "ValueOutOfRangeWarningMsg", "TimesOutOfRangeWarningMsg",
+                              "SolversLeftOutWarningMsg"};
   std::map<std::string, std::string> shipped;
   for (const char* key : keys) {
     shipped[key] = ORXMsgCatalog::BuildMessage("VKTTimeSolverService", key).Text();
@@ -94,6 +95,7 @@ TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
       EXPECT_EQ(VKTUnsolvableDelayModeWarningText().Text(),
                 directory == &withFile ? "Delay." : shipped["UnsolvableDelayModeWarningMsg"]);
       EXPECT_EQ(VKTValueOutOfRangeWarningText().Text(), shipped["ValueOutOfRangeWarningMsg"]);
+      EXPECT_EQ(VKTTimesOutOfRangeWarningText().Text(), shipped["TimesOutOfRangeWarningMsg"]);
       EXPECT_EQ(VKTSolversLeftOutWarningText().Text(), shipped["SolversLeftOutWarningMsg"]);
 
       ActivityTree loop = ActivityTreeBuilder("Project")

@@ -67,6 +67,19 @@ TEST(LargeModel, AValueBeyondTheRangeIsAWarningThatNamesIt) {
   EXPECT_NE(run.messages.find("\nC\n930000000000\n"), std::string::npos) << run.messages;
 }
 
+// Each duration fits (9e11 units are 9e18 Velt units, below 2^63 - 1), but
+// B ends at 1.8e12, which does not: a range failure, not a loop.
+TEST(LargeModel, TimesThatAddUpBeyondTheRangeAreNoLoop) {
+  ScratchDirectory scratch;
+  const ToolRun run = RunTool({"--format", "csv", scratch.File("sum.json", R"({"root": {"id": "P", "children": [
+    {"id": "A", "duration": 900000000000},
+    {"id": "B", "duration": 900000000000, "predecessors": ["A"]}]}})")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.messages.find("leave the range that the solver holds"), std::string::npos) << run.messages;
+  EXPECT_NE(run.messages.find("follows on the next line.\nB\n"), std::string::npos) << run.messages;
+  EXPECT_EQ(run.messages.find("loop"), std::string::npos) << run.messages;
+}
+
 // A chain of `count` activities of duration 1, each after the one before:
 // by definition activity i runs from i - 1 to i and the root ends at count.
 std::string ChainModel(int count) {

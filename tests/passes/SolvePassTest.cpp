@@ -186,6 +186,36 @@ TEST(SolvePass, ValuesBeyondTheRangeFailTheSolveAndAreNamed) {
   EXPECT_FALSE(VKTValueOutOfRangeWarningText().Text().empty());
 }
 
+// Both durations fit the network, but B's end (1.8e12 units, 1.8e19 Velt
+// units) does not: the pass fails with the range text, naming B, and the
+// driver keeps it instead of the endless-loop text.
+TEST(SolvePass, TimesThatAddUpBeyondTheRangeFailWithTheRangeText) {
+  for (const bool toResults : {false, true}) {
+    SCOPED_TRACE(toResults ? "results" : "model");
+    SolveWorld world(ActivityTreeBuilder("Project")
+                         .Child("A", 9e11).Child("B", 9e11)
+                         .Precedence("A", "B")
+                         .Build());
+    world.Service().LinkSolvers();
+    TraceCapture trace;
+    ORXHashObject results(16);
+    ORXUnicodeString warning("before");
+    if (toResults) {
+      world.Service().FullSolve(TimeType, results, warning);
+    } else {
+      world.Service().FullSolve(warning);
+    }
+    ASSERT_FALSE(VKTTimesOutOfRangeWarningText().Text().empty());
+    EXPECT_EQ(warning.Text(), VKTTimesOutOfRangeWarningText().Text() + "\nB");
+    EXPECT_TRUE(world.Service().GetPassRefusedValue());
+    EXPECT_TRUE(trace.LinesStartingWith("Endless loop").empty());
+    const std::vector<std::string> chain = trace.LinesStartingWith("Times out of range along activities: ");
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain[0].substr(chain[0].size() - 6), "A -> B") << chain[0];
+    ReleaseResults(results);
+  }
+}
+
 // Inside a collapsed activity the value fails only the local solve that
 // orders the children; the pass solves and spreads, and the warning says
 // which value was not held.
@@ -201,16 +231,6 @@ TEST(SolvePass, AValueBeyondTheRangeInACollapsedActivityIsAWarning) {
   EXPECT_EQ(warning.Text(), VKTValueOutOfRangeWarningText().Text() + "\nc1\n930000000000");
   EXPECT_EQ(world.Solver("C")->GetStartTime(TimeType), 1.0);
   EXPECT_EQ(world.Solver("C")->GetEndTime(TimeType), 11.0);
-}
-
-// Values that fit, whose sum does not, fail in the propagation.
-TEST(SolvePass, SumsBeyondTheRangeFail) {
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 9e11).Child("B", 9e11).Precedence("A", "B")
-                       .Build());
-  ORXUnicodeString warning;
-  EXPECT_EQ(SolveOnce(world, warning), E_FAIL);
-  EXPECT_FALSE(world.Service().GetPassRefusedValue());
 }
 
 TEST(SolvePass, LoneRootOfNoDurationIsOneInstant) {
