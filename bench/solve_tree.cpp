@@ -21,7 +21,10 @@
 // done once).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -80,6 +83,18 @@ double ThreadSeconds() {
 
 double SecondsSince(double start) {
   return ThreadSeconds() - start;
+}
+
+// The process's resident memory now, from /proc/self/statm; 0 where it cannot be read.
+double ResidentMebibytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0.0;
+  long size = 0;
+  long resident = 0;
+  const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
+  std::fclose(statm);
+  if (read != 2) return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double PeakResidentMebibytes() {
@@ -186,15 +201,19 @@ void PassAgainstPropagation(benchmark::State& state) {
   double repropagateSeconds = 0.0;
   double applySeconds = 0.0;
   double solverCount = 0.0;
+  double networkMebibytes = 0.0;
   bool solved = true;
   for (auto _ : state) {
     VKTTimeSolverService::PassNetwork network;
+    const double residentBefore = ResidentMebibytes();
     double start = ThreadSeconds();
     service->StatePassNetwork(timeType, variant, network);
     stateSeconds += SecondsSince(start);
     start = ThreadSeconds();
     solved = service->PropagatePassNetwork(network) && solved;
     propagateSeconds += SecondsSince(start);
+    // The first pass shows it; later ones reuse the memory the earlier freed.
+    networkMebibytes = std::max(networkMebibytes, ResidentMebibytes() - residentBefore);
     start = ThreadSeconds();
     service->ApplyPassResults(network, timeType, variant);
     applySeconds += SecondsSince(start);
@@ -217,6 +236,9 @@ void PassAgainstPropagation(benchmark::State& state) {
   state.counters["repropagate_ns"] = repropagateSeconds * perSolver;
   state.counters["pass_over_propagate"] = passSeconds / propagateSeconds;
   state.counters["pass_over_repropagate"] = passSeconds / repropagateSeconds;
+  // What the stated and propagated network (manager, list and table) adds to
+  // the resident memory, per unit solver.
+  state.counters["network_bytes"] = networkMebibytes * 1024.0 * 1024.0 / solverCount;
   state.counters["peak_rss_MiB"] = PeakResidentMebibytes();
 }
 
@@ -256,9 +278,11 @@ void FourteenTypesAgainstSinglePass(benchmark::State& state) {
 
 }  // namespace
 
+// Three iterations: one of them takes seconds, and one alone is noisy.
 BENCHMARK(FourteenTypesAgainstSinglePass)
     ->ArgName("activities")
     ->Arg(100000)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(PassAgainstPropagation)

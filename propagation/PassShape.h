@@ -39,6 +39,8 @@ struct PassShape {
   int maximum = 0;
   // Set once the first pass has filled it.
   bool taken = false;
+  // While a pass holds the table.
+  bool tableLent = false;
   // False when a relation named a variable other than by its position.
   bool usable = true;
 };

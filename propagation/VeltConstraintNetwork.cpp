@@ -8,6 +8,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VeltVariable.h"
+#include "service/SolverListPrefetch.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -159,6 +160,7 @@ void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service
                           std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly,
                           VKTKeptPassNetworks* record, PassShape* taking = nullptr) {
   for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
     auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
     if (!InNetwork(successor, mark)) continue;
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;

@@ -237,6 +237,17 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   _passReportedDelayMode = false;
   _passRefusedValue = false;
   PassNetwork network;
+  // A table lent by the run's shape goes back to it when the pass ends.
+  struct TableReturn {
+    PassNetwork& network;
+    PassShape* shape;
+    ~TableReturn() {
+      if (shape != nullptr && shape->tableLent) {
+        shape->table.swap(network.table);
+        shape->tableLent = false;
+      }
+    }
+  } tableReturn{network, _passShape.get()};
   if (!StatePassNetwork(timeType, variant, network)) return S_OK;
   // A value that does not fit in the network fails the pass before any
   // propagation, as a failed one: the reset is what the activities keep.
@@ -321,7 +332,8 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   AddPassRelations(manager, solvers, taking ? shape : nullptr);
   if (taking) {
     shape->solvers.Append(solvers);
-    shape->table = table;
+    // The table goes to the shape when the pass ends.
+    shape->tableLent = true;
     shape->solversLeftOut = leftOut;
     shape->maximum = maximum;
     shape->taken = true;
@@ -334,15 +346,18 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
 // walk would, then the hierarchy and the relations as the shape holds them.
 void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant,
                                                   PassNetwork& network) {
-  const PassShape& shape = *_passShape;
+  PassShape& shape = *_passShape;
   ORXVeltManager& manager = *network.manager;
   const int count = shape.solvers.Size();
   manager.Reserve(count, count);
   network.solvers.Reserve(count);
   network.solvers.Append(shape.solvers);
-  network.table = shape.table;
+  // Each pass writes its own durations and instant flags over the last ones.
+  network.table.swap(shape.table);
+  shape.tableLent = true;
   _currentNetworkMark = NextNetworkMark();
   for (int position = 1; position <= count; ++position) {
+    PrefetchAhead(network.solvers, position);
     PassSolver& entry = network.table[static_cast<std::size_t>(position) - 1];
     if (entry.solver == nullptr) continue;
     entry.solver->SetNetworkMark(_currentNetworkMark);
@@ -378,6 +393,7 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
     return;
   }
   for (std::size_t index = 0; index < table.size(); ++index) {
+    PrefetchAhead(network.solvers, static_cast<int>(index) + 1);
     const PassSolver& entry = table[index];
     if (entry.solver == nullptr) continue;
     std::int64_t start = 0;
