@@ -1,9 +1,10 @@
 // Full solves of generated activity trees: nested activities (eight children
 // per parent) with a relation of every kind between neighbouring siblings,
 // some lower bounds and some instants. Reports, per activity, the time of
-// building the unit-solver tree, of linking it, and of each solve pass, and
-// the process's peak resident memory so far (sizes run in ascending order,
-// so each row shows the peak up to its size).
+// building the unit-solver tree, of linking it, of each solve pass and of
+// releasing the service and the tree, and the process's peak resident memory
+// so far (sizes run in ascending order, so each row shows the peak up to its
+// size).
 //
 // PassAgainstPropagation runs one pass of time type 11 in its three stages
 // and prints, per unit solver of the pass's network, the whole pass next to
@@ -87,6 +88,7 @@ void SolveTree(benchmark::State& state) {
 
   double buildSeconds = 0.0;
   double linkSeconds = 0.0;
+  double releaseSeconds = 0.0;
   std::vector<double> passSeconds(timeTypes.size(), 0.0);
   bool solved = true;
   for (auto _ : state) {
@@ -104,14 +106,17 @@ void SolveTree(benchmark::State& state) {
       solved = service->SolvePass(timeTypes[pass], warning) == S_OK && solved;
       passSeconds[pass] += SecondsSince(start);
     }
+    start = std::chrono::steady_clock::now();
     service->Release();
     root->Release();
+    releaseSeconds += SecondsSince(start);
   }
   if (!solved) state.SkipWithError("a pass failed: the generated network is not consistent");
 
   const double perActivity = 1e9 / static_cast<double>(state.iterations()) / activityCount;
   state.counters["build_ns"] = buildSeconds * perActivity;
   state.counters["link_ns"] = linkSeconds * perActivity;
+  state.counters["release_ns"] = releaseSeconds * perActivity;
   double allPasses = 0.0;
   for (std::size_t pass = 0; pass < timeTypes.size(); ++pass) {
     state.counters["pass" + std::to_string(timeTypes[pass]) + "_ns"] = passSeconds[pass] * perActivity;

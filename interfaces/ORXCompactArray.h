@@ -18,7 +18,9 @@ class ORXCompactArray {
  public:
   ORXCompactArray() = default;
   ORXCompactArray(const ORXCompactArray& other) { CopyFrom(other); }
-  ORXCompactArray(ORXCompactArray&& other) noexcept : _block(other._block) { other._block = nullptr; }
+  ORXCompactArray(ORXCompactArray&& other) noexcept : _block(other._block) {
+    other._block = nullptr;
+  }
   ORXCompactArray& operator=(const ORXCompactArray& other) {
     if (&other == this) return *this;
     ORXCompactArray copy(other);
@@ -98,7 +100,8 @@ class ORXCompactArray {
   // Doubles the capacity, starting with what fills the smallest block that
   // the allocator hands out anyway (24 usable bytes).
   std::size_t NextCapacity(std::size_t needed) const {
-    constexpr std::size_t smallest = (24 - sizeof(Block)) / sizeof(T) > 0 ? (24 - sizeof(Block)) / sizeof(T) : 1;
+    constexpr std::size_t smallest =
+        (24 - sizeof(Block)) / sizeof(T) > 0 ? (24 - sizeof(Block)) / sizeof(T) : 1;
     std::size_t grown = capacity() < smallest ? smallest : 2 * capacity();
     return grown < needed ? needed : grown;
   }

@@ -97,6 +97,15 @@ class ORXVeltManager {
   virtual HRESULT GetSolveStatus(int& status) const = 0;
   virtual HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const = 0;
   virtual HRESULT GetInstantValue(const char* name, std::int64_t& value) const = 0;
+  // The start and end of the variable declared `declared`-th (from 0), an
+  // instant's end being its start: what GetTaskValue or GetInstantValue
+  // answers for its name, without looking the name up. E_INVALIDARG beyond
+  // the variables declared; a manager that numbers none answers E_NOTIMPL.
+  virtual HRESULT GetDeclaredValues(std::int32_t /*declared*/, std::int64_t& start, std::int64_t& end) const {
+    start = 0;
+    end = 0;
+    return E_NOTIMPL;
+  }
   virtual const std::vector<ORXVeltError>& GetErrors() const = 0;
 
   // Changes of constraints already stated, which the next Propagate takes in.

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "ORXCompactArray.h"
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
 #include "ORXUnicodeString.h"
@@ -84,14 +84,18 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
 
   // Read access to the delay and mode lists of the start-start, end-end and
   // delay-predecessor records, parallel to their relation lists.
-  const ORXRawColldouble* StartStartDelays() const { return _startStartDelays; }
-  const ORXRawCollint* StartStartModes() const { return _startStartModes; }
-  const ORXRawColldouble* EndEndDelays() const { return _endEndDelays; }
-  const ORXRawCollint* EndEndModes() const { return _endEndModes; }
-  const ORXRawColldouble* DelayPredecessorDelays() const { return _delayPredecessorDelays; }
-  const ORXRawCollint* DelayPredecessorModes() const { return _delayPredecessorModes; }
-  const ORXRawCollPV* Successors() const { return _successors; }
-  const ORXRawCollPV* DelaySuccessors() const { return _delaySuccessors; }
+  const ORXRawColldouble* StartStartDelays() const { return Owned(&OwnedLists::startStartDelays); }
+  const ORXRawCollint* StartStartModes() const { return Owned(&OwnedLists::startStartModes); }
+  const ORXRawColldouble* EndEndDelays() const { return Owned(&OwnedLists::endEndDelays); }
+  const ORXRawCollint* EndEndModes() const { return Owned(&OwnedLists::endEndModes); }
+  const ORXRawColldouble* DelayPredecessorDelays() const {
+    return Owned(&OwnedLists::delayPredecessorDelays);
+  }
+  const ORXRawCollint* DelayPredecessorModes() const {
+    return Owned(&OwnedLists::delayPredecessorModes);
+  }
+  const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
+  const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
 
  protected:
   ~VKTUnitTimeSolver() override;
@@ -101,46 +105,56 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // few cache lines of each node.
   std::uint64_t _networkMark = 0;
   unsigned char _zeroDuration = 0;
+  // Set by the destructor once it has deleted the lists: from then on the
+  // getters hand out null, as for a node without lists.
+  bool _listsDeleted = false;
   ORXUnicodeString _name;
-  ORXRawCollPV* _children;
   VKTITimedActivity_var _activity;
-  ORXRawCollPV* _predecessors;
-  ORXRawCollPV* _successors;
-  ORXRawCollPV* _startStartLinks;
-  ORXRawCollPV* _endEndLinks;
-  ORXRawCollPV* _delayPredecessors;
-  ORXRawCollPV* _delaySuccessors;
-  ORXRawColldouble* _delayPredecessorDelays;
-  ORXRawColldouble* _delaySuccessorDelays;
-  ORXRawColldouble* _predecessorDelays;
-  ORXRawColldouble* _successorDelays;
-  ORXRawColldouble* _startStartDelays;
-  ORXRawColldouble* _endEndDelays;
-  ORXRawCollint* _delayPredecessorModes;
-  ORXRawCollint* _delaySuccessorModes;
-  ORXRawCollint* _predecessorModes;
-  ORXRawCollint* _successorModes;
-  ORXRawCollint* _startStartModes;
-  ORXRawCollint* _endEndModes;
-  // The 19 lists live inside the node, in one allocation with it; the list
-  // pointers above point at them.
+  // The 19 lists live inside the node; the getters hand out pointers to them.
   struct OwnedLists {
     ORXRawCollPV children;
-    ORXRawCollPV relations[6];
-    ORXRawColldouble delays[6];
-    ORXRawCollint modes[6];
+    ORXRawCollPV predecessors;
+    ORXRawCollPV successors;
+    ORXRawCollPV startStartLinks;
+    ORXRawCollPV endEndLinks;
+    ORXRawCollPV delayPredecessors;
+    ORXRawCollPV delaySuccessors;
+    ORXRawColldouble delayPredecessorDelays;
+    ORXRawColldouble delaySuccessorDelays;
+    ORXRawColldouble predecessorDelays;
+    ORXRawColldouble successorDelays;
+    ORXRawColldouble startStartDelays;
+    ORXRawColldouble endEndDelays;
+    ORXRawCollint delayPredecessorModes;
+    ORXRawCollint delaySuccessorModes;
+    ORXRawCollint predecessorModes;
+    ORXRawCollint successorModes;
+    ORXRawCollint startStartModes;
+    ORXRawCollint endEndModes;
   };
-  OwnedLists _ownedLists;
+  OwnedLists _lists;
+
+  // The list `member` of the node, or null once the lists are deleted.
+  template <class List>
+  List* Owned(List OwnedLists::*member) {
+    return _listsDeleted ? nullptr : &(_lists.*member);
+  }
+  template <class List>
+  const List* Owned(List OwnedLists::*member) const {
+    return _listsDeleted ? nullptr : &(_lists.*member);
+  }
 
  public:
-  // The start and end tables of one kind of solve. A node gets them at the
-  // first write, so that a solve of one kind does not pay for the other's.
-  struct TimeTables {
-    double endTimes[TimeTableSize] = {};
-    double startTimes[TimeTableSize] = {};
+  // The solved times of one time type in one kind of solve.
+  struct TimeEntry {
+    int timeType;
+    double startTime;
+    double endTime;
   };
 
  private:
-  std::unique_ptr<TimeTables> _modelTimes;
-  std::unique_ptr<TimeTables> _customizedTimes;
+  // The time tables hold only the time types written so far (one for a solve
+  // of the displayed type), so that a node does not carry fifteen of each.
+  ORXCompactArray<TimeEntry> _modelTimes;
+  ORXCompactArray<TimeEntry> _customizedTimes;
 };

@@ -52,116 +52,154 @@ void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
 // Records `other` as a predecessor (precedence, forward side).
 void VKTUnitTimeSolver::AddPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                        const int& mode) {
-  AddRecord({_predecessors, _predecessorDelays, _predecessorModes}, other, delay, mode);
+  AddRecord({Owned(&OwnedLists::predecessors), Owned(&OwnedLists::predecessorDelays),
+             Owned(&OwnedLists::predecessorModes)},
+            other, delay, mode);
 }
 
 // Records `other` as a successor (precedence, reverse side).
 void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& delay,
                                      const int& mode) {
-  AddRecord({_successors, _successorDelays, _successorModes}, other, delay, mode);
+  AddRecord({Owned(&OwnedLists::successors), Owned(&OwnedLists::successorDelays),
+             Owned(&OwnedLists::successorModes)},
+            other, delay, mode);
 }
 
 // Records a start-start link from `other` to this node.
 void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({_startStartLinks, _startStartDelays, _startStartModes}, other, delay, mode);
+  AddRecord({Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
+             Owned(&OwnedLists::startStartModes)},
+            other, delay, mode);
 }
 
 // Records an end-end link from `other` to this node.
 void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay,
                                       const int& mode) {
-  AddRecord({_endEndLinks, _endEndDelays, _endEndModes}, other, delay, mode);
+  AddRecord({Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays),
+             Owned(&OwnedLists::endEndModes)},
+            other, delay, mode);
 }
 
 // Records `other` as a delay predecessor (delay precedence, forward side).
 void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                             const int& mode) {
-  AddRecord({_delayPredecessors, _delayPredecessorDelays, _delayPredecessorModes}, other, delay,
-            mode);
+  AddRecord({Owned(&OwnedLists::delayPredecessors), Owned(&OwnedLists::delayPredecessorDelays),
+             Owned(&OwnedLists::delayPredecessorModes)},
+            other, delay, mode);
 }
 
 // Records `other` as a delay successor (delay precedence, reverse side).
 void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({_delaySuccessors, _delaySuccessorDelays, _delaySuccessorModes}, other, delay, mode);
+  AddRecord({Owned(&OwnedLists::delaySuccessors), Owned(&OwnedLists::delaySuccessorDelays),
+             Owned(&OwnedLists::delaySuccessorModes)},
+            other, delay, mode);
 }
 
 // Hands out the node's own predecessor list.
-void VKTUnitTimeSolver::GetPredecessors(ORXRawCollPV*& list) { list = _predecessors; }
+void VKTUnitTimeSolver::GetPredecessors(ORXRawCollPV*& list) {
+  list = Owned(&OwnedLists::predecessors);
+}
 
 // Hands out the node's own successor list.
-void VKTUnitTimeSolver::GetSuccessors(ORXRawCollPV*& list) { list = _successors; }
+void VKTUnitTimeSolver::GetSuccessors(ORXRawCollPV*& list) {
+  list = Owned(&OwnedLists::successors);
+}
 
 // Hands out the node's own start-start list.
-void VKTUnitTimeSolver::GetStartStartLinks(ORXRawCollPV*& list) { list = _startStartLinks; }
+void VKTUnitTimeSolver::GetStartStartLinks(ORXRawCollPV*& list) {
+  list = Owned(&OwnedLists::startStartLinks);
+}
 
 // Hands out the node's own end-end list.
-void VKTUnitTimeSolver::GetEndEndLinks(ORXRawCollPV*& list) { list = _endEndLinks; }
+void VKTUnitTimeSolver::GetEndEndLinks(ORXRawCollPV*& list) {
+  list = Owned(&OwnedLists::endEndLinks);
+}
 
 // Hands out the node's own delay-predecessor list.
-void VKTUnitTimeSolver::GetDelayPredecessors(ORXRawCollPV*& list) { list = _delayPredecessors; }
+void VKTUnitTimeSolver::GetDelayPredecessors(ORXRawCollPV*& list) {
+  list = Owned(&OwnedLists::delayPredecessors);
+}
 
 // The delay of the start-start link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_startStartLinks, _startStartDelays, other);
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
+                         other);
 }
 
 // The delay mode of the start-start link from `other`, or 0.
 int VKTUnitTimeSolver::GetStartStartMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_startStartLinks, _startStartModes, other);
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartModes),
+                         other);
 }
 
 // The delay of the end-end link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetEndEndDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_endEndLinks, _endEndDelays, other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays), other);
 }
 
 // The delay mode of the end-end link from `other`, or 0.
 int VKTUnitTimeSolver::GetEndEndMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_endEndLinks, _endEndModes, other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndModes), other);
 }
 
 // The delay of the delay precedence from `other`, or 0.0.
 double VKTUnitTimeSolver::GetDelayPredecessorDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_delayPredecessors, _delayPredecessorDelays, other);
+  return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
+                         Owned(&OwnedLists::delayPredecessorDelays), other);
 }
 
 // The delay mode of the delay precedence from `other`, or 0.
 int VKTUnitTimeSolver::GetDelayPredecessorMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_delayPredecessors, _delayPredecessorModes, other);
+  return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
+                         Owned(&OwnedLists::delayPredecessorModes), other);
 }
 
 // The delay mode of the delay precedence towards `other`, or 0.
 int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(_delaySuccessors, _delaySuccessorModes, other);
+  return FindRecordValue(Owned(&OwnedLists::delaySuccessors),
+                         Owned(&OwnedLists::delaySuccessorModes), other);
 }
 
 // Takes out the predecessor record of `other`.
 void VKTUnitTimeSolver::RemovePredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({_predecessors, _predecessorDelays, _predecessorModes}, other);
+  RemoveRecord({Owned(&OwnedLists::predecessors), Owned(&OwnedLists::predecessorDelays),
+                Owned(&OwnedLists::predecessorModes)},
+               other);
 }
 
 // Takes out the successor record of `other`.
 void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({_successors, _successorDelays, _successorModes}, other);
+  RemoveRecord({Owned(&OwnedLists::successors), Owned(&OwnedLists::successorDelays),
+                Owned(&OwnedLists::successorModes)},
+               other);
 }
 
 // Takes out the start-start record of `other`.
 void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({_startStartLinks, _startStartDelays, _startStartModes}, other);
+  RemoveRecord({Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
+                Owned(&OwnedLists::startStartModes)},
+               other);
 }
 
 // Takes out the end-end record of `other`.
 void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({_endEndLinks, _endEndDelays, _endEndModes}, other);
+  RemoveRecord({Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays),
+                Owned(&OwnedLists::endEndModes)},
+               other);
 }
 
 // Takes out the delay-predecessor record of `other`.
 void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({_delayPredecessors, _delayPredecessorDelays, _delayPredecessorModes}, other);
+  RemoveRecord({Owned(&OwnedLists::delayPredecessors), Owned(&OwnedLists::delayPredecessorDelays),
+                Owned(&OwnedLists::delayPredecessorModes)},
+               other);
 }
 
 // Takes out the delay-successor record of `other`.
 void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({_delaySuccessors, _delaySuccessorDelays, _delaySuccessorModes}, other);
+  RemoveRecord({Owned(&OwnedLists::delaySuccessors), Owned(&OwnedLists::delaySuccessorDelays),
+                Owned(&OwnedLists::delaySuccessorModes)},
+               other);
 }

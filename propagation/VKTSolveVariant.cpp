@@ -5,6 +5,7 @@
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/VKTResultRecordCache.h"
 
 void VKTSolveVariant::ResetAll(const ORXRawCollPV& solvers, int timeType) const {
   for (int position = 1; position <= solvers.Size(); ++position) {
@@ -85,12 +86,6 @@ void VKTResultsVariant::StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) 
 // and inserted when the table has none. A solver without an activity has no
 // key, so it gets no record (one made for it could never be stored or freed).
 VKTTimeSolverResults* VKTResultsVariant::Record(VKTUnitTimeSolver& solver) const {
-  const void* key = solver.GetActivity().Get();
-  if (key == nullptr) return nullptr;
-  auto* record = static_cast<VKTTimeSolverResults*>(_results.Get(key));
-  if (record == nullptr) {
-    record = new VKTTimeSolverResults();
-    _results.Insert(key, record);
-  }
-  return record;
+  if (_cache != nullptr) return _cache->Record(_results, solver);
+  return VKTResultRecordCache::FindOrCreate(_results, solver);
 }

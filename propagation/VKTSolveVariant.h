@@ -11,6 +11,7 @@
 
 class VKTUnitTimeSolver;
 class VKTTimeSolverResults;
+class VKTResultRecordCache;
 
 class VKTSolveVariant {
  public:
@@ -26,6 +27,8 @@ class VKTSolveVariant {
   virtual void Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const = 0;
   // A leaf's start, written again by the alignment.
   virtual void StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const = 0;
+  // The caller's table of result records; null for a solve into the activities.
+  virtual ORXHashObject* ResultsTable() const { return nullptr; }
 };
 
 class VKTModelVariant final : public VKTSolveVariant {
@@ -40,12 +43,15 @@ class VKTModelVariant final : public VKTSolveVariant {
 class VKTResultsVariant final : public VKTSolveVariant {
  public:
   explicit VKTResultsVariant(ORXHashObject& results) : _results(results) {}
+  // Finds the records through `cache`, which must outlive the variant.
+  VKTResultsVariant(ORXHashObject& results, VKTResultRecordCache& cache) : _results(results), _cache(&cache) {}
 
   double Start(VKTUnitTimeSolver& solver, int timeType) const override;
   double End(VKTUnitTimeSolver& solver, int timeType) const override;
   void Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
   void Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const override;
   void StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const override;
+  ORXHashObject* ResultsTable() const override { return &_results; }
 
   // The record of the solver's activity, found in the table or created and
   // inserted; null for a solver without an activity.
@@ -53,4 +59,5 @@ class VKTResultsVariant final : public VKTSolveVariant {
 
  private:
   ORXHashObject& _results;
+  VKTResultRecordCache* _cache = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
+#include "service/VKTResultRecordCache.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -44,6 +45,24 @@ bool SameTime(double a, double b) { return a == b || (std::isnan(a) && std::isna
 double LowerBoundOf(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
+}
+
+// Asks the memory early for the unit solver some places ahead in the list
+// and for the activity of one half as far, so that a walk of the list does
+// not wait for each in turn.
+void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
+  constexpr int kDistance = 16;
+  if (position + kDistance <= solvers.Size()) {
+    const char* solver = static_cast<const char*>(solvers[position + kDistance]);
+    __builtin_prefetch(solver);
+    __builtin_prefetch(solver + 64);
+  }
+  if (position + kDistance / 2 > solvers.Size()) return;
+  VKTUnitTimeSolver* solver = SolverAt(solvers, position + kDistance / 2);
+  if (solver == nullptr) return;
+  const auto* activity = reinterpret_cast<const char*>(solver->GetActivity().Get());
+  if (activity == nullptr) return;
+  for (int line = 0; line < 4; ++line) __builtin_prefetch(activity + 64 * line);
 }
 
 constexpr int kFirstTimeType = 1;
@@ -168,35 +187,71 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
     return StateAndKeepPass(timeType, variant, warning);
   }
 
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
-  _refusedValue.reset();
-  const ORXRawCollPV& solvers = _kept->Solvers();
-  // What stating the network would leave in the unit solvers and the
-  // activities: this network's mark, the reset times, the instant flags, and
-  // the names, of which only those that local solves of collapsed
-  // activities gave anew need writing.
-  MarkNewNetwork(solvers);
-  variant.ResetAll(solvers, timeType);
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    solver->SetZeroDuration(network->instants[static_cast<std::size_t>(position)]);
-    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
-  }
+  // The kept network reads nothing of the unit solvers or the activities, so
+  // it is propagated first: a failure leaves them untouched for the pass over
+  // a new network that explains it.
   network->manager->Propagate(1, 0, 0, false);
   int status = 0;
   if (FAILED(network->manager->GetSolveStatus(status)) || status != 0) {
     _kept->Clear();
     return StateAndKeepPass(timeType, variant, warning);
   }
+  _passReportedDelayMode = false;
+  _passRefusedValue = false;
+  _refusedValue.reset();
   _solversLeftOut = _kept->SolversLeftOut();
   if (_solversLeftOut > 0) {
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
-  ApplyPassResults(*network->manager, solvers, timeType, variant);
+  RestateKeptSolvers(*network, timeType, variant);
+  ORXHashObject* results = variant.ResultsTable();
+  if (results == nullptr) {
+    ApplyKeptResults(*network, timeType, variant);
+  } else {
+    VKTResultRecordCache& records = _kept->Records();
+    records.Prepare(*results, _kept->Solvers());
+    ApplyKeptResults(*network, timeType, VKTResultsVariant(*results, records));
+  }
   ReportAfterSolvedPass(warning);
   return S_OK;
+}
+
+// What stating the network would leave in the unit solvers and the
+// activities, in one walk of the list: this network's mark, the reset to the
+// durations the network was stated with (which InputsUnchanged found
+// current), the instant flags, and the names, of which only those that local
+// solves of collapsed activities gave anew need writing.
+void VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
+                                              const VKTSolveVariant& variant) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  _currentNetworkMark = NextNetworkMark();
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    PrefetchAhead(solvers, position);
+    if (solver == nullptr) continue;
+    const auto index = static_cast<std::size_t>(position);
+    solver->SetNetworkMark(_currentNetworkMark);
+    variant.Reset(*solver, timeType, network.durations[index]);
+    solver->SetZeroDuration(network.instants[index]);
+    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
+  }
+}
+
+// ApplyPassResults over the kept network, whose values are read by the place
+// of each variable among those declared rather than by its name.
+void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
+                                            const VKTSolveVariant& variant) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    network.manager->GetDeclaredValues(network.declared[static_cast<std::size_t>(position)], start, end);
+    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
+  }
+  AlignAndSpread(solvers, timeType, variant);
 }
 
 // RunPass over a new network, which is kept when it solved. The first one
@@ -222,10 +277,16 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   }
   auto kept = std::make_unique<VKTKeptPassNetworks::Network>();
   kept->hierarchyRelations = _hierarchyRelations;
-  kept->instants.assign(static_cast<std::size_t>(network.solvers.Size()) + 1, 0);
+  const auto count = static_cast<std::size_t>(network.solvers.Size()) + 1;
+  kept->instants.assign(count, 0);
+  kept->declared.assign(count, -1);
+  std::int32_t declared = 0;
   for (int position = 1; position <= network.solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
-    kept->instants[static_cast<std::size_t>(position)] = solver != nullptr && solver->IsZeroDuration() ? 1 : 0;
+    if (solver == nullptr) continue;
+    const auto index = static_cast<std::size_t>(position);
+    kept->instants[index] = solver->IsZeroDuration() ? 1 : 0;
+    kept->declared[index] = declared++;
   }
   NoteInputs(*kept, network.solvers, timeType);
   if (!PropagatePassNetwork(network)) {
@@ -235,8 +296,12 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   }
   ApplyPassResults(network, timeType, variant);
   ReportAfterSolvedPass(warning);
+  // Only a manager that answers values by declaration order can be kept.
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  const bool numbers = network.manager->GetDeclaredValues(0, start, end) != E_NOTIMPL;
   const bool first = _kept->Empty();
-  if (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals()) {
+  if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
     _kept->Keep(timeType, std::move(kept), network.solvers, _solversLeftOut, MaximumUnitSolvers());
   } else {
@@ -267,6 +332,7 @@ bool VKTTimeSolverService::InputsUnchanged(const VKTKeptPassNetworks::Network& n
   const ORXRawCollPV& solvers = _kept->Solvers();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    PrefetchAhead(solvers, position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
     if (!SameTime(solver->GetDuration(timeType), network.durations[index])) return false;

@@ -229,6 +229,13 @@ bool VKTTimeSolverService::PropagatePassNetwork(PassNetwork& network) {
 void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers,
                                             int timeType, const VKTSolveVariant& variant) {
   ReadBackSolvers(manager, solvers, timeType, variant);
+  AlignAndSpread(solvers, timeType, variant);
+}
+
+// After the read-back: aligns parents on their children and spreads the
+// collapsed activities.
+void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeType,
+                                          const VKTSolveVariant& variant) {
   AlignStart(_rootSolver, timeType, variant);
   for (int position = 1; position <= solvers.Size(); ++position) {
     SpreadCollapsed(SolverAt(solvers, position), timeType, variant);

@@ -17,6 +17,7 @@ void VKTKeptPassNetworks::Clear() {
   _solvers.RemoveAll();
   _positions.clear();
   _relations.clear();
+  _records.Clear();
   _statedOrdinals = 0;
   _nextOrdinal = 0;
   _solversLeftOut = 0;

@@ -14,6 +14,7 @@
 
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "service/VKTResultRecordCache.h"
 
 class VKTUnitTimeSolver;
 
@@ -43,6 +44,8 @@ class VKTKeptPassNetworks {
     std::vector<std::uint8_t> instants;
     std::vector<double> durations;
     std::vector<double> lowerBounds;
+    // Per position, the place of its variable in declaration order.
+    std::vector<std::int32_t> declared;
     // The relations that the hierarchy stated before the others.
     std::int32_t hierarchyRelations = 0;
   };
@@ -75,6 +78,8 @@ class VKTKeptPassNetworks {
   std::int32_t AddedOrdinal() { return _nextOrdinal++; }
   // The relations between solvers that a fresh statement must give.
   std::int32_t RecordedOrdinals() const { return _nextOrdinal; }
+  // The result records of the list's unit solvers in the last results table.
+  VKTResultRecordCache& Records() { return _records; }
   // Whether an edit reached the networks since they were stated.
   bool Edited() const { return _edited; }
   void MarkEdited() { _edited = true; }
@@ -91,6 +96,7 @@ class VKTKeptPassNetworks {
   ORXRawCollPV _solvers;
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
   std::unordered_map<VKTUnitTimeSolver*, std::vector<Relation>> _relations;
+  VKTResultRecordCache _records;
   std::int32_t _statedOrdinals = 0;
   std::int32_t _nextOrdinal = 0;
   int _solversLeftOut = 0;

@@ -2,6 +2,7 @@
 // of its unit-solver tree.
 #include "service/VKTTimeSolverService.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -64,14 +65,31 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     const void* activityKey;
   };
   std::vector<Level> path;
-  std::unordered_set<const void*> activitiesOnPath;
-  path.push_back({parent, parentActivity->GetChildren(), 1, TableKey(parentActivity)});
-  activitiesOnPath.insert(path.back().activityKey);
+  // The activities on the path: the first levels are searched in `path`
+  // itself, those deeper down in a set, so that the check stays cheap for
+  // ordinary trees and linear for very deep ones.
+  static constexpr std::size_t SearchedLevels = 32;
+  std::unordered_set<const void*> deepActivitiesOnPath;
+  const auto onPath = [&path, &deepActivitiesOnPath](const void* key) {
+    const std::size_t searched = std::min(path.size(), SearchedLevels);
+    for (std::size_t depth = 0; depth < searched; ++depth)
+      if (path[depth].activityKey == key) return true;
+    return path.size() > SearchedLevels && deepActivitiesOnPath.contains(key);
+  };
+  const auto enter = [&path, &deepActivitiesOnPath](Level level) {
+    if (path.size() >= SearchedLevels) deepActivitiesOnPath.insert(level.activityKey);
+    path.push_back(std::move(level));
+    ORXRawCollPV* solverChildren = nullptr;
+    path.back().solver->GetChildren(solverChildren);
+    if (solverChildren != nullptr)
+      solverChildren->Reserve(solverChildren->Size() + path.back().children.Size());
+  };
+  enter({parent, parentActivity->GetChildren(), 1, TableKey(parentActivity)});
 
   while (!path.empty()) {
     Level& level = path.back();
     if (level.nextPosition > level.children.Size()) {
-      activitiesOnPath.erase(level.activityKey);
+      if (path.size() > SearchedLevels) deepActivitiesOnPath.erase(level.activityKey);
       path.pop_back();
       continue;
     }
@@ -87,9 +105,8 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
 
     const VKTITimedActivity_var& activity = solver->GetActivity();
     if (activity.IsNull() || !activity->IsExpanded()) continue;
-    if (activitiesOnPath.contains(childKey)) continue;
-    path.push_back({solver, activity->GetChildren(), 1, childKey});
-    activitiesOnPath.insert(childKey);
+    if (onPath(childKey)) continue;
+    enter({solver, activity->GetChildren(), 1, childKey});
   }
 }
 

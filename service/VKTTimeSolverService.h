@@ -88,12 +88,16 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   }
   void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                         const VKTSolveVariant& variant);
+  void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
   // A pass over the kept network of the time type, or over a new one that is
   // then kept; the failures of a kept network are explained by a new one.
   HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
   bool InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType);
+  void RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
+                          const VKTSolveVariant& variant);
+  void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
   // The name of a position in the network, as "%d" writes it.

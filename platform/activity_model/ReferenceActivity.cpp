@@ -83,14 +83,37 @@ void ReferenceActivity::SetActivityListC(ORXListValORXBaseUnknown_var list) {
 
 // Time groups
 
-ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) const {
-  if (group < 0 || group >= VKTTimeGroupCount) return GroupTimes{};
-  return _times[static_cast<std::size_t>(2 * group + (flag == 1 ? 0 : 1))];
+int ReferenceActivity::SlotOf(int group, int flag) {
+  if (group < 0 || group >= VKTTimeGroupCount) return -1;
+  return 2 * group + (flag == 1 ? 0 : 1);
 }
 
-ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int flag) {
-  if (group < 0 || group >= VKTTimeGroupCount) return nullptr;
-  return &_times[static_cast<std::size_t>(2 * group + (flag == 1 ? 0 : 1))];
+ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) const {
+  const int slot = SlotOf(group, flag);
+  if (slot < 0) return GroupTimes{};
+  GroupTimes times;
+  times.start = _startTimes[static_cast<std::size_t>(slot)];
+  for (const OtherTimes& other : _otherTimes) {
+    if (other.slot != slot) continue;
+    times.duration = other.duration;
+    times.customizedStart = other.customizedStart;
+    times.customizedDuration = other.customizedDuration;
+  }
+  return times;
+}
+
+double* ReferenceActivity::WritableStart(int group, int flag) {
+  const int slot = SlotOf(group, flag);
+  return slot < 0 ? nullptr : &_startTimes[static_cast<std::size_t>(slot)];
+}
+
+ReferenceActivity::OtherTimes* ReferenceActivity::WritableOtherTimes(int group, int flag) {
+  const int slot = SlotOf(group, flag);
+  if (slot < 0) return nullptr;
+  for (OtherTimes& other : _otherTimes)
+    if (other.slot == slot) return &other;
+  _otherTimes.push_back(OtherTimes{slot, 0.0, 0.0, 0.0});
+  return &_otherTimes[_otherTimes.size() - 1];
 }
 
 double ReferenceActivity::GetStartTime(int group, int flag) { return ReadTimes(group, flag).start; }
@@ -118,22 +141,22 @@ double ReferenceActivity::GetCustomizedEndTime(int group, int flag) {
 }
 
 void ReferenceActivity::SetStartTime(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->start = value;
+  if (double* start = WritableStart(group, flag)) *start = value;
   RecordWrite(ActivityWriteOperation::SetStartTime, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedStartTime(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedStart = value;
+  if (OtherTimes* times = WritableOtherTimes(group, flag)) times->customizedStart = value;
   RecordWrite(ActivityWriteOperation::SetCustomizedStartTime, group, flag, value);
 }
 
 void ReferenceActivity::SetDuration(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->duration = value;
+  if (OtherTimes* times = WritableOtherTimes(group, flag)) times->duration = value;
   RecordWrite(ActivityWriteOperation::SetDuration, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedDuration = value;
+  if (OtherTimes* times = WritableOtherTimes(group, flag)) times->customizedDuration = value;
   RecordWrite(ActivityWriteOperation::SetCustomizedDuration, group, flag, value);
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ActivityWriteRecord.h"
+#include "ORXCompactArray.h"
 #include "ORXHandle.h"
 #include "ORXListValORXBaseUnknown_var.h"
 #include "ORXMetaClass.h"
@@ -173,7 +174,19 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
 
   // Flag 1 selects the first set of a group, any other flag the second.
   GroupTimes ReadTimes(int group, int flag) const;
-  GroupTimes* WritableTimes(int group, int flag);
+  // The slot of a group under a flag, or -1 for a group outside 0 to 6.
+  static int SlotOf(int group, int flag);
+  // The start time of a slot, or null for a group outside 0 to 6.
+  double* WritableStart(int group, int flag);
+  // The other three values of a slot, added as 0.0 at the first write; null
+  // for a group outside 0 to 6.
+  struct OtherTimes {
+    int slot;
+    double duration;
+    double customizedStart;
+    double customizedDuration;
+  };
+  OtherTimes* WritableOtherTimes(int group, int flag);
   void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value);
 
   static bool HasQuery(PrecedenceFamily family, int variant);
@@ -199,7 +212,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   double _timeLowerBound = 0.0;
   bool _expanded = true;
   bool _offersPrecedence = true;
-  std::array<GroupTimes, 2 * VKTTimeGroupCount> _times{};
+  // A model sets the start of every slot; the other values are kept only for
+  // the slots written, which a solve of one time type keeps to one or two.
+  std::array<double, 2 * VKTTimeGroupCount> _startTimes{};
+  ORXCompactArray<OtherTimes> _otherTimes;
 
   ORXListValORXBaseUnknown_var _children;
   ReferenceActivity* _parent = nullptr;  // not owned, see the ownership notes

@@ -377,6 +377,17 @@ HRESULT VeltPropagator::GetInstantValue(const char* name, std::int64_t& value) c
   return S_OK;
 }
 
+HRESULT VeltPropagator::GetDeclaredValues(std::int32_t declared, std::int64_t& start, std::int64_t& end) const {
+  start = 0;
+  end = 0;
+  if (declared < 0 || declared >= network_.variableCount()) return E_INVALIDARG;
+  const std::int32_t last = network_.endPoint(declared);
+  if (status_ != kStatusSolved || last >= solvedPointCount_) return E_FAIL;
+  start = valueAt(network_.startPoint(declared));
+  end = valueAt(last);
+  return S_OK;
+}
+
 const std::vector<ORXVeltError>& VeltPropagator::GetErrors() const { return errors_; }
 
 HRESULT VeltPropagator::PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) {

@@ -84,6 +84,7 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetSolveStatus(int& status) const override;
   HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
   HRESULT GetInstantValue(const char* name, std::int64_t& value) const override;
+  HRESULT GetDeclaredValues(std::int32_t declared, std::int64_t& start, std::int64_t& end) const override;
   const std::vector<ORXVeltError>& GetErrors() const override;
   HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
   HRESULT RemoveTemporalRelation(std::int32_t relation) override;

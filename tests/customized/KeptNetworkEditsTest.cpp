@@ -5,6 +5,8 @@
 // networks must have served most solves, failed ones and their mends among them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/RandomEditedNetwork.h"
 
 namespace {
@@ -80,17 +82,24 @@ TEST(KeptNetworkEdits, EveryStepMatchesAFreshNetworkWithTheSameEdits) {
 
 namespace {
 
-// A caller may change the activities between two solves; the kept network
-// then gives way to one stated from the activities as they are.
-TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
-  ActivityTree tree = ActivityTreeBuilder("root")
-                          .Child("A", 2.0, "root")
-                          .Child("B", 3.0, "root")
-                          .Precedence("A", "B")
-                          .Build();
+// A root over A (2) and B (3), A before B.
+ActivityTree TwoInARow() {
+  return ActivityTreeBuilder("root").Child("A", 2.0, "root").Child("B", 3.0, "root").Precedence("A", "B").Build();
+}
+
+// A built and linked editable network of the tree.
+VKTModelCustomizedTimeSolver* EditableNetworkOf(ActivityTree& tree) {
   auto* solver = new VKTModelCustomizedTimeSolver(tree.Handle("root"), 1, 4);
   solver->CreateSolversFromDatabaseModel();
   solver->LinkSolversFromDatabaseModel();
+  return solver;
+}
+
+// A caller may change the activities between two solves; the kept network
+// then gives way to one stated from the activities as they are.
+TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
+  ActivityTree tree = TwoInARow();
+  VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
   ORXHashObject results(16);
   ORXUnicodeString warnings;
   const auto spanOf = [&](const char* name) {
@@ -111,6 +120,97 @@ TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
 
   solver->Release();
   ReleaseResults(results);
+}
+
+}  // namespace
+
+namespace {
+
+// What a caller may do to the table of result records between two solves.
+// A solve that finds the records through what it kept from the last one must
+// still fill exactly the records the table holds now.
+struct TableChange {
+  const char* name;
+  // Changes `tables[0]`, or turns the solve to `tables[1]` by answering 1.
+  int (*apply)(std::optional<ORXHashObject> (&tables)[2], ActivityTree& tree);
+};
+
+int EditValues(std::optional<ORXHashObject> (&tables)[2], ActivityTree& tree) {
+  VKTTimeSolverResults* record = ResultOf(*tables[0], tree.Handle("A"));
+  record->SetStartTime(-9.0);
+  record->SetEndTime(-9.0);
+  return 0;
+}
+
+int ReplaceRecord(std::optional<ORXHashObject> (&tables)[2], ActivityTree& tree) {
+  VKTTimeSolverResults* old = ResultOf(*tables[0], tree.Handle("A"));
+  tables[0]->Insert(tree.Handle("A").Get(), new VKTTimeSolverResults());
+  old->Release();
+  return 0;
+}
+
+int RemoveRecord(std::optional<ORXHashObject> (&tables)[2], ActivityTree& tree) {
+  VKTTimeSolverResults* old = ResultOf(*tables[0], tree.Handle("B"));
+  tables[0]->Remove(tree.Handle("B").Get());
+  old->Release();
+  return 0;
+}
+
+int ClearAndRefill(std::optional<ORXHashObject> (&tables)[2], ActivityTree& tree) {
+  ReleaseResults(*tables[0]);
+  tables[0]->Insert(tree.Handle("B").Get(), new VKTTimeSolverResults());
+  return 0;
+}
+
+int NewTableInTheSamePlace(std::optional<ORXHashObject> (&tables)[2], ActivityTree&) {
+  ReleaseResults(*tables[0]);
+  const void* place = &*tables[0];
+  tables[0].reset();
+  tables[0].emplace(16);
+  return &*tables[0] == place ? 0 : -1;
+}
+
+int AnotherTable(std::optional<ORXHashObject> (&)[2], ActivityTree&) { return 1; }
+
+TEST(KeptNetworkEdits, SolvesFillTheRecordsTheTableHoldsNow) {
+  const TableChange changes[] = {
+      {"a record's values edited", EditValues},   {"a record replaced", ReplaceRecord},
+      {"a record removed", RemoveRecord},         {"the table cleared and refilled", ClearAndRefill},
+      {"a new table in the same place", NewTableInTheSamePlace}, {"another table", AnotherTable},
+  };
+  for (const TableChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    ActivityTree tree = TwoInARow();
+    VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
+    std::optional<ORXHashObject> tables[2];
+    tables[0].emplace(16);
+    tables[1].emplace(16);
+    ORXUnicodeString warnings;
+    const auto type = VKTITimedActivityTimeType(11);
+    // A first solve states the network; the second, after an edit, runs on
+    // the kept one and keeps what it found of the records.
+    solver->FullSolve(type, *tables[0], warnings);
+    solver->ChangeDurationSolver(tree.Handle("A"), 4.0);
+    solver->FullSolve(type, *tables[0], warnings);
+
+    solver->ChangeDurationSolver(tree.Handle("A"), 5.0);
+    const int turn = change.apply(tables, tree);
+    ASSERT_GE(turn, 0);
+    ORXHashObject& table = *tables[turn];
+    solver->FullSolve(type, table, warnings);
+    EXPECT_TRUE(solver->GetService()->HoldsKeptNetwork(11));
+    EXPECT_EQ(table.Size(), 3);
+    const auto spanOf = [&](const char* name) {
+      const VKTTimeSolverResults* record = ResultOf(table, tree.Handle(name));
+      return record == nullptr ? Span{-1.0, -1.0} : Span{record->GetStartTime(), record->GetEndTime()};
+    };
+    EXPECT_EQ(spanOf("A"), (Span{0.0, 5.0}));
+    EXPECT_EQ(spanOf("B"), (Span{5.0, 8.0}));
+    EXPECT_EQ(spanOf("root"), (Span{0.0, 8.0}));
+
+    solver->Release();
+    for (std::optional<ORXHashObject>& each : tables) ReleaseResults(*each);
+  }
 }
 
 }  // namespace

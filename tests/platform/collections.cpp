@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "ORXHashObject.h"
@@ -113,7 +116,8 @@ TEST_F(RawCollPVTest, EditsMatchAPlainVectorThroughGrowthAndCopies) {
       expectedValues.push_back(step * 0.5);
     } else if (choice < 70) {
       list.InsertAt(position, pointer);
-      expected.insert(expected.begin() + std::min<std::size_t>(position - 1, expected.size()), pointer);
+      const std::size_t index = std::min<std::size_t>(position - 1, expected.size());
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(index), pointer);
     } else if (choice < 95 && !expected.empty()) {
       const int removed = 1 + static_cast<int>(generator() % expected.size());
       EXPECT_EQ(list.RemovePosition(removed), 1);
@@ -288,6 +292,35 @@ TEST(HashObjectTest, ForEachVisitsEveryEntryOnce) {
   for (std::size_t index = 0; index < keys.size(); ++index) {
     EXPECT_EQ(visited[&keys[index]], &values[index]);
   }
+}
+
+// A stamp seen once never comes back: neither after a change of the same
+// table nor on another table, a copy, or a table built where one was.
+TEST(HashObjectTest, StampsChangeWithEveryChangeAndAreNeverShared) {
+  int key = 0;
+  int value = 0;
+  std::set<std::uint64_t> seen;
+  const auto isNew = [&](const ORXHashObject& table) { return seen.insert(table.Stamp()).second; };
+  std::optional<ORXHashObject> table(std::in_place, 4);
+  EXPECT_TRUE(isNew(*table));
+  const std::uint64_t unchanged = table->Stamp();
+  EXPECT_EQ(table->Get(&key), nullptr);
+  EXPECT_EQ(table->Stamp(), unchanged) << "a lookup changes nothing";
+  table->Insert(&key, &value);
+  EXPECT_TRUE(isNew(*table)) << "insert";
+  table->Insert(&key, &key);
+  EXPECT_TRUE(isNew(*table)) << "replace";
+  const ORXHashObject copy(*table);
+  EXPECT_TRUE(isNew(copy)) << "copy";
+  table->Remove(&key);
+  EXPECT_TRUE(isNew(*table)) << "remove";
+  *table = copy;
+  EXPECT_TRUE(isNew(*table)) << "assignment";
+  table->RemoveAll();
+  EXPECT_TRUE(isNew(*table)) << "clear";
+  table.reset();
+  table.emplace(4);
+  EXPECT_TRUE(isNew(*table)) << "a new table in the same place";
 }
 
 }  // namespace

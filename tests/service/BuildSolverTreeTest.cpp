@@ -163,5 +163,38 @@ TEST(BuildSolverTree, BuildsAVeryDeepChain) {
   EXPECT_EQ(world.Service().GetSolverTable().Size(), depth + 1);
 }
 
+// Cycles through ancestors near the top and far down a long chain end there,
+// and an activity that has left the path is descended into again.
+TEST(BuildSolverTree, CyclesEndAtShallowAndDeepAncestors) {
+  constexpr int depth = 80;
+  ActivityTreeBuilder builder("Project");
+  for (int level = 1; level <= depth; ++level) {
+    const std::string parent = level == 1 ? "" : "L" + std::to_string(level - 1);
+    builder.Child("L" + std::to_string(level), 1.0, parent);
+  }
+  ActivityTree tree = builder.Build();
+  tree["L80"]->AddChild(tree["L70"]);
+  tree["L80"]->AddChild(tree["L5"]);
+  tree["Project"]->AddChild(tree["L75"]);
+  ServiceWorld world(std::move(tree));
+
+  world.Service().BuildSolverTree(world.Root());
+
+  // The first branch: L1 to L80, whose two children are left undescended.
+  VKTUnitTimeSolver* firstLast = SolverAt(world.Root(), std::vector<int>(depth, 1));
+  ASSERT_NE(firstLast, nullptr);
+  EXPECT_EQ(Shape(firstLast), "L80(L70,L5)");
+  // The second branch: L75 to L80, below which L70 is no longer on the path
+  // and is descended into down to L74, as is L5; both stop at L75.
+  const auto chain = [](int first, int last) {
+    std::string text;
+    for (int level = first; level <= last; ++level)
+      text += (level == first ? "L" : "(L") + std::to_string(level);
+    return text + std::string(static_cast<std::size_t>(last - first), ')');
+  };
+  EXPECT_EQ(Shape(SolverAt(world.Root(), {2, 1, 1, 1, 1, 1})),
+            "L80(" + chain(70, 75) + "," + chain(5, 75) + ")");
+}
+
 }  // namespace
 }  // namespace solve_core_tests

@@ -761,4 +761,36 @@ TEST_F(VeltPropagatorTest, MaximumLagsThatBindPullTheirPredecessors) {
   EXPECT_EQ(start(std::to_string(kTasks).c_str()), 10000);
 }
 
+// Values by declaration order are those the names give, for tasks and
+// instants, names counting from 1 or not; nothing before a solve or beyond
+// the variables declared.
+TEST_F(VeltPropagatorTest, DeclaredValuesAreThoseOfTheNames) {
+  task("1", 2, 3);
+  ASSERT_EQ(manager_->DeclareInstant("2"), S_OK);
+  task("later", std::nullopt, 4);
+  relation("1", "2", ORXVeltEndToStart, atLeast(1));
+  relation("2", "later", ORXVeltStartToStart, atLeast(2));
+  std::int64_t start = 7;
+  std::int64_t end = 7;
+  EXPECT_EQ(manager_->GetDeclaredValues(0, start, end), E_FAIL);
+  EXPECT_EQ(start, 0);
+  expectSolved();
+
+  struct Expected {
+    std::int64_t start;
+    std::int64_t end;
+  };
+  const Expected expected[] = {{2, 5}, {6, 6}, {8, 12}};
+  for (std::int32_t declared = 0; declared < 3; ++declared) {
+    ASSERT_EQ(manager_->GetDeclaredValues(declared, start, end), S_OK) << declared;
+    EXPECT_EQ(start, expected[declared].start) << declared;
+    EXPECT_EQ(end, expected[declared].end) << declared;
+  }
+  EXPECT_EQ(this->start("later"), 8);
+  EXPECT_EQ(instantValue(*manager_, "2"), 6);
+  for (const std::int32_t beyond : {-1, 3}) {
+    EXPECT_EQ(manager_->GetDeclaredValues(beyond, start, end), E_INVALIDARG) << beyond;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+#include "service/VKTResultRecordCache.h"
+
+#include <charconv>
+#include <string>
+
+#include "VKTTimeSolverResults.h"
+#include "network/UnitSolverLists.h"
+
+namespace {
+
+// The position that a unit solver's name gives, or 0 when the name is not a
+// positive decimal number.
+int PositionNamed(const std::string& name) {
+  if (name.empty() || name[0] == '0') return 0;
+  int position = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), position);
+  if (error != std::errc() || end != name.data() + name.size()) return 0;
+  return position;
+}
+
+}  // namespace
+
+VKTTimeSolverResults* VKTResultRecordCache::FindOrCreate(ORXHashObject& table, VKTUnitTimeSolver& solver) {
+  const void* key = solver.GetActivity().Get();
+  if (key == nullptr) return nullptr;
+  auto* record = static_cast<VKTTimeSolverResults*>(table.Get(key));
+  if (record != nullptr) return record;
+  record = new VKTTimeSolverResults();
+  table.Insert(key, record);
+  return record;
+}
+
+void VKTResultRecordCache::Prepare(ORXHashObject& table, const ORXRawCollPV& solvers) {
+  const auto count = static_cast<std::size_t>(solvers.Size()) + 1;
+  if (Holds(table) && _entries.size() == count) return;
+  _entries.assign(count, Entry());
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    _entries[static_cast<std::size_t>(position)] = Entry{solver, FindOrCreate(table, *solver)};
+  }
+  _table = &table;
+  _stamp = table.Stamp();
+}
+
+void VKTResultRecordCache::Clear() {
+  _table = nullptr;
+  _stamp = 0;
+  _entries.clear();
+}
+
+VKTTimeSolverResults* VKTResultRecordCache::Record(ORXHashObject& table, VKTUnitTimeSolver& solver) {
+  const bool held = Holds(table);
+  if (held) {
+    const int position = PositionNamed(solver.Name().Text());
+    if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
+      const Entry& entry = _entries[static_cast<std::size_t>(position)];
+      if (entry.solver == &solver) return entry.record;
+    }
+  }
+  VKTTimeSolverResults* record = FindOrCreate(table, solver);
+  if (held) _stamp = table.Stamp();
+  return record;
+}

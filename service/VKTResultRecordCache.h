@@ -1,0 +1,46 @@
+// The result record of each unit solver of a kept list, by its position, so
+// that a solve into the same table finds them without a lookup each. What it
+// holds is valid while the table is the one it was read from and its stamp is
+// the one it had then: the caller may replace, remove or add records, or
+// hand in another table, and the cache is then read anew.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ORXHashObject.h"
+#include "ORXRawCollPV.h"
+
+class VKTUnitTimeSolver;
+class VKTTimeSolverResults;
+
+class VKTResultRecordCache {
+ public:
+  // The record under the solver's activity in `table`, created and inserted
+  // when the table has none; null for a solver without an activity.
+  static VKTTimeSolverResults* FindOrCreate(ORXHashObject& table, VKTUnitTimeSolver& solver);
+
+  // Makes the cache hold the record of every unit solver of `solvers` in
+  // `table`, reading them again unless it holds them already for this table
+  // unchanged.
+  void Prepare(ORXHashObject& table, const ORXRawCollPV& solvers);
+  void Clear();
+
+  // FindOrCreate, answered from the cache when it holds the solver for this
+  // table unchanged. A record it inserts keeps the cache valid, since a new
+  // key leaves every record held where it was.
+  VKTTimeSolverResults* Record(ORXHashObject& table, VKTUnitTimeSolver& solver);
+
+ private:
+  struct Entry {
+    const VKTUnitTimeSolver* solver = nullptr;
+    VKTTimeSolverResults* record = nullptr;
+  };
+
+  bool Holds(const ORXHashObject& table) const { return _table == &table && _stamp == table.Stamp(); }
+
+  const ORXHashObject* _table = nullptr;
+  std::uint64_t _stamp = 0;
+  // By position, from 1; entry 0 stays empty.
+  std::vector<Entry> _entries;
+};
