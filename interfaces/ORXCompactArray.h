@@ -10,6 +10,8 @@
 #include <new>
 #include <type_traits>
 
+#include "ORXSmallBlocks.h"
+
 template <class T>
 class ORXCompactArray {
   static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8,
@@ -32,7 +34,7 @@ class ORXCompactArray {
     Swap(taken);
     return *this;
   }
-  ~ORXCompactArray() { ::operator delete(_block); }
+  ~ORXCompactArray() { FreeBlock(_block); }
 
   std::size_t size() const { return _block == nullptr ? 0 : _block->size; }
   bool empty() const { return size() == 0; }
@@ -97,21 +99,41 @@ class ORXCompactArray {
   static T* Values(Block* block) { return reinterpret_cast<T*>(block + 1); }
   static const T* Values(const Block* block) { return reinterpret_cast<const T*>(block + 1); }
 
-  // Doubles the capacity, starting with what fills the smallest block that
-  // the allocator hands out anyway (24 usable bytes).
+  static std::size_t BlockBytes(std::size_t capacity) {
+    return sizeof(Block) + capacity * sizeof(T);
+  }
+  // Doubles the capacity, at least to `needed`.
   std::size_t NextCapacity(std::size_t needed) const {
-    constexpr std::size_t smallest =
-        (24 - sizeof(Block)) / sizeof(T) > 0 ? (24 - sizeof(Block)) / sizeof(T) : 1;
-    std::size_t grown = capacity() < smallest ? smallest : 2 * capacity();
+    const std::size_t grown = capacity() == 0 ? 1 : 2 * capacity();
     return grown < needed ? needed : grown;
   }
+  // Small blocks come from the shared pool, filled up to their size class;
+  // larger ones from the allocator.
   void Regrow(std::size_t newCapacity) {
-    auto* block = static_cast<Block*>(::operator new(sizeof(Block) + newCapacity * sizeof(T)));
+    std::size_t bytes = BlockBytes(newCapacity);
+    void* memory = nullptr;
+    if (bytes <= ORXSmallBlockLimit) {
+      bytes = (bytes + 15) / 16 * 16;
+      newCapacity = (bytes - sizeof(Block)) / sizeof(T);
+      memory = ORXAllocateSmallBlock(bytes);
+    } else {
+      memory = ::operator new(bytes);
+    }
+    auto* block = static_cast<Block*>(memory);
     block->size = static_cast<std::uint32_t>(size());
     block->capacity = static_cast<std::uint32_t>(newCapacity);
     if (_block != nullptr) std::memcpy(Values(block), Values(_block), size() * sizeof(T));
-    ::operator delete(_block);
+    FreeBlock(_block);
     _block = block;
+  }
+  static void FreeBlock(Block* block) {
+    if (block == nullptr) return;
+    const std::size_t bytes = BlockBytes(block->capacity);
+    if (bytes <= ORXSmallBlockLimit) {
+      ORXFreeSmallBlock(block, bytes);
+      return;
+    }
+    ::operator delete(block);
   }
   void CopyFrom(const ORXCompactArray& other) {
     if (other.empty()) return;

@@ -29,6 +29,12 @@ void VKTModelVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double dura
   Store(solver, timeType, 0.0, duration);
 }
 
+// Start 0.0 and `duration` in the activity, as Reset writes them.
+void VKTModelVariant::ResetActivity(VKTUnitTimeSolver& solver, int timeType, double duration) const {
+  solver.SetActivityStartTime(timeType, 0.0);
+  solver.SetActivityDuration(timeType, duration);
+}
+
 // Keeps start and end in the model tables and writes the start and the
 // duration (end - start) into the activity.
 void VKTModelVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
@@ -59,6 +65,11 @@ double VKTResultsVariant::End(VKTUnitTimeSolver& solver, int timeType) const {
 void VKTResultsVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const {
   solver.SetCustomizedStartTime(timeType, 0.0);
   solver.SetCustomizedEndTime(timeType, duration);
+  solver.SetActivityCustomizedDuration(timeType, duration);
+}
+
+// The customized duration in the activity, as Reset writes it.
+void VKTResultsVariant::ResetActivity(VKTUnitTimeSolver& solver, int timeType, double duration) const {
   solver.SetActivityCustomizedDuration(timeType, duration);
 }
 

@@ -17,6 +17,7 @@
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
+#include "service/SolverListPrefetch.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -45,24 +46,6 @@ bool SameTime(double a, double b) { return a == b || (std::isnan(a) && std::isna
 double LowerBoundOf(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
-}
-
-// Asks the memory early for the unit solver some places ahead in the list
-// and for the activity of one half as far, so that a walk of the list does
-// not wait for each in turn.
-void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
-  constexpr int kDistance = 16;
-  if (position + kDistance <= solvers.Size()) {
-    const char* solver = static_cast<const char*>(solvers[position + kDistance]);
-    __builtin_prefetch(solver);
-    __builtin_prefetch(solver + 64);
-  }
-  if (position + kDistance / 2 > solvers.Size()) return;
-  VKTUnitTimeSolver* solver = SolverAt(solvers, position + kDistance / 2);
-  if (solver == nullptr) return;
-  const auto* activity = reinterpret_cast<const char*>(solver->GetActivity().Get());
-  if (activity == nullptr) return;
-  for (int line = 0; line < 4; ++line) __builtin_prefetch(activity + 64 * line);
 }
 
 constexpr int kFirstTimeType = 1;
@@ -217,10 +200,12 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 }
 
 // What stating the network would leave in the unit solvers and the
-// activities, in one walk of the list: this network's mark, the reset to the
-// durations the network was stated with (which InputsUnchanged found
-// current), the instant flags, and the names, of which only those that local
-// solves of collapsed activities gave anew need writing.
+// activities, in one walk of the list: this network's mark, the reset writes
+// into the activities, of the durations the network was stated with (which
+// InputsUnchanged found current), the instant flags, and the names, of which
+// only those that local solves of collapsed activities gave anew need
+// writing. The reset times of the unit solvers' own tables are left out: the
+// read-back replaces every one before anything reads it.
 void VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant) {
   const ORXRawCollPV& solvers = _kept->Solvers();
@@ -231,7 +216,7 @@ void VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
     solver->SetNetworkMark(_currentNetworkMark);
-    variant.Reset(*solver, timeType, network.durations[index]);
+    variant.ResetActivity(*solver, timeType, network.durations[index]);
     solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
   }

@@ -15,6 +15,7 @@
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
+#include "service/SolverListPrefetch.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -238,6 +239,7 @@ void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeT
                                           const VKTSolveVariant& variant) {
   AlignStart(_rootSolver, timeType, variant);
   for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
     SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
   }
 }

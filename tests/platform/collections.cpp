@@ -14,6 +14,7 @@
 #include "ORXHashObject.h"
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
+#include "ORXSmallBlocks.h"
 
 namespace {
 
@@ -142,6 +143,33 @@ TEST_F(RawCollPVTest, EditsMatchAPlainVectorThroughGrowthAndCopies) {
     EXPECT_EQ(values[position], expectedValues[static_cast<std::size_t>(position - 1)]);
   EXPECT_EQ(values[0], 0.0);
   EXPECT_EQ(values[values.Size() + 1], 0.0);
+}
+
+// Lists of every small size share pooled blocks; each block goes back when
+// its list grows out of it or dies, copies included.
+TEST_F(RawCollPVTest, SmallBlocksAreAllGivenBackWhenTheListsDie) {
+  const std::size_t inUseBefore = ORXSmallBlocksInUse();
+  {
+    std::vector<ORXRawCollPV> lists(50);
+    std::vector<ORXRawCollint> numbers(50);
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+      for (std::size_t entry = 0; entry < index % 12; ++entry) {
+        lists[index].Append(Pointer(static_cast<int>(entry % 10)));
+        numbers[index].Append(static_cast<int>(entry));
+      }
+    }
+    std::vector<ORXRawCollPV> copies = lists;
+    EXPECT_GT(ORXSmallBlocksInUse(), inUseBefore);
+    for (std::size_t index = 0; index < lists.size(); ++index) {
+      EXPECT_EQ(Contents(copies[index]), Contents(lists[index]));
+      const int size = numbers[index].Size();
+      EXPECT_EQ(size, static_cast<int>(index % 12));
+      if (size > 0) {
+        EXPECT_EQ(numbers[index][size], size - 1);
+      }
+    }
+  }
+  EXPECT_EQ(ORXSmallBlocksInUse(), inUseBefore);
 }
 
 // Elements of the sort tests: a key to sort by and the original position.

@@ -1,0 +1,15 @@
+// Blocks of at most 64 bytes from slabs shared by the process, without the
+// allocator's own header and minimum: the storage of short lists, of which
+// a large model holds millions. A slab is given back once no block is in use.
+#pragma once
+
+#include <cstddef>
+
+constexpr std::size_t ORXSmallBlockLimit = 64;
+
+// A block of at least `bytes` (1 to ORXSmallBlockLimit) bytes, aligned to 16.
+void* ORXAllocateSmallBlock(std::size_t bytes);
+// Gives back a block of ORXAllocateSmallBlock with the same `bytes`.
+void ORXFreeSmallBlock(void* block, std::size_t bytes);
+// The number of blocks in use, for tests.
+std::size_t ORXSmallBlocksInUse();
