@@ -3,6 +3,7 @@
 // = end); instants have one value. Variables are named by 8-bit texts.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ inline constexpr unsigned char ORXVeltEndToEnd = 7;
 inline constexpr const char* ORXVeltIncoherentMessage =
     "Incoherent temporal task inference! S + L != E";
 
+// The decimal text of a position ("12" for 12), as a variable's name.
+struct ORXVeltPositionName {
+  explicit ORXVeltPositionName(int position) {
+    *std::to_chars(text, text + sizeof text - 1, position).ptr = '\0';
+  }
+  char text[16] = {};
+};
+
 class ORXVeltManager {
  public:
   // A new empty manager owned by the caller (delete it), or null.
@@ -120,6 +129,33 @@ class ORXVeltManager {
   virtual HRESULT RemoveTemporalRelation(std::int32_t /*relation*/) { return E_NOTIMPL; }
   virtual HRESULT ChangeTaskLength(const char* /*name*/, const ORXVeltValueInterval& /*length*/) {
     return E_NOTIMPL;
+  }
+
+  // The calls above for variables named by the decimal text of a position:
+  // each is the call with that text as the name. A manager that keeps such
+  // names by position finds them without the text; these defaults spell it.
+  virtual HRESULT DeclareTaskAt(int position) { return DeclareTask(ORXVeltPositionName(position).text); }
+  virtual HRESULT DeclareInstantAt(int position) { return DeclareInstant(ORXVeltPositionName(position).text); }
+  virtual HRESULT AddChildTaskAt(int parent, int child) {
+    return AddChildTask(ORXVeltPositionName(parent).text, ORXVeltPositionName(child).text);
+  }
+  virtual HRESULT RestrictTaskAt(int position, unsigned char part, const ORXVeltValueInterval& range,
+                                 bool strict) {
+    return RestrictTask(ORXVeltPositionName(position).text, part, range, strict);
+  }
+  virtual HRESULT RestrictInstantAt(int position, const ORXVeltValueInterval& range) {
+    return RestrictInstant(ORXVeltPositionName(position).text, range);
+  }
+  virtual HRESULT AddTemporalRelationAt(int from, int to, unsigned char code, const ORXVeltValueInterval& lag,
+                                        int strength, const char* text) {
+    return AddTemporalRelation(ORXVeltPositionName(from).text, ORXVeltPositionName(to).text, code, lag,
+                               strength, text);
+  }
+  virtual HRESULT GetTaskValueAt(int position, unsigned char part, std::int64_t& value) const {
+    return GetTaskValue(ORXVeltPositionName(position).text, part, value);
+  }
+  virtual HRESULT GetInstantValueAt(int position, std::int64_t& value) const {
+    return GetInstantValue(ORXVeltPositionName(position).text, value);
   }
 
  protected:

@@ -18,6 +18,12 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
  public:
   // Entries 0 to 14 of the time tables; the solves use 1 to 14.
   static constexpr int TimeTableSize = 15;
+  // The solved times of one time type in one kind of solve.
+  struct TimeEntry {
+    int timeType;
+    double startTime;
+    double endTime;
+  };
 
   explicit VKTUnitTimeSolver(const VKTITimedActivity_var& activity);
 
@@ -144,15 +150,6 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     return _listsDeleted ? nullptr : &(_lists.*member);
   }
 
- public:
-  // The solved times of one time type in one kind of solve.
-  struct TimeEntry {
-    int timeType;
-    double startTime;
-    double endTime;
-  };
-
- private:
   // The time tables hold only the time types written so far (one for a solve
   // of the displayed type), so that a node does not carry fifteen of each.
   ORXCompactArray<TimeEntry> _modelTimes;

@@ -7,6 +7,8 @@
 #include "ORXVeltManager.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/SiblingActivities.h"
+#include "propagation/VeltVariable.h"
+#include "service/SolverListPrefetch.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -43,14 +45,13 @@ ORXVeltValueInterval LagOfMode(std::int64_t delay, int mode) {
 }
 
 // Restricts the start of a task, or the value of an instant, to `range`.
-void RestrictStart(ORXVeltManager& manager, VKTUnitTimeSolver& solver,
+void RestrictStart(ORXVeltManager& manager, VeltVariable variable, bool instant,
                    const ORXVeltValueInterval& range) {
-  const char* name = solver.Name().ConvertToChar();
-  if (solver.IsZeroDuration()) {
-    manager.RestrictInstant(name, range);
+  if (instant) {
+    velt_calls::RestrictInstant(manager, variable, range);
     return;
   }
-  manager.RestrictTask(name, ORXVeltTaskStart, range, true);
+  velt_calls::RestrictTask(manager, variable, ORXVeltTaskStart, range);
 }
 
 // A unit solver with the mark of the network being built.
@@ -116,10 +117,12 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
 // With `siblingParent`, only predecessors whose activity has that parent. A
 // delay that does not fit in 64 bits is refused, in the successor's name.
 // A record of kept networks, when given, numbers the relations stated.
+// With `taking`, every relation stated and every delay refused is noted in it.
 void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
                     std::uint64_t mark, VKTUnitTimeSolver& successor, VKTRelationList which,
-                    const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record) {
+                    const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record, PassShape* taking) {
   const ORXUnicodeString& name = successor.Name();
+  const VeltVariable to = VeltVariable::Named(name);
   const auto accept = [&](VKTUnitTimeSolver& predecessor) {
     if (!InNetwork(&predecessor, mark)) return false;
     const ORXUnicodeString& predecessorName = predecessor.Name();
@@ -127,12 +130,22 @@ void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
     return siblingParent == nullptr || HasParentActivity(predecessor, *siblingParent);
   };
   const auto scale = [&](double delay, std::int64_t& value) {
-    return service.StateVeltValue(delay, successor, value);
+    if (service.StateVeltValue(delay, successor, value)) return true;
+    if (taking != nullptr) {
+      taking->relations.push_back({0, static_cast<std::int32_t>(taking->refusals.size()), 0, 0, 0, false, false});
+      taking->refusals.push_back({&successor, delay});
+    }
+    return false;
   };
   ForEachRelation(successor, which, accept, scale,
                   [&](VKTUnitTimeSolver& predecessor, unsigned char code, const ORXVeltValueInterval& lag) {
-                    const HRESULT stated = manager.AddTemporalRelation(
-                        predecessor.Name().ConvertToChar(), name.ConvertToChar(), code, lag, 1, "");
+                    const VeltVariable from = VeltVariable::Named(predecessor.Name());
+                    const HRESULT stated = velt_calls::AddTemporalRelation(manager, from, to, code, lag);
+                    if (taking != nullptr) {
+                      if (from.position == 0 || to.position == 0) taking->usable = false;
+                      taking->relations.push_back({from.position, to.position, lag.GetMin().value,
+                                                   lag.GetMax().value, code, lag.HasMin(), lag.HasMax()});
+                    }
                     if (record == nullptr || FAILED(stated)) return;
                     const std::int32_t ordinal = record->NextOrdinal();
                     if (!record->RecordsRelations()) return;
@@ -145,24 +158,67 @@ void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
 // predecessors, delay predecessors, start-start links, end-end links.
 void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service,
                           std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly,
-                          VKTKeptPassNetworks* record) {
+                          VKTKeptPassNetworks* record, PassShape* taking = nullptr) {
   for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
     auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
     if (!InNetwork(successor, mark)) continue;
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;
     for (VKTRelationList which : VKTRelationListOrder) {
-      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr, record);
+      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr, record, taking);
     }
   }
 }
 
 }  // namespace
 
+// One unit solver as the hierarchy sees it: the top (without a parent)
+// starts at or after 0; any other solver lies inside its parent, then gets
+// its lower bound and, for a leaf task, its exact length.
+struct VKTTimeSolverService::HierarchyPlace {
+  VKTUnitTimeSolver& solver;
+  VeltVariable self;
+  VeltVariable parent;
+  bool isTop;
+  bool instant;
+  bool leafTask;
+  double lowerBound;
+  // Read for a leaf task only.
+  double duration;
+};
+
+// States the place of one solver. A bound or length that does not fit in 64
+// bits is refused and left out.
+void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const HierarchyPlace& place) {
+  if (place.isTop) {
+    RestrictStart(manager, place.self, place.instant, AtLeast(0));
+    return;
+  }
+  if (place.instant) {
+    for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
+      if (SUCCEEDED(velt_calls::AddTemporalRelation(manager, place.self, place.parent, code, lag))) {
+        ++_hierarchyRelations;
+      }
+    }
+  } else {
+    velt_calls::AddChildTask(manager, place.parent, place.self);
+  }
+
+  std::int64_t scaledBound = 0;
+  if (place.lowerBound > 0.0 && StateVeltValue(place.lowerBound, place.solver, scaledBound)) {
+    RestrictStart(manager, place.self, place.instant, AtLeast(scaledBound));
+  }
+
+  std::int64_t length = 0;
+  if (place.leafTask && StateVeltValue(place.duration, place.solver, length) &&
+      ORXVeltValue(0) < ORXVeltValue(length)) {
+    velt_calls::RestrictTask(manager, place.self, ORXVeltTaskLength, Between(length, length));
+  }
+}
+
 // Pre-order over the tree below `solver` (children in order, an explicit
-// stack instead of recursion): the top starts at or after 0, every other
-// solver lies inside its parent; then its lower bound and, for a leaf task,
-// its exact length. A bound or length that does not fit in 64 bits is
-// refused and left out.
+// stack instead of recursion), stating the place of every solver of the
+// current network.
 void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int timeType,
                                                    VKTUnitTimeSolver* solver,
                                                    VKTUnitTimeSolver* parent) {
@@ -178,36 +234,18 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     stack.pop_back();
     VKTUnitTimeSolver& current = *visit.solver;
     if (!InNetwork(&current, _currentNetworkMark)) continue;
-    const char* name = current.Name().ConvertToChar();
     ORXRawCollPV* children = nullptr;
     current.GetChildren(children);
 
-    if (visit.parent == nullptr) {
-      RestrictStart(*manager, current, AtLeast(0));
-    } else {
-      const char* parentName = visit.parent->Name().ConvertToChar();
-      if (current.IsZeroDuration()) {
-        for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
-          if (SUCCEEDED(manager->AddTemporalRelation(name, parentName, code, lag, 1, ""))) ++_hierarchyRelations;
-        }
-      } else {
-        manager->AddChildTask(parentName, name);
-      }
-
-      const VKTITimedActivity_var& activity = current.GetActivity();
-      const double lowerBound = activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
-      std::int64_t scaledBound = 0;
-      if (lowerBound > 0.0 && StateVeltValue(lowerBound, current, scaledBound)) {
-        RestrictStart(*manager, current, AtLeast(scaledBound));
-      }
-
-      std::int64_t length = 0;
-      if (children != nullptr && children->Size() == 0 && !current.IsZeroDuration() &&
-          StateVeltValue(current.GetDuration(timeType), current, length) &&
-          ORXVeltValue(0) < ORXVeltValue(length)) {
-        manager->RestrictTask(name, ORXVeltTaskLength, Between(length, length), true);
-      }
-    }
+    const bool isTop = visit.parent == nullptr;
+    const bool instant = current.IsZeroDuration();
+    const bool leafTask = children != nullptr && children->Size() == 0 && !instant;
+    const VKTITimedActivity_var& activity = current.GetActivity();
+    StateHierarchyPlace(*manager, {current, VeltVariable::Named(current.Name()),
+                                   isTop ? VeltVariable() : VeltVariable::Named(visit.parent->Name()), isTop,
+                                   instant, leafTask,
+                                   isTop || activity.IsNull() ? 0.0 : activity->GetTimeLowerBound(),
+                                   !isTop && leafTask ? current.GetDuration(timeType) : 0.0});
 
     if (children == nullptr) continue;
     for (int position = children->Size(); position >= 1; --position) {
@@ -217,11 +255,57 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
   }
 }
 
+// The same pre-order over the pass's table, whose entries hold every solver
+// of the network and, for each, the range of its children in the list.
+void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, const PassSolverTable& table) {
+  if (table.empty() || table.front().solver == nullptr) return;
+  struct Visit {
+    std::int32_t position;
+    std::int32_t parent;
+  };
+  std::vector<Visit> stack{{1, 0}};
+  while (!stack.empty()) {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    const PassSolver& entry = table[static_cast<std::size_t>(visit.position) - 1];
+    const bool isTop = visit.parent == 0;
+    StateHierarchyPlace(manager, {*entry.solver, VeltVariable::At(visit.position),
+                                  isTop ? VeltVariable() : VeltVariable::At(visit.parent), isTop, entry.instant,
+                                  entry.hasChildList && !entry.hasChildren && !entry.instant, entry.lowerBound,
+                                  entry.duration});
+    for (std::int32_t child = entry.firstChild + entry.childCount - 1; child >= entry.firstChild; --child) {
+      stack.push_back({child, visit.position});
+    }
+  }
+}
+
 // The recorded relations of the solvers of the list.
 void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
                                                     ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
   StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _statementRecord);
+}
+
+// The recorded relations of a pass's solvers, noted in `taking` when given.
+void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                                            PassShape* taking) {
+  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _statementRecord, taking);
+}
+
+// The relations a shape noted, in its order; a delay refused then is refused again.
+void VKTTimeSolverService::StateShapeRelations(ORXVeltManager& manager, const PassShape& shape) {
+  for (const PassShape::Relation& relation : shape.relations) {
+    if (relation.from == 0) {
+      const PassShape::Refusal& refusal = shape.refusals[static_cast<std::size_t>(relation.to)];
+      std::int64_t unused = 0;
+      StateVeltValue(refusal.delay, *refusal.successor, unused);
+      continue;
+    }
+    ORXVeltValueInterval lag;
+    if (relation.hasMin) lag.SetMin(ORXVeltValue(relation.lagMin));
+    if (relation.hasMax) lag.SetMax(ORXVeltValue(relation.lagMax));
+    manager.AddTemporalRelationAt(relation.from, relation.to, relation.code, lag, 1, "");
+  }
 }
 
 // The recorded relations between solvers whose activities share a parent.

@@ -76,11 +76,14 @@ void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType r
   if (!_passRangeSet) return;
 
   warning = ORXUnicodeString();
+  // The passes of this run share what does not depend on the time type.
+  _passShape = std::make_unique<PassShape>();
   for (int timeType = _firstType; timeType <= _lastType; timeType += _typeStep) {
     if (SUCCEEDED(runPass(timeType, warning))) continue;
     if (!_passReportedDelayMode && !_passRefusedValue) warning = VKTInfiniteLoopWarningText();
     break;
   }
+  _passShape.reset();
   if (ORXGetEnv("TARVEK_Dump_Result_Solver") != nullptr) DumpResults();
 }
 

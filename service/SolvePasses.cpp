@@ -2,6 +2,7 @@
 // network (one task or instant per unit solver), which is propagated and read
 // back into the unit solvers and the activities or the caller's results table.
 // Also the breadth-first walk shared by passes, linking, dump and local solves.
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/VKTSolveVariant.h"
+#include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -25,6 +27,33 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (activity.IsNull()) return std::string();
   return activity->GetName().Text();
+}
+
+// Breadth first below `start` (left out), each children list in its order:
+// `take` gets each of the first `maximum` unit solvers in the walk's order.
+// Answers how many more the walk met.
+template <class Take>
+int VisitBreadthFirst(VKTUnitTimeSolver& start, int maximum, Take&& take) {
+  std::vector<VKTUnitTimeSolver*> queue;
+  if (const ORXRawCollPV* children = ChildrenOf(start)) {
+    for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
+  }
+  int collected = 0;
+  int leftOut = 0;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    VKTUnitTimeSolver* solver = queue[head];
+    if (solver == nullptr) continue;
+    if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
+      for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
+    }
+    if (collected < maximum) {
+      take(solver);
+      ++collected;
+    } else {
+      ++leftOut;
+    }
+  }
+  return leftOut;
 }
 
 }  // namespace
@@ -40,21 +69,20 @@ namespace {
 
 // Names the solver after its position ("1" for the first) and declares it:
 // a task, or an instant for a leaf shorter than the instant threshold (NaN
-// included). `duration` is asked for a leaf only.
+// included). `duration` is asked for a leaf only. True for an instant.
 template <class Duration>
-void DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
+bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, bool hasChildren,
                    Duration duration) {
   solver.SetZeroDuration(0);
-  const ORXUnicodeString name = VKTTimeSolverService::PositionName(position);
-  const ORXRawCollPV* children = ChildrenOf(solver);
-  const bool hasChildren = children != nullptr && children->Size() > 0;
-  if (hasChildren || duration() >= VKTTimeSolverService::InstantThreshold) {
-    manager.DeclareTask(name.ConvertToChar());
-  } else {
-    manager.DeclareInstant(name.ConvertToChar());
+  const bool instant = !hasChildren && !(duration() >= VKTTimeSolverService::InstantThreshold);
+  if (instant) {
+    velt_calls::DeclareInstant(manager, VeltVariable::At(position));
     solver.SetZeroDuration(1);
+  } else {
+    velt_calls::DeclareTask(manager, VeltVariable::At(position));
   }
-  solver.SetName(name);
+  solver.SetName(VKTTimeSolverService::PositionName(position));
+  return instant;
 }
 
 }  // namespace
@@ -65,21 +93,70 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    DeclareSolver(manager, *solver, position, [&] { return solver->GetDuration(timeType); });
+    const ORXRawCollPV* children = ChildrenOf(*solver);
+    DeclareSolver(manager, *solver, position, children != nullptr && children->Size() > 0,
+                  [&] { return solver->GetDuration(timeType); });
   }
 }
 
+// Notes in `entry` what the passes need of the solver whatever the time
+// type. The list is breadth first, so the children it holds of each solver
+// follow those of the solvers before it: `nextChild` is where the next ones
+// start.
+void VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild) {
+  entry.solver = &solver;
+  const VKTITimedActivity_var& activity = solver.GetActivity();
+  if (!activity.IsNull()) {
+    entry.lowerBound = activity->GetTimeLowerBound();
+    entry.collapsed = !activity->IsExpanded();
+  }
+  const ORXRawCollPV* children = ChildrenOf(solver);
+  if (children == nullptr) return;
+  entry.hasChildList = true;
+  entry.hasChildren = children->Size() > 0;
+  std::int32_t held = 0;
+  for (void* child : *children) held += child != nullptr ? 1 : 0;
+  entry.firstChild = nextChild;
+  entry.childCount = held;
+  nextChild += held;
+}
+
+// Resets the solver at `position` to start 0.0 and its own duration and
+// declares it, noting its duration and kind in `entry`.
+void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
+                                                 int timeType, const VKTSolveVariant& variant, PassSolver& entry) {
+  const double duration = solver.GetDuration(timeType);
+  entry.duration = duration;
+  variant.Reset(solver, timeType, duration);
+  entry.instant = DeclareSolver(manager, solver, position, entry.hasChildren, [duration] { return duration; });
+}
+
 // The reset of every solver to start 0.0 and its own duration, and its
-// declaration, in one walk of the list that reads each duration once.
+// declaration, in one walk of the list that reads each duration once and
+// fills `table`.
 void VKTTimeSolverService::ResetAndDeclareSolvers(ORXVeltManager& manager,
                                                   const ORXRawCollPV& solvers, int timeType,
-                                                  const VKTSolveVariant& variant) {
-  for (int position = 1; position <= solvers.Size(); ++position) {
+                                                  const VKTSolveVariant& variant, PassSolverTable& table) {
+  const int count = solvers.Size();
+  table.assign(static_cast<std::size_t>(count), PassSolver());
+  std::int32_t nextChild = 2;
+  for (int position = 1; position <= count; ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    const double duration = solver->GetDuration(timeType);
-    variant.Reset(*solver, timeType, duration);
-    DeclareSolver(manager, *solver, position, [duration] { return duration; });
+    PassSolver& entry = table[static_cast<std::size_t>(position) - 1];
+    NoteSolverShape(*solver, entry, nextChild);
+    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, entry);
+  }
+  ClipChildRanges(table);
+}
+
+// Children beyond the end of the list were left out of it; the ranges end
+// in list order, so only the last entries can reach past it.
+void VKTTimeSolverService::ClipChildRanges(PassSolverTable& table) {
+  const auto end = static_cast<std::int32_t>(table.size()) + 1;
+  for (auto entry = table.rbegin(); entry != table.rend(); ++entry) {
+    if (entry->firstChild + entry->childCount <= end) break;
+    entry->childCount = std::max(0, end - entry->firstChild);
   }
 }
 
@@ -90,16 +167,9 @@ void VKTTimeSolverService::ReadBackSolvers(const ORXVeltManager& manager,
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    const char* name = solver->Name().ConvertToChar();
     std::int64_t start = 0;
     std::int64_t end = 0;
-    if (solver->IsZeroDuration()) {
-      manager.GetInstantValue(name, start);
-      end = start;
-    } else {
-      manager.GetTaskValue(name, ORXVeltTaskStart, start);
-      manager.GetTaskValue(name, ORXVeltTaskEnd, end);
-    }
+    velt_calls::ReadValues(manager, VeltVariable::Named(solver->Name()), solver->IsZeroDuration(), start, end);
     variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
   }
 }
@@ -160,6 +230,17 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   _passReportedDelayMode = false;
   _passRefusedValue = false;
   PassNetwork network;
+  // A table lent by the run's shape goes back to it when the pass ends.
+  struct TableReturn {
+    PassNetwork& network;
+    PassShape* shape;
+    ~TableReturn() {
+      if (shape != nullptr && shape->tableLent) {
+        shape->table.swap(network.table);
+        shape->tableLent = false;
+      }
+    }
+  } tableReturn{network, _passShape.get()};
   if (!StatePassNetwork(timeType, variant, network)) return S_OK;
   // A value that does not fit in the network fails the pass before any
   // propagation, as a failed one: the reset is what the activities keep.
@@ -190,31 +271,94 @@ void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
 // Collects the unit solvers (root first), marks them as this network's,
 // resets their times, declares them and states hierarchy and relations,
 // noting the first value that does not fit. False, with nothing stated,
-// when no manager could be created.
+// when no manager could be created. The collection, the marks, the reset and
+// the declarations are one breadth-first walk: the list's order is the
+// walk's, and nothing of the collection reads what the others write.
 bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
                                             PassNetwork& network) {
   _refusedValue.reset();
   _solversLeftOut = 0;
   network.manager.reset(ORXVeltManager::Create(0, 4, false));
   network.solvers.RemoveAll();
-  if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
-  if (network.manager == nullptr) return false;
-  network.solvers.InsertAt(1, _rootSolver);
+  network.table.clear();
+  if (network.manager == nullptr) {
+    if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
+    return false;
+  }
+  // A network that is kept numbers its relations as it states them.
+  PassShape* shape = _statementRecord == nullptr ? _passShape.get() : nullptr;
+  if (shape != nullptr && shape->taken && shape->usable) {
+    StateShapedPassNetwork(timeType, variant, network);
+    return true;
+  }
   ORXVeltManager& manager = *network.manager;
-  const ORXRawCollPV& solvers = network.solvers;
+  ORXRawCollPV& solvers = network.solvers;
+  PassSolverTable& table = network.table;
+  const int maximum = MaximumUnitSolvers();
   // Every solver is a variable; most carry about one relation.
-  manager.Reserve(solvers.Size(), solvers.Size());
+  const int expected = std::min(_solverTable.Size(), maximum) + 1;
+  manager.Reserve(expected, expected);
+  solvers.Reserve(expected);
+  table.reserve(static_cast<std::size_t>(expected));
 
   // Only the solvers of this list belong to the network; the constraint
   // builders leave out every solver that carries another mark.
-  MarkNewNetwork(solvers);
-
+  _currentNetworkMark = NextNetworkMark();
   // Start 0.0 and each solver's own duration before anything is solved,
   // and each solver's name and instant flag anew.
-  ResetAndDeclareSolvers(manager, solvers, timeType, variant);
-  AddHierarchyConstraints(&manager, timeType, _rootSolver, nullptr);
-  AddPrecedenceConstraints(&manager, &network.solvers);
+  std::int32_t nextChild = 2;
+  const auto take = [&](VKTUnitTimeSolver* solver) {
+    solvers.Append(solver);
+    table.emplace_back();
+    if (solver == nullptr) return;
+    solver->SetNetworkMark(_currentNetworkMark);
+    NoteSolverShape(*solver, table.back(), nextChild);
+    ResetAndDeclareSolver(manager, *solver, solvers.Size(), timeType, variant, table.back());
+  };
+  take(_rootSolver);
+  const int leftOut = _rootSolver != nullptr ? VisitBreadthFirst(*_rootSolver, maximum, take) : 0;
+  NoteLeftOut(leftOut, maximum);
+  ClipChildRanges(table);
+
+  AddHierarchyConstraints(manager, table);
+  const bool taking = shape != nullptr && !shape->taken;
+  AddPassRelations(manager, solvers, taking ? shape : nullptr);
+  if (taking) {
+    shape->solvers.Append(solvers);
+    // The table goes to the shape when the pass ends.
+    shape->tableLent = true;
+    shape->solversLeftOut = leftOut;
+    shape->maximum = maximum;
+    shape->taken = true;
+  }
   return true;
+}
+
+// The same network for another time type: the shape's list in its order,
+// each solver marked, reset and declared, the left-out solvers noted as the
+// walk would, then the hierarchy and the relations as the shape holds them.
+void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant,
+                                                  PassNetwork& network) {
+  PassShape& shape = *_passShape;
+  ORXVeltManager& manager = *network.manager;
+  const int count = shape.solvers.Size();
+  manager.Reserve(count, count);
+  network.solvers.Reserve(count);
+  network.solvers.Append(shape.solvers);
+  // Each pass writes its own durations and instant flags over the last ones.
+  network.table.swap(shape.table);
+  shape.tableLent = true;
+  _currentNetworkMark = NextNetworkMark();
+  for (int position = 1; position <= count; ++position) {
+    PrefetchAhead(network.solvers, position);
+    PassSolver& entry = network.table[static_cast<std::size_t>(position) - 1];
+    if (entry.solver == nullptr) continue;
+    entry.solver->SetNetworkMark(_currentNetworkMark);
+    ResetAndDeclareSolver(manager, *entry.solver, position, timeType, variant, entry);
+  }
+  NoteLeftOut(shape.solversLeftOut, shape.maximum);
+  AddHierarchyConstraints(manager, network.table);
+  StateShapeRelations(manager, shape);
 }
 
 // Propagates the stated network; true when the manager found values.
@@ -231,6 +375,32 @@ void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRa
                                             int timeType, const VKTSolveVariant& variant) {
   ReadBackSolvers(manager, solvers, timeType, variant);
   AlignAndSpread(solvers, timeType, variant);
+}
+
+// The same for the pass's own network, read back by the positions of its table.
+void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
+                                            const VKTSolveVariant& variant) {
+  const PassSolverTable& table = network.table;
+  if (table.size() != static_cast<std::size_t>(network.solvers.Size())) {
+    ApplyPassResults(*network.manager, network.solvers, timeType, variant);
+    return;
+  }
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    PrefetchAhead(network.solvers, static_cast<int>(index) + 1);
+    const PassSolver& entry = table[index];
+    if (entry.solver == nullptr) continue;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    velt_calls::ReadValues(*network.manager, VeltVariable::At(static_cast<int>(index) + 1), entry.instant, start,
+                           end);
+    variant.Store(*entry.solver, timeType, FromVeltValue(start), FromVeltValue(end));
+  }
+  AlignStart(_rootSolver, timeType, variant);
+  // Nothing of a pass expands or collapses an activity, so the solvers whose
+  // activities were collapsed at its start are the ones to spread.
+  for (const PassSolver& entry : table) {
+    if (entry.collapsed) SpreadCollapsed(entry.solver, timeType, variant);
+  }
 }
 
 // After the read-back: aligns parents on their children and spreads the
@@ -295,25 +465,11 @@ int VKTTimeSolverService::MaximumUnitSolvers() {
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
   const int maximum = MaximumUnitSolvers();
-  std::vector<VKTUnitTimeSolver*> queue;
-  if (const ORXRawCollPV* children = ChildrenOf(*start)) {
-    for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
-  }
-  int collected = 0;
-  int leftOut = 0;
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    VKTUnitTimeSolver* solver = queue[head];
-    if (solver == nullptr) continue;
-    if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
-      for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
-    }
-    if (collected < maximum) {
-      list.Append(solver);
-      ++collected;
-    } else {
-      ++leftOut;
-    }
-  }
+  NoteLeftOut(VisitBreadthFirst(*start, maximum, [&](VKTUnitTimeSolver* solver) { list.Append(solver); }), maximum);
+}
+
+// Traces a walk that the limit cut short and counts what it left out.
+void VKTTimeSolverService::NoteLeftOut(int leftOut, int maximum) {
   if (leftOut == 0) return;
   VKTTrace("Unit solvers left out of the network beyond the first ", maximum);
   _solversLeftOut += leftOut;

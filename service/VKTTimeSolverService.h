@@ -20,6 +20,8 @@
 #include "ORXUnicodeString.h"
 #include "ORXVeltManager.h"
 #include "VKTITimedActivity.h"
+#include "propagation/PassShape.h"
+#include "propagation/PassSolverTable.h"
 #include "service/VKTKeptPassNetworks.h"
 
 class VKTUnitTimeSolver;
@@ -72,10 +74,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   HRESULT SolvePass(int timeType, ORXUnicodeString& warning);
   HRESULT SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning);
   // The network of one pass: its unit solvers, the root at position 1 and
-  // the rest breadth first, and the manager they are declared to.
+  // the rest breadth first, the manager they are declared to, and what the
+  // pass read of each solver as it declared it.
   struct PassNetwork {
     std::unique_ptr<ORXVeltManager> manager;
     ORXRawCollPV solvers;
+    PassSolverTable table;
   };
   // The stages of a pass. StatePassNetwork collects, resets, declares and
   // constrains (false when no manager could be created); PropagatePassNetwork
@@ -83,9 +87,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // back, aligns and spreads.
   bool StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   bool PropagatePassNetwork(PassNetwork& network);
-  void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant) {
-    ApplyPassResults(*network.manager, network.solvers, timeType, variant);
-  }
+  void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
   void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                         const VKTSolveVariant& variant);
   void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
@@ -106,15 +108,23 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // MaximumUnitSolvers() of them; the number of those left out is added to
   // the count of the current pass.
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
+  void NoteLeftOut(int leftOut, int maximum);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
   // Resets each unit solver of `solvers` to start 0.0 and its own duration
-  // in `variant`, then declares it, in one walk.
+  // in `variant`, then declares it, in one walk that fills `table`.
   void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                              const VKTSolveVariant& variant);
+                              const VKTSolveVariant& variant, PassSolverTable& table);
+  // What the table holds of a solver whatever the time type.
+  static void NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild);
+  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
+                             const VKTSolveVariant& variant, PassSolver& entry);
+  // StatePassNetwork over the shape that an earlier pass of the driver's run took.
+  void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
+  static void ClipChildRanges(PassSolverTable& table);
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
   // Reads every unit solver's solved start and end back and stores them.
@@ -132,6 +142,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // The Velt constraint network.
   void AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
                                VKTUnitTimeSolver* parent);
+  // The same constraints for the whole tree of a pass, from its table.
+  void AddHierarchyConstraints(ORXVeltManager& manager, const PassSolverTable& table);
+  // The recorded relations of a pass's solvers, noted in `taking` when given;
+  // and the relations a shape noted, stated again in the same order.
+  void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);
+  void StateShapeRelations(ORXVeltManager& manager, const PassShape& shape);
   void AddPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
   void AddSiblingPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
 
@@ -188,6 +204,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
   HRESULT RunPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void AlignStart(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
+  // What the hierarchy states of one unit solver (see AddHierarchyConstraints).
+  struct HierarchyPlace;
+  void StateHierarchyPlace(ORXVeltManager& manager, const HierarchyPlace& place);
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
@@ -235,4 +254,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   VKTKeptPassNetworks* _statementRecord = nullptr;
   // The relations the hierarchy of the network being stated gave.
   std::int32_t _hierarchyRelations = 0;
+  // While the driver runs: what its passes share, once the first took it.
+  std::unique_ptr<PassShape> _passShape;
 };

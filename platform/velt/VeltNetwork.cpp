@@ -44,9 +44,9 @@ void VeltNetwork::reserve(std::int32_t variables, std::int32_t relations) {
   relations_.reserve(static_cast<std::size_t>(relations));
 }
 
-VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind) {
+bool VeltNetwork::makeRoomForVariable(Kind kind) {
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
-  if (pointCount() > kMaxPoints - pointsNeeded) return DeclareResult::Full;
+  if (pointCount() > kMaxPoints - pointsNeeded) return false;
   makeRoom(variables_, 1);
   makeRoom(lowerBounds_, 2);
   makeRoom(upperBounds_, 2);
@@ -54,6 +54,11 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
   makeRoom(partners_, 2);
   makeRoom(owners_, 2);
   makeRoom(inDegrees_, 2);
+  return true;
+}
+
+VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind) {
+  if (!makeRoomForVariable(kind)) return DeclareResult::Full;
   // Names that count 1, 2, 3, ... in declaration order are kept by position,
   // without a copy of the text or a hash entry; any other name is hashed.
   const std::int32_t position = positionOf(name);
@@ -70,10 +75,25 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
     if (!inserted) return DeclareResult::Duplicate;
     text = &entry->first;
   }
+  appendVariable(text, position, kind);
+  return DeclareResult::Declared;
+}
 
+VeltNetwork::DeclareResult VeltNetwork::declarePosition(std::int32_t position, Kind kind) {
+  const bool countsOn = position > 0 && static_cast<std::size_t>(position) == byPosition_.size() + 1;
+  if (!countsOn || !byName_.empty()) return declare(std::to_string(position), kind);
+  if (!makeRoomForVariable(kind)) return DeclareResult::Full;
+  makeRoom(byPosition_, 1);
+  byPosition_.push_back(variableCount());
+  appendVariable(nullptr, position, kind);
+  return DeclareResult::Declared;
+}
+
+void VeltNetwork::appendVariable(const std::string* name, std::int32_t position, Kind kind) {
+  const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   const std::int32_t variable = variableCount();
   const std::int32_t firstPoint = pointCount();
-  variables_.push_back(Variable{text, position, firstPoint, kind, false, false, 0});
+  variables_.push_back(Variable{name, position, firstPoint, kind, false, false, 0});
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
     lowerBounds_.push_back(Arithmetic::kUnset);
     upperBounds_.push_back(Arithmetic::kMaxTime);
@@ -83,14 +103,13 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
   if (kind == Kind::Instant) {
     partners_.push_back(DifferenceGraph::kNoPartner);
     partnerWeights_.push_back(Arithmetic::kUnset);
-    return DeclareResult::Declared;
+    return;
   }
   // A fresh task's length lies in [0, unbounded): the end's partner edge has weight 0.
   partners_.push_back(firstPoint + 1);
   partners_.push_back(firstPoint);
   partnerWeights_.push_back(Arithmetic::kUnset);
   partnerWeights_.push_back(0);
-  return DeclareResult::Declared;
 }
 
 std::int32_t VeltNetwork::find(std::string_view name) const {

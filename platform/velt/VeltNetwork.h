@@ -93,6 +93,15 @@ class VeltNetwork {
   // `relations` relations; may throw std::bad_alloc, changing nothing.
   void reserve(std::int32_t variables, std::int32_t relations);
   DeclareResult declare(std::string_view name, Kind kind);
+  // declare() and find() of the decimal text of `position`, without spelling
+  // it while the names count on.
+  DeclareResult declarePosition(std::int32_t position, Kind kind);
+  std::int32_t findPosition(std::int32_t position) const {
+    if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
+      return byPosition_[static_cast<std::size_t>(position) - 1];
+    }
+    return byName_.empty() ? -1 : find(std::to_string(position));
+  }
   // The variable of `name`, or -1.
   std::int32_t find(std::string_view name) const;
 
@@ -187,6 +196,9 @@ class VeltNetwork {
     std::int64_t statement;
   };
 
+  // Room for one more variable of `kind`; false when the points are full.
+  bool makeRoomForVariable(Kind kind);
+  void appendVariable(const std::string* name, std::int32_t position, Kind kind);
   void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
   // Every edge present as an in-edge of its target, or with `turned` of its

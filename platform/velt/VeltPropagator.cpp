@@ -65,11 +65,11 @@ void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solv
 
 }  // namespace
 
-HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
-  if (name == nullptr) return E_INVALIDARG;
+template <typename Declare>
+HRESULT VeltPropagator::declared(Declare&& declare) {
   forgetKeptValues();
   return answerOf([&] {
-    switch (network_.declare(name, kind)) {
+    switch (declare()) {
       case VeltNetwork::DeclareResult::Declared:
         return S_OK;
       case VeltNetwork::DeclareResult::Duplicate:
@@ -79,6 +79,15 @@ HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
     }
     return E_FAIL;
   });
+}
+
+HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
+  if (name == nullptr) return E_INVALIDARG;
+  return declared([&] { return network_.declare(name, kind); });
+}
+
+HRESULT VeltPropagator::declareAt(int position, VeltNetwork::Kind kind) {
+  return declared([&] { return network_.declarePosition(position, kind); });
 }
 
 HRESULT VeltPropagator::Reserve(int variables, int relations) {
@@ -93,6 +102,10 @@ HRESULT VeltPropagator::DeclareTask(const char* name) { return declare(name, Vel
 
 HRESULT VeltPropagator::DeclareInstant(const char* name) { return declare(name, VeltNetwork::Kind::Instant); }
 
+HRESULT VeltPropagator::DeclareTaskAt(int position) { return declareAt(position, VeltNetwork::Kind::Task); }
+
+HRESULT VeltPropagator::DeclareInstantAt(int position) { return declareAt(position, VeltNetwork::Kind::Instant); }
+
 std::int32_t VeltPropagator::findVariable(const char* name, VeltNetwork::Kind kind) const {
   if (name == nullptr) return -1;
   const std::int32_t variable = network_.find(name);
@@ -100,9 +113,21 @@ std::int32_t VeltPropagator::findVariable(const char* name, VeltNetwork::Kind ki
   return variable;
 }
 
+std::int32_t VeltPropagator::findVariableAt(int position, VeltNetwork::Kind kind) const {
+  const std::int32_t variable = network_.findPosition(position);
+  if (variable < 0 || network_.kind(variable) != kind) return -1;
+  return variable;
+}
+
 HRESULT VeltPropagator::AddChildTask(const char* parent, const char* child) {
-  const std::int32_t parentTask = findVariable(parent, VeltNetwork::Kind::Task);
-  const std::int32_t childTask = findVariable(child, VeltNetwork::Kind::Task);
+  return addChildTask(findVariable(parent, VeltNetwork::Kind::Task), findVariable(child, VeltNetwork::Kind::Task));
+}
+
+HRESULT VeltPropagator::AddChildTaskAt(int parent, int child) {
+  return addChildTask(findVariableAt(parent, VeltNetwork::Kind::Task), findVariableAt(child, VeltNetwork::Kind::Task));
+}
+
+HRESULT VeltPropagator::addChildTask(std::int32_t parentTask, std::int32_t childTask) {
   if (parentTask < 0 || childTask < 0) return E_INVALIDARG;
   return answerOf([&] {
     prepareChange();
@@ -112,7 +137,15 @@ HRESULT VeltPropagator::AddChildTask(const char* parent, const char* child) {
 
 HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
                                      bool /*strict*/) {
-  const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
+  return restrictTask(findVariable(name, VeltNetwork::Kind::Task), part, range);
+}
+
+HRESULT VeltPropagator::RestrictTaskAt(int position, unsigned char part, const ORXVeltValueInterval& range,
+                                       bool /*strict*/) {
+  return restrictTask(findVariableAt(position, VeltNetwork::Kind::Task), part, range);
+}
+
+HRESULT VeltPropagator::restrictTask(std::int32_t task, unsigned char part, const ORXVeltValueInterval& range) {
   if (task < 0) return E_INVALIDARG;
   return answerOf([&] {
     if (part >= ORXVeltTaskStart && part <= ORXVeltTaskLength) forgetKeptValues();
@@ -133,7 +166,14 @@ HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const
 }
 
 HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInterval& range) {
-  const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
+  return restrictInstant(findVariable(name, VeltNetwork::Kind::Instant), range);
+}
+
+HRESULT VeltPropagator::RestrictInstantAt(int position, const ORXVeltValueInterval& range) {
+  return restrictInstant(findVariableAt(position, VeltNetwork::Kind::Instant), range);
+}
+
+HRESULT VeltPropagator::restrictInstant(std::int32_t instant, const ORXVeltValueInterval& range) {
   if (instant < 0) return E_INVALIDARG;
   return answerOf([&] {
     forgetKeptValues();
@@ -145,10 +185,18 @@ HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInte
 HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, unsigned char code,
                                             const ORXVeltValueInterval& lag, int /*strength*/,
                                             const char* /*text*/) {
-  if (from == nullptr || to == nullptr || !isRelationCode(code)) return E_INVALIDARG;
-  const std::int32_t fromVariable = network_.find(from);
-  const std::int32_t toVariable = network_.find(to);
-  if (fromVariable < 0 || toVariable < 0) return E_INVALIDARG;
+  if (from == nullptr || to == nullptr) return E_INVALIDARG;
+  return addTemporalRelation(network_.find(from), network_.find(to), code, lag);
+}
+
+HRESULT VeltPropagator::AddTemporalRelationAt(int from, int to, unsigned char code, const ORXVeltValueInterval& lag,
+                                              int /*strength*/, const char* /*text*/) {
+  return addTemporalRelation(network_.findPosition(from), network_.findPosition(to), code, lag);
+}
+
+HRESULT VeltPropagator::addTemporalRelation(std::int32_t fromVariable, std::int32_t toVariable, unsigned char code,
+                                            const ORXVeltValueInterval& lag) {
+  if (!isRelationCode(code) || fromVariable < 0 || toVariable < 0) return E_INVALIDARG;
   return answerOf([&] {
     prepareChange();
     return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY;
@@ -350,8 +398,15 @@ HRESULT VeltPropagator::GetSolveStatus(int& status) const {
 }
 
 HRESULT VeltPropagator::GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const {
+  return taskValue(findVariable(name, VeltNetwork::Kind::Task), part, value);
+}
+
+HRESULT VeltPropagator::GetTaskValueAt(int position, unsigned char part, std::int64_t& value) const {
+  return taskValue(findVariableAt(position, VeltNetwork::Kind::Task), part, value);
+}
+
+HRESULT VeltPropagator::taskValue(std::int32_t task, unsigned char part, std::int64_t& value) const {
   value = 0;
-  const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
   if (task < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskLength) return E_INVALIDARG;
   const std::int32_t end = network_.endPoint(task);
   if (status_ != kStatusSolved || end >= solvedPointCount_) return E_FAIL;
@@ -368,8 +423,15 @@ HRESULT VeltPropagator::GetTaskValue(const char* name, unsigned char part, std::
 }
 
 HRESULT VeltPropagator::GetInstantValue(const char* name, std::int64_t& value) const {
+  return instantValue(findVariable(name, VeltNetwork::Kind::Instant), value);
+}
+
+HRESULT VeltPropagator::GetInstantValueAt(int position, std::int64_t& value) const {
+  return instantValue(findVariableAt(position, VeltNetwork::Kind::Instant), value);
+}
+
+HRESULT VeltPropagator::instantValue(std::int32_t instant, std::int64_t& value) const {
   value = 0;
-  const std::int32_t instant = findVariable(name, VeltNetwork::Kind::Instant);
   if (instant < 0) return E_INVALIDARG;
   const std::int32_t point = network_.startPoint(instant);
   if (status_ != kStatusSolved || point >= solvedPointCount_) return E_FAIL;

@@ -89,6 +89,15 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
   HRESULT RemoveTemporalRelation(std::int32_t relation) override;
   HRESULT ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) override;
+  HRESULT DeclareTaskAt(int position) override;
+  HRESULT DeclareInstantAt(int position) override;
+  HRESULT AddChildTaskAt(int parent, int child) override;
+  HRESULT RestrictTaskAt(int position, unsigned char part, const ORXVeltValueInterval& range, bool strict) override;
+  HRESULT RestrictInstantAt(int position, const ORXVeltValueInterval& range) override;
+  HRESULT AddTemporalRelationAt(int from, int to, unsigned char code, const ORXVeltValueInterval& lag, int strength,
+                                const char* text) override;
+  HRESULT GetTaskValueAt(int position, unsigned char part, std::int64_t& value) const override;
+  HRESULT GetInstantValueAt(int position, std::int64_t& value) const override;
 
   HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) override;
   HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
@@ -97,8 +106,22 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
 
  private:
   HRESULT declare(const char* name, VeltNetwork::Kind kind);
-  // The variable of `name` when it is declared with `kind`, else -1.
+  HRESULT declareAt(int position, VeltNetwork::Kind kind);
+  // What a declaration answers, given the network's result.
+  template <typename Declare>
+  HRESULT declared(Declare&& declare);
+  // The variable of `name` (or of the decimal of `position`) when it is
+  // declared with `kind`, else -1.
   std::int32_t findVariable(const char* name, VeltNetwork::Kind kind) const;
+  std::int32_t findVariableAt(int position, VeltNetwork::Kind kind) const;
+  // The calls on variables already found (-1: none, refused).
+  HRESULT addChildTask(std::int32_t parentTask, std::int32_t childTask);
+  HRESULT restrictTask(std::int32_t task, unsigned char part, const ORXVeltValueInterval& range);
+  HRESULT restrictInstant(std::int32_t instant, const ORXVeltValueInterval& range);
+  HRESULT addTemporalRelation(std::int32_t fromVariable, std::int32_t toVariable, unsigned char code,
+                              const ORXVeltValueInterval& lag);
+  HRESULT taskValue(std::int32_t task, unsigned char part, std::int64_t& value) const;
+  HRESULT instantValue(std::int32_t instant, std::int64_t& value) const;
   bool solve();
   // Before a change of the network: lets the incremental solver take the
   // values of the last Propagate when it does not hold them yet.

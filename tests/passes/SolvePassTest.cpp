@@ -316,15 +316,23 @@ TEST(SolvePass, UnitSolversBeyondTheCapStayOutOfTheNetwork) {
   EXPECT_EQ(warning.Text(), VKTSolversLeftOutWarningText().Text() + "\n100");
 }
 
-// Project { A 2, B 3 { B1 4, B2 5 } } with a limit of 2: A and B are in the
-// network, B1 and B2 are left out, and every solve of the driver says how
-// many, in the model and in the results.
+namespace {
+
+// Project { A 2, B 3 { B1 4, B2 5 } }, A before B.
+ActivityTree ProjectWithNestedB() {
+  return ActivityTreeBuilder("Project")
+      .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
+      .Precedence("A", "B")
+      .Build();
+}
+
+}  // namespace
+
+// With a limit of 2, A and B are in the network, B1 and B2 are left out, and
+// every solve of the driver says how many, in the model and in the results.
 TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
   const ScopedMaxUnitSolvers limit(2);
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
-                       .Precedence("A", "B")
-                       .Build());
+  SolveWorld world(ProjectWithNestedB());
   world.Service().LinkSolvers();
   TraceCapture trace;
   const std::string expected = VKTSolversLeftOutWarningText().Text() + "\n2";
@@ -342,6 +350,20 @@ TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
   world.Service().FullSolve(1, results, warning);
   EXPECT_EQ(warning.Text(), expected);
   ReleaseResults(results);
+}
+
+// With a limit of 3 the walk ends inside B's children: B1 is in the network
+// and still lies inside B (after A), B2 is left out.
+TEST(SolvePass, ALimitInsideAChildrenListKeepsTheChildrenTakenInside) {
+  const ScopedMaxUnitSolvers limit(3);
+  SolveWorld world(ProjectWithNestedB());
+  world.Service().LinkSolvers();
+  ORXUnicodeString warning;
+  ASSERT_EQ(world.Service().SolvePass(TimeType, warning), S_OK);
+  EXPECT_EQ(world.Solver("B1")->GetStartTime(TimeType), 2.0);
+  EXPECT_EQ(world.Solver("B1")->GetEndTime(TimeType), 6.0);
+  EXPECT_EQ(world.Solver("B")->GetEndTime(TimeType), 6.0);
+  EXPECT_TRUE(world.Tree()["B2"]->WriteLog().empty());
 }
 
 TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
@@ -402,4 +424,47 @@ TEST(SolvePassToResults, FailedPassAddsNothingToTheTable) {
   ASSERT_EQ(world.Service().SolvePassToResults(TimeType, results, warning), E_FAIL);
   EXPECT_EQ(results.Size(), 0);
   EXPECT_EQ(world.Tree()["B"]->LastWritten(ActivityWriteOperation::SetCustomizedDuration, 3, 1), 1.0);
+}
+
+// The driver's passes share what does not depend on the time type; each
+// activity still receives exactly the writes of the same passes run one by
+// one, with the same warning and trace: durations that make B an instant in
+// some time types only, a collapsed activity spread in every pass, a lower
+// bound, and relations of every kind.
+TEST(FullSolve, WritesWhatTheSamePassesOneByOneWrite) {
+  const auto build = [] {
+    return ActivityTreeBuilder("Project")
+        .Child("A", 2.0).Child("B").Child("P", 0.0).Child("P1", 1.5, "P").Child("P2", 2.5, "P")
+        .Child("C", 6.0).Collapsed("C").Child("c1", 2.0, "C").Child("c2", 3.0, "C")
+        .Durations("B", 0.0, 3.0, 0.0)
+        .LowerBound("P1", 4.0)
+        .Precedence("A", "B").StartStart("B", "P", 1.0, 0).EndEnd("P1", "P2", 0.5, 1)
+        .DelayPrecedence("A", "C", 0.25, 0).Precedence("c1", "c2")
+        .Build();
+  };
+  SolveWorld driven(build());
+  SolveWorld oneByOne(build());
+  for (SolveWorld* world : {&driven, &oneByOne}) world->Service().LinkSolvers();
+
+  TraceCapture drivenTrace;
+  ORXUnicodeString drivenWarning("before");
+  driven.Service().FullSolve(drivenWarning);
+  const std::vector<std::string> drivenLines = drivenTrace.lines;
+
+  TraceCapture oneByOneTrace;
+  ORXUnicodeString oneByOneWarning;
+  VKTTimeSolverService& service = oneByOne.Service();
+  service.SetupPassRange();
+  ASSERT_EQ(service.GetLastType() - service.GetFirstType() + 1, 14);
+  for (int timeType = service.GetFirstType(); timeType <= service.GetLastType(); ++timeType) {
+    ASSERT_EQ(service.SolvePass(timeType, oneByOneWarning), S_OK) << timeType;
+  }
+
+  EXPECT_EQ(drivenWarning.Text(), oneByOneWarning.Text());
+  EXPECT_EQ(drivenLines, oneByOneTrace.lines);
+  for (const char* name : {"Project", "A", "B", "P", "P1", "P2", "C", "c1", "c2"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(driven.Tree()[name]->WriteLog().empty());
+    EXPECT_EQ(driven.Tree()[name]->WriteLog(), oneByOne.Tree()[name]->WriteLog());
+  }
 }

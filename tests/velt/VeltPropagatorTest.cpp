@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -531,6 +532,72 @@ TEST_F(VeltPropagatorTest, CountingNamesAndOtherNamesStayApart) {
   for (std::size_t index = 0; index < names.size(); ++index) {
     EXPECT_EQ(start(names[index].c_str()), static_cast<std::int64_t>(10 + index)) << names[index];
   }
+}
+
+// The calls by position are the calls by the position's decimal name: the
+// same answers and values, whether the names count on, come out of order,
+// repeat, are not positions (0, -1) or share the network with other texts.
+TEST(VeltPositionCallsTest, AnswerAsTheCallsByTheirDecimalNames) {
+  std::unique_ptr<ORXVeltManager> byName(ORXVeltManager::Create(0, 4, false));
+  std::unique_ptr<ORXVeltManager> byPosition(ORXVeltManager::Create(0, 4, false));
+  const auto text = [](int position) { return std::to_string(position); };
+  const auto both = [&](const char* what, auto&& nameCall, auto&& positionCall) {
+    EXPECT_EQ(nameCall(*byName), positionCall(*byPosition)) << what;
+  };
+  // Tasks 1, 2, 4, 3, 0, -1, then a text name and 5 after it; instant 6; 2 again.
+  for (const int position : {1, 2, 4, 3, 0, -1}) {
+    both("declare task", [&](ORXVeltManager& m) { return m.DeclareTask(text(position).c_str()); },
+         [&](ORXVeltManager& m) { return m.DeclareTaskAt(position); });
+  }
+  for (ORXVeltManager* manager : {byName.get(), byPosition.get()}) ASSERT_EQ(manager->DeclareTask("x"), S_OK);
+  both("task after a text", [&](ORXVeltManager& m) { return m.DeclareTask("5"); },
+       [&](ORXVeltManager& m) { return m.DeclareTaskAt(5); });
+  both("instant", [&](ORXVeltManager& m) { return m.DeclareInstant("6"); },
+       [&](ORXVeltManager& m) { return m.DeclareInstantAt(6); });
+  both("repeated", [&](ORXVeltManager& m) { return m.DeclareInstant("2"); },
+       [&](ORXVeltManager& m) { return m.DeclareInstantAt(2); });
+
+  both("child", [&](ORXVeltManager& m) { return m.AddChildTask("1", "4"); },
+       [&](ORXVeltManager& m) { return m.AddChildTaskAt(1, 4); });
+  both("instant as a child", [&](ORXVeltManager& m) { return m.AddChildTask("1", "6"); },
+       [&](ORXVeltManager& m) { return m.AddChildTaskAt(1, 6); });
+  both("start", [&](ORXVeltManager& m) { return m.RestrictTask("3", kStart, atLeast(7), true); },
+       [&](ORXVeltManager& m) { return m.RestrictTaskAt(3, kStart, atLeast(7), true); });
+  both("length", [&](ORXVeltManager& m) { return m.RestrictTask("-1", kLength, exactly(4), true); },
+       [&](ORXVeltManager& m) { return m.RestrictTaskAt(-1, kLength, exactly(4), true); });
+  both("instant value", [&](ORXVeltManager& m) { return m.RestrictInstant("6", atLeast(2)); },
+       [&](ORXVeltManager& m) { return m.RestrictInstantAt(6, atLeast(2)); });
+  both("unknown", [&](ORXVeltManager& m) { return m.RestrictInstant("9", atLeast(2)); },
+       [&](ORXVeltManager& m) { return m.RestrictInstantAt(9, atLeast(2)); });
+  both("relation", [&](ORXVeltManager& m) { return m.AddTemporalRelation("3", "4", ORXVeltEndToEnd, atLeast(1), 1, ""); },
+       [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(3, 4, ORXVeltEndToEnd, atLeast(1), 1, ""); });
+  both("relation from 0", [&](ORXVeltManager& m) { return m.AddTemporalRelation("-1", "0", ORXVeltEndToStart, atLeast(0), 1, ""); },
+       [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(-1, 0, ORXVeltEndToStart, atLeast(0), 1, ""); });
+  both("bad code", [&](ORXVeltManager& m) { return m.AddTemporalRelation("3", "4", 9, atLeast(1), 1, ""); },
+       [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(3, 4, 9, atLeast(1), 1, ""); });
+
+  for (ORXVeltManager* manager : {byName.get(), byPosition.get()}) ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  for (const int position : {1, 2, 3, 4, 5, 0, -1, 6, 9}) {
+    for (const unsigned char part : {kStart, kEnd, kLength}) {
+      std::int64_t named = -1;
+      std::int64_t positioned = -2;
+      EXPECT_EQ(byName->GetTaskValue(text(position).c_str(), part, named),
+                byPosition->GetTaskValueAt(position, part, positioned))
+          << position;
+      EXPECT_EQ(named, positioned) << position << " part " << int(part);
+    }
+    std::int64_t named = -1;
+    std::int64_t positioned = -2;
+    EXPECT_EQ(byName->GetInstantValue(text(position).c_str(), named), byPosition->GetInstantValueAt(position, positioned))
+        << position;
+    EXPECT_EQ(named, positioned) << position;
+  }
+  // 3 starts at 7 at the earliest and 4 ends at least 1 after it.
+  std::int64_t value = 0;
+  ASSERT_EQ(byPosition->GetTaskValueAt(3, kStart, value), S_OK);
+  EXPECT_EQ(value, 7);
+  ASSERT_EQ(byPosition->GetTaskValueAt(4, kEnd, value), S_OK);
+  EXPECT_EQ(value, 8);
 }
 
 // Every refused call returns E_INVALIDARG and leaves the network as it was:

@@ -1,0 +1,33 @@
+// What a solve pass reads of each of its unit solvers, gathered in list order
+// by the walk that resets and declares them, so that the later loops of the
+// pass read these contiguous entries instead of the scattered solvers and
+// activities.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class VKTUnitTimeSolver;
+
+struct PassSolver {
+  // Null for an empty place of the list.
+  VKTUnitTimeSolver* solver = nullptr;
+  // The solver's own duration for the pass's time type.
+  double duration = 0.0;
+  // Its activity's lower bound; 0.0 without an activity.
+  double lowerBound = 0.0;
+  // Its children that the list holds are the entries from this position on,
+  // in their order (the list is breadth first).
+  std::int32_t firstChild = 0;
+  std::int32_t childCount = 0;
+  // A children list, and one that is not empty (whatever the list holds of it).
+  bool hasChildList = false;
+  bool hasChildren = false;
+  // Declared as an instant.
+  bool instant = false;
+  // Its activity was collapsed when the pass began.
+  bool collapsed = false;
+};
+
+// Entry `position - 1` belongs to the solver at that position of the list.
+using PassSolverTable = std::vector<PassSolver>;
