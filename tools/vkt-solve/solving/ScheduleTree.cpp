@@ -100,6 +100,9 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
   report.activities.clear();
   report.relations.clear();
   order.clear();
+  report.activities.reserve(_nodes.size());
+  report.relations.reserve(_relations.size());
+  order.reserve(_nodes.size());
   std::vector<std::size_t> rowOfNode(_nodes.size(), ReportActivity::noParent);
   std::vector<Visit> stack{{0, 0, ReportActivity::noParent}};
   while (!stack.empty()) {
