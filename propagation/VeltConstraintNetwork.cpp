@@ -64,30 +64,60 @@ bool InNetwork(const VKTUnitTimeSolver* solver, std::uint64_t mark) {
 // entry's own position of the parallel lists (the adders keep one record per
 // solver), or 0.0 and 0 when a parallel list has another length. A delay that
 // `scale` cannot turn into a Velt value leaves its relation out.
-template <typename Accept, typename Scale, typename Visit>
-void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept&& accept, Scale&& scale,
-                     Visit&& visit) {
+// The list of `successor` that holds the predecessors of the kind `which`.
+ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList which) {
   ORXRawCollPV* predecessors = nullptr;
-  const ORXRawColldouble* delays = nullptr;
-  const ORXRawCollint* modes = nullptr;
-  unsigned char code = ORXVeltEndToStart;
   switch (which) {
     case VKTRelationList::Predecessors:
       successor.GetPredecessors(predecessors);
       break;
     case VKTRelationList::DelayPredecessors:
       successor.GetDelayPredecessors(predecessors);
+      break;
+    case VKTRelationList::StartStartLinks:
+      successor.GetStartStartLinks(predecessors);
+      break;
+    case VKTRelationList::EndEndLinks:
+      successor.GetEndEndLinks(predecessors);
+      break;
+  }
+  return predecessors;
+}
+
+// Asks for the predecessors of the solver a few places ahead, whose own
+// memory the walk asked for earlier: predecessors lie anywhere in the tree.
+void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
+  constexpr int kDistance = 4;
+  if (position + kDistance > solvers.Size()) return;
+  auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kDistance]);
+  if (successor == nullptr) return;
+  for (VKTRelationList which : VKTRelationListOrder) {
+    const ORXRawCollPV* predecessors = PredecessorList(*successor, which);
+    if (predecessors == nullptr) continue;
+    for (void* predecessor : *predecessors) __builtin_prefetch(predecessor);
+  }
+}
+
+template <typename Accept, typename Scale, typename Visit>
+void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept&& accept, Scale&& scale,
+                     Visit&& visit) {
+  ORXRawCollPV* predecessors = PredecessorList(successor, which);
+  const ORXRawColldouble* delays = nullptr;
+  const ORXRawCollint* modes = nullptr;
+  unsigned char code = ORXVeltEndToStart;
+  switch (which) {
+    case VKTRelationList::Predecessors:
+      break;
+    case VKTRelationList::DelayPredecessors:
       delays = successor.DelayPredecessorDelays();
       modes = successor.DelayPredecessorModes();
       break;
     case VKTRelationList::StartStartLinks:
-      successor.GetStartStartLinks(predecessors);
       delays = successor.StartStartDelays();
       modes = successor.StartStartModes();
       code = ORXVeltStartToStart;
       break;
     case VKTRelationList::EndEndLinks:
-      successor.GetEndEndLinks(predecessors);
       delays = successor.EndEndDelays();
       modes = successor.EndEndModes();
       code = ORXVeltEndToEnd;
@@ -161,6 +191,7 @@ void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service
                           VKTKeptPassNetworks* record, PassShape* taking = nullptr) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchAhead(solvers, position);
+    PrefetchPredecessorsAhead(solvers, position);
     auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
     if (!InNetwork(successor, mark)) continue;
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;

@@ -219,33 +219,39 @@ bool ReferenceActivity::HasQuery(PrecedenceFamily family, int variant) {
   return variant >= 1 && variant <= PrecedenceVariantCount(family);
 }
 
-const PrecedenceQuery* ReferenceActivity::FindQuery(PrecedenceFamily family, int variant) const {
+const ReferenceActivity::StoredQuery* ReferenceActivity::FindQuery(PrecedenceFamily family,
+                                                                  int variant) const {
   for (const StoredQuery& stored : _queries) {
-    if (stored.family == family && stored.variant == variant) return &stored.query;
+    if (stored.family == family && stored.variant == variant) return &stored;
   }
   return nullptr;
 }
 
-PrecedenceQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily family, int variant) {
+ReferenceActivity::StoredQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily family,
+                                                               int variant) {
   if (!HasQuery(family, variant))
     throw std::out_of_range("ReferenceActivity: no precedence query of variant " +
                             std::to_string(variant) + " in this family");
   for (StoredQuery& stored : _queries) {
-    if (stored.family == family && stored.variant == variant) return stored.query;
+    if (stored.family == family && stored.variant == variant) return stored;
   }
-  return _queries.emplace_back(StoredQuery{family, variant, {}}).query;
+  return _queries.emplace_back(StoredQuery{family, variant, {}, {}, {}});
 }
 
 void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
                                            PrecedenceQuery query) {
-  PrecedenceQuery& slot = QueryToEdit(family, variant);
+  StoredQuery& slot = QueryToEdit(family, variant);
+  slot.delays = {};
+  slot.delays.push_back(query.delays.data(), query.delays.size());
+  slot.modes = {};
+  slot.modes.push_back(query.modes.data(), query.modes.size());
   // Released last: the old answer may hold the last reference on this activity.
-  PrecedenceQuery released = std::exchange(slot, std::move(query));
+  ORXListValORXBaseUnknown_var released = std::exchange(slot.related, std::move(query.related));
 }
 
 void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
                                       ORXBaseUnknown* related, double delay, int mode) {
-  PrecedenceQuery& query = QueryToEdit(family, variant);
+  StoredQuery& query = QueryToEdit(family, variant);
   query.related.Append(ORXBaseUnknown_var(related));
   query.delays.push_back(delay);
   query.modes.push_back(mode);
@@ -263,7 +269,7 @@ void ReferenceActivity::ClearRelations() {
 ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily family, int variant,
                                                             ORXRawColldouble* delays,
                                                             ORXRawCollint* modes) const {
-  const PrecedenceQuery* query = FindQuery(family, variant);
+  const StoredQuery* query = FindQuery(family, variant);
   if (delays != nullptr) {
     delays->RemoveAll();
     if (query != nullptr)

@@ -190,19 +190,24 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value);
 
   static bool HasQuery(PrecedenceFamily family, int variant);
-  // The stored query, or null for a variant outside its family.
-  const PrecedenceQuery* FindQuery(PrecedenceFamily family, int variant) const;
-  PrecedenceQuery& QueryToEdit(PrecedenceFamily family, int variant);
+  struct StoredQuery;
+  // The stored query, or null when it was never given.
+  const StoredQuery* FindQuery(PrecedenceFamily family, int variant) const;
+  StoredQuery& QueryToEdit(PrecedenceFamily family, int variant);
   // The answer of one query; replaces the contents of the lists given.
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
   // A query that has been given, under its family and variant. Only those
   // are stored: most activities answer one or two of the 23 queries.
+  // The delays and modes sit in short lists of their own, since a model
+  // gives most queries one or two entries.
   struct StoredQuery {
     PrecedenceFamily family;
     int variant;
-    PrecedenceQuery query;
+    ORXListValORXBaseUnknown_var related;
+    ORXCompactArray<double> delays;
+    ORXCompactArray<int> modes;
   };
 
   std::string _name;
