@@ -35,6 +35,12 @@ void VKTModelVariant::ResetActivity(VKTUnitTimeSolver& solver, int timeType, dou
   solver.SetActivityDuration(timeType, duration);
 }
 
+// Start 0.0 and end `duration` in the model tables, as Reset writes them.
+void VKTModelVariant::ResetTables(VKTUnitTimeSolver& solver, int timeType, double duration) const {
+  solver.SetStartTime(timeType, 0.0);
+  solver.SetEndTime(timeType, duration);
+}
+
 // Keeps start and end in the model tables and writes the start and the
 // duration (end - start) into the activity.
 void VKTModelVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
@@ -71,6 +77,12 @@ void VKTResultsVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double du
 // The customized duration in the activity, as Reset writes it.
 void VKTResultsVariant::ResetActivity(VKTUnitTimeSolver& solver, int timeType, double duration) const {
   solver.SetActivityCustomizedDuration(timeType, duration);
+}
+
+// Start 0.0 and end `duration` in the customized tables, as Reset writes them.
+void VKTResultsVariant::ResetTables(VKTUnitTimeSolver& solver, int timeType, double duration) const {
+  solver.SetCustomizedStartTime(timeType, 0.0);
+  solver.SetCustomizedEndTime(timeType, duration);
 }
 
 // Puts start and end into the activity's record and the customized tables,

@@ -24,6 +24,8 @@ class VKTSolveVariant {
   // What a reset writes into the solver's activity, without the solver's
   // own tables.
   virtual void ResetActivity(VKTUnitTimeSolver& solver, int timeType, double duration) const = 0;
+  // What a reset writes into the solver's own tables, without the activity.
+  virtual void ResetTables(VKTUnitTimeSolver& solver, int timeType, double duration) const = 0;
   // Reset of every unit solver of the list to its own duration.
   void ResetAll(const ORXRawCollPV& solvers, int timeType) const;
   // A solved or placed start and end, with end - start as the duration.
@@ -40,6 +42,7 @@ class VKTModelVariant final : public VKTSolveVariant {
   double End(VKTUnitTimeSolver& solver, int timeType) const override;
   void Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
   void ResetActivity(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
+  void ResetTables(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
   void Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const override;
   void StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const override;
 };
@@ -54,6 +57,7 @@ class VKTResultsVariant final : public VKTSolveVariant {
   double End(VKTUnitTimeSolver& solver, int timeType) const override;
   void Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
   void ResetActivity(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
+  void ResetTables(VKTUnitTimeSolver& solver, int timeType, double duration) const override;
   void Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const override;
   void StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const override;
   ORXHashObject* ResultsTable() const override { return &_results; }

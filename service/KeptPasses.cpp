@@ -165,10 +165,6 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
     network = nullptr;
   }
   if (network == nullptr) return StateAndKeepPass(timeType, variant, warning);
-  if (!InputsUnchanged(*network, timeType)) {
-    _kept->Clear();
-    return StateAndKeepPass(timeType, variant, warning);
-  }
 
   // The kept network reads nothing of the unit solvers or the activities, so
   // it is propagated first: a failure leaves them untouched for the pass over
@@ -182,11 +178,16 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _passReportedDelayMode = false;
   _passRefusedValue = false;
   _refusedValue.reset();
+  if (!RestateKeptSolvers(*network, timeType, variant)) {
+    _kept->Clear();
+    const HRESULT result = StateAndKeepPass(timeType, variant, warning);
+    _activitiesReset.clear();
+    return result;
+  }
   _solversLeftOut = _kept->SolversLeftOut();
   if (_solversLeftOut > 0) {
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
-  RestateKeptSolvers(*network, timeType, variant);
   ORXHashObject* results = variant.ResultsTable();
   if (results == nullptr) {
     ApplyKeptResults(*network, timeType, variant);
@@ -201,12 +202,16 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 
 // What stating the network would leave in the unit solvers and the
 // activities, in one walk of the list: this network's mark, the reset writes
-// into the activities, of the durations the network was stated with (which
-// InputsUnchanged found current), the instant flags, and the names, of which
-// only those that local solves of collapsed activities gave anew need
-// writing. The reset times of the unit solvers' own tables are left out: the
-// read-back replaces every one before anything reads it.
-void VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
+// into the activities, the instant flags, and the names, of which only those
+// that local solves of collapsed activities gave anew need writing. The
+// reset times of the unit solvers' own tables are left out: the read-back
+// replaces every one before anything reads it.
+// A caller may change durations and lower bounds between solves, so each
+// solver's are compared with those the network was stated with, before its
+// writes and after those of the solvers before it, as a statement reads them.
+// False at the first that changed, with the solvers before it noted in
+// _activitiesReset for the statement that follows.
+bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   _currentNetworkMark = NextNetworkMark();
@@ -215,11 +220,18 @@ void VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     PrefetchAhead(solvers, position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
+    if (!SameTime(LowerBoundOf(*solver), network.lowerBounds[index]) ||
+        !SameTime(solver->GetDuration(timeType), network.durations[index])) {
+      _activitiesReset.clear();
+      for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
+      return false;
+    }
     solver->SetNetworkMark(_currentNetworkMark);
     variant.ResetActivity(*solver, timeType, network.durations[index]);
     solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
   }
+  return true;
 }
 
 // ApplyPassResults over the kept network, whose values are read by the place
@@ -308,20 +320,4 @@ void VKTTimeSolverService::NoteInputs(VKTKeptPassNetworks::Network& network, con
     network.durations[static_cast<std::size_t>(position)] = solver->GetDuration(timeType);
     network.lowerBounds[static_cast<std::size_t>(position)] = LowerBoundOf(*solver);
   }
-}
-
-// True when no duration or lower bound changed since the network was stated,
-// other than through the edits it was told of: a caller may change the
-// activities between solves.
-bool VKTTimeSolverService::InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType) {
-  const ORXRawCollPV& solvers = _kept->Solvers();
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    PrefetchAhead(solvers, position);
-    if (solver == nullptr) continue;
-    const auto index = static_cast<std::size_t>(position);
-    if (!SameTime(solver->GetDuration(timeType), network.durations[index])) return false;
-    if (!SameTime(LowerBoundOf(*solver), network.lowerBounds[index])) return false;
-  }
-  return true;
 }

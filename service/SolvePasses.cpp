@@ -127,7 +127,14 @@ void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUni
                                                  int timeType, const VKTSolveVariant& variant, PassSolver& entry) {
   const double duration = solver.GetDuration(timeType);
   entry.duration = duration;
-  variant.Reset(solver, timeType, duration);
+  // A kept pass that found a changed input may have made this reset's
+  // activity writes already.
+  const auto index = static_cast<std::size_t>(position) - 1;
+  if (index < _activitiesReset.size() && _activitiesReset[index] == &solver) {
+    variant.ResetTables(solver, timeType, duration);
+  } else {
+    variant.Reset(solver, timeType, duration);
+  }
   entry.instant = DeclareSolver(manager, solver, position, entry.hasChildren, [duration] { return duration; });
 }
 

@@ -96,8 +96,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
-  bool InputsUnchanged(const VKTKeptPassNetworks::Network& network, int timeType);
-  void RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
+  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                           const VKTSolveVariant& variant);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
@@ -254,6 +253,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   VKTKeptPassNetworks* _statementRecord = nullptr;
   // The relations the hierarchy of the network being stated gave.
   std::int32_t _hierarchyRelations = 0;
+  // The solvers, by position, whose reset the kept pass wrote into their
+  // activities before it found a changed input; the new statement leaves
+  // those writes out.
+  std::vector<VKTUnitTimeSolver*> _activitiesReset;
   // While the driver runs: what its passes share, once the first took it.
   std::unique_ptr<PassShape> _passShape;
 };

@@ -78,6 +78,43 @@ TEST(KeptNetworkEdits, EveryStepMatchesAFreshNetworkWithTheSameEdits) {
   EXPECT_GE(mendedFailures, 20);
 }
 
+// A caller's change to an activity between solves, found by the kept pass
+// partway through its walk, must leave the same writes in every activity as
+// a fresh network that sees the change before its first solve: none of the
+// writes the kept pass made before it found the change may appear twice.
+TEST(KeptNetworkEdits, ChangesBetweenSolvesWriteWhatAFreshNetworkWrites) {
+  struct Change {
+    const char* name;
+    int actor;  // counted from the last actor backwards when negative
+    void (*apply)(ReferenceActivity&);
+  };
+  const Change changes[] = {
+      {"a late duration", -1, [](ReferenceActivity& a) { a.SetNominalDurations(7.5, 7.5, 7.5); }},
+      {"a late lower bound", -1, [](ReferenceActivity& a) { a.SetTimeLowerBound(40.0); }},
+      {"a middle duration", -4, [](ReferenceActivity& a) { a.SetNominalDurations(0.0, 0.0, 0.0); }},
+      {"the root's lower bound", 0, [](ReferenceActivity& a) { a.SetTimeLowerBound(3.0); }},
+  };
+  int changedOnKeptNetworks = 0;
+  for (const Change& change : changes) {
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+      RandomChoices choices(seed);
+      const RandomModel model = MakeRandomModel(choices);
+      EditedNetwork edited(model);
+      edited.SolveBoth();
+      ReferenceActivity* activity = edited.Activity(change.actor);
+      if (activity == nullptr) continue;
+      changedOnKeptNetworks += edited.Service().HoldsKeptNetwork(1) ? 1 : 0;
+      change.apply(*activity);
+      const NetworkSnapshot kept = edited.SolveBoth();
+
+      EditedNetwork fresh(model);
+      change.apply(*fresh.Activity(change.actor));
+      EXPECT_EQ(SnapshotDifference(kept, fresh.SolveBoth()), "") << change.name << ", seed " << seed;
+    }
+  }
+  EXPECT_GE(changedOnKeptNetworks, 60);
+}
+
 }  // namespace
 
 namespace {

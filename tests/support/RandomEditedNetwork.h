@@ -439,6 +439,12 @@ class EditedNetwork {
     return _actors[((index % count) + count) % count];
   }
 
+  // The reference activity behind the actor of the index; null for a fake one.
+  ReferenceActivity* Activity(int index) const {
+    const int count = static_cast<int>(_logged.size());
+    return _logged[static_cast<std::size_t>(((index % count) + count) % count)];
+  }
+
   // The unit solvers of the network, its root included.
   int SolverCount() {
     ORXRawCollPV solvers;
