@@ -11,8 +11,9 @@ Prints the run's wall time and peak resident memory (of vkt-solve alone,
 from wait4), the median of BM_VeltPropagate/1000000, the run over the
 propagation, and the peak memory per activity.
 
-Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE]
-(the kept model is the one of the given size; delete it to draw a new one)
+Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE] [--runs N]
+(the kept model is the one of the given size; delete it to draw a new one;
+with several runs the median wall time and the highest peak are shown)
 """
 import argparse
 import json
@@ -99,6 +100,7 @@ def main():
     parser.add_argument("--build", default="build-release", help="the Release build folder")
     parser.add_argument("--activities", type=int, default=1000000)
     parser.add_argument("--keep", help="keep the model in this file; an existing one is used again")
+    parser.add_argument("--runs", type=int, default=1, help="runs of vkt-solve, for a median on a busy machine")
     options = parser.parse_args()
     solve = os.path.join(options.build, "tools", "vkt-solve", "vkt-solve")
     bench = os.path.join(options.build, "bench", "bench_velt_propagate")
@@ -112,13 +114,19 @@ def main():
         if not (options.keep and os.path.exists(model)):
             with open(model, "w") as out:
                 json.dump(generate_model(options.activities), out, separators=(",", ":"))
-        status, seconds, peak_kib = run_measured(
-            [solve, "--format", "csv", "--output", os.path.join(folder, "out.csv"), model])
-    if status != 0:
-        sys.exit("whole_run.py: vkt-solve exited with status %d" % status)
+        walls = []
+        peak_kib = 0
+        for _ in range(max(1, options.runs)):
+            status, seconds, peak = run_measured(
+                [solve, "--format", "csv", "--output", os.path.join(folder, "out.csv"), model])
+            if status != 0:
+                sys.exit("whole_run.py: vkt-solve exited with status %d" % status)
+            walls.append(seconds)
+            peak_kib = max(peak_kib, peak)
+    seconds = sorted(walls)[len(walls) // 2]
 
     print("activities                 %d" % options.activities)
-    print("vkt-solve wall time        %.3f s" % seconds)
+    print("vkt-solve wall time        %.3f s%s" % (seconds, " (median of %d)" % len(walls) if len(walls) > 1 else ""))
     print("vkt-solve peak memory      %.1f MiB" % (peak_kib / 1024.0))
     print("BM_VeltPropagate/1000000   %.2f ms (median of 5)" % (propagate * 1e3))
     print("run over propagation       %.0f  (goal: at most 150)" % (seconds / propagate))

@@ -32,3 +32,12 @@ std::size_t ActivityIdIndex::Find(std::string_view id) const {
   const Slot& slot = _slots[SlotOf(id, hash)];
   return slot.entry == 0 ? absent : slot.entry - 1;
 }
+
+void ActivityIdIndex::PrefetchSlot(std::string_view id) const {
+  __builtin_prefetch(&_slots[std::hash<std::string_view>()(id) & _mask]);
+}
+
+void ActivityIdIndex::PrefetchEntry(std::string_view id) const {
+  const Slot& slot = _slots[std::hash<std::string_view>()(id) & _mask];
+  if (slot.entry != 0) __builtin_prefetch(_activities[slot.entry - 1].id.data());
+}

@@ -23,6 +23,12 @@ class ActivityIdIndex {
   // The activity that has `id`, or `absent`.
   std::size_t Find(std::string_view id) const;
 
+  // Ask the processor for what a later Add or Find of `id` reads: the slot,
+  // and, once the slot is at hand, the id of the activity it names. Long
+  // runs of lookups overlap their memory waits this way.
+  void PrefetchSlot(std::string_view id) const;
+  void PrefetchEntry(std::string_view id) const;
+
  private:
   struct Slot {
     std::size_t hash = 0;

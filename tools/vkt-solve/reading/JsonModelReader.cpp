@@ -325,6 +325,14 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   ModelEventReader(const std::string& fileName, ModelDescription& model)
       : _fileName(fileName), _model(model) {}
 
+  // Makes room for about `count` activities and as many relations, so that
+  // the lists rarely grow.
+  void Reserve(std::size_t count) {
+    _model.activities.reserve(count);
+    _positions.reserve(count);
+    _relations.reserve(count);
+  }
+
   bool null() override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}, nullptr); }
   bool boolean(bool value) override { return Scalar(ReadValue{ValueKind::Boolean, 0.0, value}, nullptr); }
   bool number_integer(number_integer_t value) override {
@@ -627,8 +635,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   static bool ReadDuration(const ActivityState& state, int field, double& value, const FaultFunction& fault) {
     const ReadValue& read = state.values[field];
     if (!read.Present()) return true;
-    const std::string name(activityFieldNames[field]);
     if (read.kind != ValueKind::Number || read.number < 0.0) {
+      const std::string name(activityFieldNames[field]);
       fault("/" + name, name + " must be a number >= 0");
       return false;
     }
@@ -830,6 +838,9 @@ bool ModelEventReader::key(string_t& name) {
   return true;
 }
 
+// How far the id lookups of Finish prefetch ahead of the one they make.
+constexpr std::size_t lookupsAhead = 16;
+
 bool ModelEventReader::Finish(std::string& error) {
   if (_top.notObject) return Fault("", "the model must be an object { \"root\": ... }", error);
   if (_top.hasUnknown) return Fault(PathStep(_top.unknownField), "unknown field \"" + _top.unknownField + "\"", error);
@@ -845,8 +856,10 @@ bool ModelEventReader::Finish(std::string& error) {
   // Ids in pre-order up to the first other fault, which a duplicate id before
   // it, or in the same activity when it ranks after the id, outranks.
   ActivityIdIndex indexById(_model.activities);
-  for (std::size_t index = 0; index < _model.activities.size(); ++index) {
+  const std::size_t activityCount = _model.activities.size();
+  for (std::size_t index = 0; index < activityCount; ++index) {
     if (_best && (index > _bestIndex || (index == _bestIndex && !_bestAfterId))) break;
+    if (index + lookupsAhead < activityCount) indexById.PrefetchSlot(_model.activities[index + lookupsAhead].id);
     const std::size_t known = indexById.Add(index);
     if (known != ActivityIdIndex::absent) {
       return Fault(ActivityPath(index) + "/id",
@@ -859,7 +872,12 @@ bool ModelEventReader::Finish(std::string& error) {
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.
   const PendingRelation* unknown = nullptr;
-  for (const PendingRelation& relation : _relations) {
+  for (std::size_t position = 0; position < _relations.size(); ++position) {
+    const PendingRelation& relation = _relations[position];
+    if (position + lookupsAhead < _relations.size()) indexById.PrefetchSlot(_relations[position + lookupsAhead].id);
+    if (position + lookupsAhead / 2 < _relations.size()) {
+      indexById.PrefetchEntry(_relations[position + lookupsAhead / 2].id);
+    }
     const std::size_t found = indexById.Find(relation.id);
     if (found == ActivityIdIndex::absent) {
       if (unknown == nullptr || relation.owner < unknown->owner) unknown = &relation;
@@ -892,6 +910,10 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
                    std::string& error) {
   model = ModelDescription{};
   ModelEventReader reader(fileName, model);
+  // Every activity is an object, so the count of braces bounds theirs; a
+  // text of little else gets no more room than a share of its own size.
+  const auto braces = static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
+  reader.Reserve(std::min(braces, text.size() / 32));
   if (!Json::sax_parse(text, &reader)) {
     if (!reader.DuplicatePath().empty()) {
       error = fileName + ": " + reader.DuplicatePath() + ": field given twice";

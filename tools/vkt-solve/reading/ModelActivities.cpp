@@ -1,6 +1,13 @@
 #include "ModelActivities.h"
 
+#include <cmath>
+
 namespace {
+
+// Equal values with the same sign, so that -0 is written over 0.
+bool SameDouble(double first, double second) {
+  return first == second && std::signbit(first) == std::signbit(second);
+}
 
 // Durations, lower bound, expansion, and the initial start of every time
 // group under both flags.
@@ -9,8 +16,13 @@ void SetInputs(ReferenceActivity& activity, const ModelActivity& description) {
                                description.durationType7);
   activity.SetTimeLowerBound(description.lowerBound);
   activity.SetExpanded(description.expanded);
+  // Most models start everything at 0, which a new activity holds already.
   for (int group = 0; group < VKTTimeGroupCount; ++group) {
-    for (int flag = 0; flag <= 1; ++flag) activity.SetStartTime(group, description.start, flag);
+    for (int flag = 0; flag <= 1; ++flag) {
+      if (!SameDouble(activity.GetStartTime(group, flag), description.start)) {
+        activity.SetStartTime(group, description.start, flag);
+      }
+    }
   }
   activity.ClearWriteLog();
 }

@@ -25,6 +25,11 @@ ReportRelationKind RelationKindOf(PrecedenceFamily family) {
 // the named activity to the one that answers.
 ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities) {
   _nodes.resize(model.activities.size());
+  std::size_t relationCount = 0;
+  for (const ModelActivity& activity : model.activities) {
+    for (const ModelQuery& query : activity.queries) relationCount += query.entries.size();
+  }
+  _relations.reserve(relationCount);
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
     const ModelActivity& activity = model.activities[index];
     Node& node = _nodes[index];
@@ -95,6 +100,9 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
   report.activities.clear();
   report.relations.clear();
   order.clear();
+  report.activities.reserve(_nodes.size());
+  report.relations.reserve(_relations.size());
+  order.reserve(_nodes.size());
   std::vector<std::size_t> rowOfNode(_nodes.size(), ReportActivity::noParent);
   std::vector<Visit> stack{{0, 0, ReportActivity::noParent}};
   while (!stack.empty()) {
