@@ -59,11 +59,6 @@ bool InNetwork(const VKTUnitTimeSolver* solver, std::uint64_t mark) {
   return solver != nullptr && solver->GetNetworkMark() == mark;
 }
 
-// Visits the relations of one list of `successor` whose predecessor `accept`
-// lets through: visit(predecessor, code, lag). Delay and mode are read at the
-// entry's own position of the parallel lists (the adders keep one record per
-// solver), or 0.0 and 0 when a parallel list has another length. A delay that
-// `scale` cannot turn into a Velt value leaves its relation out.
 // The list of `successor` that holds the predecessors of the kind `which`.
 ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList which) {
   ORXRawCollPV* predecessors = nullptr;
@@ -98,6 +93,11 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
   }
 }
 
+// Visits the relations of one list of `successor` whose predecessor `accept`
+// lets through: visit(predecessor, code, lag). Delay and mode are read at the
+// entry's own position of the parallel lists (the adders keep one record per
+// solver), or 0.0 and 0 when a parallel list has another length. A delay that
+// `scale` cannot turn into a Velt value leaves its relation out.
 template <typename Accept, typename Scale, typename Visit>
 void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept&& accept, Scale&& scale,
                      Visit&& visit) {
