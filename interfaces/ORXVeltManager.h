@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ORXResult.h"
@@ -84,6 +85,18 @@ struct ORXVeltPositionName {
   }
   char text[16] = {};
 };
+
+// The position that `name` spells as ORXVeltPositionName writes it (decimal,
+// no sign, no leading zero) when it lies in 1..`largest`; else 0.
+inline std::int32_t ORXVeltPositionOfName(std::string_view name, std::int32_t largest) {
+  if (name.empty() || name.size() > 10 || name.front() == '0') return 0;
+  std::int64_t value = 0;
+  for (const char digit : name) {
+    if (digit < '0' || digit > '9') return 0;
+    value = value * 10 + (digit - '0');
+  }
+  return value <= largest ? static_cast<std::int32_t>(value) : 0;
+}
 
 class ORXVeltManager {
  public:

@@ -18,16 +18,7 @@ struct VeltVariable {
   static VeltVariable At(int position) { return {position, nullptr}; }
 
   static VeltVariable Named(const ORXUnicodeString& text) {
-    const std::string& digits = text.Text();
-    VeltVariable variable{0, text.ConvertToChar()};
-    if (digits.empty() || digits.size() > 9 || digits.front() == '0') return variable;
-    int value = 0;
-    for (const char digit : digits) {
-      if (digit < '0' || digit > '9') return variable;
-      value = value * 10 + (digit - '0');
-    }
-    variable.position = value;
-    return variable;
+    return {ORXVeltPositionOfName(text.Text(), 999999999), text.ConvertToChar()};
   }
 };
 

@@ -192,26 +192,34 @@ VKTUnitTimeSolver* SolverNamedBy(const ORXVeltErrorItem& item, const ORXRawCollP
   return SolverAt(solvers, position);
 }
 
-// The trace line naming, in order, the activities of the points that an
-// error record lists; repeats of one activity in a row (its start and end,
-// or the loop closing on the first) are named once. Empty when the record
-// names no unit solver.
-std::string LoopTraceLine(const ORXVeltError& error, const ORXRawCollPV& solvers) {
-  std::vector<VKTUnitTimeSolver*> loop;
+// The unit solvers of the points that an error record lists, in order;
+// repeats of one solver in a row (its start and end) are kept once.
+std::vector<VKTUnitTimeSolver*> SolversOfRecord(const ORXVeltError& error, const ORXRawCollPV& solvers) {
+  std::vector<VKTUnitTimeSolver*> chain;
   for (const ORXVeltErrorItem& item : error.items) {
     VKTUnitTimeSolver* solver = SolverNamedBy(item, solvers);
-    if (solver == nullptr) continue;
-    if (!loop.empty() && loop.back() == solver) continue;
-    loop.push_back(solver);
+    if (solver != nullptr && (chain.empty() || chain.back() != solver)) chain.push_back(solver);
   }
-  if (loop.size() > 1 && loop.back() == loop.front()) loop.pop_back();
-  if (loop.empty()) return std::string();
-  std::string line = "Endless loop through activities: ";
-  for (std::size_t index = 0; index < loop.size(); ++index) {
+  return chain;
+}
+
+// `prefix`, then the activities of `chain` joined by " -> ".
+std::string ActivityChainLine(const char* prefix, const std::vector<VKTUnitTimeSolver*>& chain) {
+  std::string line = prefix;
+  for (std::size_t index = 0; index < chain.size(); ++index) {
     if (index > 0) line += " -> ";
-    line += ActivityName(*loop[index]);
+    line += ActivityName(*chain[index]);
   }
   return line;
+}
+
+// The trace line naming the activities of a loop's record, the loop closing
+// on the first named once. Empty when the record names no unit solver.
+std::string LoopTraceLine(const ORXVeltError& error, const ORXRawCollPV& solvers) {
+  std::vector<VKTUnitTimeSolver*> loop = SolversOfRecord(error, solvers);
+  if (loop.size() > 1 && loop.back() == loop.front()) loop.pop_back();
+  if (loop.empty()) return std::string();
+  return ActivityChainLine("Endless loop through activities: ", loop);
 }
 
 }  // namespace
@@ -464,21 +472,13 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
 void VKTTimeSolverService::ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers,
                                                  ORXUnicodeString& warning) {
   _passRefusedValue = true;
-  std::vector<VKTUnitTimeSolver*> chain;
-  for (const ORXVeltErrorItem& item : error.items) {
-    VKTUnitTimeSolver* solver = SolverNamedBy(item, solvers);
-    if (solver != nullptr && (chain.empty() || chain.back() != solver)) chain.push_back(solver);
-  }
+  const std::vector<VKTUnitTimeSolver*> chain = SolversOfRecord(error, solvers);
   ORXUnicodeString text = VKTTimesOutOfRangeWarningText();
   if (chain.empty()) {
     warning = text;
     return;
   }
-  std::string line = "Times out of range along activities: ";
-  for (std::size_t index = 0; index < chain.size(); ++index) {
-    if (index > 0) line += " -> ";
-    line += ActivityName(*chain[index]);
-  }
+  const std::string line = ActivityChainLine("Times out of range along activities: ", chain);
   VKTTrace(line.c_str());
   text += ORXUnicodeString("\n");
   text += ORXUnicodeString(ActivityName(*chain.back()));

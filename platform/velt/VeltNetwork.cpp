@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ORXVeltManager.h"
+
 namespace velt {
 
 namespace {
@@ -16,17 +18,8 @@ void makeRoom(std::vector<Item>& items, std::size_t extra) {
   items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
 }
 
-// The position that `name` spells: a decimal from 1 to kMaxPoints without
-// sign or leading zero; 0 for any other name.
-std::int32_t positionOf(std::string_view name) {
-  if (name.empty() || name.size() > 10 || name.front() == '0') return 0;
-  std::int64_t value = 0;
-  for (const char digit : name) {
-    if (digit < '0' || digit > '9') return 0;
-    value = value * 10 + (digit - '0');
-  }
-  return value <= VeltNetwork::kMaxPoints ? static_cast<std::int32_t>(value) : 0;
-}
+// The position that `name` spells, from 1 to kMaxPoints; 0 for any other name.
+std::int32_t positionOf(std::string_view name) { return ORXVeltPositionOfName(name, VeltNetwork::kMaxPoints); }
 
 }  // namespace
 
