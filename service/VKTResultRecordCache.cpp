@@ -1,24 +1,10 @@
 #include "service/VKTResultRecordCache.h"
 
-#include <charconv>
-#include <string>
+#include <cstdint>
 
+#include "ORXVeltManager.h"
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
-
-namespace {
-
-// The position that a unit solver's name gives, or 0 when the name is not a
-// positive decimal number.
-int PositionNamed(const std::string& name) {
-  if (name.empty() || name[0] == '0') return 0;
-  int position = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), position);
-  if (error != std::errc() || end != name.data() + name.size()) return 0;
-  return position;
-}
-
-}  // namespace
 
 VKTTimeSolverResults* VKTResultRecordCache::FindOrCreate(ORXHashObject& table, VKTUnitTimeSolver& solver) {
   const void* key = solver.GetActivity().Get();
@@ -52,7 +38,7 @@ void VKTResultRecordCache::Clear() {
 VKTTimeSolverResults* VKTResultRecordCache::Record(ORXHashObject& table, VKTUnitTimeSolver& solver) {
   const bool held = Holds(table);
   if (held) {
-    const int position = PositionNamed(solver.Name().Text());
+    const int position = ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX);
     if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
       const Entry& entry = _entries[static_cast<std::size_t>(position)];
       if (entry.solver == &solver) return entry.record;
