@@ -5,12 +5,13 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -34,9 +35,7 @@ bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetwo
 
 // True when `name` is the decimal text of `position`.
 bool IsNamedAfter(const std::string& name, int position) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-  return error == std::errc() && end == name.data() + name.size() && value == position && name[0] != '0';
+  return position > 0 && ORXVeltPositionOfName(name, INT32_MAX) == position;
 }
 
 // Equal, NaN included.
