@@ -37,5 +37,7 @@ void ActivityIdIndex::PrefetchSlot(std::size_t hash) const { __builtin_prefetch(
 
 void ActivityIdIndex::PrefetchEntry(std::size_t hash) const {
   const Slot& slot = _slots[hash & _mask];
-  if (slot.entry != 0) __builtin_prefetch(_activities[slot.entry - 1].id.data());
+  // The activity's place, not its id's characters: reading the id's pointer
+  // here would wait for the very line the prefetch is meant to bring.
+  if (slot.entry != 0) __builtin_prefetch(&_activities[slot.entry - 1].id);
 }

@@ -635,10 +635,14 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (state.queriesKind != ValueKind::Object) return fault("/queries", "queries must be an object");
       if (CheckQueries(state, fault)) return;
     }
-    std::stable_sort(state.relations.begin(), state.relations.end(),
-                     [](const PendingRelation& left, const PendingRelation& right) {
-                       return left.rank < right.rank;
-                     });
+    // Most activities list their relations in order already; stable_sort
+    // would take a buffer even for one.
+    const auto byRank = [](const PendingRelation& left, const PendingRelation& right) {
+      return left.rank < right.rank;
+    };
+    if (!std::is_sorted(state.relations.begin(), state.relations.end(), byRank)) {
+      std::stable_sort(state.relations.begin(), state.relations.end(), byRank);
+    }
     for (PendingRelation& relation : state.relations) _relations.push_back(std::move(relation));
   }
 
