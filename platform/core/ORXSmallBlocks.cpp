@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t Granule = 16;
 constexpr std::size_t ClassCount = ORXSmallBlockLimit / Granule;
 
-// One pool per size class of 16, 32, 48 and 64 bytes.
+// One pool per size class of 16, 32, ... 128 bytes.
 struct SmallBlockPools {
   std::array<ORXFixedBlockPool*, ClassCount> bySizeClass;
   SmallBlockPools() {
