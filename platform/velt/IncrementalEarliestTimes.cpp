@@ -260,9 +260,8 @@ bool IncrementalEarliestTimes::pushRises() {
 }
 
 bool IncrementalEarliestTimes::withinBounds() const {
-  const std::vector<Time>& upperBounds = network_.upperBounds();
   return std::none_of(raised_.begin(), raised_.end(),
-                      [&](std::int32_t point) { return values_[point] > upperBounds[point]; });
+                      [&](std::int32_t point) { return values_[point] > network_.upperBound(point); });
 }
 
 void IncrementalEarliestTimes::clearMarks() {

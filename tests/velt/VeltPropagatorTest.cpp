@@ -311,6 +311,36 @@ TEST_F(VeltPropagatorTest, LowerBoundBeyondAnUpperBoundNamesTheChain) {
   EXPECT_EQ(itemsOf(errors[0]), (Items{{"T", 1}, {"T", 2}}));
 }
 
+// Upper bounds given while the network still grows hold for the points
+// declared before and after them: A lasts 2 from 1, B lasts 4 after A, and
+// the instant C follows B's end at 7.
+TEST_F(VeltPropagatorTest, UpperBoundsHoldAcrossLaterDeclarations) {
+  for (const std::int64_t latestC : {8, 6}) {
+    SCOPED_TRACE(latestC);
+    manager_ = createManager();
+    task("A", 1, 2);
+    ASSERT_EQ(manager_->RestrictTask("A", kEnd, atMost(5), true), S_OK);
+    task("B", std::nullopt, 4);
+    ASSERT_EQ(manager_->DeclareInstant("C"), S_OK);
+    relation("A", "B", ORXVeltEndToStart, atLeast(0));
+    relation("B", "C", ORXVeltEndToEnd, atLeast(0));
+    ASSERT_EQ(manager_->RestrictTask("B", kEnd, atMost(9), true), S_OK);
+    ASSERT_EQ(manager_->RestrictInstant("C", atMost(latestC)), S_OK);
+    if (latestC == 6) {
+      const std::vector<ORXVeltError>& errors = expectFailed();
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(itemsOf(errors[0]), (Items{{"A", 1}, {"A", 2}, {"B", 1}, {"B", 2}, {"C", 0}}));
+      continue;
+    }
+    expectSolved();
+    EXPECT_EQ(end("A"), 3);
+    EXPECT_EQ(end("B"), 7);
+    std::int64_t instant = 0;
+    ASSERT_EQ(manager_->GetInstantValue("C", instant), S_OK);
+    EXPECT_EQ(instant, 7);
+  }
+}
+
 TEST_F(VeltPropagatorTest, EmptyRangesFail) {
   const std::pair<unsigned char, std::int32_t> taskParts[] = {{kStart, 1}, {kEnd, 2}, {kLength, 3}};
   for (const auto& [part, itemValue] : taskParts) {
