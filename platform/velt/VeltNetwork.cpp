@@ -13,8 +13,8 @@ using Arithmetic = TimeArithmetic;
 
 // Grows `items` ahead so that the next `extra` push_backs cannot throw: a call
 // that runs out of memory then changes nothing.
-template <typename Item>
-void makeRoom(std::vector<Item>& items, std::size_t extra) {
+template <typename Items>
+void makeRoom(Items& items, std::size_t extra) {
   if (items.capacity() - items.size() >= extra) return;
   items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
 }
@@ -305,7 +305,7 @@ void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
 template <bool turned>
 void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
-  std::vector<std::int32_t>& first = graph.firstInEdge;
+  LargeArray<std::int32_t>& first = graph.firstInEdge;
   first.assign(static_cast<std::size_t>(count) + 1, 0);
   for (const Edge& edge : edges_) {
     if (edge.weight != kAbsent) ++first[turned ? edge.source : edge.target];

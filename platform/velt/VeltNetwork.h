@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DifferenceGraph.h"
+#include "LargeArray.h"
 #include "TimeArithmetic.h"
 
 namespace velt {
@@ -117,12 +118,12 @@ class VeltNetwork {
   // The variable that owns `point`, found among the variables' first points.
   std::int32_t ownerOf(std::int32_t point) const;
   // Per point, the other point of its task, or DifferenceGraph::kNoPartner.
-  const std::vector<std::int32_t>& partnerList() const { return partners_; }
+  const LargeArray<std::int32_t>& partnerList() const { return partners_; }
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
   // Per point; kUnset for no lower bound.
-  const std::vector<Time>& lowerBounds() const { return lowerBounds_; }
+  const LargeArray<Time>& lowerBounds() const { return lowerBounds_; }
   // kMaxTime for no upper bound.
   Time upperBound(std::int32_t point) const {
     return upperBounds_.empty() ? TimeArithmetic::kMaxTime : upperBounds_[point];
@@ -152,13 +153,13 @@ class VeltNetwork {
   // The first range, in the order the constraints were stated, that is empty
   // in itself and still stands.
   std::optional<EmptyRange> firstEmptyRange() const;
-  const std::vector<Edge>& edges() const { return edges_; }
+  const LargeArray<Edge>& edges() const { return edges_; }
   EdgeOrigin originOf(std::int32_t edge) const;
-  const std::vector<Relation>& relations() const { return relations_; }
+  const LargeArray<Relation>& relations() const { return relations_; }
   std::int32_t relationCount() const { return static_cast<std::int32_t>(relations_.size()); }
   // Per point: the partner and the weight of the edge from it (kUnset: none).
-  const std::vector<std::int32_t>& partners() const { return partners_; }
-  const std::vector<Time>& partnerWeights() const { return partnerWeights_; }
+  const LargeArray<std::int32_t>& partners() const { return partners_; }
+  const LargeArray<Time>& partnerWeights() const { return partnerWeights_; }
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
@@ -230,21 +231,21 @@ class VeltNetwork {
   // byPosition_[p - 1] is the variable named by the decimal of p. While no
   // name is hashed, every variable counts on and variable p - 1 is that of p,
   // so the list stays empty.
-  std::vector<std::int32_t> byPosition_;
-  std::vector<Variable> variables_;
+  LargeArray<std::int32_t> byPosition_;
+  LargeArray<Variable> variables_;
   // Per point. The partner is the other point of a task; partnerWeights holds
   // the weight of the in-edge from it: for an end, the least length; for a
   // start, minus the greatest length; kUnset when that side is unbounded.
-  std::vector<Time> lowerBounds_;
+  LargeArray<Time> lowerBounds_;
   // Empty until the first point gets an upper bound.
-  std::vector<Time> upperBounds_;
-  std::vector<Time> partnerWeights_;
-  std::vector<std::int32_t> partners_;
+  LargeArray<Time> upperBounds_;
+  LargeArray<Time> partnerWeights_;
+  LargeArray<std::int32_t> partners_;
   std::vector<std::int32_t> pointsBoundedAbove_;
-  std::vector<Edge> edges_;
-  std::vector<Relation> relations_;
+  LargeArray<Edge> edges_;
+  LargeArray<Relation> relations_;
   // Per relation, the place of its statement and whether its lag is empty.
-  std::vector<std::int64_t> relationStatements_;
+  LargeArray<std::int64_t> relationStatements_;
   std::vector<bool> emptyLags_;
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;
