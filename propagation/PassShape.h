@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ORXRawCollPV.h"
+#include "ORXVeltManager.h"
 #include "propagation/PassSolverTable.h"
 
 class VKTUnitTimeSolver;
@@ -43,4 +45,7 @@ struct PassShape {
   bool tableLent = false;
   // False when a relation named a variable other than by its position.
   bool usable = true;
+  // Set when more passes follow the first: each pass's network then takes
+  // the storage of the one before.
+  std::optional<ORXVeltStorageScope> storage;
 };

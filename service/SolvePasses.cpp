@@ -339,6 +339,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   const bool taking = shape != nullptr && !shape->taken;
   AddPassRelations(manager, solvers, taking ? shape : nullptr);
   if (taking) {
+    if (timeType + _typeStep <= _lastType) shape->storage.emplace();
     shape->solvers.Append(solvers);
     // The table goes to the shape when the pass ends.
     shape->tableLent = true;

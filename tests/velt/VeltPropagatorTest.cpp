@@ -794,6 +794,34 @@ TEST_F(VeltPropagatorTest, LatestValueBelowTheSmallestTimeFails) {
 
 // Half a million tasks, each after the next one declared: the walk over
 // in-edges goes a million points deep.
+// Managers built one after another in a storage scope take over the large
+// arrays of those before them and still solve their own network: chains of
+// tasks of length `length`, each after the one before, of sizes that repeat
+// and change.
+TEST(VeltStorageScopeTest, LaterManagersSolveTheirOwnNetworks) {
+  const ORXVeltStorageScope scope;
+  for (const auto& [tasks, length] : {std::pair{150000, 1}, std::pair{300000, 2}, std::pair{300000, 3},
+                                      std::pair{150000, 4}}) {
+    SCOPED_TRACE(tasks);
+    ManagerPtr manager = createManager();
+    ASSERT_EQ(manager->Reserve(tasks, tasks), S_OK);
+    for (int position = 1; position <= tasks; ++position) {
+      ASSERT_EQ(manager->DeclareTaskAt(position), S_OK);
+      ASSERT_EQ(manager->RestrictTaskAt(position, kLength, exactly(length), true), S_OK);
+      if (position > 1) {
+        ASSERT_EQ(manager->AddTemporalRelationAt(position - 1, position, ORXVeltEndToStart, atLeast(0), 1, ""), S_OK);
+      }
+    }
+    ASSERT_EQ(manager->RestrictTaskAt(1, kStart, atLeast(0), true), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    for (const int position : {1, 2, tasks / 2, tasks}) {
+      std::int64_t value = -1;
+      ASSERT_EQ(manager->GetTaskValueAt(position, kEnd, value), S_OK);
+      EXPECT_EQ(value, std::int64_t{position} * length) << position;
+    }
+  }
+}
+
 TEST_F(VeltPropagatorTest, MillionPointChainsDoNotExhaustTheStack) {
   constexpr int kTasks = 500000;
   for (int i = 1; i <= kTasks; ++i) {
