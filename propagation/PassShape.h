@@ -45,7 +45,6 @@ struct PassShape {
   bool tableLent = false;
   // False when a relation named a variable other than by its position.
   bool usable = true;
-  // Set when more passes follow the first: each pass's network then takes
-  // the storage of the one before.
+  // Each pass's network takes the storage of the one before.
   std::optional<ORXVeltStorageScope> storage;
 };
