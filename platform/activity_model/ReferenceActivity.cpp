@@ -36,6 +36,8 @@ void* ReferenceActivity::QueryOwnInterface(const IID& iid) {
   if (iid == VKTITimedActivity::interfaceId) return static_cast<VKTITimedActivity*>(this);
   if (iid == VKTITimedPrecedence::interfaceId && _offersPrecedence)
     return static_cast<VKTITimedPrecedence*>(this);
+  if (iid == VKTITimedRelations::interfaceId && _offersPrecedence && _offersRelations)
+    return static_cast<VKTITimedRelations*>(this);
   if (iid == ReferenceActivity::interfaceId) return this;
   return ORXBaseUnknown::QueryOwnInterface(iid);
 }
@@ -48,6 +50,14 @@ ReferenceActivity* ReferenceActivity::AsReferenceActivity(ORXBaseUnknown* object
   // The caller's own reference keeps the object alive.
   activity->Release();
   return activity;
+}
+
+VKTLinkSlot* ReferenceActivity::LinkSlotOf(ORXBaseUnknown* object) {
+  ReferenceActivity* activity = AsReferenceActivity(object);
+  // An object that only leads to a reference activity (an extension, say)
+  // is looked up by linking as any other object.
+  if (activity == nullptr || static_cast<ORXBaseUnknown*>(activity) != object) return nullptr;
+  return &activity->_linkSlot;
 }
 
 void ReferenceActivity::SetNominalDurations(double nominal, double type5, double type7) {
@@ -235,12 +245,15 @@ ReferenceActivity::StoredQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily 
   for (StoredQuery& stored : _queries) {
     if (stored.family == family && stored.variant == variant) return stored;
   }
-  return _queries.emplace_back(StoredQuery{family, variant, {}, {}, {}});
+  return _queries.emplace_back(StoredQuery{family, variant, {}, {}, {}, {}});
 }
 
 void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
                                            PrecedenceQuery query) {
   StoredQuery& slot = QueryToEdit(family, variant);
+  slot.relatedSlots = {};
+  for (const ORXBaseUnknown_var& related : query.related)
+    slot.relatedSlots.push_back(LinkSlotOf(related.Get()));
   slot.delays = {};
   slot.delays.push_back(query.delays.data(), query.delays.size());
   slot.modes = {};
@@ -253,6 +266,7 @@ void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
                                       ORXBaseUnknown* related, double delay, int mode) {
   StoredQuery& query = QueryToEdit(family, variant);
   query.related.Append(ORXBaseUnknown_var(related));
+  query.relatedSlots.push_back(LinkSlotOf(related));
   query.delays.push_back(delay);
   query.modes.push_back(mode);
 }
@@ -304,6 +318,22 @@ ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int vari
                                                                         ORXRawColldouble* delays,
                                                                         ORXRawCollint* modes) {
   return AnswerQuery(PrecedenceFamily::DelayPredecessor, variant, delays, modes);
+}
+
+int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
+  int count = 0;
+  for (const StoredQuery& query : _queries) {
+    answers[count++] = VKTPrecedenceAnswer{query.family,
+                                           query.variant,
+                                           query.related.Data(),
+                                           query.relatedSlots.data(),
+                                           query.related.Size(),
+                                           query.delays.data(),
+                                           static_cast<int>(query.delays.size()),
+                                           query.modes.data(),
+                                           static_cast<int>(query.modes.size())};
+  }
+  return count;
 }
 
 HRESULT ReferenceActivity::PrepareSolve() {
