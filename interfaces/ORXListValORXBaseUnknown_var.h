@@ -13,8 +13,6 @@ class ORXListValORXBaseUnknown_var {
   // The handle at `position`; a null handle outside 1 to Size().
   const ORXBaseUnknown_var& operator[](int position) const;
   void Append(const ORXBaseUnknown_var& item) { _items.push_back(item); }
-  // The entries in order, Size() of them; null when there are none.
-  const ORXBaseUnknown_var* Data() const { return _items.empty() ? nullptr : _items.data(); }
   void RemoveAll() { _items.clear(); }
 
   std::vector<ORXBaseUnknown_var>::const_iterator begin() const { return _items.begin(); }

@@ -1,5 +1,5 @@
-// An optional interface of the activity model, offered beside
-// VKTITimedPrecedence by activities that can hand over every precedence
+// An optional interface of the activity model, an extension of
+// VKTITimedPrecedence for activities that can hand over every precedence
 // answer at once. Linking uses it in place of the 23 queries, and keeps in
 // each activity's link slot the unit solver found for it, so that the other
 // side of a relation is found without a table lookup. An activity that
@@ -11,6 +11,7 @@
 
 #include "ORXBaseUnknown.h"
 #include "ORXHandle.h"
+#include "VKTITimedPrecedence.h"
 
 // The four query families of VKTITimedPrecedence.
 enum class VKTPrecedenceFamily {
@@ -28,16 +29,20 @@ struct VKTLinkSlot {
   void* solver = nullptr;
 };
 
-// One query's answer as the query gives it: the related handles, and the
-// delays and modes that it puts into the lists it is given. relatedSlots[i]
-// is the link slot of the activity related[i] denotes (the one that its
-// VKTITimedActivity interface's GetImpl(0) is), or null when that object
-// keeps none.
+// One object that a query names, as its answer's handle holds it, and the
+// link slot of the activity it denotes (the one that its VKTITimedActivity
+// interface's GetImpl(0) is), or null when that object keeps none.
+struct VKTRelatedEntry {
+  ORXBaseUnknown* object;
+  VKTLinkSlot* slot;
+};
+
+// One query's answer as the query gives it: the objects it names, and the
+// delays and modes that it puts into the lists it is given.
 struct VKTPrecedenceAnswer {
   VKTPrecedenceFamily family;
   int variant;
-  const ORXBaseUnknown_var* related;
-  VKTLinkSlot* const* relatedSlots;
+  const VKTRelatedEntry* related;
   int relatedCount;
   const double* delays;
   int delayCount;
@@ -45,7 +50,7 @@ struct VKTPrecedenceAnswer {
   int modeCount;
 };
 
-class VKTITimedRelations : public virtual ORXBaseUnknown {
+class VKTITimedRelations : public VKTITimedPrecedence {
  public:
   static constexpr IID interfaceId{"VKTITimedRelations"};
   static ORXMetaClass* MetaObject();

@@ -5,7 +5,6 @@
 // the unit solvers of the activities it names are found in their link slots.
 #include <iterator>
 
-#include "VKTITimedPrecedence.h"
 #include "VKTITimedRelations.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
@@ -128,8 +127,8 @@ void AddRelationRecords(int kind, VKTUnitTimeSolver& node, VKTUnitTimeSolver& ot
 
 // The unit solver of the activity that `object` is, or null when it is no
 // activity or has no unit solver in `solverTable`.
-VKTUnitTimeSolver* SolverInTable(const ORXHashObject& solverTable, const ORXBaseUnknown_var& object) {
-  const VKTITimedActivity_var activity = object;
+VKTUnitTimeSolver* SolverInTable(const ORXHashObject& solverTable, ORXBaseUnknown* object) {
+  const VKTITimedActivity_var activity(object);
   if (activity.IsNull()) return nullptr;
   return static_cast<VKTUnitTimeSolver*>(solverTable.Get(activity->GetImpl(0)));
 }
@@ -191,10 +190,9 @@ class AnswerLinker {
   void LinkAnswer(int kind, VKTUnitTimeSolver& node, const VKTPrecedenceAnswer& answer,
                   const ScratchViews& scratch) {
     for (int index = 0; index < answer.relatedCount; ++index) {
-      const ORXBaseUnknown_var& object = answer.related[index];
-      if (object.IsNull()) continue;
-      VKTLinkSlot* slot = answer.relatedSlots != nullptr ? answer.relatedSlots[index] : nullptr;
-      VKTUnitTimeSolver* other = SolverOf(object, slot);
+      const VKTRelatedEntry& entry = answer.related[index];
+      if (entry.object == nullptr) continue;
+      VKTUnitTimeSolver* other = SolverOf(entry);
       if (other == nullptr) continue;
       const double delay = index < scratch.delayCount ? scratch.delays[index] : 0.0;
       const int mode =
@@ -205,10 +203,11 @@ class AnswerLinker {
 
   // The unit solver that the slot holds for this table, or else the one the
   // table gives, which the slot then keeps.
-  VKTUnitTimeSolver* SolverOf(const ORXBaseUnknown_var& object, VKTLinkSlot* slot) {
+  VKTUnitTimeSolver* SolverOf(const VKTRelatedEntry& entry) {
+    VKTLinkSlot* slot = entry.slot;
     if (slot != nullptr && slot->tableStamp == _tableStamp)
       return static_cast<VKTUnitTimeSolver*>(slot->solver);
-    VKTUnitTimeSolver* solver = SolverInTable(_solverTable, object);
+    VKTUnitTimeSolver* solver = SolverInTable(_solverTable, entry.object);
     if (slot != nullptr) *slot = VKTLinkSlot{_tableStamp, solver};
     return solver;
   }
@@ -277,7 +276,7 @@ void VKTTimeSolverService::LinkActivityList(ORXHashObject& solverTable, int kind
   if (kind < PrecedenceKind || kind > DelayPrecedenceKind) return;
   const int count = activities.Size();
   for (int position = 1; position <= count; ++position) {
-    VKTUnitTimeSolver* other = SolverInTable(solverTable, activities[position]);
+    VKTUnitTimeSolver* other = SolverInTable(solverTable, activities[position].Get());
     if (other == nullptr) continue;
     const double delay = position <= delays.Size() ? delays[position] : 0.0;
     const int mode = position <= modes.Size() && position <= delays.Size() ? modes[position] : 0;

@@ -245,28 +245,27 @@ ReferenceActivity::StoredQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily 
   for (StoredQuery& stored : _queries) {
     if (stored.family == family && stored.variant == variant) return stored;
   }
-  return _queries.emplace_back(StoredQuery{family, variant, {}, {}, {}, {}});
+  return _queries.emplace_back(StoredQuery{family, variant, {}, {}, {}});
 }
 
 void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
                                            PrecedenceQuery query) {
   StoredQuery& slot = QueryToEdit(family, variant);
-  slot.relatedSlots = {};
-  for (const ORXBaseUnknown_var& related : query.related)
-    slot.relatedSlots.push_back(LinkSlotOf(related.Get()));
+  RelatedObjectList related;
+  for (const ORXBaseUnknown_var& object : query.related)
+    related.Append(object.Get(), LinkSlotOf(object.Get()));
   slot.delays = {};
   slot.delays.push_back(query.delays.data(), query.delays.size());
   slot.modes = {};
   slot.modes.push_back(query.modes.data(), query.modes.size());
   // Released last: the old answer may hold the last reference on this activity.
-  ORXListValORXBaseUnknown_var released = std::exchange(slot.related, std::move(query.related));
+  RelatedObjectList released = std::exchange(slot.related, std::move(related));
 }
 
 void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
                                       ORXBaseUnknown* related, double delay, int mode) {
   StoredQuery& query = QueryToEdit(family, variant);
-  query.related.Append(ORXBaseUnknown_var(related));
-  query.relatedSlots.push_back(LinkSlotOf(related));
+  query.related.Append(related, LinkSlotOf(related));
   query.delays.push_back(delay);
   query.modes.push_back(mode);
 }
@@ -295,7 +294,7 @@ ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily fam
       for (int mode : query->modes) modes->Append(mode);
   }
   if (query == nullptr) return {};
-  return query->related;
+  return query->related.Handles();
 }
 
 ORXListValORXBaseUnknown_var ReferenceActivity::GetPredecessorList(int variant) {
@@ -326,7 +325,6 @@ int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
     answers[count++] = VKTPrecedenceAnswer{query.family,
                                            query.variant,
                                            query.related.Data(),
-                                           query.relatedSlots.data(),
                                            query.related.Size(),
                                            query.delays.data(),
                                            static_cast<int>(query.delays.size()),

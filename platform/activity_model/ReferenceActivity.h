@@ -34,6 +34,7 @@
 #include "ORXMetaClass.h"
 #include "ORXRawColl.h"
 #include "PrecedenceQuery.h"
+#include "RelatedObjectList.h"
 #include "VKTITimedActivity.h"
 #include "VKTITimedPrecedence.h"
 #include "VKTITimedRelations.h"
@@ -41,9 +42,7 @@
 class ReferenceActivity;
 using ReferenceActivity_var = ORXHandle<ReferenceActivity>;
 
-class ReferenceActivity : public VKTITimedActivity,
-                          public VKTITimedPrecedence,
-                          public VKTITimedRelations {
+class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORX_DECLARE_META_CLASS(ReferenceActivity)
 
  public:
@@ -218,8 +217,7 @@ class ReferenceActivity : public VKTITimedActivity,
   struct StoredQuery {
     PrecedenceFamily family;
     int variant;
-    ORXListValORXBaseUnknown_var related;
-    ORXCompactArray<VKTLinkSlot*> relatedSlots;
+    RelatedObjectList related;
     ORXCompactArray<double> delays;
     ORXCompactArray<int> modes;
   };
@@ -232,6 +230,7 @@ class ReferenceActivity : public VKTITimedActivity,
   bool _expanded = true;
   bool _offersPrecedence = true;
   bool _offersRelations = true;
+  bool _keepsWriteLog = true;
   // A model sets the start of every slot; the other values are kept only for
   // the slots written, which a solve of one time type keeps to one or two.
   std::array<double, 2 * VKTTimeGroupCount> _startTimes{};
@@ -264,5 +263,4 @@ class ReferenceActivity : public VKTITimedActivity,
   std::vector<StoredQuery> _queries;
   std::unique_ptr<Extras> _extras;
   VKTLinkSlot _linkSlot;
-  bool _keepsWriteLog = true;
 };

@@ -232,9 +232,9 @@ TEST(ReferenceActivityPrecedence, AnswersHandedOverAreWhatTheQueriesAnswer) {
     }
     ASSERT_EQ(handed->relatedCount, asked.Size());
     for (int index = 0; index < handed->relatedCount; ++index) {
-      EXPECT_EQ(handed->related[index].Get(), asked[index + 1].Get());
+      EXPECT_EQ(handed->related[index].object, asked[index + 1].Get());
       ReferenceActivity_var model = asked[index + 1];
-      EXPECT_EQ(handed->relatedSlots[index], model.IsNull() ? nullptr : &model->GetLinkSlot());
+      EXPECT_EQ(handed->related[index].slot, model.IsNull() ? nullptr : &model->GetLinkSlot());
     }
     if (query.fillsDelays) {
       EXPECT_EQ(std::vector<double>(handed->delays, handed->delays + handed->delayCount),
