@@ -18,26 +18,26 @@ std::size_t ActivityIdIndex::SlotOf(std::string_view id, std::size_t hash) const
   }
 }
 
-std::size_t ActivityIdIndex::Add(std::size_t index) {
+std::size_t ActivityIdIndex::HashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+
+std::size_t ActivityIdIndex::Add(std::size_t index, std::size_t hash) {
   const std::string_view id = _activities[index].id;
-  const std::size_t hash = std::hash<std::string_view>()(id);
   Slot& slot = _slots[SlotOf(id, hash)];
   if (slot.entry != 0) return slot.entry - 1;
   slot = {hash, index + 1};
   return absent;
 }
 
-std::size_t ActivityIdIndex::Find(std::string_view id) const {
-  const std::size_t hash = std::hash<std::string_view>()(id);
+std::size_t ActivityIdIndex::Find(std::string_view id, std::size_t hash) const {
   const Slot& slot = _slots[SlotOf(id, hash)];
   return slot.entry == 0 ? absent : slot.entry - 1;
 }
 
-void ActivityIdIndex::PrefetchSlot(std::string_view id) const {
-  __builtin_prefetch(&_slots[std::hash<std::string_view>()(id) & _mask]);
-}
+void ActivityIdIndex::PrefetchSlot(std::size_t hash) const { __builtin_prefetch(&_slots[hash & _mask]); }
 
-void ActivityIdIndex::PrefetchEntry(std::string_view id) const {
-  const Slot& slot = _slots[std::hash<std::string_view>()(id) & _mask];
-  if (slot.entry != 0) __builtin_prefetch(_activities[slot.entry - 1].id.data());
+void ActivityIdIndex::PrefetchEntry(std::size_t hash) const {
+  const Slot& slot = _slots[hash & _mask];
+  // The activity's place, not its id's characters: reading the id's pointer
+  // here would wait for the very line the prefetch is meant to bring.
+  if (slot.entry != 0) __builtin_prefetch(&_activities[slot.entry - 1].id);
 }

@@ -17,17 +17,21 @@ class ActivityIdIndex {
   // reads while it is used and which must not move meanwhile.
   explicit ActivityIdIndex(const std::vector<ModelActivity>& activities);
 
-  // Adds the id of activity `index`; answers the activity that has the same
-  // id already, or `absent` when the id is new.
-  std::size_t Add(std::size_t index);
-  // The activity that has `id`, or `absent`.
-  std::size_t Find(std::string_view id) const;
+  // The hash under which `id` is kept; lookups take it, so that a caller
+  // that prefetches computes it once.
+  static std::size_t HashOf(std::string_view id);
 
-  // Ask the processor for what a later Add or Find of `id` reads: the slot,
-  // and, once the slot is at hand, the id of the activity it names. Long
-  // runs of lookups overlap their memory waits this way.
-  void PrefetchSlot(std::string_view id) const;
-  void PrefetchEntry(std::string_view id) const;
+  // Adds the id of activity `index`, whose hash is `hash`; answers the
+  // activity that has the same id already, or `absent` when the id is new.
+  std::size_t Add(std::size_t index, std::size_t hash);
+  // The activity that has `id`, or `absent`.
+  std::size_t Find(std::string_view id, std::size_t hash) const;
+
+  // Ask the processor for what a later Add or Find of the id with `hash`
+  // reads: the slot, and, once the slot is at hand, the id of the activity
+  // it names. Long runs of lookups overlap their memory waits this way.
+  void PrefetchSlot(std::size_t hash) const;
+  void PrefetchEntry(std::size_t hash) const;
 
  private:
   struct Slot {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ActivityIdIndex.h"
+#include "JsonEventScanner.h"
 #include "ModelChecks.h"
 
 namespace {
@@ -302,8 +303,10 @@ struct Frame {
   Role role = Role::Skip;
   bool isArray = false;
   std::size_t valueCount = 0;
+  // The key being read when it names no known field (a known one is
+  // named by `field`).
   std::string currentKey;
-  // The known field of `currentKey`, or -1.
+  // The known field of the key being read, or -1.
   int field = -1;
   // The known fields given so far, one bit each.
   unsigned seen = 0;
@@ -312,6 +315,8 @@ struct Frame {
   std::size_t state = 0;
   // The relation list slot: the named fields first, then the query records.
   int list = 0;
+  // Where the children of a children list begin among the open ones.
+  std::size_t childrenStart = 0;
 };
 
 // Reads a JSON model as the parser's events arrive, straight into a model
@@ -390,6 +395,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     frame.otherKeys.Clear();
     frame.state = role == Role::Activity ? _activityDepth - 1 : parentState;
     frame.list = role == Role::RelationList ? _nextList : parentList;
+    frame.childrenStart = _openChildren.size();
     if (role == Role::Entry) {
       const std::size_t position = _entry.position;
       _entry = EntryState{};
@@ -405,6 +411,11 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       --_activityDepth;
     } else if (frame.role == Role::Entry) {
       EndEntry(frame);
+    } else if (frame.role == Role::Children) {
+      // The children list is complete: stored at its size, in one piece.
+      const auto first = _openChildren.begin() + static_cast<std::ptrdiff_t>(frame.childrenStart);
+      _model.activities[_activities[frame.state].index].children.assign(first, _openChildren.end());
+      _openChildren.erase(first, _openChildren.end());
     }
     return true;
   }
@@ -457,7 +468,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     _model.activities.emplace_back();
     _positions.push_back(position);
     _model.activities[index].parent = parent;
-    if (parent != ModelActivity::noParent) _model.activities[parent].children.push_back(index);
+    if (parent != ModelActivity::noParent) _openChildren.push_back(index);
     if (kind != ValueKind::Object) {
       RecordFault(index, false, {"", "an activity must be an object"});
       return Role::Skip;
@@ -624,10 +635,14 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (state.queriesKind != ValueKind::Object) return fault("/queries", "queries must be an object");
       if (CheckQueries(state, fault)) return;
     }
-    std::stable_sort(state.relations.begin(), state.relations.end(),
-                     [](const PendingRelation& left, const PendingRelation& right) {
-                       return left.rank < right.rank;
-                     });
+    // Most activities list their relations in order already; stable_sort
+    // would take a buffer even for one.
+    const auto byRank = [](const PendingRelation& left, const PendingRelation& right) {
+      return left.rank < right.rank;
+    };
+    if (!std::is_sorted(state.relations.begin(), state.relations.end(), byRank)) {
+      std::stable_sort(state.relations.begin(), state.relations.end(), byRank);
+    }
     for (PendingRelation& relation : state.relations) _relations.push_back(std::move(relation));
   }
 
@@ -723,9 +738,20 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     std::string path;
     for (std::size_t depth = 0; depth + 1 < _depth; ++depth) {
       const Frame& frame = _frames[depth];
-      path += frame.isArray ? "/" + std::to_string(frame.valueCount - 1) : PathStep(frame.currentKey);
+      path += frame.isArray ? "/" + std::to_string(frame.valueCount - 1) : PathStep(CurrentKey(frame));
     }
     return path;
+  }
+
+  // The key that `frame` is reading.
+  static std::string_view CurrentKey(const Frame& frame) {
+    if (frame.field < 0 || frame.field == UnknownField) return frame.currentKey;
+    switch (frame.role) {
+      case Role::Activity: return activityFieldNames[frame.field];
+      case Role::Entry: return entryFieldNames[frame.field];
+      case Role::Top: return frame.field == 0 ? "root" : "timeDisplayed";
+      default: return frame.currentKey;
+    }
   }
 
   // The path of relation `relation`'s id.
@@ -776,6 +802,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   TopState _top;
   // The relation list slot of the array about to open.
   int _nextList = 0;
+  // The children of the children lists that are open, outermost first.
+  std::vector<std::size_t> _openChildren;
   // Each activity's place among its parent's children.
   std::vector<std::size_t> _positions;
   std::vector<PendingRelation> _relations;
@@ -807,7 +835,7 @@ bool ModelEventReader::key(string_t& name) {
     return false;
   }
   if (field >= 0) frame.seen |= 1U << field;
-  frame.currentKey = name;
+  if (field < 0) frame.currentKey = name;
   frame.field = field;
   switch (frame.role) {
     case Role::Activity:
@@ -857,10 +885,21 @@ bool ModelEventReader::Finish(std::string& error) {
   // it, or in the same activity when it ranks after the id, outranks.
   ActivityIdIndex indexById(_model.activities);
   const std::size_t activityCount = _model.activities.size();
+  // The hashes of the next lookups, each computed once where it is prefetched.
+  std::size_t hashesAhead[lookupsAhead] = {};
+  const auto idOf = [this](std::size_t index) -> std::string_view { return _model.activities[index].id; };
+  for (std::size_t index = 0; index < std::min(lookupsAhead, activityCount); ++index) {
+    hashesAhead[index] = ActivityIdIndex::HashOf(idOf(index));
+  }
   for (std::size_t index = 0; index < activityCount; ++index) {
     if (_best && (index > _bestIndex || (index == _bestIndex && !_bestAfterId))) break;
-    if (index + lookupsAhead < activityCount) indexById.PrefetchSlot(_model.activities[index + lookupsAhead].id);
-    const std::size_t known = indexById.Add(index);
+    const std::size_t hash = hashesAhead[index % lookupsAhead];
+    if (index + lookupsAhead < activityCount) {
+      const std::size_t later = ActivityIdIndex::HashOf(idOf(index + lookupsAhead));
+      hashesAhead[index % lookupsAhead] = later;
+      indexById.PrefetchSlot(later);
+    }
+    const std::size_t known = indexById.Add(index, hash);
     if (known != ActivityIdIndex::absent) {
       return Fault(ActivityPath(index) + "/id",
                    "duplicate id \"" + _model.activities[index].id + "\" (first at " + ActivityPath(known) + "/id)",
@@ -872,13 +911,23 @@ bool ModelEventReader::Finish(std::string& error) {
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.
   const PendingRelation* unknown = nullptr;
-  for (std::size_t position = 0; position < _relations.size(); ++position) {
+  const std::size_t relationCount = _relations.size();
+  for (std::size_t position = 0; position < std::min(lookupsAhead, relationCount); ++position) {
+    hashesAhead[position] = ActivityIdIndex::HashOf(_relations[position].id);
+    indexById.PrefetchSlot(hashesAhead[position]);
+  }
+  for (std::size_t position = 0; position < relationCount; ++position) {
     const PendingRelation& relation = _relations[position];
-    if (position + lookupsAhead < _relations.size()) indexById.PrefetchSlot(_relations[position + lookupsAhead].id);
-    if (position + lookupsAhead / 2 < _relations.size()) {
-      indexById.PrefetchEntry(_relations[position + lookupsAhead / 2].id);
+    const std::size_t hash = hashesAhead[position % lookupsAhead];
+    if (position + lookupsAhead < relationCount) {
+      const std::size_t later = ActivityIdIndex::HashOf(_relations[position + lookupsAhead].id);
+      hashesAhead[position % lookupsAhead] = later;
+      indexById.PrefetchSlot(later);
     }
-    const std::size_t found = indexById.Find(relation.id);
+    if (position + lookupsAhead / 2 < relationCount) {
+      indexById.PrefetchEntry(hashesAhead[(position + lookupsAhead / 2) % lookupsAhead]);
+    }
+    const std::size_t found = indexById.Find(relation.id, hash);
     if (found == ActivityIdIndex::absent) {
       if (unknown == nullptr || relation.owner < unknown->owner) unknown = &relation;
       continue;
@@ -904,16 +953,28 @@ bool ModelEventReader::Finish(std::string& error) {
 
 }  // namespace
 
-// Reads the model as the parser's events arrive; a syntax fault or a field
+// Reads the model from the events of `source`; a syntax fault or a field
 // named twice is reported with its place before any fault of content.
 bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                   std::string& error) {
-  model = ModelDescription{};
-  ModelEventReader reader(fileName, model);
+                   std::string& error, JsonEventSource source) {
   // Every activity is an object, so the count of braces bounds theirs; a
   // text of little else gets no more room than a share of its own size.
   const auto braces = static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
-  reader.Reserve(std::min(braces, text.size() / 32));
+  const std::size_t expectedActivities = std::min(braces, text.size() / 32);
+  if (source == JsonEventSource::ScannerFirst) {
+    model = ModelDescription{};
+    ModelEventReader reader(fileName, model);
+    reader.Reserve(expectedActivities);
+    if (JsonEventScanner<ModelEventReader>(text, reader).Scan() == JsonScanOutcome::Read) {
+      if (!reader.Finish(error)) return false;
+      return RefuseIneffectiveFields(model, fileName, error);
+    }
+  }
+  // Anything the scanner does not read, the library reads again from the
+  // start, so that its faults keep the library's own words and places.
+  model = ModelDescription{};
+  ModelEventReader reader(fileName, model);
+  reader.Reserve(expectedActivities);
   if (!Json::sax_parse(text, &reader)) {
     if (!reader.DuplicatePath().empty()) {
       error = fileName + ": " + reader.DuplicatePath() + ": field given twice";
@@ -925,4 +986,9 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
   }
   if (!reader.Finish(error)) return false;
   return RefuseIneffectiveFields(model, fileName, error);
+}
+
+bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
+                   std::string& error) {
+  return ReadJsonModel(text, fileName, model, error, JsonEventSource::ScannerFirst);
 }

@@ -12,3 +12,12 @@
 // line and column (syntax) or the JSON path (content) of the fault.
 bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
                    std::string& error);
+
+// Where the events of the text come from: the tool's own scanner, with the
+// JSON library reading the text again whenever the scanner cannot (any
+// fault, for one); or the library alone. Both give the same model and the
+// same message for every text.
+enum class JsonEventSource { ScannerFirst, LibraryOnly };
+
+bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
+                   std::string& error, JsonEventSource source);

@@ -50,12 +50,13 @@ class UnitSolverLimit {
   ~UnitSolverLimit() { ORXSysPreferenceRepository::DeletePreferenceRepository(solverPreferences); }
 };
 
-// The run; `releaseModel` is called as soon as the activities and the tree
-// that copy the model are built, before the solve needs its memory.
-template <typename ReleaseModel>
+// The run; `makeTree` builds the tree from the activities, and
+// `releaseModel` is called as soon as the activities and the tree that copy
+// the model are built, before the solve needs its memory.
+template <typename MakeTree, typename ReleaseModel>
 bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, std::ostream* traceEcho,
                    ScheduleReport& report, std::string& error, ModelTeardown teardown,
-                   const ReleaseModel& releaseModel) {
+                   const MakeTree& makeTree, const ReleaseModel& releaseModel) {
   std::vector<WhatIfEdit> edits = options.edits;
   if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
@@ -64,8 +65,7 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   // The activities outlive the tree that holds their handles.
   const TeardownAtEnd<const ModelActivities> activities(
       std::make_unique<const ModelActivities>(model), teardown);
-  const TeardownAtEnd<ScheduleTree> tree(std::make_unique<ScheduleTree>(model, *activities),
-                                         teardown);
+  const TeardownAtEnd<ScheduleTree> tree(makeTree(*activities), teardown);
   releaseModel();
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
@@ -87,12 +87,19 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
 bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
                  std::ostream* traceEcho, ScheduleReport& report, std::string& error,
                  ModelTeardown teardown) {
-  return RunScheduleOf(model, options, traceEcho, report, error, teardown, [] {});
+  const auto copyingTree = [&model](const ModelActivities& activities) {
+    return std::make_unique<ScheduleTree>(model, activities);
+  };
+  return RunScheduleOf(model, options, traceEcho, report, error, teardown, copyingTree, [] {});
 }
 
 bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options,
                  std::ostream* traceEcho, ScheduleReport& report, std::string& error,
                  ModelTeardown teardown) {
   const ModelDescription& kept = *model;
-  return RunScheduleOf(kept, options, traceEcho, report, error, teardown, [&model] { model.reset(); });
+  // The model is freed right after, so the tree may take its texts.
+  const auto takingTree = [&model](const ModelActivities& activities) {
+    return std::make_unique<ScheduleTree>(std::move(*model), activities);
+  };
+  return RunScheduleOf(kept, options, traceEcho, report, error, teardown, takingTree, [&model] { model.reset(); });
 }

@@ -1,6 +1,7 @@
 #include "ScheduleTree.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,7 @@ ReportRelationKind RelationKindOf(PrecedenceFamily family) {
 
 // Copies the model's shape and turns every query answer into relations from
 // the named activity to the one that answers.
-ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities) {
+void ScheduleTree::Shape(const ModelDescription& model, const ModelActivities& activities) {
   _nodes.resize(model.activities.size());
   std::size_t relationCount = 0;
   for (const ModelActivity& activity : model.activities) {
@@ -33,11 +34,8 @@ ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities&
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
     const ModelActivity& activity = model.activities[index];
     Node& node = _nodes[index];
-    node.id = activity.id;
-    node.name = activity.name;
     node.expanded = activity.expanded;
     node.parent = activity.parent;
-    node.children = activity.children;
     node.handle = activities.Handle(index);
     for (const ModelQuery& query : activity.queries) {
       for (const ModelRelatedActivity& entry : query.entries) {
@@ -45,6 +43,24 @@ ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities&
             {entry.activity, index, RelationKindOf(query.family), entry.delay, entry.mode});
       }
     }
+  }
+}
+
+ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities) {
+  Shape(model, activities);
+  for (std::size_t index = 0; index < model.activities.size(); ++index) {
+    _nodes[index].id = model.activities[index].id;
+    _nodes[index].name = model.activities[index].name;
+    _nodes[index].children = model.activities[index].children;
+  }
+}
+
+ScheduleTree::ScheduleTree(ModelDescription&& model, const ModelActivities& activities) {
+  Shape(model, activities);
+  for (std::size_t index = 0; index < model.activities.size(); ++index) {
+    _nodes[index].id = std::move(model.activities[index].id);
+    _nodes[index].name = std::move(model.activities[index].name);
+    _nodes[index].children = std::move(model.activities[index].children);
   }
 }
 

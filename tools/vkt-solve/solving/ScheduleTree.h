@@ -20,6 +20,9 @@ class ScheduleTree {
 
   // Node i is the model's activity i; node 0 is the root.
   ScheduleTree(const ModelDescription& model, const ModelActivities& activities);
+  // The same tree that takes the ids, names and child lists out of `model`
+  // instead of copying them; the model keeps its other fields.
+  ScheduleTree(ModelDescription&& model, const ModelActivities& activities);
 
   const VKTITimedActivity_var& Handle(std::size_t node) const { return _nodes[node].handle; }
 
@@ -51,6 +54,10 @@ class ScheduleTree {
     std::vector<std::size_t> children;
     VKTITimedActivity_var handle;
   };
+
+  // Sizes the lists and sets everything of the nodes but id, name and
+  // children.
+  void Shape(const ModelDescription& model, const ModelActivities& activities);
 
   struct Relation {
     std::size_t from;
