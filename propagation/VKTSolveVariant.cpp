@@ -89,7 +89,12 @@ void VKTResultsVariant::ResetTables(VKTUnitTimeSolver& solver, int timeType, dou
 // and the customized duration into the activity.
 void VKTResultsVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
                               double end) const {
-  if (VKTTimeSolverResults* record = Record(solver)) {
+  StoreInRecord(Record(solver), solver, timeType, start, end);
+}
+
+void VKTResultsVariant::StoreInRecord(VKTTimeSolverResults* record, VKTUnitTimeSolver& solver, int timeType,
+                                      double start, double end) const {
+  if (record != nullptr) {
     record->SetStartTime(start);
     record->SetEndTime(end);
   }

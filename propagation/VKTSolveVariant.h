@@ -62,6 +62,10 @@ class VKTResultsVariant final : public VKTSolveVariant {
   void StoreLeafStart(VKTUnitTimeSolver& solver, int timeType) const override;
   ORXHashObject* ResultsTable() const override { return &_results; }
 
+  // Store into `record`, the solver's record found beforehand (null for a
+  // solver without an activity).
+  void StoreInRecord(VKTTimeSolverResults* record, VKTUnitTimeSolver& solver, int timeType, double start,
+                     double end) const;
   // The record of the solver's activity, found in the table or created and
   // inserted; null for a solver without an activity.
   VKTTimeSolverResults* Record(VKTUnitTimeSolver& solver) const;

@@ -191,10 +191,9 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   if (results == nullptr) {
     ApplyKeptResults(*network, timeType, variant);
   } else {
-    VKTResultRecordCache& records = _kept->Records();
-    records.Prepare(*results, _kept->Solvers());
-    ApplyKeptResults(*network, timeType, VKTResultsVariant(*results, records));
+    ApplyKeptResultsToRecords(*network, timeType, *results);
   }
+  SpreadKeptCollapsed(timeType, variant);
   ReportAfterSolvedPass(warning);
   return S_OK;
 }
@@ -204,7 +203,8 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 // into the activities, the instant flags, and the names, of which only those
 // that local solves of collapsed activities gave anew need writing. The
 // reset times of the unit solvers' own tables are left out: the read-back
-// replaces every one before anything reads it.
+// replaces every one before anything reads it. The walk notes the positions
+// whose activities are collapsed, read where a statement reads them.
 // A caller may change durations and lower bounds between solves, so each
 // solver's are compared with those the network was stated with, before its
 // writes and after those of the solvers before it, as a statement reads them.
@@ -213,18 +213,23 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant) {
   const ORXRawCollPV& solvers = _kept->Solvers();
+  std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
+  collapsed.clear();
   _currentNetworkMark = NextNetworkMark();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     PrefetchAhead(solvers, position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
-    if (!SameTime(LowerBoundOf(*solver), network.lowerBounds[index]) ||
+    const VKTITimedActivity_var& activity = solver->GetActivity();
+    const double lowerBound = activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
+    if (!SameTime(lowerBound, network.lowerBounds[index]) ||
         !SameTime(solver->GetDuration(timeType), network.durations[index])) {
       _activitiesReset.clear();
       for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
       return false;
     }
+    if (!activity.IsNull() && !activity->IsExpanded()) collapsed.push_back(position);
     solver->SetNetworkMark(_currentNetworkMark);
     variant.ResetActivity(*solver, timeType, network.durations[index]);
     solver->SetZeroDuration(network.instants[index]);
@@ -233,10 +238,21 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   return true;
 }
 
-// ApplyPassResults over the kept network, whose values are read by the place
-// of each variable among those declared rather than by its name.
+// The read-back and the alignment of ApplyPassResults over the kept network,
+// whose values are read by the place of each variable among those declared
+// rather than by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
+  ReadKeptValues(network, [&](int, VKTUnitTimeSolver& solver, double start, double end) {
+    variant.Store(solver, timeType, start, end);
+  });
+  AlignStart(_rootSolver, timeType, variant);
+}
+
+// Hands `store` each position of the kept list with its solver and the
+// start and end the network solved for it.
+template <class Store>
+void VKTTimeSolverService::ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const {
   const ORXRawCollPV& solvers = _kept->Solvers();
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchAhead(solvers, position);
@@ -245,9 +261,98 @@ void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& 
     std::int64_t start = 0;
     std::int64_t end = 0;
     network.manager->GetDeclaredValues(network.declared[static_cast<std::size_t>(position)], start, end);
-    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
+    store(position, *solver, FromVeltValue(start), FromVeltValue(end));
   }
-  AlignAndSpread(solvers, timeType, variant);
+}
+
+// The same into the records of `results`, found by position through the
+// record cache. The solved times are noted by position as well, so that the
+// alignment can run over the list's places, touching only the parents: what
+// it writes again into a leaf's record is the start the read-back wrote.
+// That holds only while no two positions share an activity's record; the
+// alignment then runs over the tree as a fresh pass's does.
+void VKTTimeSolverService::ApplyKeptResultsToRecords(const VKTKeptPassNetworks::Network& network, int timeType,
+                                                     ORXHashObject& results) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  VKTResultRecordCache& records = _kept->Records();
+  records.Prepare(results, solvers);
+  const VKTResultsVariant variant(results, records);
+  std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
+  times.resize(static_cast<std::size_t>(solvers.Size()) + 1);
+  ReadKeptValues(network, [&](int position, VKTUnitTimeSolver& solver, double start, double end) {
+    times[static_cast<std::size_t>(position)] = {start, end};
+    variant.StoreInRecord(records.RecordAt(results, position, solver), solver, timeType, start, end);
+  });
+  if (_kept->Places().size() != times.size() || _kept->SharesActivities()) {
+    AlignStart(_rootSolver, timeType, variant);
+    return;
+  }
+  AlignKeptParents(timeType, variant, records, results);
+}
+
+namespace {
+
+// The running earliest start of a parent's children, with the next child's
+// start folded in: a negative running value is replaced by whatever comes.
+double EarlierChildStart(double earliest, double childStart) {
+  return earliest < 0.0 || childStart < earliest ? childStart : earliest;
+}
+
+}  // namespace
+
+// AlignStart from the root over the places of the kept list and the times
+// the read-back noted: post-order, children in their order, each parent
+// stored when its end allows, as AlignStart stores it. Leaves are not
+// touched (see ApplyKeptResultsToRecords).
+void VKTTimeSolverService::AlignKeptParents(int timeType, const VKTResultsVariant& variant,
+                                            VKTResultRecordCache& records, ORXHashObject& results) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  const std::vector<VKTKeptPassNetworks::Place>& places = _kept->Places();
+  std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
+  if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver || !places[1].hasChildren) return;
+  struct Frame {
+    std::int32_t position;
+    std::int32_t nextChild;
+    double earliestChildStart;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({1, places[1].firstChild, -1.0});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const VKTKeptPassNetworks::Place& place = places[static_cast<std::size_t>(frame.position)];
+    if (frame.nextChild < place.firstChild + place.childCount) {
+      const std::int32_t child = frame.nextChild++;
+      const VKTKeptPassNetworks::Place& childPlace = places[static_cast<std::size_t>(child)];
+      if (childPlace.hasChildren) {
+        stack.push_back({child, childPlace.firstChild, -1.0});
+        continue;
+      }
+      frame.earliestChildStart =
+          EarlierChildStart(frame.earliestChildStart, times[static_cast<std::size_t>(child)].start);
+      continue;
+    }
+    const std::int32_t position = frame.position;
+    VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(position)];
+    const double earliest = frame.earliestChildStart < 0.0 ? 0.0 : frame.earliestChildStart;
+    if (solved.end - earliest >= 0.0) {
+      VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+      variant.StoreInRecord(records.RecordAt(results, position, *solver), *solver, timeType, earliest, solved.end);
+      solved.start = earliest;
+    }
+    stack.pop_back();
+    if (!stack.empty()) {
+      stack.back().earliestChildStart = EarlierChildStart(stack.back().earliestChildStart, solved.start);
+    }
+  }
+}
+
+// SpreadCollapsed for the positions whose activities the restate walk found
+// collapsed, in list order.
+void VKTTimeSolverService::SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant) {
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (const std::int32_t position : _kept->CollapsedPositions()) {
+    SpreadCollapsed(SolverAt(solvers, position), timeType, variant);
+  }
 }
 
 // RunPass over a new network, which is kept when it solved. The first one
@@ -299,7 +404,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   const bool first = _kept->Empty();
   if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
-    _kept->Keep(timeType, std::move(kept), network.solvers, _solversLeftOut, MaximumUnitSolvers());
+    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _solversLeftOut, MaximumUnitSolvers());
   } else {
     _kept->Clear();
   }

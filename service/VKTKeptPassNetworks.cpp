@@ -1,5 +1,10 @@
 #include "service/VKTKeptPassNetworks.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "network/UnitSolverLists.h"
+
 VKTKeptPassNetworks::Network* VKTKeptPassNetworks::Find(int timeType) const {
   if (timeType < 0 || timeType >= static_cast<int>(_networks.size())) return nullptr;
   return _networks[static_cast<std::size_t>(timeType)].get();
@@ -16,6 +21,10 @@ void VKTKeptPassNetworks::Clear() {
   for (std::unique_ptr<Network>& network : _networks) network.reset();
   _solvers.RemoveAll();
   _positions.clear();
+  _places.clear();
+  _collapsed.clear();
+  _times.clear();
+  _sharedActivities = 0;
   _relations.clear();
   _records.Clear();
   _statedOrdinals = 0;
@@ -31,7 +40,7 @@ int VKTKeptPassNetworks::PositionOf(const VKTUnitTimeSolver* solver) const {
 }
 
 void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers,
-                               int solversLeftOut, int maximumCollected) {
+                               const PassSolverTable& table, int solversLeftOut, int maximumCollected) {
   if (timeType < 0 || timeType >= static_cast<int>(_networks.size())) return;
   if (_solvers.Size() == 0) {
     _solvers = solvers;
@@ -39,9 +48,38 @@ void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, c
     for (int position = 1; position <= solvers.Size(); ++position) {
       _positions.emplace(static_cast<const VKTUnitTimeSolver*>(solvers[position]), position);
     }
+    if (table.size() == static_cast<std::size_t>(solvers.Size())) {
+      _places.assign(table.size() + 1, Place());
+      for (std::size_t index = 0; index < table.size(); ++index) {
+        const PassSolver& entry = table[index];
+        _places[index + 1] = Place{entry.firstChild, entry.childCount, entry.hasChildList, entry.hasChildren};
+      }
+    }
     _nextOrdinal = _statedOrdinals;
     _solversLeftOut = solversLeftOut;
     _maximumCollected = maximumCollected;
   }
   _networks[static_cast<std::size_t>(timeType)] = std::move(network);
+}
+
+// One pass over the list with an open-addressing set of the activities seen.
+bool VKTKeptPassNetworks::SharesActivities() {
+  if (_sharedActivities != 0) return _sharedActivities == 2;
+  const std::size_t slots = std::bit_ceil(2 * static_cast<std::size_t>(_solvers.Size()) + 2);
+  std::vector<const void*> seen(slots, nullptr);
+  const int shift = 64 - std::countr_zero(slots);
+  bool shared = false;
+  for (int position = 1; position <= _solvers.Size() && !shared; ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(_solvers, position);
+    if (solver == nullptr) continue;
+    const void* activity = solver->GetActivity().Get();
+    if (activity == nullptr) continue;
+    // Fibonacci hashing of the address spreads neighbouring objects.
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(activity) * 0x9E3779B97F4A7C15ULL) >> shift;
+    while (seen[slot] != nullptr && seen[slot] != activity) slot = (slot + 1) & (slots - 1);
+    shared = seen[slot] == activity;
+    seen[slot] = activity;
+  }
+  _sharedActivities = shared ? 2 : 1;
+  return shared;
 }

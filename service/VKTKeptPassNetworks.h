@@ -14,6 +14,7 @@
 
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "propagation/PassSolverTable.h"
 #include "service/VKTResultRecordCache.h"
 
 class VKTUnitTimeSolver;
@@ -50,6 +51,22 @@ class VKTKeptPassNetworks {
     std::int32_t hierarchyRelations = 0;
   };
 
+  // Where the children of a position lie in the list (it is breadth first):
+  // the `childCount` positions from `firstChild` on, in their order; and
+  // whether the solver has a children list, and one that is not empty.
+  struct Place {
+    std::int32_t firstChild = 0;
+    std::int32_t childCount = 0;
+    bool hasChildList = false;
+    bool hasChildren = false;
+  };
+
+  // A position's start and end as the current pass solved or aligned them.
+  struct SolvedTimes {
+    double start = 0.0;
+    double end = 0.0;
+  };
+
   bool Holds(int timeType) const { return Find(timeType) != nullptr; }
   Network* Find(int timeType) const;
   bool Empty() const;
@@ -65,8 +82,14 @@ class VKTKeptPassNetworks {
 
   // Keeps `network` for the time type. The first network kept gives the
   // shared list and relations; a later one must have stated the same.
-  void Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers, int solversLeftOut,
-            int maximumCollected);
+  void Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers,
+            const PassSolverTable& table, int solversLeftOut, int maximumCollected);
+  // The place of each position, from 1; empty when the statement's table did
+  // not cover the list.
+  const std::vector<Place>& Places() const { return _places; }
+  // Whether two positions of the list hold solvers of one activity, which
+  // then share one result record; found when first asked.
+  bool SharesActivities();
 
   // The relation record, filled while the first network is stated.
   std::vector<Relation>& RelationsOf(VKTUnitTimeSolver* successor) { return _relations[successor]; }
@@ -80,6 +103,10 @@ class VKTKeptPassNetworks {
   std::int32_t RecordedOrdinals() const { return _nextOrdinal; }
   // The result records of the list's unit solvers in the last results table.
   VKTResultRecordCache& Records() { return _records; }
+  // Scratch of the current pass: the positions whose activity was collapsed
+  // when it began, and the times it solved or aligned, by position.
+  std::vector<std::int32_t>& CollapsedPositions() { return _collapsed; }
+  std::vector<SolvedTimes>& Times() { return _times; }
   // Whether an edit reached the networks since they were stated.
   bool Edited() const { return _edited; }
   void MarkEdited() { _edited = true; }
@@ -95,6 +122,11 @@ class VKTKeptPassNetworks {
   std::array<std::unique_ptr<Network>, 15> _networks;
   ORXRawCollPV _solvers;
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
+  std::vector<Place> _places;
+  std::vector<std::int32_t> _collapsed;
+  std::vector<SolvedTimes> _times;
+  // 0 not known yet, 1 no activity twice, 2 some activity twice.
+  std::uint8_t _sharedActivities = 0;
   std::unordered_map<VKTUnitTimeSolver*, std::vector<Relation>> _relations;
   VKTResultRecordCache _records;
   std::int32_t _statedOrdinals = 0;

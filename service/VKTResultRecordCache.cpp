@@ -36,13 +36,14 @@ void VKTResultRecordCache::Clear() {
 }
 
 VKTTimeSolverResults* VKTResultRecordCache::Record(ORXHashObject& table, VKTUnitTimeSolver& solver) {
+  return RecordAt(table, ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX), solver);
+}
+
+VKTTimeSolverResults* VKTResultRecordCache::RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver) {
   const bool held = Holds(table);
-  if (held) {
-    const int position = ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX);
-    if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
-      const Entry& entry = _entries[static_cast<std::size_t>(position)];
-      if (entry.solver == &solver) return entry.record;
-    }
+  if (held && position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
+    const Entry& entry = _entries[static_cast<std::size_t>(position)];
+    if (entry.solver == &solver) return entry.record;
   }
   VKTTimeSolverResults* record = FindOrCreate(table, solver);
   if (held) _stamp = table.Stamp();

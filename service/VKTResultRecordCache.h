@@ -30,6 +30,9 @@ class VKTResultRecordCache {
   // table unchanged. A record it inserts keeps the cache valid, since a new
   // key leaves every record held where it was.
   VKTTimeSolverResults* Record(ORXHashObject& table, VKTUnitTimeSolver& solver);
+  // The same for a solver said to be at `position` of the list, which is
+  // checked rather than read from its name.
+  VKTTimeSolverResults* RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver);
 
  private:
   struct Entry {

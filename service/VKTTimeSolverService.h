@@ -26,6 +26,7 @@
 
 class VKTUnitTimeSolver;
 class VKTSolveVariant;
+class VKTResultsVariant;
 
 class VKTTimeSolverService : public ORXBaseUnknown {
   ORX_DECLARE_META_CLASS(VKTTimeSolverService)
@@ -99,6 +100,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                           const VKTSolveVariant& variant);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
+  template <class Store>
+  void ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const;
+  void ApplyKeptResultsToRecords(const VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
+  void AlignKeptParents(int timeType, const VKTResultsVariant& variant, VKTResultRecordCache& records,
+                        ORXHashObject& results);
+  void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
   // The name of a position in the network, as "%d" writes it.

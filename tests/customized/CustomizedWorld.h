@@ -24,13 +24,6 @@ inline Span ModelSpanOf(const VKTITimedActivity_var& activity) {
   return {activity->GetStartTime(3, 0), activity->GetEndTime(3, 0)};
 }
 
-// The record of `activity` in a results table; [-1, -1] when there is none.
-inline Span RecordSpanOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
-  const VKTTimeSolverResults* record = ResultOf(results, activity);
-  if (record == nullptr) return {-1.0, -1.0};
-  return {record->GetStartTime(), record->GetEndTime()};
-}
-
 enum class SolverState { Inert, Linked };
 
 class CustomizedWorld {

@@ -80,8 +80,10 @@ TEST(KeptNetworkEdits, EveryStepMatchesAFreshNetworkWithTheSameEdits) {
 
 // A caller's change to an activity between solves, found by the kept pass
 // partway through its walk, must leave the same writes in every activity as
-// a fresh network that sees the change before its first solve: none of the
-// writes the kept pass made before it found the change may appear twice.
+// a network that states the pass anew: none of the writes the kept pass made
+// before it found the change may appear twice. Both networks are solved once
+// before the change, so that what an activity keeps from that solve (one that
+// only a collapsed activity's spreading reached) is the same in both.
 TEST(KeptNetworkEdits, ChangesBetweenSolvesWriteWhatAFreshNetworkWrites) {
   struct Change {
     const char* name;
@@ -93,6 +95,8 @@ TEST(KeptNetworkEdits, ChangesBetweenSolvesWriteWhatAFreshNetworkWrites) {
       {"a late lower bound", -1, [](ReferenceActivity& a) { a.SetTimeLowerBound(40.0); }},
       {"a middle duration", -4, [](ReferenceActivity& a) { a.SetNominalDurations(0.0, 0.0, 0.0); }},
       {"the root's lower bound", 0, [](ReferenceActivity& a) { a.SetTimeLowerBound(3.0); }},
+      {"an early expansion turned", 1, [](ReferenceActivity& a) { a.SetExpanded(!a.IsExpanded()); }},
+      {"a late expansion turned", -2, [](ReferenceActivity& a) { a.SetExpanded(!a.IsExpanded()); }},
   };
   int changedOnKeptNetworks = 0;
   for (const Change& change : changes) {
@@ -108,11 +112,12 @@ TEST(KeptNetworkEdits, ChangesBetweenSolvesWriteWhatAFreshNetworkWrites) {
       const NetworkSnapshot kept = edited.SolveBoth();
 
       EditedNetwork fresh(model);
+      fresh.SolveBothStatedAnew();
       change.apply(*fresh.Activity(change.actor));
-      EXPECT_EQ(SnapshotDifference(kept, fresh.SolveBoth()), "") << change.name << ", seed " << seed;
+      EXPECT_EQ(SnapshotDifference(kept, fresh.SolveBothStatedAnew()), "") << change.name << ", seed " << seed;
     }
   }
-  EXPECT_GE(changedOnKeptNetworks, 60);
+  EXPECT_GE(changedOnKeptNetworks, 90);
 }
 
 }  // namespace
@@ -139,10 +144,7 @@ TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
   VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
   ORXHashObject results(16);
   ORXUnicodeString warnings;
-  const auto spanOf = [&](const char* name) {
-    const VKTTimeSolverResults* record = ResultOf(results, tree.Handle(name));
-    return record == nullptr ? Span{-1.0, -1.0} : Span{record->GetStartTime(), record->GetEndTime()};
-  };
+  const auto spanOf = [&](const char* name) { return RecordSpanOf(results, tree.Handle(name)); };
   solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
   EXPECT_EQ(spanOf("B"), (Span{2.0, 5.0}));
 
@@ -155,6 +157,42 @@ TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
   EXPECT_EQ(spanOf("B"), (Span{6.0, 9.0}));
   EXPECT_EQ(std::string(warnings.Text()), "");
 
+  solver->Release();
+  ReleaseResults(results);
+}
+
+// An activity that is a child of two parents has a unit solver under each,
+// and both fill its one record: the read-back in list order (breadth first),
+// then the alignment, which writes a leaf's start again in its own order
+// (depth first). X is at depth 3 under P1/Q, after A, and at depth 2 under
+// P2, which starts at 10, so the read-back ends on X under Q and the
+// alignment on X under P2.
+TEST(KeptNetworkEdits, AnActivityUnderTwoParentsGetsTheRecordOfBothOrders) {
+  ActivityTree tree = ActivityTreeBuilder("root")
+                          .Child("P1", 0.0, "root")
+                          .Child("P2", 0.0, "root")
+                          .Child("Q", 0.0, "P1")
+                          .Child("A", 2.0, "Q")
+                          .Child("X", 1.0, "Q")
+                          .Precedence("A", "X")
+                          .LowerBound("P2", 10.0)
+                          .Build();
+  tree["P2"]->AddChild(tree["X"]);
+  VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
+  ORXHashObject results(16);
+  ORXUnicodeString warnings;
+  const auto type = VKTITimedActivityTimeType(11);
+  solver->FullSolve(type, results, warnings);
+  // The second solve runs on the kept network.
+  solver->ChangeDurationSolver(tree.Handle("A"), 4.0);
+  solver->FullSolve(type, results, warnings);
+  EXPECT_TRUE(solver->GetService()->HoldsKeptNetwork(11));
+  const auto spanOf = [&](const char* name) { return RecordSpanOf(results, tree.Handle(name)); };
+  // The start of X under P2, the end of X under Q (4 + 1).
+  EXPECT_EQ(spanOf("X"), (Span{10.0, 5.0}));
+  EXPECT_EQ(spanOf("Q"), (Span{0.0, 5.0}));
+  EXPECT_EQ(spanOf("P2"), (Span{10.0, 11.0}));
+  EXPECT_EQ(spanOf("root"), (Span{0.0, 11.0}));
   solver->Release();
   ReleaseResults(results);
 }
@@ -237,10 +275,7 @@ TEST(KeptNetworkEdits, SolvesFillTheRecordsTheTableHoldsNow) {
     solver->FullSolve(type, table, warnings);
     EXPECT_TRUE(solver->GetService()->HoldsKeptNetwork(11));
     EXPECT_EQ(table.Size(), 3);
-    const auto spanOf = [&](const char* name) {
-      const VKTTimeSolverResults* record = ResultOf(table, tree.Handle(name));
-      return record == nullptr ? Span{-1.0, -1.0} : Span{record->GetStartTime(), record->GetEndTime()};
-    };
+    const auto spanOf = [&](const char* name) { return RecordSpanOf(table, tree.Handle(name)); };
     EXPECT_EQ(spanOf("A"), (Span{0.0, 5.0}));
     EXPECT_EQ(spanOf("B"), (Span{5.0, 8.0}));
     EXPECT_EQ(spanOf("root"), (Span{0.0, 8.0}));

@@ -421,17 +421,22 @@ class EditedNetwork {
   }
 
   // Solves into the activities, then into the results table, and reads what
-  // both solves left.
-  NetworkSnapshot SolveBoth() {
+  // both solves left. The second solve runs on the networks the first one
+  // kept, unless `statedAnew`: then every solve states its networks anew, as
+  // a network that keeps nothing between solves would.
+  NetworkSnapshot SolveBoth(bool statedAnew = false) {
     for (ReferenceActivity* activity : _logged) {
       if (activity != nullptr) activity->ClearWriteLog();
     }
     ORXUnicodeString modelWarning;
+    if (statedAnew) Service().NoteShapeEdit();
     _solver->FullSolve(modelWarning);
     ORXUnicodeString resultsWarning;
+    if (statedAnew) Service().NoteShapeEdit();
     _solver->FullSolve(VKTITimedActivityTimeType(1), _results, resultsWarning);
     return Snapshot(std::string(modelWarning.Text()) + "|" + resultsWarning.Text());
   }
+  NetworkSnapshot SolveBothStatedAnew() { return SolveBoth(true); }
 
   // The actor that an index of an edit names.
   const VKTITimedActivity_var& Actor(int index) const {
@@ -549,7 +554,7 @@ inline std::string SnapshotDifference(const NetworkSnapshot& edited, const Netwo
 
 // Replays `edits` on one network of `model`, solving it after each edit, and
 // checks every solve against a fresh network given the edits up to that
-// point and solved once. Answers "" when all agree, else the step, the
+// point and solved once, each variant over networks stated anew. Answers "" when all agree, else the step, the
 // sequence and what differs.
 inline std::string FirstDifference(const RandomModel& model, const std::vector<NetworkEdit>& edits) {
   EditedNetwork edited(model);
@@ -562,7 +567,7 @@ inline std::string FirstDifference(const RandomModel& model, const std::vector<N
     for (std::size_t replayed = 0; replayed <= step; ++replayed) {
       freshResult = fresh.Apply(edits[replayed]);
     }
-    std::string difference = SnapshotDifference(editedTimes, fresh.SolveBoth());
+    std::string difference = SnapshotDifference(editedTimes, fresh.SolveBothStatedAnew());
     if (editedResult != freshResult) difference = "result codes differ";
     if (difference.empty()) continue;
 

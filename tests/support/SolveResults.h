@@ -31,3 +31,10 @@ inline VKTTimeSolverResults* ResultOf(const ORXHashObject& results,
                                       const VKTITimedActivity_var& activity) {
   return static_cast<VKTTimeSolverResults*>(results.Get(activity.Get()));
 }
+
+// The record of `activity` in a results table; [-1, -1] when there is none.
+inline Span RecordSpanOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
+  const VKTTimeSolverResults* record = ResultOf(results, activity);
+  if (record == nullptr) return {-1.0, -1.0};
+  return {record->GetStartTime(), record->GetEndTime()};
+}
