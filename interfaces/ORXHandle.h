@@ -66,6 +66,8 @@ class ORXHandle {
   I* Get() const { return _object; }
   bool IsNull() const { return _object == nullptr; }
 
+  // Hands the held reference over to the caller and leaves the handle null.
+  I* Detach() { return std::exchange(_object, nullptr); }
   void Reset() {
     if (I* object = std::exchange(_object, nullptr)) object->Release();
   }

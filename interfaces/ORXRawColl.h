@@ -30,6 +30,8 @@ class ORXRawColl {
     return 1;
   }
   void RemoveAll() { _items.clear(); }
+  const T* begin() const { return _items.begin(); }
+  const T* end() const { return _items.end(); }
 
  private:
   bool InRange(int position) const { return position >= 1 && position <= Size(); }

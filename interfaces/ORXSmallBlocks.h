@@ -1,11 +1,12 @@
-// Blocks of at most 64 bytes from slabs shared by the process, without the
+// Blocks of at most 128 bytes from pools shared by the process, without the
 // allocator's own header and minimum: the storage of short lists, of which
-// a large model holds millions. A slab is given back once no block is in use.
+// a large model holds millions. Each size class keeps its slabs while any of
+// its blocks is in use, and one slab after that.
 #pragma once
 
 #include <cstddef>
 
-constexpr std::size_t ORXSmallBlockLimit = 64;
+constexpr std::size_t ORXSmallBlockLimit = 128;
 
 // A block of at least `bytes` (1 to ORXSmallBlockLimit) bytes, aligned to 16.
 void* ORXAllocateSmallBlock(std::size_t bytes);

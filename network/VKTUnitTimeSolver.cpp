@@ -1,5 +1,6 @@
 #include "network/VKTUnitTimeSolver.h"
 
+#include "ORXClassPool.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
 
@@ -43,6 +44,12 @@ void WriteEntry(TimeTable& table, double TimeEntry::*time, int timeType, double 
   entry->*time = value;
 }
 
+// Asks for the storage of each list given that has any.
+template <class... Lists>
+void PrefetchStorage(const Lists&... lists) {
+  ((lists.begin() != nullptr ? __builtin_prefetch(lists.begin(), 1) : void()), ...);
+}
+
 // Empties each list in the order given, giving back its storage; the list
 // objects themselves go with the node.
 template <class... Lists>
@@ -54,6 +61,14 @@ void DeleteLists(Lists&... lists) {
 
 // An empty node of `activity`: the 19 lists created empty, no name.
 VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {}
+
+void* VKTUnitTimeSolver::operator new(std::size_t size) {
+  return ORXClassPool<VKTUnitTimeSolver>::Allocate(size);
+}
+
+void VKTUnitTimeSolver::operator delete(void* memory, std::size_t size) {
+  ORXClassPool<VKTUnitTimeSolver>::Free(memory, size);
+}
 
 // Deletes the relation, delay and mode lists, then gives up the children
 // from the last to the first, then the activity. The releases run from one
@@ -70,11 +85,23 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 
   // Each child stands for one reference that the node gives up; the
   // activity's reference moves from the handle to the releases.
-  VKTITimedActivity* activity = _activity.Get();
-  if (activity != nullptr) activity->AddRef();
-  _activity = nullptr;
+  VKTReleaseInOrder(_lists.children, _activity.Detach());
+}
 
-  VKTReleaseInOrder(_lists.children, activity);
+// The activity's reference count sits in its first bytes, which may span
+// two cache lines.
+void VKTUnitTimeSolver::PrefetchForRelease() const {
+  PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks,
+                  _lists.endEndLinks, _lists.delayPredecessors, _lists.delaySuccessors,
+                  _lists.delayPredecessorDelays, _lists.delaySuccessorDelays,
+                  _lists.predecessorDelays, _lists.successorDelays, _lists.startStartDelays,
+                  _lists.endEndDelays, _lists.delayPredecessorModes, _lists.delaySuccessorModes,
+                  _lists.predecessorModes, _lists.successorModes, _lists.startStartModes,
+                  _lists.endEndModes, _modelTimes, _customizedTimes);
+  if (const VKTITimedActivity* activity = _activity.Get()) {
+    __builtin_prefetch(activity, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);
+  }
 }
 
 // End time of `timeType` in the model tables; 0.0 outside the table.

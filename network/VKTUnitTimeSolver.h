@@ -4,6 +4,7 @@
 // the network of the current solve.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ORXCompactArray.h"
@@ -26,6 +27,11 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   };
 
   explicit VKTUnitTimeSolver(const VKTITimedActivity_var& activity);
+
+  // Nodes come from a pool of their own, since a model holds one per
+  // activity; the nodes of a derived class come from operator new.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   double GetEndTime(int timeType) override;
   const VKTITimedActivity_var& GetActivity() override;
@@ -52,6 +58,10 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   void SetName(const ORXUnicodeString& name) { _name = name; }
   unsigned char IsZeroDuration() const { return _zeroDuration; }
   void SetZeroDuration(const unsigned char& flag) { _zeroDuration = flag; }
+
+  // Asks the processor ahead of time for the memory that destroying this
+  // node touches: its list storage and its activity.
+  void PrefetchForRelease() const;
 
   // The network that last declared this node (a number a solve gives each
   // network it builds); a walk over children skips nodes of other networks.

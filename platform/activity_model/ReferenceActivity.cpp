@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ORXClassPool.h"
+
 ORX_DEFINE_META_CLASS(ReferenceActivity, ORXComponentClass, ORXBaseUnknown::MetaObject(),
                       "ORXNull", "ORXActivityModel")
 
@@ -23,6 +25,14 @@ ReferenceActivity_var ReferenceActivity::Create(std::string name) {
   ReferenceActivity_var handle(activity);
   activity->Release();
   return handle;
+}
+
+void* ReferenceActivity::operator new(std::size_t size) {
+  return ORXClassPool<ReferenceActivity>::Allocate(size);
+}
+
+void ReferenceActivity::operator delete(void* memory, std::size_t size) {
+  ORXClassPool<ReferenceActivity>::Free(memory, size);
 }
 
 int ReferenceActivity::LiveInstanceCount() { return liveInstances.load(); }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   explicit ReferenceActivity(std::string name);
   // A new activity in a handle that holds its only reference.
   static ReferenceActivity_var Create(std::string name);
+  // Activities come from a pool of their own, since a model holds millions;
+  // those of a derived class come from operator new.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
   // The number of reference activities alive in the process.
   static int LiveInstanceCount();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NetworkTestSupport.h"
+#include "ORXClassPool.h"
 
 using network_tests::CountedNode;
 using network_tests::LoggedActivity;
@@ -110,4 +111,35 @@ TEST(UnitSolverRelease, ChainOfOneHundredThousandNodesIsReleasedFromItsRoot) {
 
   EXPECT_EQ(liveNodes, 0);
   EXPECT_EQ(ReferenceActivity::LiveInstanceCount(), activitiesBefore);
+}
+
+// Plain nodes and activities come from their classes' pools and derived ones
+// from operator new; releasing the root gives each back where it came from.
+TEST(UnitSolverRelease, PooledAndDerivedNodesAndActivitiesAllGoBack) {
+#ifdef ORX_ADDRESS_SANITIZER
+  constexpr std::size_t pooledPerObject = 0;
+#else
+  constexpr std::size_t pooledPerObject = 1;
+#endif
+  const std::size_t nodesBefore = ORXClassPool<VKTUnitTimeSolver>::InUse();
+  const std::size_t activitiesBefore = ORXClassPool<ReferenceActivity>::InUse();
+  std::vector<std::string> released;
+  int liveCountedNodes = 0;
+  auto* root = new VKTUnitTimeSolver(ReferenceActivity::Create("Root"));
+  VKTUnitTimeSolver* parent = root;
+  for (int level = 0; level < 10; ++level) {
+    VKTUnitTimeSolver* plain = new VKTUnitTimeSolver(LoggedActivity::Create("Logged", released));
+    parent->AddChild(plain);
+    parent->AddChild(new CountedNode(ReferenceActivity::Create("Plain"), liveCountedNodes));
+    parent = plain;
+  }
+  EXPECT_EQ(ORXClassPool<VKTUnitTimeSolver>::InUse(), nodesBefore + 11 * pooledPerObject);
+  EXPECT_EQ(ORXClassPool<ReferenceActivity>::InUse(), activitiesBefore + 11 * pooledPerObject);
+
+  root->Release();
+
+  EXPECT_EQ(liveCountedNodes, 0);
+  EXPECT_EQ(released.size(), 10u);
+  EXPECT_EQ(ORXClassPool<VKTUnitTimeSolver>::InUse(), nodesBefore);
+  EXPECT_EQ(ORXClassPool<ReferenceActivity>::InUse(), activitiesBefore);
 }

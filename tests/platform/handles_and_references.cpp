@@ -1,10 +1,14 @@
 // Handles, interface casts, reference counts and object identity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "ORXHandle.h"
 #include "ORXListValORXBaseUnknown_var.h"
+#include "ORXSmallBlocks.h"
 
 namespace {
 
@@ -134,6 +138,47 @@ TEST_F(HandleTest, ListOfHandlesHoldsOneReferencePerEntry) {
     EXPECT_EQ(_component->ReferenceCountForTests(), 3u);
   }
   EXPECT_EQ(_component->ReferenceCountForTests(), 1u);
+}
+
+// Lists grown one entry at a time past the pooled block sizes, copied,
+// moved and appended with one of their own entries, keep their entries in
+// order and one reference per entry, and give every block back.
+TEST_F(HandleTest, ListsOfEveryLengthKeepOrderCountsAndBlocks) {
+  bool otherDestroyed = false;
+  auto* other = new GreetingComponent(otherDestroyed);
+  const ORXBaseUnknown_var first(static_cast<IGreeting*>(_component));
+  const ORXBaseUnknown_var second(static_cast<IGreeting*>(other));
+  other->Release();
+  const std::size_t blocksBefore = ORXSmallBlocksInUse();
+  for (const int length : {1, 2, 5, 15, 16, 40}) {
+    SCOPED_TRACE(length);
+    ORXListValORXBaseUnknown_var list;
+    std::vector<ORXBaseUnknown*> expected;
+    for (int index = 0; index < length; ++index) {
+      // Every fourth entry repeats the list's own first entry, some of them
+      // while the list moves to a larger block.
+      const ORXBaseUnknown_var& item = index % 4 == 3 ? list[1] : index % 2 == 0 ? first : second;
+      expected.push_back(item.Get());
+      list.Append(item);
+    }
+    ORXListValORXBaseUnknown_var copy = list;
+    ORXListValORXBaseUnknown_var moved = std::move(copy);
+    EXPECT_EQ(copy.Size(), 0);
+    ASSERT_EQ(moved.Size(), length);
+    for (int position = 1; position <= length; ++position)
+      EXPECT_EQ(moved[position].Get(), expected[static_cast<std::size_t>(position - 1)]);
+    std::vector<ORXBaseUnknown*> iterated;
+    for (const ORXBaseUnknown_var& item : list) iterated.push_back(item.Get());
+    EXPECT_EQ(iterated, expected);
+    const auto firstCount =
+        static_cast<std::uint32_t>(std::count(expected.begin(), expected.end(), first.Get()));
+    EXPECT_EQ(_component->ReferenceCountForTests(), 2 + 2 * firstCount);
+    list = moved;
+    EXPECT_EQ(_component->ReferenceCountForTests(), 2 + 2 * firstCount);
+  }
+  EXPECT_EQ(ORXSmallBlocksInUse(), blocksBefore);
+  EXPECT_EQ(_component->ReferenceCountForTests(), 2u);
+  EXPECT_FALSE(otherDestroyed);
 }
 
 TEST(NullHandleDeathTest, UsingANullHandleAbortsWithItsInterfaceName) {

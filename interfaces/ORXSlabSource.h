@@ -1,0 +1,20 @@
+// Large, zero-filled blocks of memory straight from the system, aligned to
+// 2 MiB and marked for huge pages, so that the pools and large arrays of a
+// big model take one page fault per 2 MiB instead of one per 4 KiB. Where
+// the system refuses huge pages, the blocks are ordinary memory.
+#pragma once
+
+#include <cstddef>
+
+class ORXSlabSource {
+ public:
+  // The size and alignment of a huge page, and of every slab of the pools.
+  static constexpr std::size_t SlabBytes = std::size_t{1} << 21;
+
+  // A block of at least `bytes` bytes (more than 0), aligned to SlabBytes
+  // and zero-filled; throws std::bad_alloc as operator new does when the
+  // system has no memory left.
+  static void* Map(std::size_t bytes);
+  // Gives back a block of Map with the same `bytes`; nothing for null.
+  static void Unmap(void* block, std::size_t bytes);
+};

@@ -1,0 +1,85 @@
+#include "ORXSlabSource.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t Alignment = ORXSlabSource::SlabBytes;
+
+// The mapped length of a block: whole small pages, so that a block that
+// ends inside a huge page does not make the system fill all of it.
+std::size_t MappedLength(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// Blocks that came from operator new because the system would not map
+// memory; Unmap looks there first. Rare, so a plain guarded list.
+struct FallbackBlocks {
+  std::mutex mutex;
+  std::vector<void*> blocks;
+};
+
+FallbackBlocks& Fallbacks() {
+  static FallbackBlocks* fallbacks = new FallbackBlocks();
+  return *fallbacks;
+}
+
+// A mapping of `length` bytes starting on a multiple of Alignment, or null:
+// maps Alignment more than asked and gives back the ends.
+void* MapAligned(std::size_t length) {
+  const std::size_t padded = length + Alignment;
+  void* mapped = mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + Alignment - 1) & ~(std::uintptr_t{Alignment} - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t tail = aligned + length;
+  const std::uintptr_t mappedEnd = start + padded;
+  if (mappedEnd > tail) munmap(reinterpret_cast<void*>(tail), mappedEnd - tail);
+  return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+// Maps the block and asks for huge pages; a refusal of the advice leaves
+// ordinary pages, and a refused mapping falls back to operator new.
+void* ORXSlabSource::Map(std::size_t bytes) {
+  const std::size_t length = MappedLength(std::max<std::size_t>(bytes, 1));
+  if (void* block = MapAligned(length)) {
+#ifdef MADV_HUGEPAGE
+    madvise(block, length, MADV_HUGEPAGE);
+#endif
+    return block;
+  }
+  void* block = ::operator new(length, std::align_val_t{Alignment});
+  std::memset(block, 0, length);
+  FallbackBlocks& fallbacks = Fallbacks();
+  const std::lock_guard<std::mutex> lock(fallbacks.mutex);
+  fallbacks.blocks.push_back(block);
+  return block;
+}
+
+void ORXSlabSource::Unmap(void* block, std::size_t bytes) {
+  if (block == nullptr) return;
+  const std::size_t length = MappedLength(std::max<std::size_t>(bytes, 1));
+  FallbackBlocks& fallbacks = Fallbacks();
+  {
+    const std::lock_guard<std::mutex> lock(fallbacks.mutex);
+    auto found = std::find(fallbacks.blocks.begin(), fallbacks.blocks.end(), block);
+    if (found != fallbacks.blocks.end()) {
+      fallbacks.blocks.erase(found);
+      ::operator delete(block, std::align_val_t{Alignment});
+      return;
+    }
+  }
+  munmap(block, length);
+}

@@ -1,0 +1,198 @@
+// The slab source, the pools of fixed-size blocks cut from its slabs, and
+// class-level allocation from such a pool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "ORXAddressSanitizer.h"
+#include "ORXClassPool.h"
+#include "ORXFixedBlockPool.h"
+#include "ORXHugePageAllocator.h"
+#include "ORXSlabSource.h"
+
+#ifdef ORX_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+constexpr std::size_t Slab = ORXSlabSource::SlabBytes;
+
+std::uintptr_t Address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+// True when every byte of the block is zero.
+bool AllZero(const void* block, std::size_t bytes) {
+  const auto* first = static_cast<const unsigned char*>(block);
+  return std::all_of(first, first + bytes, [](unsigned char byte) { return byte == 0; });
+}
+
+}  // namespace
+
+// Blocks of any size start on a slab boundary, read as zero and can be
+// written to their last byte; two blocks alive at once do not overlap.
+TEST(SlabSource, BlocksAreAlignedZeroFilledAndWritableToTheirEnd) {
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, Slab - 1, Slab, Slab + 1,
+                                  3 * Slab + 5}) {
+    SCOPED_TRACE(bytes);
+    void* block = ORXSlabSource::Map(bytes);
+    void* other = ORXSlabSource::Map(bytes);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Address(block) % Slab, 0u);
+    EXPECT_TRUE(AllZero(block, bytes));
+    std::memset(block, 0xAB, bytes);
+    std::memset(other, 0xCD, bytes);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[bytes - 1], 0xAB);
+    EXPECT_EQ(static_cast<unsigned char*>(block)[0], 0xAB);
+    ORXSlabSource::Unmap(block, bytes);
+    ORXSlabSource::Unmap(other, bytes);
+  }
+  ORXSlabSource::Unmap(nullptr, Slab);
+}
+
+// The block size is rounded up to the alignment (and to the 8 bytes of the
+// free list's link); each block is aligned and disjoint from the others,
+// and the block freed last is the next one handed out.
+TEST(FixedBlockPool, BlocksAreAlignedDisjointAndTheLastFreedComesBackFirst) {
+  struct Case {
+    std::size_t bytes;
+    std::size_t alignment;
+    std::size_t blockBytes;
+  };
+  for (const Case& shape : {Case{1, 8, 8}, Case{24, 8, 24}, Case{20, 16, 32}, Case{264, 8, 264},
+                            Case{100, 64, 128}}) {
+    SCOPED_TRACE(shape.bytes);
+    ORXFixedBlockPool pool(shape.bytes, shape.alignment);
+    EXPECT_EQ(pool.BlockBytes(), shape.blockBytes);
+    std::vector<char*> blocks;
+    for (int index = 0; index < 5; ++index) {
+      auto* block = static_cast<char*>(pool.Allocate());
+      EXPECT_EQ(Address(block) % shape.alignment, 0u);
+      std::memset(block, index, shape.bytes);
+      blocks.push_back(block);
+    }
+    std::vector<char*> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t index = 1; index < sorted.size(); ++index)
+      EXPECT_GE(sorted[index] - sorted[index - 1], static_cast<std::ptrdiff_t>(shape.blockBytes));
+    for (int index = 0; index < 5; ++index)
+      EXPECT_EQ(blocks[static_cast<std::size_t>(index)][shape.bytes - 1], index);
+    EXPECT_EQ(pool.InUse(), 5u);
+
+    pool.Free(blocks[1]);
+    pool.Free(blocks[3]);
+    EXPECT_EQ(pool.Allocate(), blocks[3]);
+    EXPECT_EQ(pool.Allocate(), blocks[1]);
+    for (char* block : blocks) pool.Free(block);
+    pool.Free(nullptr);
+    EXPECT_EQ(pool.InUse(), 0u);
+  }
+}
+
+// A pool grows by whole slabs; once every block is back it keeps one slab
+// and starts cutting it afresh, and making and dropping one block in a loop
+// keeps that slab instead of mapping one each time.
+TEST(FixedBlockPool, KeepsOneSlabOnceEveryBlockIsBack) {
+  constexpr std::size_t blockBytes = 4096;
+  constexpr std::size_t perSlab = Slab / blockBytes;
+  ORXFixedBlockPool pool(blockBytes, 4096);
+  std::vector<void*> blocks;
+  std::set<std::uintptr_t> slabs;
+  for (std::size_t index = 0; index < 2 * perSlab + 1; ++index) {
+    blocks.push_back(pool.Allocate());
+    slabs.insert(Address(blocks.back()) / Slab);
+  }
+  EXPECT_EQ(pool.SlabCount(), 3u);
+  EXPECT_EQ(slabs.size(), 3u);
+  EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+
+  for (void* block : blocks) pool.Free(block);
+  EXPECT_EQ(pool.InUse(), 0u);
+  EXPECT_EQ(pool.SlabCount(), 1u);
+
+  void* first = pool.Allocate();
+  EXPECT_EQ(Address(first) % Slab, 0u);
+  pool.Free(first);
+  for (int round = 0; round < 1000; ++round) {
+    void* block = pool.Allocate();
+    ASSERT_EQ(block, first);
+    pool.Free(block);
+  }
+  EXPECT_EQ(pool.SlabCount(), 1u);
+}
+
+#ifdef ORX_ADDRESS_SANITIZER
+// Under the address sanitizer a freed block is poisoned until it is handed
+// out again, so that a use after free in pooled memory is reported.
+TEST(FixedBlockPool, FreedBlocksArePoisonedUnderTheAddressSanitizer) {
+  ORXFixedBlockPool pool(48, 16);
+  void* kept = pool.Allocate();
+  void* freed = pool.Allocate();
+  pool.Free(freed);
+  EXPECT_TRUE(__asan_address_is_poisoned(freed));
+  EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(freed) + 47));
+  EXPECT_FALSE(__asan_address_is_poisoned(kept));
+  EXPECT_FALSE(__asan_address_is_poisoned(static_cast<char*>(kept) + 47));
+  EXPECT_EQ(pool.Allocate(), freed);
+  EXPECT_FALSE(__asan_address_is_poisoned(freed));
+  pool.Free(freed);
+  pool.Free(kept);
+}
+#endif
+
+namespace {
+
+// A class allocated from its own pool, and a larger class derived from it.
+class PooledProbe {
+ public:
+  virtual ~PooledProbe() = default;
+  static void* operator new(std::size_t size) { return ORXClassPool<PooledProbe>::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) {
+    ORXClassPool<PooledProbe>::Free(memory, size);
+  }
+  std::uint64_t value = 7;
+};
+
+class DerivedProbe : public PooledProbe {
+ public:
+  std::uint64_t more[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+};
+
+#ifdef ORX_ADDRESS_SANITIZER
+constexpr std::size_t PooledPerObject = 0;
+#else
+constexpr std::size_t PooledPerObject = 1;
+#endif
+
+}  // namespace
+
+// Objects of the class itself come from the pool, those of a derived class
+// from operator new, and each goes back where it came from when deleted
+// through the base; a sanitizer build takes every object from operator new.
+TEST(ClassPool, OnlyObjectsOfTheClassItselfArePooled) {
+  const std::size_t before = ORXClassPool<PooledProbe>::InUse();
+  std::vector<PooledProbe*> objects;
+  for (int index = 0; index < 6; ++index) {
+    objects.push_back(index % 2 == 0 ? new PooledProbe() : new DerivedProbe());
+  }
+  EXPECT_EQ(ORXClassPool<PooledProbe>::InUse(), before + 3 * PooledPerObject);
+  EXPECT_EQ(static_cast<DerivedProbe*>(objects[1])->more[7], 8u);
+  for (PooledProbe* object : objects) delete object;
+  EXPECT_EQ(ORXClassPool<PooledProbe>::InUse(), before);
+}
+
+// Large arrays come from the slab source, small ones from operator new;
+// both grow and keep their values.
+TEST(HugePageAllocator, VectorsOfEverySizeKeepTheirValuesAsTheyGrow) {
+  for (const std::size_t count : {std::size_t{1}, std::size_t{1000}, Slab / 8, 3 * Slab / 8 + 1}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint64_t, ORXHugePageAllocator<std::uint64_t>> values;
+    for (std::size_t index = 0; index < count; ++index) values.push_back(index * 3);
+    EXPECT_EQ(values.front(), 0u);
+    EXPECT_EQ(values.back(), (count - 1) * 3);
+    EXPECT_EQ(values[count / 2], count / 2 * 3);
+  }
+}
