@@ -12,10 +12,15 @@ from wait4), the median of BM_VeltPropagate/1000000, the run over the
 propagation, and the peak memory per activity.
 
 Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE] [--runs N]
+                          [--against PROGRAM]
 (the kept model is the one of the given size; delete it to draw a new one;
-with several runs the median wall time and the highest peak are shown)
+with several runs the median wall time and the highest peak are shown;
+--against runs another vkt-solve, for instance a build of an older version,
+in turn with this one on the same model, prints its figures beside these
+and says whether the two CSV outputs are byte for byte the same)
 """
 import argparse
+import filecmp
 import json
 import os
 import random
@@ -101,10 +106,11 @@ def main():
     parser.add_argument("--activities", type=int, default=1000000)
     parser.add_argument("--keep", help="keep the model in this file; an existing one is used again")
     parser.add_argument("--runs", type=int, default=1, help="runs of vkt-solve, for a median on a busy machine")
+    parser.add_argument("--against", help="another vkt-solve to run in turn with this one")
     options = parser.parse_args()
     solve = os.path.join(options.build, "tools", "vkt-solve", "vkt-solve")
     bench = os.path.join(options.build, "bench", "bench_velt_propagate")
-    for program in (solve, bench):
+    for program in (solve, bench) + ((options.against,) if options.against else ()):
         if not os.access(program, os.X_OK):
             sys.exit("whole_run.py: %s is missing; build %s with benchmarks first" % (program, options.build))
 
@@ -114,23 +120,38 @@ def main():
         if not (options.keep and os.path.exists(model)):
             with open(model, "w") as out:
                 json.dump(generate_model(options.activities), out, separators=(",", ":"))
-        walls = []
-        peak_kib = 0
+        programs = [solve] + ([options.against] if options.against else [])
+        walls = {program: [] for program in programs}
+        peaks = {program: 0 for program in programs}
+        outputs = {program: os.path.join(folder, "out%d.csv" % place) for place, program in enumerate(programs)}
+        # In turn, so that a change of the machine's pace meets both alike.
         for _ in range(max(1, options.runs)):
-            status, seconds, peak = run_measured(
-                [solve, "--format", "csv", "--output", os.path.join(folder, "out.csv"), model])
-            if status != 0:
-                sys.exit("whole_run.py: vkt-solve exited with status %d" % status)
-            walls.append(seconds)
-            peak_kib = max(peak_kib, peak)
-    seconds = sorted(walls)[len(walls) // 2]
+            for program in programs:
+                status, seconds, peak = run_measured(
+                    [program, "--format", "csv", "--output", outputs[program], model])
+                if status != 0:
+                    sys.exit("whole_run.py: %s exited with status %d" % (program, status))
+                walls[program].append(seconds)
+                peaks[program] = max(peaks[program], peak)
+        same_output = options.against and filecmp.cmp(outputs[solve], outputs[options.against], shallow=False)
+    median = {program: sorted(times)[len(times) // 2] for program, times in walls.items()}
+    seconds = median[solve]
+    peak_kib = peaks[solve]
+    runs = len(walls[solve])
 
     print("activities                 %d" % options.activities)
-    print("vkt-solve wall time        %.3f s%s" % (seconds, " (median of %d)" % len(walls) if len(walls) > 1 else ""))
+    print("vkt-solve wall time        %.3f s%s" % (seconds, " (median of %d)" % runs if runs > 1 else ""))
     print("vkt-solve peak memory      %.1f MiB" % (peak_kib / 1024.0))
     print("BM_VeltPropagate/1000000   %.2f ms (median of 5)" % (propagate * 1e3))
     print("run over propagation       %.0f  (goal: at most 150)" % (seconds / propagate))
     print("peak memory per activity   %.2f KB  (goal: at most 1.5)" % (peak_kib * 1024.0 / 1000.0 / options.activities))
+    if options.against:
+        other = options.against
+        print("against %s:" % other)
+        print("  its wall time            %.3f s" % median[other])
+        print("  its peak memory          %.1f MiB" % (peaks[other] / 1024.0))
+        print("  wall time over its       %.3f" % (seconds / median[other]))
+        print("  the same CSV output      %s" % ("yes" if same_output else "NO"))
 
 
 if __name__ == "__main__":

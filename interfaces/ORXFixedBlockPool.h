@@ -6,8 +6,8 @@
 // from mapping a slab each time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 class ORXFixedBlockPool {
@@ -35,7 +35,10 @@ class ORXFixedBlockPool {
   // the first one fresh again.
   void KeepOneSlabWhenUnused();
 
-  mutable std::mutex _mutex;
+  // Taken around every operation: a pool is shared by the process, but is
+  // almost never used from two threads at once, so a flag is cheaper than
+  // a mutex.
+  mutable std::atomic_flag _busy;
   std::size_t _blockBytes;
   // Free blocks, linked through their first word.
   void* _freeBlocks = nullptr;

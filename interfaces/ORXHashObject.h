@@ -1,9 +1,13 @@
 // A table from a key pointer to a value pointer. It holds no references.
+// The entries sit in one open-addressed array, so that a lookup takes one
+// cache miss and a table of a million entries makes no allocation per entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+
+#include "ORXHugePageAllocator.h"
 
 class ORXHashObject {
  public:
@@ -14,6 +18,7 @@ class ORXHashObject {
   // A move leaves `other` empty; both get new stamps.
   ORXHashObject(ORXHashObject&& other) noexcept;
   ORXHashObject& operator=(ORXHashObject&& other) noexcept;
+  ~ORXHashObject();
 
   // Stores `value` under `key`, replacing an earlier value of that key.
   // A null key is refused (answers 0); otherwise answers 1.
@@ -23,7 +28,7 @@ class ORXHashObject {
   // Removes `key`; answers 1 when it was present.
   int Remove(const void* key);
   void RemoveAll();
-  int Size() const { return static_cast<int>(_entries.size()); }
+  int Size() const { return static_cast<int>(_count); }
   // Calls `visit` with every key and value, in no particular order.
   void ForEach(const std::function<void(const void* key, void* value)>& visit) const;
 
@@ -33,8 +38,26 @@ class ORXHashObject {
   std::uint64_t Stamp() const { return _stamp; }
 
  private:
-  void Restamp();
+  // A slot with a null key is free.
+  struct Slot {
+    const void* key;
+    void* value;
+  };
 
-  std::unordered_map<const void*, void*> _entries;
+  void Restamp();
+  // The slot that holds `key`, or the free slot where it would go.
+  std::size_t SlotOf(const void* key) const;
+  std::size_t HomeOf(const void* key) const;
+  // Makes room for `count` entries within the load limit.
+  void Grow(std::size_t count);
+  // Gives the slots back and leaves the table empty, without a new stamp.
+  void Clear();
+  void Swap(ORXHashObject& other) noexcept;
+
+  // 2 to the power of _bits slots, or none.
+  Slot* _slots = nullptr;
+  std::size_t _slotCount = 0;
+  std::size_t _count = 0;
+  unsigned _bits = 0;
   std::uint64_t _stamp = 0;
 };

@@ -98,6 +98,18 @@ inline std::int32_t ORXVeltPositionOfName(std::string_view name, std::int32_t la
   return value <= largest ? static_cast<std::int32_t>(value) : 0;
 }
 
+// While one lives, the storage of managers that end is kept for the managers
+// created after them instead of going back to the system, so that networks
+// of one model built one after another reuse it. Scopes may nest; the last
+// one to end gives the kept storage back.
+class ORXVeltStorageScope {
+ public:
+  ORXVeltStorageScope();
+  ~ORXVeltStorageScope();
+  ORXVeltStorageScope(const ORXVeltStorageScope&) = delete;
+  ORXVeltStorageScope& operator=(const ORXVeltStorageScope&) = delete;
+};
+
 class ORXVeltManager {
  public:
   // A new empty manager owned by the caller (delete it), or null.

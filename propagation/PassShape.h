@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ORXRawCollPV.h"
+#include "ORXVeltManager.h"
 #include "propagation/PassSolverTable.h"
 
 class VKTUnitTimeSolver;
@@ -43,4 +45,6 @@ struct PassShape {
   bool tableLent = false;
   // False when a relation named a variable other than by its position.
   bool usable = true;
+  // Each pass's network takes the storage of the one before.
+  std::optional<ORXVeltStorageScope> storage;
 };

@@ -79,12 +79,24 @@ ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList whic
   return predecessors;
 }
 
-// Asks for the predecessors of the solver a few places ahead, whose own
-// memory the walk asked for earlier: predecessors lie anywhere in the tree.
+// The relation lists of a solver hold their entries in blocks of their own,
+// which hold the predecessors, which lie anywhere in the tree: a few places
+// ahead the walk asks for the blocks of a solver whose node it asked for
+// earlier, and nearer still for the predecessors those blocks name.
 void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
-  constexpr int kDistance = 4;
-  if (position + kDistance > solvers.Size()) return;
-  auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kDistance]);
+  constexpr int kBlockDistance = 8;
+  constexpr int kPredecessorDistance = 4;
+  if (position + kBlockDistance <= solvers.Size()) {
+    if (auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kBlockDistance])) {
+      for (VKTRelationList which : VKTRelationListOrder) {
+        if (const ORXRawCollPV* predecessors = PredecessorList(*successor, which)) {
+          __builtin_prefetch(predecessors->begin());
+        }
+      }
+    }
+  }
+  if (position + kPredecessorDistance > solvers.Size()) return;
+  auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kPredecessorDistance]);
   if (successor == nullptr) return;
   for (VKTRelationList which : VKTRelationListOrder) {
     const ORXRawCollPV* predecessors = PredecessorList(*successor, which);

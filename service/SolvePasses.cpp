@@ -336,9 +336,11 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   ClipChildRanges(table);
 
   AddHierarchyConstraints(manager, table);
-  const bool taking = shape != nullptr && !shape->taken;
+  // The shape is for the passes that follow; the last pass of a run takes none.
+  const bool taking = shape != nullptr && !shape->taken && timeType + _typeStep <= _lastType;
   AddPassRelations(manager, solvers, taking ? shape : nullptr);
   if (taking) {
+    shape->storage.emplace();
     shape->solvers.Append(solvers);
     // The table goes to the shape when the pass ends.
     shape->tableLent = true;

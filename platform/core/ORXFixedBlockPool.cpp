@@ -1,5 +1,7 @@
 #include "ORXFixedBlockPool.h"
 
+#include <thread>
+
 #include "ORXSlabSource.h"
 #include "core/ORXAddressPoisoning.h"
 
@@ -10,6 +12,20 @@ constexpr std::size_t SlabBytes = ORXSlabSource::SlabBytes;
 std::size_t RoundUp(std::size_t bytes, std::size_t alignment) {
   return (bytes + alignment - 1) / alignment * alignment;
 }
+
+// Holds a pool's flag for one operation; a second thread waits its turn.
+class FlagLock {
+ public:
+  explicit FlagLock(std::atomic_flag& busy) : _busy(busy) {
+    while (_busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  FlagLock(const FlagLock&) = delete;
+  FlagLock& operator=(const FlagLock&) = delete;
+  ~FlagLock() { _busy.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag& _busy;
+};
 
 }  // namespace
 
@@ -26,7 +42,7 @@ ORXFixedBlockPool::~ORXFixedBlockPool() {
 }
 
 void* ORXFixedBlockPool::Allocate() {
-  const std::lock_guard<std::mutex> lock(_mutex);
+  const FlagLock lock(_busy);
   if (void* block = _freeBlocks) {
     ORX_UNPOISON(block, _blockBytes);
     _freeBlocks = *static_cast<void**>(block);
@@ -50,7 +66,7 @@ void* ORXFixedBlockPool::Allocate() {
 
 void ORXFixedBlockPool::Free(void* block) {
   if (block == nullptr) return;
-  const std::lock_guard<std::mutex> lock(_mutex);
+  const FlagLock lock(_busy);
   *static_cast<void**>(block) = _freeBlocks;
   _freeBlocks = block;
   ORX_POISON(block, _blockBytes);
@@ -59,12 +75,12 @@ void ORXFixedBlockPool::Free(void* block) {
 }
 
 std::size_t ORXFixedBlockPool::InUse() const {
-  const std::lock_guard<std::mutex> lock(_mutex);
+  const FlagLock lock(_busy);
   return _inUse;
 }
 
 std::size_t ORXFixedBlockPool::SlabCount() const {
-  const std::lock_guard<std::mutex> lock(_mutex);
+  const FlagLock lock(_busy);
   return _slabs.size();
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "LargeArray.h"
 #include "TimeArithmetic.h"
 
 namespace velt {
@@ -27,10 +28,10 @@ struct DifferenceGraph {
   // firstInEdge[point + 1]. In-edge i comes from inSources[i] with weight
   // inWeights[i] and stands for the constraint inRecords[i], kept apart so
   // that solving does not read it.
-  std::vector<std::int32_t> firstInEdge;
-  std::vector<std::int32_t> inSources;
-  std::vector<Time> inWeights;
-  std::vector<std::int32_t> inRecords;
+  LargeArray<std::int32_t> firstInEdge;
+  LargeArray<std::int32_t> inSources;
+  LargeArray<Time> inWeights;
+  LargeArray<std::int32_t> inRecords;
   // Per in-edge, whether it comes from the maximum of a lag range; empty when
   // the graph does not tell.
   std::vector<bool> fromMaximum;
@@ -39,7 +40,7 @@ struct DifferenceGraph {
   // built the graph, except the weights of a partial graph, kept below.
   std::span<const std::int32_t> partners;
   std::span<const Time> partnerWeights;
-  std::vector<Time> partnerWeightStorage;
+  LargeArray<Time> partnerWeightStorage;
   // Whether every edge is turned around (the graph of negated values), so
   // that a task's end comes before its start in the usual order.
   bool turned = false;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "DifferenceGraph.h"
+#include "LargeArray.h"
 #include "TimeArithmetic.h"
 
 namespace velt {
@@ -176,16 +177,16 @@ class EarliestTimeSolver {
   const DifferenceGraph& graph_;
   // Values apart from the walk's state, and whether a point is finished as a
   // bit, so that reading a source's final value touches little memory.
-  std::vector<Time> values_;
-  std::vector<std::uint64_t> finishedBits_;
+  LargeArray<Time> values_;
+  LargeArray<std::uint64_t> finishedBits_;
   // Per point, the lowest index seen while it is on the walk's stack. Indexes
   // grow from run to run, so a link below firstLink_ means unvisited and the
   // links need no reset.
-  std::vector<std::int32_t> links_;
+  LargeArray<std::int32_t> links_;
   std::int32_t firstLink_ = 1;
   // Per point, when explaining: the in-edge index, kCausePartner or
   // kCauseSource that its value comes from.
-  std::vector<std::int32_t> causes_;
+  LargeArray<std::int32_t> causes_;
   bool explaining_ = true;
   std::vector<DeferredEdge> deferredEdges_;
   std::vector<Frame> frames_;

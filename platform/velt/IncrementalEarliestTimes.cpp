@@ -13,7 +13,7 @@ constexpr std::size_t kMinAppendedBeforeRebuild = 4096;
 
 template <bool kOutgoing, typename Visit>
 bool IncrementalEarliestTimes::forEachEdge(std::int32_t point, Visit&& visit) const {
-  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const auto& edges = network_.edges();
   const std::vector<std::int32_t>& first = kOutgoing ? firstOutEdge_ : firstInEdge_;
   const std::vector<std::int32_t>& rows = kOutgoing ? outEdges_ : inEdges_;
   const auto& appendedRows = kOutgoing ? appendedOut_ : appendedIn_;
@@ -69,7 +69,7 @@ void IncrementalEarliestTimes::forget() {
 // Indexes every edge, the absent ones included, since a change may give them
 // a weight later.
 void IncrementalEarliestTimes::buildAdjacency() {
-  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const auto& edges = network_.edges();
   const std::int32_t pointCount = network_.pointCount();
   const auto edgeCount = static_cast<std::int32_t>(edges.size());
   firstOutEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
@@ -98,7 +98,7 @@ void IncrementalEarliestTimes::buildAdjacency() {
 
 // Edges stated since the values were taken are changes from no edge.
 void IncrementalEarliestTimes::takeInAppendedEdges() {
-  const std::vector<VeltNetwork::Edge>& edges = network_.edges();
+  const auto& edges = network_.edges();
   const auto edgeCount = static_cast<std::int32_t>(edges.size());
   for (std::int32_t index = knownEdges_; index < edgeCount; ++index) {
     const VeltNetwork::Edge& edge = edges[index];
@@ -172,7 +172,7 @@ void IncrementalEarliestTimes::collectLoosenedRegion() {
 // Gives the region the least values that its own lower bounds and the edges
 // from outside allow, then relaxes the edges inside it in rounds.
 bool IncrementalEarliestTimes::recomputeRegion() {
-  const std::vector<Time>& lowerBounds = network_.lowerBounds();
+  const auto& lowerBounds = network_.lowerBounds();
   for (const std::int32_t point : region_) {
     Time best = lowerBounds[point];
     const bool inRange = forEachInEdge(point, [&](std::int32_t source, Time weight) {
@@ -260,9 +260,8 @@ bool IncrementalEarliestTimes::pushRises() {
 }
 
 bool IncrementalEarliestTimes::withinBounds() const {
-  const std::vector<Time>& upperBounds = network_.upperBounds();
   return std::none_of(raised_.begin(), raised_.end(),
-                      [&](std::int32_t point) { return values_[point] > upperBounds[point]; });
+                      [&](std::int32_t point) { return values_[point] > network_.upperBound(point); });
 }
 
 void IncrementalEarliestTimes::clearMarks() {

@@ -47,7 +47,7 @@ void VeltErrorReport::incoherentLag(std::int32_t relationIndex) {
 void VeltErrorReport::incoherentLagOnPath(const Path& path) {
   for (const EarliestTimeSolver::Step& step : path) {
     if (step.record < 0) continue;
-    const VeltNetwork::EdgeOrigin& origin = network_.originOf(step.record);
+    const VeltNetwork::EdgeOrigin origin = network_.originOf(step.record);
     if (origin.relation < 0 || !origin.upperEnd) continue;
     incoherentLag(origin.relation);
     return;

@@ -1,6 +1,7 @@
 #include "VeltNetwork.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "ORXVeltManager.h"
 
@@ -12,8 +13,8 @@ using Arithmetic = TimeArithmetic;
 
 // Grows `items` ahead so that the next `extra` push_backs cannot throw: a call
 // that runs out of memory then changes nothing.
-template <typename Item>
-void makeRoom(std::vector<Item>& items, std::size_t extra) {
+template <typename Items>
+void makeRoom(Items& items, std::size_t extra) {
   if (items.capacity() - items.size() >= extra) return;
   items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
 }
@@ -29,11 +30,12 @@ void VeltNetwork::reserve(std::int32_t variables, std::int32_t relations) {
   const std::size_t edges = std::min<std::size_t>(
       2 * variableCount + 2 * static_cast<std::size_t>(relations), static_cast<std::size_t>(kMaxEdges));
   variables_.reserve(variableCount);
-  byPosition_.reserve(variableCount);
-  for (std::vector<Time>* perPoint : {&lowerBounds_, &upperBounds_, &partnerWeights_}) perPoint->reserve(points);
-  for (std::vector<std::int32_t>* perPoint : {&partners_, &owners_, &inDegrees_}) perPoint->reserve(points);
+  if (!byName_.empty()) byPosition_.reserve(variableCount);
+  lowerBounds_.reserve(points);
+  partnerWeights_.reserve(points);
+  partners_.reserve(points);
+  if (!upperBounds_.empty()) upperBounds_.reserve(points);
   edges_.reserve(edges);
-  origins_.reserve(edges);
   relations_.reserve(static_cast<std::size_t>(relations));
 }
 
@@ -42,11 +44,10 @@ bool VeltNetwork::makeRoomForVariable(Kind kind) {
   if (pointCount() > kMaxPoints - pointsNeeded) return false;
   makeRoom(variables_, 1);
   makeRoom(lowerBounds_, 2);
-  makeRoom(upperBounds_, 2);
   makeRoom(partnerWeights_, 2);
   makeRoom(partners_, 2);
-  makeRoom(owners_, 2);
-  makeRoom(inDegrees_, 2);
+  if (!upperBounds_.empty()) makeRoom(upperBounds_, 2);
+  if (!byName_.empty()) makeRoom(byPosition_, 1);
   return true;
 }
 
@@ -55,43 +56,42 @@ VeltNetwork::DeclareResult VeltNetwork::declare(std::string_view name, Kind kind
   // Names that count 1, 2, 3, ... in declaration order are kept by position,
   // without a copy of the text or a hash entry; any other name is hashed.
   const std::int32_t position = positionOf(name);
-  const std::string* text = nullptr;
-  if (position > 0 && static_cast<std::size_t>(position) == byPosition_.size() + 1 &&
+  if (position > 0 && static_cast<std::size_t>(position) == countedPositions() + 1 &&
       (byName_.empty() || byName_.find(name) == byName_.end())) {
-    makeRoom(byPosition_, 1);
-    byPosition_.push_back(variableCount());
-  } else {
-    if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
-      return DeclareResult::Duplicate;
-    }
-    const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
-    if (!inserted) return DeclareResult::Duplicate;
-    text = &entry->first;
+    if (!byName_.empty()) byPosition_.push_back(variableCount());
+    appendVariable(kNoText, position, kind);
+    return DeclareResult::Declared;
   }
-  appendVariable(text, position, kind);
+  if (position > 0 && static_cast<std::size_t>(position) <= countedPositions()) return DeclareResult::Duplicate;
+  makeRoom(names_, 1);
+  if (byName_.empty()) {
+    // From the first hashed name on, the count is no longer the variables'
+    // order and is kept as a list.
+    byPosition_.resize(variables_.size());
+    std::iota(byPosition_.begin(), byPosition_.end(), 0);
+  }
+  const auto [entry, inserted] = byName_.try_emplace(std::string(name), variableCount());
+  if (!inserted) return DeclareResult::Duplicate;
+  names_.push_back(&entry->first);
+  appendVariable(static_cast<std::int32_t>(names_.size()) - 1, position, kind);
   return DeclareResult::Declared;
 }
 
 VeltNetwork::DeclareResult VeltNetwork::declarePosition(std::int32_t position, Kind kind) {
-  const bool countsOn = position > 0 && static_cast<std::size_t>(position) == byPosition_.size() + 1;
+  const bool countsOn = position > 0 && static_cast<std::size_t>(position) == variables_.size() + 1;
   if (!countsOn || !byName_.empty()) return declare(std::to_string(position), kind);
   if (!makeRoomForVariable(kind)) return DeclareResult::Full;
-  makeRoom(byPosition_, 1);
-  byPosition_.push_back(variableCount());
-  appendVariable(nullptr, position, kind);
+  appendVariable(kNoText, position, kind);
   return DeclareResult::Declared;
 }
 
-void VeltNetwork::appendVariable(const std::string* name, std::int32_t position, Kind kind) {
-  const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
-  const std::int32_t variable = variableCount();
+void VeltNetwork::appendVariable(std::int32_t name, std::int32_t position, Kind kind) {
   const std::int32_t firstPoint = pointCount();
   variables_.push_back(Variable{name, position, firstPoint, kind, false, false, 0});
+  const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
     lowerBounds_.push_back(Arithmetic::kUnset);
-    upperBounds_.push_back(Arithmetic::kMaxTime);
-    owners_.push_back(variable);
-    inDegrees_.push_back(0);
+    if (!upperBounds_.empty()) upperBounds_.push_back(Arithmetic::kMaxTime);
   }
   if (kind == Kind::Instant) {
     partners_.push_back(DifferenceGraph::kNoPartner);
@@ -106,19 +106,30 @@ void VeltNetwork::appendVariable(const std::string* name, std::int32_t position,
 }
 
 std::int32_t VeltNetwork::find(std::string_view name) const {
-  const std::int32_t position = positionOf(name);
-  if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
-    return byPosition_[static_cast<std::size_t>(position) - 1];
-  }
-  if (byName_.empty()) return -1;
+  const std::int32_t counted = countedVariable(positionOf(name));
+  if (counted >= 0 || byName_.empty()) return counted;
   const auto entry = byName_.find(name);
   return entry == byName_.end() ? -1 : entry->second;
 }
 
 std::string VeltNetwork::name(std::int32_t variable) const {
   const Variable& entry = variables_[variable];
-  if (entry.name != nullptr) return *entry.name;
+  if (entry.name != kNoText) return *names_[static_cast<std::size_t>(entry.name)];
   return std::to_string(entry.position);
+}
+
+std::int32_t VeltNetwork::ownerOf(std::int32_t point) const {
+  const auto after = std::upper_bound(variables_.begin(), variables_.end(), point,
+                                      [](std::int32_t value, const Variable& entry) { return value < entry.firstPoint; });
+  return static_cast<std::int32_t>(after - variables_.begin()) - 1;
+}
+
+VeltNetwork::EdgeOrigin VeltNetwork::originOf(std::int32_t edge) const {
+  const std::int32_t pairStart = edge & ~1;
+  const auto relation = std::lower_bound(relations_.begin(), relations_.end(), pairStart,
+                                         [](const Relation& entry, std::int32_t value) { return entry.firstEdge < value; });
+  if (relation == relations_.end() || relation->firstEdge != pairStart) return EdgeOrigin{-1, false};
+  return EdgeOrigin{static_cast<std::int32_t>(relation - relations_.begin()), edge != pairStart};
 }
 
 std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
@@ -127,19 +138,11 @@ std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
   return point == variable.firstPoint ? kStartPart : kEndPart;
 }
 
-void VeltNetwork::addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation,
-                          bool upperEnd) {
-  edges_.push_back(Edge{source, target, weight});
-  origins_.push_back(EdgeOrigin{relation, upperEnd});
-  if (weight != kAbsent) ++inDegrees_[target];
-}
-
 bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
   if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
   makeRoom(edges_, 2);
-  makeRoom(origins_, 2);
-  addEdge(startPoint(parent), startPoint(child), 0, -1, false);
-  addEdge(endPoint(child), endPoint(parent), 0, -1, false);
+  addEdge(startPoint(parent), startPoint(child), 0);
+  addEdge(endPoint(child), endPoint(parent), 0);
   return true;
 }
 
@@ -151,11 +154,8 @@ bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
 bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag) {
   if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
   makeRoom(edges_, 2);
-  makeRoom(origins_, 2);
   makeRoom(relations_, 1);
-  makeRoom(relationStatements_, 1);
   makeRoom(emptyRanges_, 1);
-  makeRoom(emptyLags_, 1);
   const bool fromStart = code == 4 || code == 5;
   const bool toStart = code == 4 || code == 6;
   const std::int32_t fromPoint = fromStart ? startPoint(from) : endPoint(from);
@@ -163,12 +163,10 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const auto relation = static_cast<std::int32_t>(relations_.size());
   const auto firstEdge = static_cast<std::int32_t>(edges_.size());
   const std::int64_t statement = nextStatement_++;
-  relations_.push_back(Relation{from, to, fromPoint, toPoint, code, firstEdge, false});
-  relationStatements_.push_back(statement);
-  emptyLags_.push_back(lag.isEmpty());
+  relations_.push_back(Relation{from, to, fromPoint, toPoint, firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
-  addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent, relation, false);
-  addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent, relation, true);
+  addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent);
+  addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent);
   return true;
 }
 
@@ -176,8 +174,6 @@ void VeltNetwork::setEdgeWeight(std::int32_t edge, Time weight, std::vector<Edge
   Edge& stated = edges_[edge];
   if (stated.weight == weight) return;
   changes.push_back(EdgeChange{stated.source, stated.target, stated.weight, weight});
-  if (stated.weight == kAbsent) ++inDegrees_[stated.target];
-  if (weight == kAbsent) --inDegrees_[stated.target];
   stated.weight = weight;
 }
 
@@ -187,8 +183,8 @@ void VeltNetwork::changeLag(std::int32_t relation, const TimeRange& lag, std::ve
   if (changed.removed) return;
   changes.reserve(changes.size() + 2);
   makeRoom(emptyRanges_, 1);
-  emptyLags_[relation] = lag.isEmpty();
-  if (lag.isEmpty()) noteEmptyRange(EmptyRange{changed.from, 0, relation}, relationStatements_[relation]);
+  changed.emptyLag = lag.isEmpty();
+  if (lag.isEmpty()) noteEmptyRange(EmptyRange{changed.from, 0, relation}, changed.statement);
   setEdgeWeight(changed.firstEdge, lag.hasMin ? lag.min : kAbsent, changes);
   setEdgeWeight(changed.firstEdge + 1, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent, changes);
 }
@@ -201,16 +197,21 @@ void VeltNetwork::removeRelation(std::int32_t relation, std::vector<EdgeChange>&
   setEdgeWeight(removed.firstEdge, kAbsent, changes);
   setEdgeWeight(removed.firstEdge + 1, kAbsent, changes);
   removed.removed = true;
-  emptyLags_[relation] = false;
+  removed.emptyLag = false;
 }
 
 void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
   makeRoom(pointsBoundedAbove_, 1);
   makeRoom(emptyRanges_, 1);
+  const bool lowersMaximum = range.hasMax && range.max < upperBound(point);
+  if (lowersMaximum && upperBounds_.empty()) {
+    upperBounds_.reserve(lowerBounds_.capacity());
+    upperBounds_.assign(lowerBounds_.size(), Arithmetic::kMaxTime);
+  }
   const std::int64_t statement = nextStatement_++;
   if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1}, statement);
   if (range.hasMin) lowerBounds_[point] = std::max(lowerBounds_[point], range.min);
-  if (!range.hasMax || range.max >= upperBounds_[point]) return;
+  if (!lowersMaximum) return;
   if (upperBounds_[point] == Arithmetic::kMaxTime) pointsBoundedAbove_.push_back(point);
   upperBounds_[point] = range.max;
 }
@@ -260,7 +261,7 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range, std::int64_t statement
 }
 
 bool VeltNetwork::stillEmpty(const EmptyRange& range) const {
-  if (range.relation >= 0) return emptyLags_[range.relation];
+  if (range.relation >= 0) return relations_[range.relation].emptyLag;
   if (range.part == kLengthPart) return variables_[range.variable].lengthEmpty;
   return true;
 }
@@ -278,15 +279,11 @@ std::optional<VeltNetwork::EmptyRange> VeltNetwork::firstEmptyRange() const {
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
   lendPartners(graph);
   graph.turned = false;
-  fillAllEdges<false>(inDegrees_, graph);
+  fillAllEdges<false>(graph);
 }
 
 void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
-  std::vector<std::int32_t> outDegrees(static_cast<std::size_t>(count), 0);
-  for (const Edge& edge : edges_) {
-    if (edge.weight != kAbsent) ++outDegrees[edge.source];
-  }
   // Turned around, the partner edge into a point is the one out of it.
   graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   for (std::int32_t point = 0; point < count; ++point) {
@@ -296,32 +293,41 @@ void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = true;
-  fillAllEdges<true>(outDegrees, graph);
+  fillAllEdges<true>(graph);
 }
 
 // A template on the direction, so that the plain graph's scatter loop tests
 // nothing but absent edges.
 template <bool turned>
-void VeltNetwork::fillAllEdges(const std::vector<std::int32_t>& rowSizes, DifferenceGraph& graph) const {
+void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
-  graph.firstInEdge.resize(static_cast<std::size_t>(count) + 1);
+  LargeArray<std::int32_t>& first = graph.firstInEdge;
+  first.assign(static_cast<std::size_t>(count) + 1, 0);
+  for (const Edge& edge : edges_) {
+    if (edge.weight != kAbsent) ++first[turned ? edge.source : edge.target];
+  }
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < count; ++point) {
-    total += rowSizes[point];
-    graph.firstInEdge[point] = total;
+    total += first[point];
+    first[point] = total;
   }
-  graph.firstInEdge[count] = total;
+  first[count] = total;
   graph.resizeInEdges(total);
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
+  // The relations run alongside, from the last: an edge is a maximum when it
+  // is the second of its relation's pair.
+  std::size_t relation = relations_.size();
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];
+    while (relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) > index) --relation;
     if (edge.weight == kAbsent) continue;
     const std::int32_t row = turned ? edge.source : edge.target;
-    const std::int32_t position = --graph.firstInEdge[row];
+    const std::int32_t position = --first[row];
     graph.setInEdge(position, turned ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
-    graph.fromMaximum[static_cast<std::size_t>(position)] = origins_[index].upperEnd;
+    const bool upperEnd = relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) + 1 == index;
+    graph.fromMaximum[static_cast<std::size_t>(position)] = upperEnd;
   }
 }
 

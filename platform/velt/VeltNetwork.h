@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DifferenceGraph.h"
+#include "LargeArray.h"
 #include "TimeArithmetic.h"
 
 namespace velt {
@@ -54,7 +55,9 @@ class VeltNetwork {
   };
 
   // What an edge stands for: containment (relation < 0), or one end of the lag
-  // range of a temporal relation.
+  // range of a temporal relation. Edges come in pairs (a containment's start and
+  // end edges, a relation's minimum and maximum), so the origin is not stored
+  // per edge but found among the relations.
   struct EdgeOrigin {
     std::int32_t relation;
     bool upperEnd;
@@ -65,10 +68,14 @@ class VeltNetwork {
     std::int32_t to;
     std::int32_t fromPoint;
     std::int32_t toPoint;
-    std::uint8_t code;
     // Its first edge: the minimum's; the maximum's follows.
     std::int32_t firstEdge;
+    std::uint8_t code;
     bool removed;
+    // Whether its lag, as it stands, is empty.
+    bool emptyLag;
+    // Its place among the statements.
+    std::int64_t statement;
   };
 
   // The first range given that is empty in itself: a restriction of a part of
@@ -97,31 +104,34 @@ class VeltNetwork {
   // it while the names count on.
   DeclareResult declarePosition(std::int32_t position, Kind kind);
   std::int32_t findPosition(std::int32_t position) const {
-    if (position > 0 && static_cast<std::size_t>(position) <= byPosition_.size()) {
-      return byPosition_[static_cast<std::size_t>(position) - 1];
-    }
-    return byName_.empty() ? -1 : find(std::to_string(position));
+    const std::int32_t counted = countedVariable(position);
+    if (counted >= 0 || byName_.empty()) return counted;
+    return find(std::to_string(position));
   }
   // The variable of `name`, or -1.
   std::int32_t find(std::string_view name) const;
 
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
-  std::int32_t pointCount() const { return static_cast<std::int32_t>(owners_.size()); }
+  std::int32_t pointCount() const { return static_cast<std::int32_t>(lowerBounds_.size()); }
   Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
   std::string name(std::int32_t variable) const;
   std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
   std::int32_t endPoint(std::int32_t variable) const {
     return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
   }
-  std::int32_t ownerOf(std::int32_t point) const { return owners_[point]; }
+  // The variable that owns `point`, found among the variables' first points.
+  std::int32_t ownerOf(std::int32_t point) const;
   // Per point, the other point of its task, or DifferenceGraph::kNoPartner.
-  const std::vector<std::int32_t>& partnerList() const { return partners_; }
+  const LargeArray<std::int32_t>& partnerList() const { return partners_; }
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
-  // Per point; kUnset for no lower bound, kMaxTime for no upper bound.
-  const std::vector<Time>& lowerBounds() const { return lowerBounds_; }
-  const std::vector<Time>& upperBounds() const { return upperBounds_; }
+  // Per point; kUnset for no lower bound.
+  const LargeArray<Time>& lowerBounds() const { return lowerBounds_; }
+  // kMaxTime for no upper bound.
+  Time upperBound(std::int32_t point) const {
+    return upperBounds_.empty() ? TimeArithmetic::kMaxTime : upperBounds_[point];
+  }
   // The points with an upper bound, in the order they got one.
   const std::vector<std::int32_t>& pointsBoundedAbove() const { return pointsBoundedAbove_; }
 
@@ -147,13 +157,13 @@ class VeltNetwork {
   // The first range, in the order the constraints were stated, that is empty
   // in itself and still stands.
   std::optional<EmptyRange> firstEmptyRange() const;
-  const std::vector<Edge>& edges() const { return edges_; }
-  const EdgeOrigin& originOf(std::int32_t edge) const { return origins_[edge]; }
-  const std::vector<Relation>& relations() const { return relations_; }
+  const LargeArray<Edge>& edges() const { return edges_; }
+  EdgeOrigin originOf(std::int32_t edge) const;
+  const LargeArray<Relation>& relations() const { return relations_; }
   std::int32_t relationCount() const { return static_cast<std::int32_t>(relations_.size()); }
   // Per point: the partner and the weight of the edge from it (kUnset: none).
-  const std::vector<std::int32_t>& partners() const { return partners_; }
-  const std::vector<Time>& partnerWeights() const { return partnerWeights_; }
+  const LargeArray<std::int32_t>& partners() const { return partners_; }
+  const LargeArray<Time>& partnerWeights() const { return partnerWeights_; }
 
   // All edges, as in-edges of their targets.
   void buildEarliestGraph(DifferenceGraph& graph) const;
@@ -178,9 +188,10 @@ class VeltNetwork {
   };
 
   // A variable named by its position in the count 1, 2, 3, ... has no text
-  // of its own: its name is the decimal of `position`.
+  // of its own (`name` -1): its name is the decimal of `position`. Otherwise
+  // `name` is its place in names_.
   struct Variable {
-    const std::string* name;
+    std::int32_t name;
     std::int32_t position;
     std::int32_t firstPoint;
     Kind kind;
@@ -189,6 +200,7 @@ class VeltNetwork {
     // When the length was first restricted: its place among the statements.
     std::int64_t lengthStatement;
   };
+  static constexpr std::int32_t kNoText = -1;
 
   // An empty range as given, with the place of its statement.
   struct GivenEmptyRange {
@@ -198,36 +210,44 @@ class VeltNetwork {
 
   // Room for one more variable of `kind`; false when the points are full.
   bool makeRoomForVariable(Kind kind);
-  void appendVariable(const std::string* name, std::int32_t position, Kind kind);
-  void addEdge(std::int32_t source, std::int32_t target, Time weight, std::int32_t relation, bool upperEnd);
+  void appendVariable(std::int32_t name, std::int32_t position, Kind kind);
+  void addEdge(std::int32_t source, std::int32_t target, Time weight) { edges_.push_back(Edge{source, target, weight}); }
+  // The variable that the decimal of `position` names in the count, or -1.
+  std::int32_t countedVariable(std::int32_t position) const {
+    if (position <= 0) return -1;
+    const auto index = static_cast<std::size_t>(position) - 1;
+    if (byName_.empty()) return index < variables_.size() ? static_cast<std::int32_t>(index) : -1;
+    return index < byPosition_.size() ? byPosition_[index] : -1;
+  }
+  // How many positions the count has reached.
+  std::size_t countedPositions() const { return byName_.empty() ? variables_.size() : byPosition_.size(); }
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
   // Every edge present as an in-edge of its target, or with `turned` of its
-  // source, given each row's size.
+  // source.
   template <bool turned>
-  void fillAllEdges(const std::vector<std::int32_t>& rowSizes, DifferenceGraph& graph) const;
+  void fillAllEdges(DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
   bool stillEmpty(const EmptyRange& range) const;
 
   std::unordered_map<std::string, std::int32_t, TransparentHash, std::equal_to<>> byName_;
-  // byPosition_[p - 1] is the variable named by the decimal of p.
-  std::vector<std::int32_t> byPosition_;
-  std::vector<Variable> variables_;
+  // The texts of the variables that have one, in the hash's own keys.
+  std::vector<const std::string*> names_;
+  // byPosition_[p - 1] is the variable named by the decimal of p. While no
+  // name is hashed, every variable counts on and variable p - 1 is that of p,
+  // so the list stays empty.
+  LargeArray<std::int32_t> byPosition_;
+  LargeArray<Variable> variables_;
   // Per point. The partner is the other point of a task; partnerWeights holds
   // the weight of the in-edge from it: for an end, the least length; for a
   // start, minus the greatest length; kUnset when that side is unbounded.
-  std::vector<Time> lowerBounds_;
-  std::vector<Time> upperBounds_;
-  std::vector<Time> partnerWeights_;
-  std::vector<std::int32_t> partners_;
-  std::vector<std::int32_t> owners_;
-  std::vector<std::int32_t> inDegrees_;
+  LargeArray<Time> lowerBounds_;
+  // Empty until the first point gets an upper bound.
+  LargeArray<Time> upperBounds_;
+  LargeArray<Time> partnerWeights_;
+  LargeArray<std::int32_t> partners_;
   std::vector<std::int32_t> pointsBoundedAbove_;
-  std::vector<Edge> edges_;
-  std::vector<EdgeOrigin> origins_;
-  std::vector<Relation> relations_;
-  // Per relation, the place of its statement and whether its lag is empty.
-  std::vector<std::int64_t> relationStatements_;
-  std::vector<bool> emptyLags_;
+  LargeArray<Edge> edges_;
+  LargeArray<Relation> relations_;
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;
   std::uint64_t changeCount_ = 0;

@@ -343,9 +343,8 @@ bool VeltPropagator::computeEarliestValues() {
 }
 
 std::int32_t VeltPropagator::firstPointAboveItsBound() const {
-  const std::vector<Time>& upperBounds = network_.upperBounds();
   for (const std::int32_t point : network_.pointsBoundedAbove()) {
-    if (solver_.reached(point) && solver_.value(point) > upperBounds[point]) return point;
+    if (solver_.reached(point) && solver_.value(point) > network_.upperBound(point)) return point;
   }
   return -1;
 }
@@ -367,7 +366,7 @@ bool VeltPropagator::placeUnreachedPoints() {
     if (!open[point]) solver_.addSource(point, Arithmetic::negate(values_[point]));
   }
   for (const std::int32_t point : network_.pointsBoundedAbove()) {
-    if (open[point]) solver_.addSource(point, Arithmetic::negate(network_.upperBounds()[point]));
+    if (open[point]) solver_.addSource(point, Arithmetic::negate(network_.upperBound(point)));
   }
   if (!solver_.start()) {
     reportSolverFailure(report, solver_, true);

@@ -322,6 +322,49 @@ TEST(HashObjectTest, ForEachVisitsEveryEntryOnce) {
   }
 }
 
+// Random inserts, replacements and removals of keys that lie close together
+// (so that they collide and form long runs), checked against a plain map
+// after every step, through growth, copies and moves.
+TEST(HashObjectTest, AgreesWithAPlainMapThroughInsertsAndRemovals) {
+  std::vector<char> keys(4000);
+  std::vector<int> values(16);
+  std::mt19937 random(14);
+  ORXHashObject table;
+  std::map<const void*, void*> expected;
+  const auto agree = [&](const ORXHashObject& checked) {
+    ASSERT_EQ(checked.Size(), static_cast<int>(expected.size()));
+    for (std::size_t index = 0; index < keys.size(); index += 7) {
+      const auto found = expected.find(&keys[index]);
+      ASSERT_EQ(checked.Get(&keys[index]), found == expected.end() ? nullptr : found->second);
+    }
+    std::map<const void*, void*> visited;
+    checked.ForEach([&](const void* key, void* value) { visited.emplace(key, value); });
+    ASSERT_EQ(visited, expected);
+  };
+  for (int step = 0; step < 20000; ++step) {
+    // The first half of the steps mostly inserts, the second mostly removes.
+    const bool insert = random() % 100 < (step < 10000 ? 70u : 30u);
+    const void* key = &keys[random() % keys.size()];
+    if (insert) {
+      void* value = &values[random() % values.size()];
+      EXPECT_EQ(table.Insert(key, value), 1);
+      expected[key] = value;
+    } else {
+      EXPECT_EQ(table.Remove(key), expected.erase(key) > 0 ? 1 : 0);
+    }
+    if (step % 1000 == 0) {
+      agree(table);
+      ORXHashObject copy(table);
+      agree(copy);
+      ORXHashObject moved(std::move(copy));
+      agree(moved);
+      EXPECT_EQ(copy.Size(), 0);
+      EXPECT_EQ(copy.Get(key), nullptr);
+    }
+  }
+  agree(table);
+}
+
 // A stamp seen once never comes back: neither after a change of the same
 // table nor on another table, a copy, or a table built where one was.
 TEST(HashObjectTest, StampsChangeWithEveryChangeAndAreNeverShared) {

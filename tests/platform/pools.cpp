@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ORXAddressSanitizer.h"
@@ -122,6 +123,35 @@ TEST(FixedBlockPool, KeepsOneSlabOnceEveryBlockIsBack) {
     pool.Free(block);
   }
   EXPECT_EQ(pool.SlabCount(), 1u);
+}
+
+// Threads that share a pool never get the same block at once: each marks
+// its blocks and finds the marks unchanged before it gives them back.
+TEST(FixedBlockPool, ThreadsSharingAPoolGetBlocksOfTheirOwn) {
+  ORXFixedBlockPool pool(32, 16);
+  std::vector<std::thread> threads;
+  std::vector<int> clashes(4, 0);
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&pool, &clashes, thread] {
+      std::vector<int*> held;
+      for (int round = 0; round < 20000; ++round) {
+        auto* block = static_cast<int*>(pool.Allocate());
+        *block = thread;
+        held.push_back(block);
+        if (held.size() == 64) {
+          for (int* mine : held) {
+            if (*mine != thread) ++clashes[static_cast<std::size_t>(thread)];
+            pool.Free(mine);
+          }
+          held.clear();
+        }
+      }
+      for (int* mine : held) pool.Free(mine);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(clashes, std::vector<int>(4, 0));
+  EXPECT_EQ(pool.InUse(), 0u);
 }
 
 #ifdef ORX_ADDRESS_SANITIZER

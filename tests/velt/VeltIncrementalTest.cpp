@@ -474,7 +474,7 @@ std::optional<std::vector<velt::Time>> fullSolve(const velt::VeltNetwork& networ
   solver.init(network.lowerBounds());
   if (!solver.start() || solver.unreachedCount() > 0) return std::nullopt;
   for (const std::int32_t point : network.pointsBoundedAbove()) {
-    if (solver.value(point) > network.upperBounds()[point]) return std::nullopt;
+    if (solver.value(point) > network.upperBound(point)) return std::nullopt;
   }
   return std::vector<velt::Time>(solver.values().begin(), solver.values().end());
 }

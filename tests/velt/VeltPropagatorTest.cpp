@@ -311,6 +311,36 @@ TEST_F(VeltPropagatorTest, LowerBoundBeyondAnUpperBoundNamesTheChain) {
   EXPECT_EQ(itemsOf(errors[0]), (Items{{"T", 1}, {"T", 2}}));
 }
 
+// Upper bounds given while the network still grows hold for the points
+// declared before and after them: A lasts 2 from 1, B lasts 4 after A, and
+// the instant C follows B's end at 7.
+TEST_F(VeltPropagatorTest, UpperBoundsHoldAcrossLaterDeclarations) {
+  for (const std::int64_t latestC : {8, 6}) {
+    SCOPED_TRACE(latestC);
+    manager_ = createManager();
+    task("A", 1, 2);
+    ASSERT_EQ(manager_->RestrictTask("A", kEnd, atMost(5), true), S_OK);
+    task("B", std::nullopt, 4);
+    ASSERT_EQ(manager_->DeclareInstant("C"), S_OK);
+    relation("A", "B", ORXVeltEndToStart, atLeast(0));
+    relation("B", "C", ORXVeltEndToEnd, atLeast(0));
+    ASSERT_EQ(manager_->RestrictTask("B", kEnd, atMost(9), true), S_OK);
+    ASSERT_EQ(manager_->RestrictInstant("C", atMost(latestC)), S_OK);
+    if (latestC == 6) {
+      const std::vector<ORXVeltError>& errors = expectFailed();
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(itemsOf(errors[0]), (Items{{"A", 1}, {"A", 2}, {"B", 1}, {"B", 2}, {"C", 0}}));
+      continue;
+    }
+    expectSolved();
+    EXPECT_EQ(end("A"), 3);
+    EXPECT_EQ(end("B"), 7);
+    std::int64_t instant = 0;
+    ASSERT_EQ(manager_->GetInstantValue("C", instant), S_OK);
+    EXPECT_EQ(instant, 7);
+  }
+}
+
 TEST_F(VeltPropagatorTest, EmptyRangesFail) {
   const std::pair<unsigned char, std::int32_t> taskParts[] = {{kStart, 1}, {kEnd, 2}, {kLength, 3}};
   for (const auto& [part, itemValue] : taskParts) {
@@ -764,6 +794,34 @@ TEST_F(VeltPropagatorTest, LatestValueBelowTheSmallestTimeFails) {
 
 // Half a million tasks, each after the next one declared: the walk over
 // in-edges goes a million points deep.
+// Managers built one after another in a storage scope take over the large
+// arrays of those before them and still solve their own network: chains of
+// tasks of length `length`, each after the one before, of sizes that repeat
+// and change.
+TEST(VeltStorageScopeTest, LaterManagersSolveTheirOwnNetworks) {
+  const ORXVeltStorageScope scope;
+  for (const auto& [tasks, length] : {std::pair{150000, 1}, std::pair{300000, 2}, std::pair{300000, 3},
+                                      std::pair{150000, 4}}) {
+    SCOPED_TRACE(tasks);
+    ManagerPtr manager = createManager();
+    ASSERT_EQ(manager->Reserve(tasks, tasks), S_OK);
+    for (int position = 1; position <= tasks; ++position) {
+      ASSERT_EQ(manager->DeclareTaskAt(position), S_OK);
+      ASSERT_EQ(manager->RestrictTaskAt(position, kLength, exactly(length), true), S_OK);
+      if (position > 1) {
+        ASSERT_EQ(manager->AddTemporalRelationAt(position - 1, position, ORXVeltEndToStart, atLeast(0), 1, ""), S_OK);
+      }
+    }
+    ASSERT_EQ(manager->RestrictTaskAt(1, kStart, atLeast(0), true), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    for (const int position : {1, 2, tasks / 2, tasks}) {
+      std::int64_t value = -1;
+      ASSERT_EQ(manager->GetTaskValueAt(position, kEnd, value), S_OK);
+      EXPECT_EQ(value, std::int64_t{position} * length) << position;
+    }
+  }
+}
+
 TEST_F(VeltPropagatorTest, MillionPointChainsDoNotExhaustTheStack) {
   constexpr int kTasks = 500000;
   for (int i = 1; i <= kTasks; ++i) {

@@ -1,6 +1,7 @@
 #include "ActivityIdIndex.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 // At most half the slots are used, so that probe runs stay short.
 ActivityIdIndex::ActivityIdIndex(const std::vector<ModelActivity>& activities) : _activities(activities) {
@@ -18,7 +19,34 @@ std::size_t ActivityIdIndex::SlotOf(std::string_view id, std::size_t hash) const
   }
 }
 
-std::size_t ActivityIdIndex::HashOf(std::string_view id) { return std::hash<std::string_view>()(id); }
+namespace {
+
+// Spreads the bits of `value` over all 64 (the finalizer of splitmix64), so
+// that the low bits that pick a slot depend on every byte.
+std::uint64_t Mixed(std::uint64_t value) {
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+  return value ^ (value >> 31);
+}
+
+}  // namespace
+
+// Ids are short, so they are hashed eight bytes at a time without a call.
+std::size_t ActivityIdIndex::HashOf(std::string_view id) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ id.size();
+  const char* at = id.data();
+  std::size_t left = id.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    hash = Mixed(hash ^ word);
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t index = 0; index < left; ++index) {
+    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[index])) << (8 * index);
+  }
+  return static_cast<std::size_t>(Mixed(hash ^ tail));
+}
 
 std::size_t ActivityIdIndex::Add(std::size_t index, std::size_t hash) {
   const std::string_view id = _activities[index].id;

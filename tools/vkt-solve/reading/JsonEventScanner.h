@@ -4,14 +4,19 @@
 // fault, a number the library refuses), so that the caller can let the
 // library read the text from the start and say what is wrong, in its words.
 // Every event carries what the library's parser would give: the same kind of
-// number and the same value, the same string contents.
+// number and the same value, the same string contents. A handler that has
+// key_view(std::string_view) and string_value_view(std::string_view) gets keys
+// and strings through those, without a copy.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <concepts>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -45,8 +50,13 @@ class JsonEventScanner {
 
   static constexpr std::size_t unknownSize = static_cast<std::size_t>(-1);
 
+  // Whitespace is a space, a tab or a line end; every other byte, and so
+  // most tokens of a compact text, lies above the space and stops at once.
   void SkipWhitespace() {
-    while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
+    while (_at != _end && static_cast<unsigned char>(*_at) <= ' ' &&
+           (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) {
+      ++_at;
+    }
   }
 
   // The next byte after whitespace, or 0 at the end (a NUL byte is no token
@@ -62,8 +72,12 @@ class JsonEventScanner {
   Step ScanScalar(char first);
   Step ScanLiteral(std::string_view literal);
   Step ScanNumber();
-  // Reads the string that starts after the opening quote into _text.
+  // Reads the string that starts after the opening quote into _value.
   bool ScanString();
+  // Moves _at past the bytes that a string holds as they are.
+  void SkipPlainBytes();
+  bool TakeKey();
+  bool TakeString();
   bool ScanEscape();
   bool ScanUtf8Sequence();
   bool ReadHexQuad(unsigned& value);
@@ -72,10 +86,13 @@ class JsonEventScanner {
   const char* _at;
   const char* _end;
   Handler& _handler;
-  // The string or number text of the event at hand.
+  // The string of the event at hand: a view into the text, or into _text
+  // when escapes made it differ.
+  std::string_view _value;
+  // A string with escapes decoded, or the text of a number.
   std::string _text;
-  // The open containers, innermost last: true for an array.
-  std::vector<bool> _open;
+  // The open containers, innermost last: 1 for an array, 0 for an object.
+  std::vector<unsigned char> _open;
 };
 
 namespace json_scan_detail {
@@ -91,6 +108,24 @@ inline constexpr std::array<bool, 256> plainStringBytes = [] {
 }();
 
 inline bool IsDigit(char character) { return character >= '0' && character <= '9'; }
+
+// The place of the first of eight bytes (the first in memory at the lowest
+// bits) that is a quote, a backslash, a control byte or beyond ASCII; 8 when
+// there is none. A borrow runs only upward, so the lowest mark is exact.
+inline int FirstSpecialByte(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const auto zeroBytes = [](std::uint64_t value) { return (value - ones) & ~value & highs; };
+  const std::uint64_t special = zeroBytes(word ^ (ones * '"')) | zeroBytes(word ^ (ones * '\\')) |
+                                ((word - ones * 0x20) & ~word & highs) | (word & highs);
+  return special == 0 ? 8 : std::countr_zero(special) / 8;
+}
+
+template <typename Handler>
+concept TakesViews = requires(Handler& handler, std::string_view text) {
+  { handler.key_view(text) } -> std::same_as<bool>;
+  { handler.string_value_view(text) } -> std::same_as<bool>;
+};
 
 }  // namespace json_scan_detail
 
@@ -118,10 +153,10 @@ JsonScanOutcome JsonEventScanner<Handler>::Scan() {
         if (next != '"') return JsonScanOutcome::NotRead;
         ++_at;
         if (!ScanString()) return JsonScanOutcome::NotRead;
-        if (!_handler.key(_text)) return JsonScanOutcome::HandlerStopped;
+        if (!TakeKey()) return JsonScanOutcome::HandlerStopped;
         if (NextToken() != ':') return JsonScanOutcome::NotRead;
         ++_at;
-        _open.push_back(false);
+        _open.push_back(0);
         continue;
       }
     } else if (first == '[') {
@@ -131,7 +166,7 @@ JsonScanOutcome JsonEventScanner<Handler>::Scan() {
         ++_at;
         if (!_handler.end_array()) return JsonScanOutcome::HandlerStopped;
       } else {
-        _open.push_back(true);
+        _open.push_back(1);
         continue;
       }
     } else {
@@ -144,14 +179,14 @@ JsonScanOutcome JsonEventScanner<Handler>::Scan() {
     while (true) {
       const char next = NextToken();
       if (_open.empty()) return _at == _end ? JsonScanOutcome::Read : JsonScanOutcome::NotRead;
-      const bool inArray = _open.back();
+      const bool inArray = _open.back() != 0;
       if (next == ',') {
         ++_at;
         if (inArray) break;
         if (NextToken() != '"') return JsonScanOutcome::NotRead;
         ++_at;
         if (!ScanString()) return JsonScanOutcome::NotRead;
-        if (!_handler.key(_text)) return JsonScanOutcome::HandlerStopped;
+        if (!TakeKey()) return JsonScanOutcome::HandlerStopped;
         if (NextToken() != ':') return JsonScanOutcome::NotRead;
         ++_at;
         break;
@@ -170,7 +205,7 @@ typename JsonEventScanner<Handler>::Step JsonEventScanner<Handler>::ScanScalar(c
     case '"':
       ++_at;
       if (!ScanString()) return Step::NotRead;
-      return Took(_handler.string(_text));
+      return Took(TakeString());
     case 't':
       return ScanLiteral("true");
     case 'f':
@@ -246,13 +281,47 @@ typename JsonEventScanner<Handler>::Step JsonEventScanner<Handler>::ScanNumber()
 }
 
 template <typename Handler>
+bool JsonEventScanner<Handler>::TakeKey() {
+  if constexpr (json_scan_detail::TakesViews<Handler>) {
+    return _handler.key_view(_value);
+  } else {
+    if (_value.data() != _text.data()) _text.assign(_value);
+    return _handler.key(_text);
+  }
+}
+
+template <typename Handler>
+bool JsonEventScanner<Handler>::TakeString() {
+  if constexpr (json_scan_detail::TakesViews<Handler>) {
+    return _handler.string_value_view(_value);
+  } else {
+    if (_value.data() != _text.data()) _text.assign(_value);
+    return _handler.string(_text);
+  }
+}
+
+template <typename Handler>
+void JsonEventScanner<Handler>::SkipPlainBytes() {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time while eight remain.
+    while (_end - _at >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, _at, sizeof word);
+      const int plain = json_scan_detail::FirstSpecialByte(word);
+      _at += plain;
+      if (plain < 8) return;
+    }
+  }
+  while (_at != _end && json_scan_detail::plainStringBytes[static_cast<unsigned char>(*_at)]) ++_at;
+}
+
+template <typename Handler>
 bool JsonEventScanner<Handler>::ScanString() {
-  using json_scan_detail::plainStringBytes;
   const char* run = _at;
-  while (_at != _end && plainStringBytes[static_cast<unsigned char>(*_at)]) ++_at;
+  SkipPlainBytes();
   if (_at == _end) return false;
   if (*_at == '"') {
-    _text.assign(run, _at);
+    _value = std::string_view(run, static_cast<std::size_t>(_at - run));
     ++_at;
     return true;
   }
@@ -260,12 +329,13 @@ bool JsonEventScanner<Handler>::ScanString() {
   _text.assign(run, _at);
   while (true) {
     run = _at;
-    while (_at != _end && plainStringBytes[static_cast<unsigned char>(*_at)]) ++_at;
+    SkipPlainBytes();
     _text.append(run, _at);
     if (_at == _end) return false;
     const auto byte = static_cast<unsigned char>(*_at);
     if (byte == '"') {
       ++_at;
+      _value = _text;
       return true;
     }
     if (byte == '\\') {

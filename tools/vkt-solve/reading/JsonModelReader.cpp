@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -170,7 +171,7 @@ int QueryRank(PrecedenceFamily family, int variant) {
 }
 
 // Splits "StartStartList3" into its family and variant.
-bool ParseQueryName(const std::string& name, PrecedenceFamily& family, int& variant) {
+bool ParseQueryName(std::string_view name, PrecedenceFamily& family, int& variant) {
   for (const QueryFamilyName& candidate : queryFamilyNames) {
     if (name.size() != candidate.prefix.size() + 1) continue;
     if (name.compare(0, candidate.prefix.size(), candidate.prefix) != 0) continue;
@@ -184,7 +185,7 @@ bool ParseQueryName(const std::string& name, PrecedenceFamily& family, int& vari
 }
 
 // Keeps the smallest of the names offered, as the first in name order.
-void KeepFirstInOrder(bool& found, std::string& first, const std::string& name) {
+void KeepFirstInOrder(bool& found, std::string& first, std::string_view name) {
   if (found && !(name < first)) return;
   found = true;
   first = name;
@@ -200,10 +201,10 @@ class KeySet {
   }
 
   // False when `key` was given before.
-  bool Insert(const std::string& key) {
-    if (_many) return _many->insert(key).second;
+  bool Insert(std::string_view key) {
+    if (_many) return _many->emplace(key).second;
     if (std::find(_few.begin(), _few.end(), key) != _few.end()) return false;
-    _few.push_back(key);
+    _few.emplace_back(key);
     if (_few.size() > 16) {
       _many = std::make_unique<std::unordered_set<std::string>>(_few.begin(), _few.end());
       _few.clear();
@@ -338,24 +339,32 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     _relations.reserve(count);
   }
 
-  bool null() override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}, nullptr); }
-  bool boolean(bool value) override { return Scalar(ReadValue{ValueKind::Boolean, 0.0, value}, nullptr); }
+  bool null() override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}); }
+  bool boolean(bool value) override { return Scalar(ReadValue{ValueKind::Boolean, 0.0, value}); }
   bool number_integer(number_integer_t value) override {
-    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false}, nullptr);
+    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false});
   }
   bool number_unsigned(number_unsigned_t value) override {
-    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false}, nullptr);
+    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false});
   }
   bool number_float(number_float_t value, const string_t&) override {
-    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false}, nullptr);
+    return Scalar(ReadValue{ValueKind::Number, static_cast<double>(value), false});
   }
-  bool string(string_t& value) override { return Scalar(ReadValue{ValueKind::String, 0.0, false}, &value); }
-  bool binary(binary_t&) override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}, nullptr); }
+  bool string(string_t& value) override { return string_value_view(value); }
+  bool binary(binary_t&) override { return Scalar(ReadValue{ValueKind::Other, 0.0, false}); }
   bool start_object(std::size_t) override { return Open(ValueKind::Object); }
   bool start_array(std::size_t) override { return Open(ValueKind::Array); }
   bool end_object() override { return Close(); }
   bool end_array() override { return Close(); }
-  bool key(string_t& name) override;
+  bool key(string_t& name) override { return key_view(name); }
+
+  // The same events with the text as a view, which the tool's scanner hands
+  // over without a copy.
+  bool key_view(std::string_view name);
+  bool string_value_view(std::string_view value) {
+    Place(ReadValue{ValueKind::String, 0.0, false}, value);
+    return true;
+  }
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& exception) override {
     _errorPosition = position;
@@ -375,13 +384,13 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   bool Finish(std::string& error);
 
  private:
-  bool Scalar(const ReadValue& value, std::string* text) {
-    Place(value, text);
+  bool Scalar(const ReadValue& value) {
+    Place(value, {});
     return true;
   }
 
   bool Open(ValueKind kind) {
-    const Role role = Place(ReadValue{kind, 0.0, false}, nullptr);
+    const Role role = Place(ReadValue{kind, 0.0, false}, {});
     const std::size_t parentState = _depth > 0 ? _frames[_depth - 1].state : 0;
     const int parentList = _depth > 0 ? _frames[_depth - 1].list : 0;
     if (_depth == _frames.size()) _frames.emplace_back();
@@ -420,9 +429,9 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  // Hands a value to the container that holds it; answers the role of the
-  // container the value opens, if it is one.
-  Role Place(const ReadValue& value, std::string* text) {
+  // Hands a value to the container that holds it, with its text when it is
+  // a string; answers the role of the container the value opens, if it is one.
+  Role Place(const ReadValue& value, std::string_view text) {
     if (_depth == 0) {
       if (value.kind == ValueKind::Object) return Role::Top;
       _top.notObject = true;
@@ -449,7 +458,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       case Role::Entry:
         if (frame.field < 0) return Role::Skip;
         _entry.values[frame.field] = value;
-        if (frame.field == 0 && text != nullptr) _entry.activity = std::move(*text);
+        if (frame.field == 0 && value.kind == ValueKind::String) _entry.activity.assign(text);
         return Role::Skip;
       case Role::Queries: {
         QueryRecord& query = _activities[frame.state].queries[static_cast<std::size_t>(frame.list)];
@@ -478,14 +487,14 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     return Role::Activity;
   }
 
-  Role PlaceActivityField(const Frame& frame, const ReadValue& value, std::string* text) {
+  Role PlaceActivityField(const Frame& frame, const ReadValue& value, std::string_view text) {
     ActivityState& state = _activities[frame.state];
     const int field = frame.field;
     if (field < valueFieldCount) {
       if (field < 0) return Role::Skip;
       state.values[field] = value;
-      if (text != nullptr && field == IdField) state.id = std::move(*text);
-      if (text != nullptr && field == NameField) state.name = std::move(*text);
+      if (value.kind == ValueKind::String && field == IdField) state.id.assign(text);
+      if (value.kind == ValueKind::String && field == NameField) state.name.assign(text);
       return field == ChildrenField && value.kind == ValueKind::Array ? Role::Children : Role::Skip;
     }
     if (field < QueriesField) {
@@ -535,12 +544,12 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     state.listFaults.emplace_back(slot, std::move(fault));
   }
 
-  Role PlaceEntry(const Frame& frame, ValueKind kind, std::string* text) {
+  Role PlaceEntry(const Frame& frame, ValueKind kind, std::string_view text) {
     ActivityState& state = _activities[frame.state];
     const std::size_t position = frame.valueCount - 1;
     if (kind == ValueKind::String) {
       state.relations.push_back(
-          {state.index, ListRank(state, frame.list), position, false, std::move(*text), 0.0, 0});
+          {state.index, ListRank(state, frame.list), position, false, std::string(text), 0.0, 0});
       return Role::Skip;
     }
     if (kind == ValueKind::Object) {
@@ -556,29 +565,30 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   // Checks a relation entry object in the order its fields are read.
   void EndEntry(const Frame& frame) {
     ActivityState& state = _activities[frame.state];
-    const std::string path = ListPath(state, frame.list) + "/" + std::to_string(_entry.position);
     PrecedenceFamily family = PrecedenceFamily::Predecessor;
     int variant = 0;
     ListQuery(state, frame.list, family, variant);
-    const auto fault = [&](std::string suffix, std::string text) {
-      ListFault(state, frame.list, {std::move(suffix), std::move(text)});
+    // The entry's path is built only for a fault, below the entry.
+    const auto fault = [&](std::string_view below, std::string text) {
+      const std::string path = ListPath(state, frame.list) + "/" + std::to_string(_entry.position);
+      ListFault(state, frame.list, {path + std::string(below), std::move(text)});
     };
     if (_entry.hasUnknown) {
-      return fault(path + PathStep(_entry.unknownField), "unknown field \"" + _entry.unknownField + "\"");
+      return fault(PathStep(_entry.unknownField), "unknown field \"" + _entry.unknownField + "\"");
     }
     const ReadValue& activity = _entry.values[0];
-    if (!activity.Present()) return fault(path, "missing field \"activity\"");
-    if (activity.kind != ValueKind::String) return fault(path + "/activity", "activity must be an activity id");
+    if (!activity.Present()) return fault("", "missing field \"activity\"");
+    if (activity.kind != ValueKind::String) return fault("/activity", "activity must be an activity id");
     PendingRelation relation{state.index, ListRank(state, frame.list), _entry.position, true,
                              std::move(_entry.activity), 0.0, 0};
     if (const ReadValue& delay = _entry.values[1]; delay.Present()) {
-      if (!CarriesDelays(family, variant)) return fault(path + "/delay", NoEffectText(family, variant, "delay"));
-      if (delay.kind != ValueKind::Number) return fault(path + "/delay", "delay must be a number");
+      if (!CarriesDelays(family, variant)) return fault("/delay", NoEffectText(family, variant, "delay"));
+      if (delay.kind != ValueKind::Number) return fault("/delay", "delay must be a number");
       relation.delay = delay.number;
     }
     if (const ReadValue& mode = _entry.values[2]; mode.Present()) {
-      if (!CarriesModes(family, variant)) return fault(path + "/mode", NoEffectText(family, variant, "mode"));
-      if (!ReadInteger(mode, relation.mode)) return fault(path + "/mode", "mode must be an integer");
+      if (!CarriesModes(family, variant)) return fault("/mode", NoEffectText(family, variant, "mode"));
+      if (!ReadInteger(mode, relation.mode)) return fault("/mode", "mode must be an integer");
     }
     state.relations.push_back(std::move(relation));
   }
@@ -650,13 +660,18 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   static bool ReadDuration(const ActivityState& state, int field, double& value, const FaultFunction& fault) {
     const ReadValue& read = state.values[field];
     if (!read.Present()) return true;
-    if (read.kind != ValueKind::Number || read.number < 0.0) {
-      const std::string name(activityFieldNames[field]);
-      fault("/" + name, name + " must be a number >= 0");
-      return false;
+    if (read.kind == ValueKind::Number && !(read.number < 0.0)) {
+      value = read.number;
+      return true;
     }
-    value = read.number;
-    return true;
+    RefuseDuration(field, fault);
+    return false;
+  }
+
+  template <typename FaultFunction>
+  [[gnu::noinline]] static void RefuseDuration(int field, const FaultFunction& fault) {
+    const std::string name(activityFieldNames[field]);
+    fault("/" + name, name + " must be a number >= 0");
   }
 
   template <typename FaultFunction>
@@ -816,7 +831,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   std::string _duplicatePath;
 };
 
-bool ModelEventReader::key(string_t& name) {
+bool ModelEventReader::key_view(std::string_view name) {
   Frame& frame = _frames[_depth - 1];
   int field = -1;
   if (frame.role == Role::Activity) {
@@ -959,8 +974,13 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
                    std::string& error, JsonEventSource source) {
   // Every activity is an object, so the count of braces bounds theirs; a
   // text of little else gets no more room than a share of its own size.
-  const auto braces = static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
-  const std::size_t expectedActivities = std::min(braces, text.size() / 32);
+  const std::size_t cap = text.size() / 32;
+  const char* const end = text.data() + text.size();
+  std::size_t expectedActivities = 0;
+  for (const char* at = text.data(); expectedActivities < cap; ++at, ++expectedActivities) {
+    at = static_cast<const char*>(std::memchr(at, '{', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+  }
   if (source == JsonEventSource::ScannerFirst) {
     model = ModelDescription{};
     ModelEventReader reader(fileName, model);
