@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -53,6 +54,8 @@ void* MapAligned(std::size_t length) {
 // Maps the block and asks for huge pages; a refusal of the advice leaves
 // ordinary pages, and a refused mapping falls back to operator new.
 void* ORXSlabSource::Map(std::size_t bytes) {
+  // A length that would wrap around once rounded and padded is refused.
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   const std::size_t length = MappedLength(std::max<std::size_t>(bytes, 1));
   if (void* block = MapAligned(length)) {
 #ifdef MADV_HUGEPAGE

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
@@ -52,6 +54,7 @@ TEST(SlabSource, BlocksAreAlignedZeroFilledAndWritableToTheirEnd) {
     ORXSlabSource::Unmap(other, bytes);
   }
   ORXSlabSource::Unmap(nullptr, Slab);
+  EXPECT_THROW(ORXSlabSource::Map(std::numeric_limits<std::size_t>::max()), std::bad_alloc);
 }
 
 // The block size is rounded up to the alignment (and to the 8 bytes of the
