@@ -155,9 +155,7 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
   makeRoom(edges_, 2);
   makeRoom(relations_, 1);
-  makeRoom(relationStatements_, 1);
   makeRoom(emptyRanges_, 1);
-  makeRoom(emptyLags_, 1);
   const bool fromStart = code == 4 || code == 5;
   const bool toStart = code == 4 || code == 6;
   const std::int32_t fromPoint = fromStart ? startPoint(from) : endPoint(from);
@@ -165,9 +163,7 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const auto relation = static_cast<std::int32_t>(relations_.size());
   const auto firstEdge = static_cast<std::int32_t>(edges_.size());
   const std::int64_t statement = nextStatement_++;
-  relations_.push_back(Relation{from, to, fromPoint, toPoint, code, firstEdge, false});
-  relationStatements_.push_back(statement);
-  emptyLags_.push_back(lag.isEmpty());
+  relations_.push_back(Relation{from, to, fromPoint, toPoint, firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
   addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent);
   addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent);
@@ -187,8 +183,8 @@ void VeltNetwork::changeLag(std::int32_t relation, const TimeRange& lag, std::ve
   if (changed.removed) return;
   changes.reserve(changes.size() + 2);
   makeRoom(emptyRanges_, 1);
-  emptyLags_[relation] = lag.isEmpty();
-  if (lag.isEmpty()) noteEmptyRange(EmptyRange{changed.from, 0, relation}, relationStatements_[relation]);
+  changed.emptyLag = lag.isEmpty();
+  if (lag.isEmpty()) noteEmptyRange(EmptyRange{changed.from, 0, relation}, changed.statement);
   setEdgeWeight(changed.firstEdge, lag.hasMin ? lag.min : kAbsent, changes);
   setEdgeWeight(changed.firstEdge + 1, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent, changes);
 }
@@ -201,7 +197,7 @@ void VeltNetwork::removeRelation(std::int32_t relation, std::vector<EdgeChange>&
   setEdgeWeight(removed.firstEdge, kAbsent, changes);
   setEdgeWeight(removed.firstEdge + 1, kAbsent, changes);
   removed.removed = true;
-  emptyLags_[relation] = false;
+  removed.emptyLag = false;
 }
 
 void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
@@ -265,7 +261,7 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range, std::int64_t statement
 }
 
 bool VeltNetwork::stillEmpty(const EmptyRange& range) const {
-  if (range.relation >= 0) return emptyLags_[range.relation];
+  if (range.relation >= 0) return relations_[range.relation].emptyLag;
   if (range.part == kLengthPart) return variables_[range.variable].lengthEmpty;
   return true;
 }

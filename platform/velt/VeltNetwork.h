@@ -68,10 +68,14 @@ class VeltNetwork {
     std::int32_t to;
     std::int32_t fromPoint;
     std::int32_t toPoint;
-    std::uint8_t code;
     // Its first edge: the minimum's; the maximum's follows.
     std::int32_t firstEdge;
+    std::uint8_t code;
     bool removed;
+    // Whether its lag, as it stands, is empty.
+    bool emptyLag;
+    // Its place among the statements.
+    std::int64_t statement;
   };
 
   // The first range given that is empty in itself: a restriction of a part of
@@ -244,9 +248,6 @@ class VeltNetwork {
   std::vector<std::int32_t> pointsBoundedAbove_;
   LargeArray<Edge> edges_;
   LargeArray<Relation> relations_;
-  // Per relation, the place of its statement and whether its lag is empty.
-  LargeArray<std::int64_t> relationStatements_;
-  std::vector<bool> emptyLags_;
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;
   std::uint64_t changeCount_ = 0;
