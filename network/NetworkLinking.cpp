@@ -1,9 +1,11 @@
 // Linking: every unit solver asks its activity's precedence queries, in a
 // fixed order of 23 steps, and records the answers as relations to the unit
-// solvers of the named activities.
+// solvers of the named activities. An activity that hands over all its
+// answers at once (VKTITimedRelations) runs the same steps over those, and
+// the unit solvers of the activities it names are found in their link slots.
 #include <iterator>
 
-#include "VKTITimedPrecedence.h"
+#include "VKTITimedRelations.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -15,7 +17,7 @@ constexpr int StartStartKind = 1;
 constexpr int EndEndKind = 2;
 constexpr int DelayPrecedenceKind = 3;
 
-enum class QueryFamily { Predecessor, StartStart, EndEnd, DelayPredecessor };
+using QueryFamily = VKTPrecedenceFamily;
 
 // Which scratch lists a query is given to fill.
 enum class ScratchLists { None, Delays, DelaysAndModes };
@@ -100,6 +102,121 @@ void LinkChildrenByEarliestStart(VKTUnitTimeSolver& node) {
   }
 }
 
+// Makes the records of one relation of `kind` between `node` and `other`.
+void AddRelationRecords(int kind, VKTUnitTimeSolver& node, VKTUnitTimeSolver& other, double delay,
+                        int mode) {
+  switch (kind) {
+    case PrecedenceKind:
+      node.AddPredecessor(&other, delay, mode);
+      other.AddSuccessor(&node, delay, mode);
+      break;
+    case StartStartKind:
+      node.AddStartStartLink(&other, delay, mode);
+      break;
+    case EndEndKind:
+      node.AddEndEndLink(&other, delay, mode);
+      break;
+    case DelayPrecedenceKind:
+      node.AddDelayPredecessor(&other, delay, mode);
+      other.AddDelaySuccessor(&node, delay, mode);
+      break;
+    default:
+      break;
+  }
+}
+
+// The unit solver of the activity that `object` is, or null when it is no
+// activity or has no unit solver in `solverTable`.
+VKTUnitTimeSolver* SolverInTable(const ORXHashObject& solverTable, ORXBaseUnknown* object) {
+  const VKTITimedActivity_var activity(object);
+  if (activity.IsNull()) return nullptr;
+  return static_cast<VKTUnitTimeSolver*>(solverTable.Get(activity->GetImpl(0)));
+}
+
+// The scratch lists of one unit solver's steps, as views into the answers
+// handed over: what the queries would have left in the lists.
+struct ScratchViews {
+  const double* delays = nullptr;
+  int delayCount = 0;
+  const int* modes = nullptr;
+  int modeCount = 0;
+};
+
+// Links unit solvers from the answers that their activities hand over, with
+// the same steps and rules as linking through the queries.
+class AnswerLinker {
+ public:
+  explicit AnswerLinker(const ORXHashObject& solverTable)
+      : _solverTable(solverTable), _tableStamp(solverTable.Stamp()) {}
+
+  void Link(VKTUnitTimeSolver& node, VKTITimedRelations& relations) {
+    VKTPrecedenceAnswer answers[VKTITimedRelations::MaximumAnswers];
+    const int answerCount = relations.GetPrecedenceAnswers(answers);
+    // The answer of each family and variant; the first one given counts.
+    const VKTPrecedenceAnswer* byQuery[4][8] = {};
+    for (int index = 0; index < answerCount; ++index) {
+      const VKTPrecedenceAnswer& answer = answers[index];
+      const int family = static_cast<int>(answer.family);
+      if (family < 0 || family >= 4 || answer.variant < 1 || answer.variant >= 8) continue;
+      if (byQuery[family][answer.variant] == nullptr) byQuery[family][answer.variant] = &answer;
+    }
+
+    ScratchViews scratch;
+    for (const LinkStep& step : LinkSteps) {
+      const VKTPrecedenceAnswer* answer = byQuery[static_cast<int>(step.family)][step.variant];
+      if (step.lists != ScratchLists::None) {
+        scratch.delays = answer != nullptr ? answer->delays : nullptr;
+        scratch.delayCount = answer != nullptr ? answer->delayCount : 0;
+      }
+      if (step.lists == ScratchLists::DelaysAndModes) {
+        scratch.modes = answer != nullptr ? answer->modes : nullptr;
+        scratch.modeCount = answer != nullptr ? answer->modeCount : 0;
+      }
+      if (answer == nullptr || answer->relatedCount <= 0) continue;
+      LinkAnswer(step.kind, node, *answer, scratch);
+      if (step.followUp == FollowUp::None) continue;
+      if (step.followUp == FollowUp::ChildrenRule) {
+        LinkChildrenByEarliestStart(node);
+        continue;
+      }
+      scratch = ScratchViews{};
+      LinkAnswer(DelayPrecedenceKind, node, *answer, scratch);
+    }
+  }
+
+ private:
+  // As LinkActivityList does with the lists: delay i when the delays reach
+  // it, mode i when both the delays and the modes do.
+  void LinkAnswer(int kind, VKTUnitTimeSolver& node, const VKTPrecedenceAnswer& answer,
+                  const ScratchViews& scratch) {
+    for (int index = 0; index < answer.relatedCount; ++index) {
+      const VKTRelatedEntry& entry = answer.related[index];
+      if (entry.object == nullptr) continue;
+      VKTUnitTimeSolver* other = SolverOf(entry);
+      if (other == nullptr) continue;
+      const double delay = index < scratch.delayCount ? scratch.delays[index] : 0.0;
+      const int mode =
+          index < scratch.modeCount && index < scratch.delayCount ? scratch.modes[index] : 0;
+      AddRelationRecords(kind, node, *other, delay, mode);
+    }
+  }
+
+  // The unit solver that the slot holds for this table, or else the one the
+  // table gives, which the slot then keeps.
+  VKTUnitTimeSolver* SolverOf(const VKTRelatedEntry& entry) {
+    VKTLinkSlot* slot = entry.slot;
+    if (slot != nullptr && slot->tableStamp == _tableStamp)
+      return static_cast<VKTUnitTimeSolver*>(slot->solver);
+    VKTUnitTimeSolver* solver = SolverInTable(_solverTable, entry.object);
+    if (slot != nullptr) *slot = VKTLinkSlot{_tableStamp, solver};
+    return solver;
+  }
+
+  const ORXHashObject& _solverTable;
+  // Linking changes no table entry, so one stamp holds for the whole list.
+  const std::uint64_t _tableStamp;
+};
+
 }  // namespace
 
 // Links every unit solver below the root (the root's own precedences are
@@ -112,14 +229,23 @@ void VKTTimeSolverService::LinkSolvers() {
 }
 
 // Runs the link steps for every unit solver of the list whose activity
-// offers precedences, with scratch lists fresh for each unit solver.
+// offers precedences, with scratch lists fresh for each unit solver: over the
+// answers handed over when the activity offers them all at once, else over
+// the answers of its queries.
 void VKTTimeSolverService::LinkSolverList(ORXRawCollPV* solvers) {
   if (solvers == nullptr) return;
+  AnswerLinker answerLinker(_solverTable);
   const int count = solvers->Size();
   for (int position = 1; position <= count; ++position) {
     auto* node = static_cast<VKTUnitTimeSolver*>((*solvers)[position]);
     if (node == nullptr) continue;
-    VKTITimedPrecedence_var precedence = node->GetActivity();
+    const VKTITimedActivity_var& activity = node->GetActivity();
+    if (activity.IsNull()) continue;
+    if (const VKTITimedRelations_var relations = activity; !relations.IsNull()) {
+      answerLinker.Link(*node, *relations);
+      continue;
+    }
+    VKTITimedPrecedence_var precedence = activity;
     if (precedence.IsNull()) continue;
 
     ORXRawColldouble delays;
@@ -150,29 +276,10 @@ void VKTTimeSolverService::LinkActivityList(ORXHashObject& solverTable, int kind
   if (kind < PrecedenceKind || kind > DelayPrecedenceKind) return;
   const int count = activities.Size();
   for (int position = 1; position <= count; ++position) {
-    const VKTITimedActivity_var activity = activities[position];
-    if (activity.IsNull()) continue;
-    auto* other = static_cast<VKTUnitTimeSolver*>(solverTable.Get(activity->GetImpl(0)));
+    VKTUnitTimeSolver* other = SolverInTable(solverTable, activities[position].Get());
     if (other == nullptr) continue;
     const double delay = position <= delays.Size() ? delays[position] : 0.0;
     const int mode = position <= modes.Size() && position <= delays.Size() ? modes[position] : 0;
-    switch (kind) {
-      case PrecedenceKind:
-        node->AddPredecessor(other, delay, mode);
-        other->AddSuccessor(node, delay, mode);
-        break;
-      case StartStartKind:
-        node->AddStartStartLink(other, delay, mode);
-        break;
-      case EndEndKind:
-        node->AddEndEndLink(other, delay, mode);
-        break;
-      case DelayPrecedenceKind:
-        node->AddDelayPredecessor(other, delay, mode);
-        other->AddDelaySuccessor(node, delay, mode);
-        break;
-      default:
-        break;
-    }
+    AddRelationRecords(kind, *node, *other, delay, mode);
   }
 }

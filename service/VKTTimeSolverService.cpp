@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "VKTITimedRelations.h"
 #include "VKTTimeSolverModule.h"
 #include "auxiliary/VKTTimedActivityFakeNode.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -17,6 +18,14 @@ namespace {
 
 // The table key of an activity or of any other child: its implementation object.
 const void* TableKey(ORXBaseUnknown* object) { return object->GetImpl(0); }
+
+// The link slot of `child` when it keeps one for the activity of `key`, else null.
+VKTLinkSlot* LinkSlotOf(ORXBaseUnknown* child, const void* key) {
+  const VKTITimedRelations_var relations = child;
+  if (relations.IsNull() || relations->GetImpl(0) != key) return nullptr;
+  // The unit solver's handle keeps the activity alive.
+  return &relations->GetLinkSlot();
+}
 
 }  // namespace
 
@@ -85,6 +94,14 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
       solverChildren->Reserve(solverChildren->Size() + path.back().children.Size());
   };
   enter({parent, parentActivity->GetChildren(), 1, TableKey(parentActivity)});
+  // The link slots of the activities entered in the table, noted under the
+  // table's stamp once the walk is done, so that linking finds their unit
+  // solvers without a lookup.
+  struct NotedSlot {
+    VKTLinkSlot* slot;
+    VKTUnitTimeSolver* solver;
+  };
+  std::vector<NotedSlot> notedSlots;
 
   while (!path.empty()) {
     Level& level = path.back();
@@ -100,7 +117,10 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     // same; a child met before keeps its first solver in the table.
     VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(VKTITimedActivity_var(child));
     const void* childKey = TableKey(child);
-    if (_solverTable.Get(childKey) == nullptr) _solverTable.Insert(childKey, solver);
+    if (_solverTable.Get(childKey) == nullptr) {
+      _solverTable.Insert(childKey, solver);
+      if (VKTLinkSlot* slot = LinkSlotOf(child, childKey)) notedSlots.push_back({slot, solver});
+    }
     level.solver->AddChild(solver);
 
     const VKTITimedActivity_var& activity = solver->GetActivity();
@@ -108,6 +128,9 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     if (onPath(childKey)) continue;
     enter({solver, activity->GetChildren(), 1, childKey});
   }
+
+  const std::uint64_t tableStamp = _solverTable.Stamp();
+  for (const NotedSlot& noted : notedSlots) *noted.slot = VKTLinkSlot{tableStamp, noted.solver};
 }
 
 // Sets `solver` to the unit solver of `activity` in the table, or to null.

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "ORXListValORXBaseUnknown_var.h"
+#include "VKTITimedRelations.h"
 
 // The four query families of VKTITimedPrecedence.
-enum class PrecedenceFamily {
-  Predecessor,       // variants 1 to 4
-  StartStart,        // variants 1 to 7
-  EndEnd,            // variants 1 to 7
-  DelayPredecessor,  // variants 1 to 5
-};
+using PrecedenceFamily = VKTPrecedenceFamily;
 
 // The highest variant of `family`; variants run from 1 to it.
 int PrecedenceVariantCount(PrecedenceFamily family);

@@ -46,6 +46,8 @@ void* ReferenceActivity::QueryOwnInterface(const IID& iid) {
   if (iid == VKTITimedActivity::interfaceId) return static_cast<VKTITimedActivity*>(this);
   if (iid == VKTITimedPrecedence::interfaceId && _offersPrecedence)
     return static_cast<VKTITimedPrecedence*>(this);
+  if (iid == VKTITimedRelations::interfaceId && _offersPrecedence && _offersRelations)
+    return static_cast<VKTITimedRelations*>(this);
   if (iid == ReferenceActivity::interfaceId) return this;
   return ORXBaseUnknown::QueryOwnInterface(iid);
 }
@@ -58,6 +60,14 @@ ReferenceActivity* ReferenceActivity::AsReferenceActivity(ORXBaseUnknown* object
   // The caller's own reference keeps the object alive.
   activity->Release();
   return activity;
+}
+
+VKTLinkSlot* ReferenceActivity::LinkSlotOf(ORXBaseUnknown* object) {
+  ReferenceActivity* activity = AsReferenceActivity(object);
+  // An object that only leads to a reference activity (an extension, say)
+  // is looked up by linking as any other object.
+  if (activity == nullptr || static_cast<ORXBaseUnknown*>(activity) != object) return nullptr;
+  return &activity->_linkSlot;
 }
 
 void ReferenceActivity::SetNominalDurations(double nominal, double type5, double type7) {
@@ -251,18 +261,21 @@ ReferenceActivity::StoredQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily 
 void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
                                            PrecedenceQuery query) {
   StoredQuery& slot = QueryToEdit(family, variant);
+  RelatedObjectList related;
+  for (const ORXBaseUnknown_var& object : query.related)
+    related.Append(object.Get(), LinkSlotOf(object.Get()));
   slot.delays = {};
   slot.delays.push_back(query.delays.data(), query.delays.size());
   slot.modes = {};
   slot.modes.push_back(query.modes.data(), query.modes.size());
   // Released last: the old answer may hold the last reference on this activity.
-  ORXListValORXBaseUnknown_var released = std::exchange(slot.related, std::move(query.related));
+  RelatedObjectList released = std::exchange(slot.related, std::move(related));
 }
 
 void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
                                       ORXBaseUnknown* related, double delay, int mode) {
   StoredQuery& query = QueryToEdit(family, variant);
-  query.related.Append(ORXBaseUnknown_var(related));
+  query.related.Append(related, LinkSlotOf(related));
   query.delays.push_back(delay);
   query.modes.push_back(mode);
 }
@@ -291,7 +304,7 @@ ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily fam
       for (int mode : query->modes) modes->Append(mode);
   }
   if (query == nullptr) return {};
-  return query->related;
+  return query->related.Handles();
 }
 
 ORXListValORXBaseUnknown_var ReferenceActivity::GetPredecessorList(int variant) {
@@ -314,6 +327,21 @@ ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int vari
                                                                         ORXRawColldouble* delays,
                                                                         ORXRawCollint* modes) {
   return AnswerQuery(PrecedenceFamily::DelayPredecessor, variant, delays, modes);
+}
+
+int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
+  int count = 0;
+  for (const StoredQuery& query : _queries) {
+    answers[count++] = VKTPrecedenceAnswer{query.family,
+                                           query.variant,
+                                           query.related.Data(),
+                                           query.related.Size(),
+                                           query.delays.data(),
+                                           static_cast<int>(query.delays.size()),
+                                           query.modes.data(),
+                                           static_cast<int>(query.modes.size())};
+  }
+  return count;
 }
 
 HRESULT ReferenceActivity::PrepareSolve() {

@@ -1,5 +1,5 @@
 // The reference activity of the in-memory activity model: a component that
-// offers VKTITimedActivity and VKTITimedPrecedence, keeps every value that is
+// offers VKTITimedActivity, VKTITimedPrecedence and VKTITimedRelations, keeps every value that is
 // written into it, logs the writes of start times and durations, and lets a
 // test run code inside PrepareSolve and inside those setters.
 //
@@ -35,13 +35,15 @@
 #include "ORXMetaClass.h"
 #include "ORXRawColl.h"
 #include "PrecedenceQuery.h"
+#include "RelatedObjectList.h"
 #include "VKTITimedActivity.h"
 #include "VKTITimedPrecedence.h"
+#include "VKTITimedRelations.h"
 
 class ReferenceActivity;
 using ReferenceActivity_var = ORXHandle<ReferenceActivity>;
 
-class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
+class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORX_DECLARE_META_CLASS(ReferenceActivity)
 
  public:
@@ -69,10 +71,13 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   void SetAuxiliaryTime(double value) { EditExtras().auxiliaryTime = value; }
   void SetAuxiliaryValue(double value) { EditExtras().auxiliaryValue = value; }
   void SetExpanded(bool expanded) { _expanded = expanded; }
-  // With false, QueryInterface refuses VKTITimedPrecedence, as an activity
-  // without precedences would. A C++ upcast of a ReferenceActivity* still
+  // With false, QueryInterface refuses VKTITimedPrecedence and
+  // VKTITimedRelations, as an activity without precedences would. A C++ upcast of a ReferenceActivity* still
   // reaches it; the library only ever casts through QueryInterface.
   void SetOffersPrecedence(bool offers) { _offersPrecedence = offers; }
+  // With false, QueryInterface refuses VKTITimedRelations only, so that
+  // linking asks this activity's queries one by one.
+  void SetOffersRelations(bool offers) { _offersRelations = offers; }
 
   // Appends `child` to the children as given: a null entry, an object that
   // is not an activity and a repeated child are all kept. A reference
@@ -159,6 +164,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
                                                        ORXRawCollint* modes) override;
   HRESULT PrepareSolve() override;
 
+  // VKTITimedRelations
+  int GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) override;
+  VKTLinkSlot& GetLinkSlot() override { return _linkSlot; }
+
  protected:
   ~ReferenceActivity() override;
   void* QueryOwnInterface(const IID& iid) override;
@@ -174,6 +183,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
 
   // The reference activity behind `object`, or null when it is none.
   static ReferenceActivity* AsReferenceActivity(ORXBaseUnknown* object);
+  // The link slot of `object` when it is a reference activity itself, else null.
+  static VKTLinkSlot* LinkSlotOf(ORXBaseUnknown* object);
   // Clears the parent pointer of every child that names this activity.
   void DetachChildren();
 
@@ -206,11 +217,12 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   // A query that has been given, under its family and variant. Only those
   // are stored: most activities answer one or two of the 23 queries.
   // The delays and modes sit in short lists of their own, since a model
-  // gives most queries one or two entries.
+  // gives most queries one or two entries. Beside each related object sits
+  // its link slot, found when it is stored.
   struct StoredQuery {
     PrecedenceFamily family;
     int variant;
-    ORXListValORXBaseUnknown_var related;
+    RelatedObjectList related;
     ORXCompactArray<double> delays;
     ORXCompactArray<int> modes;
   };
@@ -222,6 +234,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
   double _timeLowerBound = 0.0;
   bool _expanded = true;
   bool _offersPrecedence = true;
+  bool _offersRelations = true;
+  bool _keepsWriteLog = true;
   // A model sets the start of every slot; the other values are kept only for
   // the slots written, which a solve of one time type keeps to one or two.
   std::array<double, 2 * VKTTimeGroupCount> _startTimes{};
@@ -253,5 +267,5 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedPrecedence {
 
   std::vector<StoredQuery> _queries;
   std::unique_ptr<Extras> _extras;
-  bool _keepsWriteLog = true;
+  VKTLinkSlot _linkSlot;
 };

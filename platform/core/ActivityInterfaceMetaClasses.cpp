@@ -3,6 +3,7 @@
 #include "VKTITimedActivitySimuAgent.h"
 #include "VKTITimedActivitySimuRootAgent.h"
 #include "VKTITimedPrecedence.h"
+#include "VKTITimedRelations.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ ORXMetaClass* InterfaceMetaObject() {
 
 ORXMetaClass* VKTITimedActivity::MetaObject() { return InterfaceMetaObject<VKTITimedActivity>(); }
 ORXMetaClass* VKTITimedPrecedence::MetaObject() { return InterfaceMetaObject<VKTITimedPrecedence>(); }
+ORXMetaClass* VKTITimedRelations::MetaObject() { return InterfaceMetaObject<VKTITimedRelations>(); }
 ORXMetaClass* VKTITimedActivitySimuAgent::MetaObject() {
   return InterfaceMetaObject<VKTITimedActivitySimuAgent>();
 }

@@ -188,4 +188,78 @@ TEST(ReferenceActivityPrecedence, ClearRelationsEmptiesEveryAnswer) {
   EXPECT_EQ(other->ReferenceCountForTests(), 1u);
 }
 
+// What linking reads in place of the queries must be what the queries
+// answer: the same entries, delays and modes for every query, nothing for a
+// query never stated, and beside each entry the link slot of the reference
+// activity it is (none for other objects and null entries).
+TEST(ReferenceActivityPrecedence, AnswersHandedOverAreWhatTheQueriesAnswer) {
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  ReferenceActivity_var first = ReferenceActivity::Create("First");
+  ReferenceActivity_var second = ReferenceActivity::Create("Second");
+  ORXBaseUnknown_var plain = PlainObject();
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 3, first);
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 3, plain);
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 3, nullptr);
+  owner->AddPrecedence(PrecedenceFamily::Predecessor, 3, owner);
+  PrecedenceQuery uneven;
+  uneven.related.Append(ORXBaseUnknown_var(second.Get()));
+  uneven.related.Append(ORXBaseUnknown_var(first.Get()));
+  uneven.delays = {2.0};
+  uneven.modes = {1, 2, 3};
+  owner->SetPrecedenceQuery(PrecedenceFamily::EndEnd, 6, uneven);
+  owner->SetPrecedenceQuery(PrecedenceFamily::DelayPredecessor, 3, {{}, {4.0}, {1}});
+
+  VKTITimedRelations_var relations = owner.Get();
+  ASSERT_FALSE(relations.IsNull());
+  VKTPrecedenceAnswer answers[VKTITimedRelations::MaximumAnswers];
+  const int count = relations->GetPrecedenceAnswers(answers);
+  EXPECT_EQ(count, 3);
+
+  for (const NamedQuery& query : NamedQueries()) {
+    SCOPED_TRACE(query.name);
+    const VKTPrecedenceAnswer* handed = nullptr;
+    for (int index = 0; index < count; ++index) {
+      if (answers[index].family == query.family && answers[index].variant == query.variant)
+        handed = &answers[index];
+    }
+    ORXRawColldouble delays;
+    ORXRawCollint modes;
+    const ORXListValORXBaseUnknown_var asked = query.call(*owner, delays, modes);
+    if (handed == nullptr) {
+      EXPECT_EQ(asked.Size(), 0);
+      EXPECT_EQ(delays.Size() + modes.Size(), 0);
+      continue;
+    }
+    ASSERT_EQ(handed->relatedCount, asked.Size());
+    for (int index = 0; index < handed->relatedCount; ++index) {
+      EXPECT_EQ(handed->related[index].object, asked[index + 1].Get());
+      ReferenceActivity_var model = asked[index + 1];
+      EXPECT_EQ(handed->related[index].slot, model.IsNull() ? nullptr : &model->GetLinkSlot());
+    }
+    if (query.fillsDelays) {
+      EXPECT_EQ(std::vector<double>(handed->delays, handed->delays + handed->delayCount),
+                Values(delays));
+    }
+    if (query.fillsModes) {
+      EXPECT_EQ(std::vector<int>(handed->modes, handed->modes + handed->modeCount), Values(modes));
+    }
+  }
+
+  owner->ClearRelations();
+  EXPECT_EQ(relations->GetPrecedenceAnswers(answers), 0);
+}
+
+TEST(ReferenceActivityPrecedence, RelationsAreOfferedOnlyBesideThePrecedences) {
+  ReferenceActivity_var activity = ReferenceActivity::Create("Activity");
+  // Cast as the library casts: from the activity interface, by query.
+  const VKTITimedActivity_var asActivity(activity.Get());
+  EXPECT_FALSE(VKTITimedRelations_var(asActivity).IsNull());
+  activity->SetOffersRelations(false);
+  EXPECT_TRUE(VKTITimedRelations_var(asActivity).IsNull());
+  EXPECT_FALSE(VKTITimedPrecedence_var(asActivity).IsNull());
+  activity->SetOffersRelations(true);
+  activity->SetOffersPrecedence(false);
+  EXPECT_TRUE(VKTITimedRelations_var(asActivity).IsNull());
+}
+
 }  // namespace
