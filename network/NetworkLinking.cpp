@@ -7,6 +7,7 @@
 
 #include "VKTITimedRelations.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/SolverListPrefetch.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -237,6 +238,7 @@ void VKTTimeSolverService::LinkSolverList(ORXRawCollPV* solvers) {
   AnswerLinker answerLinker(_solverTable);
   const int count = solvers->Size();
   for (int position = 1; position <= count; ++position) {
+    PrefetchAhead(*solvers, position);
     auto* node = static_cast<VKTUnitTimeSolver*>((*solvers)[position]);
     if (node == nullptr) continue;
     const VKTITimedActivity_var& activity = node->GetActivity();

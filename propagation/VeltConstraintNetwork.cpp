@@ -160,11 +160,11 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
 // delay that does not fit in 64 bits is refused, in the successor's name.
 // A record of kept networks, when given, numbers the relations stated.
 // With `taking`, every relation stated and every delay refused is noted in it.
+// `to` is the successor's variable, read once for all its lists.
 void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
-                    std::uint64_t mark, VKTUnitTimeSolver& successor, VKTRelationList which,
+                    std::uint64_t mark, VKTUnitTimeSolver& successor, VeltVariable to, VKTRelationList which,
                     const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record, PassShape* taking) {
   const ORXUnicodeString& name = successor.Name();
-  const VeltVariable to = VeltVariable::Named(name);
   const auto accept = [&](VKTUnitTimeSolver& predecessor) {
     if (!InNetwork(&predecessor, mark)) return false;
     const ORXUnicodeString& predecessorName = predecessor.Name();
@@ -207,8 +207,10 @@ void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service
     auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position]);
     if (!InNetwork(successor, mark)) continue;
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;
+    const VeltVariable to = VeltVariable::Named(successor->Name());
     for (VKTRelationList which : VKTRelationListOrder) {
-      StateRelations(manager, service, mark, *successor, which, siblingsOnly ? &parent : nullptr, record, taking);
+      StateRelations(manager, service, mark, *successor, to, which, siblingsOnly ? &parent : nullptr, record,
+                     taking);
     }
   }
 }

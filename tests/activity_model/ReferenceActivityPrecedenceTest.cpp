@@ -9,6 +9,7 @@
 
 #include "ReferenceActivity.h"
 #include "activity_model/RawCollValues.h"
+#include "support/PlainObject.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ const std::vector<NamedQuery>& NamedQueries() {
       {"DelayPredecessorList5", kDelay, 5, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList5(d, m); }},
   };
   return queries;
-}
-
-ORXBaseUnknown_var PlainObject() {
-  ORXBaseUnknown* object = new ORXBaseUnknown();
-  ORXBaseUnknown_var handle(object);
-  object->Release();
-  return handle;
 }
 
 TEST(ReferenceActivityPrecedence, EachNamedQueryAnswersItsOwnFamilyAndVariant) {

@@ -17,6 +17,7 @@
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
+#include "support/PlainObject.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ struct RandomModel {
   ActivityTree outside;
   ORXBaseUnknown_var plain;
 };
-
-ORXBaseUnknown_var PlainObject() {
-  ORXBaseUnknown* object = new ORXBaseUnknown();
-  ORXBaseUnknown_var handle(object);
-  object->Release();
-  return handle;
-}
 
 RandomModel MakeRandomModel(unsigned seed) {
   std::mt19937 random(seed);
