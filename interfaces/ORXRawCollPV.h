@@ -11,7 +11,10 @@ class ORXRawCollPV {
 
   int Size() const { return static_cast<int>(_items.size()); }
   // The pointer at `position`; null outside 1 to Size().
-  void* operator[](int position) const;
+  void* operator[](int position) const {
+    if (position < 1 || position > Size()) return nullptr;
+    return _items[static_cast<std::size_t>(position - 1)];
+  }
   // Replaces the pointer at `position`; outside 1 to Size() nothing happens.
   void Set(int position, void* value);
 

@@ -109,9 +109,6 @@ double VKTUnitTimeSolver::GetEndTime(int timeType) {
   return ReadEntry(_modelTimes, &TimeEntry::endTime, timeType);
 }
 
-// The node's activity handle; null for a node without an activity.
-const VKTITimedActivity_var& VKTUnitTimeSolver::GetActivity() { return _activity; }
-
 // Start time of `timeType` in the model tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetStartTime(int timeType) {
   return ReadEntry(_modelTimes, &TimeEntry::startTime, timeType);

@@ -34,7 +34,7 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   static void operator delete(void* memory, std::size_t size);
 
   double GetEndTime(int timeType) override;
-  const VKTITimedActivity_var& GetActivity() override;
+  const VKTITimedActivity_var& GetActivity() final { return _activity; }
   virtual double GetStartTime(int timeType);
   virtual double GetCustomizedEndTime(int timeType);
   virtual double GetCustomizedStartTime(int timeType);

@@ -553,8 +553,11 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
 // truncation is done on the integer, so that it is exact over the whole
 // 64-bit range.
 double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
+  // The usual rounding as a constant, whose division is a multiplication.
+  constexpr std::int64_t usualRounding = 100;
   const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
-  const std::int64_t truncated = value / rounding * rounding;
+  const std::int64_t truncated =
+      rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
   return static_cast<double>(truncated) / _veltScale;
 }
 

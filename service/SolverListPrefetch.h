@@ -12,13 +12,13 @@ inline void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
   constexpr int kDistance = 16;
   if (position + kDistance <= solvers.Size()) {
     const char* solver = static_cast<const char*>(solvers[position + kDistance]);
-    __builtin_prefetch(solver);
-    __builtin_prefetch(solver + 64);
+    for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(solver + offset);
+    __builtin_prefetch(solver + sizeof(VKTUnitTimeSolver) - 1);
   }
   if (position + kDistance / 2 > solvers.Size()) return;
   VKTUnitTimeSolver* solver = SolverAt(solvers, position + kDistance / 2);
   if (solver == nullptr) return;
   const auto* activity = reinterpret_cast<const char*>(solver->GetActivity().Get());
   if (activity == nullptr) return;
-  for (int line = 0; line < 4; ++line) __builtin_prefetch(activity + 64 * line);
+  for (int line = 0; line < 5; ++line) __builtin_prefetch(activity + 64 * line);
 }

@@ -7,11 +7,6 @@ ORXRawCollPV::ORXRawCollPV(int initialCapacity) {
   if (initialCapacity > 0) _items.reserve(static_cast<std::size_t>(initialCapacity));
 }
 
-void* ORXRawCollPV::operator[](int position) const {
-  if (position < 1 || position > Size()) return nullptr;
-  return _items[static_cast<std::size_t>(position - 1)];
-}
-
 void ORXRawCollPV::Set(int position, void* value) {
   if (position < 1 || position > Size()) return;
   _items[static_cast<std::size_t>(position - 1)] = value;
