@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ModelActivities.h"
+#include "ORXHugePageAllocator.h"
 #include "ModelDescription.h"
 #include "ScheduleReport.h"
 #include "VKTITimedActivity.h"
@@ -67,7 +68,8 @@ class ScheduleTree {
     std::optional<int> mode;
   };
 
-  std::vector<Node> _nodes;
-  std::vector<Relation> _relations;
+  // A big model's lists lie on huge pages, one page fault per 2 MiB.
+  std::vector<Node, ORXHugePageAllocator<Node>> _nodes;
+  std::vector<Relation, ORXHugePageAllocator<Relation>> _relations;
   std::size_t _fakeCount = 0;
 };
