@@ -1,7 +1,9 @@
 // Large, zero-filled blocks of memory straight from the system, aligned to
-// 2 MiB and marked for huge pages, so that the pools and large arrays of a
-// big model take one page fault per 2 MiB instead of one per 4 KiB. Where
-// the system refuses huge pages, the blocks are ordinary memory.
+// 2 MiB and, once the process holds more than HugePageThreshold bytes of
+// them, marked for huge pages, so that the pools and large arrays of a big
+// model take one page fault per 2 MiB instead of one per 4 KiB, while a
+// small model keeps to the few small pages it touches. Where the system
+// refuses huge pages, the blocks are ordinary memory.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,7 @@ class ORXSlabSource {
  public:
   // The size and alignment of a huge page, and of every slab of the pools.
   static constexpr std::size_t SlabBytes = std::size_t{1} << 21;
+  static constexpr std::size_t HugePageThreshold = std::size_t{32} << 20;
 
   // A block of at least `bytes` bytes (more than 0), aligned to SlabBytes
   // and zero-filled; throws std::bad_alloc as operator new does when the
@@ -17,4 +20,6 @@ class ORXSlabSource {
   static void* Map(std::size_t bytes);
   // Gives back a block of Map with the same `bytes`; nothing for null.
   static void Unmap(void* block, std::size_t bytes);
+  // The bytes of the blocks mapped and not yet given back, for tests.
+  static std::size_t MappedBytes();
 };

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -20,6 +22,9 @@ std::size_t MappedLength(std::size_t bytes) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page * page;
 }
+
+// The length of the blocks mapped and not given back.
+std::atomic<std::size_t> mappedBytes{0};
 
 // Blocks that came from operator new because the system would not map
 // memory; Unmap looks there first. Rare, so a plain guarded list.
@@ -50,13 +55,19 @@ void* MapAligned(std::size_t length) {
 
 }  // namespace
 
-// Maps the block and asks for huge pages; a refusal of the advice leaves
-// ordinary pages, and a refused mapping falls back to operator new.
+// Maps the block and asks for huge pages once the blocks held pass the
+// threshold; a refusal of the advice leaves ordinary pages, and a refused
+// mapping falls back to operator new.
 void* ORXSlabSource::Map(std::size_t bytes) {
+  // A length that would wrap around once rounded and padded is refused.
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   const std::size_t length = MappedLength(std::max<std::size_t>(bytes, 1));
   if (void* block = MapAligned(length)) {
+    const std::size_t held = mappedBytes.fetch_add(length, std::memory_order_relaxed) + length;
 #ifdef MADV_HUGEPAGE
-    madvise(block, length, MADV_HUGEPAGE);
+    if (held > HugePageThreshold) madvise(block, length, MADV_HUGEPAGE);
+#else
+    (void)held;
 #endif
     return block;
   }
@@ -82,4 +93,7 @@ void ORXSlabSource::Unmap(void* block, std::size_t bytes) {
     }
   }
   munmap(block, length);
+  mappedBytes.fetch_sub(length, std::memory_order_relaxed);
 }
+
+std::size_t ORXSlabSource::MappedBytes() { return mappedBytes.load(std::memory_order_relaxed); }

@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <new>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,6 +37,25 @@ bool AllZero(const void* block, std::size_t bytes) {
   return std::all_of(first, first + bytes, [](unsigned char byte) { return byte == 0; });
 }
 
+// True when the mapping that holds `block` is marked for huge pages.
+bool AdvisedForHugePages(const void* block) {
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> start >> dash >> end && dash == '-') {
+      inside = start <= Address(block) && Address(block) < end;
+      continue;
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line.find(" hg") != std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Blocks of any size start on a slab boundary, read as zero and can be
@@ -52,6 +77,24 @@ TEST(SlabSource, BlocksAreAlignedZeroFilledAndWritableToTheirEnd) {
     ORXSlabSource::Unmap(other, bytes);
   }
   ORXSlabSource::Unmap(nullptr, Slab);
+  EXPECT_THROW(ORXSlabSource::Map(std::numeric_limits<std::size_t>::max()), std::bad_alloc);
+}
+
+// While the process holds few blocks they stay on small pages, so that a
+// small model touches only what it uses; past the threshold they are marked
+// for huge pages.
+TEST(SlabSource, AsksForHugePagesOnlyPastTheThreshold) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "the system has no transparent huge pages";
+  if (ORXSlabSource::MappedBytes() + Slab <= ORXSlabSource::HugePageThreshold) {
+    void* small = ORXSlabSource::Map(Slab);
+    EXPECT_FALSE(AdvisedForHugePages(small));
+    ORXSlabSource::Unmap(small, Slab);
+  }
+  const std::size_t largeBytes = ORXSlabSource::HugePageThreshold + Slab;
+  void* large = ORXSlabSource::Map(largeBytes);
+  EXPECT_TRUE(AdvisedForHugePages(large));
+  ORXSlabSource::Unmap(large, largeBytes);
 }
 
 // The block size is rounded up to the alignment (and to the 8 bytes of the
