@@ -164,7 +164,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
                                                        ORXRawCollint* modes) override;
   HRESULT PrepareSolve() override;
 
-  // VKTITimedRelations
+  // VKTITimedRelations: the stored answers, as the queries above give them. A
+  // derived class that answers its queries otherwise hands over the same
+  // answers, or refuses this interface with SetOffersRelations(false).
   int GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) override;
   VKTLinkSlot& GetLinkSlot() override { return _linkSlot; }
 

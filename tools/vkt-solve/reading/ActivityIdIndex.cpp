@@ -4,7 +4,7 @@
 #include <cstring>
 
 // At most half the slots are used, so that probe runs stay short.
-ActivityIdIndex::ActivityIdIndex(const std::vector<ModelActivity>& activities) : _activities(activities) {
+ActivityIdIndex::ActivityIdIndex(const ModelActivityList& activities) : _activities(activities) {
   std::size_t slotCount = 16;
   while (slotCount < 2 * activities.size()) slotCount *= 2;
   _slots.resize(slotCount);

@@ -15,7 +15,7 @@ class ActivityIdIndex {
 
   // An empty index with room for every one of `activities`, whose ids it
   // reads while it is used and which must not move meanwhile.
-  explicit ActivityIdIndex(const std::vector<ModelActivity>& activities);
+  explicit ActivityIdIndex(const ModelActivityList& activities);
 
   // The hash under which `id` is kept; lookups take it, so that a caller
   // that prefetches computes it once.
@@ -43,7 +43,7 @@ class ActivityIdIndex {
   // The slot that holds `id`, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view id, std::size_t hash) const;
 
-  const std::vector<ModelActivity>& _activities;
-  std::vector<Slot> _slots;
+  const ModelActivityList& _activities;
+  std::vector<Slot, ORXHugePageAllocator<Slot>> _slots;
   std::size_t _mask = 0;
 };

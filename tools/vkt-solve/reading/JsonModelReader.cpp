@@ -820,8 +820,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   // The children of the children lists that are open, outermost first.
   std::vector<std::size_t> _openChildren;
   // Each activity's place among its parent's children.
-  std::vector<std::size_t> _positions;
-  std::vector<PendingRelation> _relations;
+  std::vector<std::size_t, ORXHugePageAllocator<std::size_t>> _positions;
+  std::vector<PendingRelation, ORXHugePageAllocator<PendingRelation>> _relations;
   bool _best = false;
   std::size_t _bestIndex = 0;
   bool _bestAfterId = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ORXHugePageAllocator.h"
 #include "PrecedenceQuery.h"
 
 // One entry of a query's answer: the related activity with its delay and mode.
@@ -42,10 +43,14 @@ struct ModelActivity {
   std::vector<ModelQuery> queries;
 };
 
+// The activities of a model: a big model's list lies on huge pages, which
+// take one page fault per 2 MiB as it is filled.
+using ModelActivityList = std::vector<ModelActivity, ORXHugePageAllocator<ModelActivity>>;
+
 struct ModelDescription {
   // The preference "TimeDisplayed" to create before solving, when given.
   std::optional<int> timeDisplayed;
-  std::vector<ModelActivity> activities;
+  ModelActivityList activities;
   // Facts about the input that the user should hear once (for instance
   // that its resources are ignored); not errors.
   std::vector<std::string> notes;
