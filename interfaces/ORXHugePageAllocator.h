@@ -1,9 +1,9 @@
 // An allocator for the large arrays of a big model (std::vector<T,
 // ORXHugePageAllocator<T>>): storage of 2 MiB or more comes straight from the
-// slab source, marked for huge pages, so that filling it takes one page fault
-// per 2 MiB instead of one per 4 KiB. Smaller storage, and all storage in a
-// build with the address sanitizer (which then still checks every access),
-// comes from operator new.
+// slab source (or another source with the same Map and Unmap), marked for
+// huge pages, so that filling it takes one page fault per 2 MiB instead of
+// one per 4 KiB. Smaller storage, and all storage in a build with the address
+// sanitizer (which then still checks every access), comes from operator new.
 #pragma once
 
 #include <cstddef>
@@ -12,33 +12,32 @@
 #include "ORXAddressSanitizer.h"
 #include "ORXSlabSource.h"
 
-
-template <class T>
+template <class T, class Source = ORXSlabSource>
 class ORXHugePageAllocator {
  public:
   using value_type = T;
 
   ORXHugePageAllocator() noexcept = default;
   template <class Other>
-  ORXHugePageAllocator(const ORXHugePageAllocator<Other>&) noexcept {}
+  ORXHugePageAllocator(const ORXHugePageAllocator<Other, Source>&) noexcept {}
 
   T* allocate(std::size_t count) {
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = count * sizeof(T);
-    if (Mapped(bytes)) return static_cast<T*>(ORXSlabSource::Map(bytes));
+    if (Mapped(bytes)) return static_cast<T*>(Source::Map(bytes));
     return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
   }
   void deallocate(T* values, std::size_t count) noexcept {
     const std::size_t bytes = count * sizeof(T);
     if (Mapped(bytes)) {
-      ORXSlabSource::Unmap(values, bytes);
+      Source::Unmap(values, bytes);
       return;
     }
     ::operator delete(values, std::align_val_t{alignof(T)});
   }
 
   template <class Other>
-  bool operator==(const ORXHugePageAllocator<Other>&) const noexcept {
+  bool operator==(const ORXHugePageAllocator<Other, Source>&) const noexcept {
     return true;
   }
 

@@ -218,7 +218,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   _currentNetworkMark = NextNetworkMark();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    PrefetchAhead(solvers, position);
+    PrefetchAhead(solvers, position, true);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
     const VKTITimedActivity_var& activity = solver->GetActivity();
@@ -255,7 +255,7 @@ template <class Store>
 void VKTTimeSolverService::ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const {
   const ORXRawCollPV& solvers = _kept->Solvers();
   for (int position = 1; position <= solvers.Size(); ++position) {
-    PrefetchAhead(solvers, position);
+    PrefetchAhead(solvers, position, true);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     std::int64_t start = 0;

@@ -1,14 +1,10 @@
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
-#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "LargeArray.h"
+#include "ORXSlabSource.h"
 #include "ORXVeltManager.h"
 
 namespace velt {
@@ -27,37 +23,9 @@ KeptBlocks& Kept() {
   return *kept;
 }
 
-// Whole small pages: a block that ends inside a huge page keeps small pages
-// for its tail rather than filling all of it.
-std::size_t MappedLength(std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page * page;
-}
-
-// Maps a huge page more than asked and gives back the ends, so that the
-// block starts on a huge page; straight from the system, so that the huge
-// pages never hold the allocator's small objects.
-void* MapAligned(std::size_t bytes) {
-  const std::size_t length = MappedLength(bytes);
-  const std::size_t padded = length + LargeBlocks::kHugePageBytes;
-  void* mapped = mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + LargeBlocks::kHugePageBytes - 1) & ~(LargeBlocks::kHugePageBytes - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t end = aligned + length;
-  if (start + padded > end) munmap(reinterpret_cast<void*>(end), start + padded - end);
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<void*>(aligned);
-}
-
-void Free(void* block, std::size_t bytes) { munmap(block, MappedLength(bytes)); }
-
 }  // namespace
 
-void* LargeBlocks::take(std::size_t bytes) {
+void* LargeBlocks::Map(std::size_t bytes) {
   {
     KeptBlocks& kept = Kept();
     const std::lock_guard<std::mutex> lock(kept.mutex);
@@ -69,10 +37,10 @@ void* LargeBlocks::take(std::size_t bytes) {
       return block;
     }
   }
-  return MapAligned(bytes);
+  return ORXSlabSource::Map(bytes);
 }
 
-void LargeBlocks::give(void* block, std::size_t bytes) noexcept {
+void LargeBlocks::Unmap(void* block, std::size_t bytes) noexcept {
   KeptBlocks& kept = Kept();
   {
     const std::lock_guard<std::mutex> lock(kept.mutex);
@@ -85,7 +53,7 @@ void LargeBlocks::give(void* block, std::size_t bytes) noexcept {
       }
     }
   }
-  Free(block, bytes);
+  ORXSlabSource::Unmap(block, bytes);
 }
 
 }  // namespace velt
@@ -104,5 +72,5 @@ ORXVeltStorageScope::~ORXVeltStorageScope() {
     if (--kept.scopes > 0) return;
     released.swap(kept.blocks);
   }
-  for (const auto& [block, bytes] : released) velt::Free(block, bytes);
+  for (const auto& [block, bytes] : released) ORXSlabSource::Unmap(block, bytes);
 }
