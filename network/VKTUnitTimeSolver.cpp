@@ -1,5 +1,7 @@
 #include "network/VKTUnitTimeSolver.h"
 
+#include <type_traits>
+
 #include "ORXClassPool.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
@@ -50,13 +52,6 @@ void PrefetchStorage(const Lists&... lists) {
   ((lists.begin() != nullptr ? __builtin_prefetch(lists.begin(), 1) : void()), ...);
 }
 
-// Empties each list in the order given, giving back its storage; the list
-// objects themselves go with the node.
-template <class... Lists>
-void DeleteLists(Lists&... lists) {
-  ((lists = Lists()), ...);
-}
-
 }  // namespace
 
 // An empty node of `activity`: the 19 lists created empty, no name.
@@ -75,12 +70,9 @@ void VKTUnitTimeSolver::operator delete(void* memory, std::size_t size) {
 // loop shared by every node destroyed meanwhile, in the order a recursive
 // destruction would run them, so that a deep tree does not exhaust the stack.
 VKTUnitTimeSolver::~VKTUnitTimeSolver() {
-  DeleteLists(_lists.predecessors, _lists.successors, _lists.startStartLinks, _lists.endEndLinks,
-              _lists.delayPredecessors, _lists.delaySuccessors, _lists.delayPredecessorDelays,
-              _lists.delaySuccessorDelays, _lists.predecessorDelays, _lists.successorDelays,
-              _lists.startStartDelays, _lists.endEndDelays, _lists.delayPredecessorModes,
-              _lists.delaySuccessorModes, _lists.predecessorModes, _lists.successorModes,
-              _lists.startStartModes, _lists.endEndModes);
+  // Each list is emptied in turn, giving back its storage; the list objects
+  // themselves go with the node.
+  OwnedLists::ForEachRelationList(_lists, [](auto& list) { list = std::decay_t<decltype(list)>(); });
   _listsDeleted = true;
 
   // Each child stands for one reference that the node gives up; the
@@ -91,13 +83,8 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 // The activity's reference count sits in its first bytes, which may span
 // two cache lines.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
-  PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks,
-                  _lists.endEndLinks, _lists.delayPredecessors, _lists.delaySuccessors,
-                  _lists.delayPredecessorDelays, _lists.delaySuccessorDelays,
-                  _lists.predecessorDelays, _lists.successorDelays, _lists.startStartDelays,
-                  _lists.endEndDelays, _lists.delayPredecessorModes, _lists.delaySuccessorModes,
-                  _lists.predecessorModes, _lists.successorModes, _lists.startStartModes,
-                  _lists.endEndModes, _modelTimes, _customizedTimes);
+  PrefetchStorage(_lists.children, _modelTimes, _customizedTimes);
+  OwnedLists::ForEachRelationList(_lists, [](const auto& list) { PrefetchStorage(list); });
   if (const VKTITimedActivity* activity = _activity.Get()) {
     __builtin_prefetch(activity, 1);
     __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);

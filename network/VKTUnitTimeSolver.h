@@ -147,6 +147,30 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollint successorModes;
     ORXRawCollint startStartModes;
     ORXRawCollint endEndModes;
+
+    // Visits every list of `lists` but the children, in the order declared,
+    // which is the order the destructor deletes them in.
+    template <class Lists, class Visit>
+    static void ForEachRelationList(Lists& lists, Visit&& visit) {
+      visit(lists.predecessors);
+      visit(lists.successors);
+      visit(lists.startStartLinks);
+      visit(lists.endEndLinks);
+      visit(lists.delayPredecessors);
+      visit(lists.delaySuccessors);
+      visit(lists.delayPredecessorDelays);
+      visit(lists.delaySuccessorDelays);
+      visit(lists.predecessorDelays);
+      visit(lists.successorDelays);
+      visit(lists.startStartDelays);
+      visit(lists.endEndDelays);
+      visit(lists.delayPredecessorModes);
+      visit(lists.delaySuccessorModes);
+      visit(lists.predecessorModes);
+      visit(lists.successorModes);
+      visit(lists.startStartModes);
+      visit(lists.endEndModes);
+    }
   };
   OwnedLists _lists;
 
