@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/ChildStartFold.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -18,17 +19,14 @@ struct AlignmentFrame {
   double earliestChildStart;
 };
 
-// Folds a child's start into the running earliest start of its parent: a
-// negative running value is replaced by whatever the next child brings.
+// Folds a child's start into the running earliest start of its parent.
 void NoteChildStart(AlignmentFrame& frame, double childStart) {
-  if (frame.earliestChildStart < 0.0 || childStart < frame.earliestChildStart) {
-    frame.earliestChildStart = childStart;
-  }
+  frame.earliestChildStart = EarlierChildStart(frame.earliestChildStart, childStart);
 }
 
 // Moves the parent's start to its earliest child when its end allows it.
 void AlignParent(const AlignmentFrame& frame, int timeType, const VKTSolveVariant& variant) {
-  const double earliest = frame.earliestChildStart < 0.0 ? 0.0 : frame.earliestChildStart;
+  const double earliest = AlignedParentStart(frame.earliestChildStart);
   const double end = variant.End(*frame.solver, timeType);
   if (!(end - earliest >= 0.0)) return;
   variant.Store(*frame.solver, timeType, earliest, end);

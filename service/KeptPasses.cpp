@@ -15,6 +15,7 @@
 #include "VKTTimeSolverModule.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/ChildStartFold.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
@@ -290,16 +291,6 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(const VKTKeptPassNetworks::
   AlignKeptParents(timeType, variant, records, results);
 }
 
-namespace {
-
-// The running earliest start of a parent's children, with the next child's
-// start folded in: a negative running value is replaced by whatever comes.
-double EarlierChildStart(double earliest, double childStart) {
-  return earliest < 0.0 || childStart < earliest ? childStart : earliest;
-}
-
-}  // namespace
-
 // AlignStart from the root over the places of the kept list and the times
 // the read-back noted: post-order, children in their order, each parent
 // stored when its end allows, as AlignStart stores it. Leaves are not
@@ -333,7 +324,7 @@ void VKTTimeSolverService::AlignKeptParents(int timeType, const VKTResultsVarian
     }
     const std::int32_t position = frame.position;
     VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(position)];
-    const double earliest = frame.earliestChildStart < 0.0 ? 0.0 : frame.earliestChildStart;
+    const double earliest = AlignedParentStart(frame.earliestChildStart);
     if (solved.end - earliest >= 0.0) {
       VKTUnitTimeSolver* solver = SolverAt(solvers, position);
       variant.StoreInRecord(records.RecordAt(results, position, *solver), *solver, timeType, earliest, solved.end);
