@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr std::size_t Slab = ORXSlabSource::SlabBytes;
+// A huge page, which every slab must fill and be aligned to: 2 MiB.
+constexpr std::size_t Slab = 2 * 1024 * 1024;
 
 std::uintptr_t Address(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
