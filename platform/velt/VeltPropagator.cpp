@@ -449,6 +449,23 @@ HRESULT VeltPropagator::GetDeclaredValues(std::int32_t declared, std::int64_t& s
   return S_OK;
 }
 
+// A run of variables that the last Propagate solved is read in one loop over
+// the variables and the values; any other run goes one variable at a time.
+HRESULT VeltPropagator::GetDeclaredValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
+                                              std::int64_t* ends) const {
+  const bool solvedRun = status_ == kStatusSolved && first >= 0 && count > 0 &&
+                         first <= network_.variableCount() - count &&
+                         network_.endPoint(first + count - 1) < solvedPointCount_;
+  if (!solvedRun) return ORXVeltManager::GetDeclaredValueRange(first, count, starts, ends);
+  const Time* const values = solvedValues();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t variable = first + i;
+    starts[i] = values[network_.startPoint(variable)];
+    ends[i] = values[network_.endPoint(variable)];
+  }
+  return S_OK;
+}
+
 const std::vector<ORXVeltError>& VeltPropagator::GetErrors() const { return errors_; }
 
 HRESULT VeltPropagator::PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) {

@@ -918,4 +918,59 @@ TEST_F(VeltPropagatorTest, DeclaredValuesAreThoseOfTheNames) {
   }
 }
 
+// A range read gives, entry by entry and in its answer, what the single calls
+// give: before a solve, from a full solve, after a change taken in
+// incrementally, with a variable declared since the last solve, and with
+// values placed for unreached points.
+TEST_F(VeltPropagatorTest, DeclaredValueRangeReadsWhatSingleCallsRead) {
+  const auto expectRangesMatchSingleCalls = [&](const char* state) {
+    struct Window {
+      std::int32_t first;
+      std::int32_t count;
+    };
+    for (const Window window : {Window{0, 4}, Window{0, 3}, Window{1, 2}, Window{2, 3}, Window{-1, 2}, Window{3, 1},
+                                Window{5, 1}, Window{0, 0}}) {
+      std::vector<std::int64_t> starts(static_cast<std::size_t>(window.count), 7);
+      std::vector<std::int64_t> ends(static_cast<std::size_t>(window.count), 7);
+      HRESULT expectedAnswer = S_OK;
+      std::vector<std::int64_t> expectedStarts(starts.size());
+      std::vector<std::int64_t> expectedEnds(ends.size());
+      for (std::int32_t i = 0; i < window.count; ++i) {
+        const HRESULT one = manager_->GetDeclaredValues(window.first + i, expectedStarts[i], expectedEnds[i]);
+        if (FAILED(one) && SUCCEEDED(expectedAnswer)) expectedAnswer = one;
+      }
+      EXPECT_EQ(manager_->GetDeclaredValueRange(window.first, window.count, starts.data(), ends.data()),
+                expectedAnswer)
+          << state << " from " << window.first << " count " << window.count;
+      EXPECT_EQ(starts, expectedStarts) << state << " from " << window.first;
+      EXPECT_EQ(ends, expectedEnds) << state << " from " << window.first;
+    }
+  };
+  task("1", 2, 3);
+  ASSERT_EQ(manager_->DeclareInstant("2"), S_OK);
+  task("later", std::nullopt, 4);
+  relation("1", "2", ORXVeltEndToStart, atLeast(1));
+  relation("2", "later", ORXVeltStartToStart, atLeast(2));
+  expectRangesMatchSingleCalls("before a solve");
+  expectSolved();
+  expectRangesMatchSingleCalls("solved");
+  std::int64_t starts[3] = {};
+  std::int64_t ends[3] = {};
+  ASSERT_EQ(manager_->GetDeclaredValueRange(0, 3, starts, ends), S_OK);
+  EXPECT_EQ(ends[1], 6);
+  EXPECT_EQ(starts[2], 8);
+
+  ASSERT_EQ(manager_->ChangeTaskLength("1", exactly(5)), S_OK);
+  expectSolved();
+  expectRangesMatchSingleCalls("changed");
+  ASSERT_EQ(manager_->GetDeclaredValueRange(0, 3, starts, ends), S_OK);
+  EXPECT_EQ(ends[0], 7);
+  EXPECT_EQ(starts[2], 10);
+
+  task("free", std::nullopt, 1);
+  expectRangesMatchSingleCalls("declared since");
+  expectSolved();
+  expectRangesMatchSingleCalls("placed");
+}
+
 }  // namespace
