@@ -163,7 +163,7 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const auto relation = static_cast<std::int32_t>(relations_.size());
   const auto firstEdge = static_cast<std::int32_t>(edges_.size());
   const std::int64_t statement = nextStatement_++;
-  relations_.push_back(Relation{from, to, fromPoint, toPoint, firstEdge, code, false, lag.isEmpty(), statement});
+  relations_.push_back(Relation{from, to, firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
   addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent);
   addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent);
@@ -276,10 +276,26 @@ std::optional<VeltNetwork::EmptyRange> VeltNetwork::firstEmptyRange() const {
   return first->range;
 }
 
-void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
+void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph, bool withRecords) const {
   lendPartners(graph);
   graph.turned = false;
-  fillAllEdges<false>(graph);
+  if (withRecords) {
+    fillAllEdges<false, true>(graph);
+  } else {
+    fillAllEdges<false, false>(graph);
+  }
+}
+
+// The scatter of fillAllEdges again, from the rows' ends, for the records alone.
+void VeltNetwork::recordEarliestEdges(DifferenceGraph& graph) const {
+  LargeArray<std::int32_t> next(graph.firstInEdge.begin() + 1, graph.firstInEdge.end());
+  graph.inRecords.resize(graph.inSources.size());
+  for (std::size_t index = edges_.size(); index-- > 0;) {
+    const Edge& edge = edges_[index];
+    if (edge.weight == kAbsent) continue;
+    graph.inRecords[static_cast<std::size_t>(--next[edge.target])] = static_cast<std::int32_t>(index);
+  }
+  graph.recorded = true;
 }
 
 void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
@@ -293,12 +309,12 @@ void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = true;
-  fillAllEdges<true>(graph);
+  fillAllEdges<true, true>(graph);
 }
 
 // A template on the direction, so that the plain graph's scatter loop tests
 // nothing but absent edges.
-template <bool turned>
+template <bool turned, bool recorded>
 void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
   LargeArray<std::int32_t>& first = graph.firstInEdge;
@@ -314,7 +330,7 @@ void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
     first[point] = total;
   }
   first[count] = total;
-  graph.resizeInEdges(total);
+  graph.resizeInEdges(total, recorded);
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
   // The relations run alongside, from the last: an edge is a maximum when it
   // is the second of its relation's pair.
@@ -325,7 +341,9 @@ void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
     if (edge.weight == kAbsent) continue;
     const std::int32_t row = turned ? edge.source : edge.target;
     const std::int32_t position = --first[row];
-    graph.setInEdge(position, turned ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
+    graph.inSources[static_cast<std::size_t>(position)] = turned ? edge.target : edge.source;
+    graph.inWeights[static_cast<std::size_t>(position)] = edge.weight;
+    if (recorded) graph.inRecords[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(index);
     const bool upperEnd = relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) + 1 == index;
     graph.fromMaximum[static_cast<std::size_t>(position)] = upperEnd;
   }
@@ -352,7 +370,7 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = reversed;
-  graph.resizeInEdges(total);
+  graph.resizeInEdges(total, true);
   graph.fromMaximum.clear();
   for (std::size_t index = edges_.size(); index-- > 0;) {
     const Edge& edge = edges_[index];

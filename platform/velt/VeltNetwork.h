@@ -63,11 +63,11 @@ class VeltNetwork {
     bool upperEnd;
   };
 
+  // The points a relation joins are those of its first edge: the minimum's
+  // runs from the point of `from` to the point of `to`.
   struct Relation {
     std::int32_t from;
     std::int32_t to;
-    std::int32_t fromPoint;
-    std::int32_t toPoint;
     // Its first edge: the minimum's; the maximum's follows.
     std::int32_t firstEdge;
     std::uint8_t code;
@@ -160,13 +160,18 @@ class VeltNetwork {
   const LargeArray<Edge>& edges() const { return edges_; }
   EdgeOrigin originOf(std::int32_t edge) const;
   const LargeArray<Relation>& relations() const { return relations_; }
+  std::int32_t fromPointOf(const Relation& relation) const { return edges_[relation.firstEdge].source; }
+  std::int32_t toPointOf(const Relation& relation) const { return edges_[relation.firstEdge].target; }
   std::int32_t relationCount() const { return static_cast<std::int32_t>(relations_.size()); }
   // Per point: the partner and the weight of the edge from it (kUnset: none).
   const LargeArray<std::int32_t>& partners() const { return partners_; }
   const LargeArray<Time>& partnerWeights() const { return partnerWeights_; }
 
-  // All edges, as in-edges of their targets.
-  void buildEarliestGraph(DifferenceGraph& graph) const;
+  // All edges, as in-edges of their targets; the in-edges' records only
+  // `withRecords`, as a solve that explains its values needs them.
+  void buildEarliestGraph(DifferenceGraph& graph, bool withRecords) const;
+  // The records of a graph that buildEarliestGraph built without them.
+  void recordEarliestEdges(DifferenceGraph& graph) const;
   // All edges turned around (the graph of the negated values), each as an
   // in-edge of its source, task lengths included: the earliest values of that
   // graph are minus the latest values of this network.
@@ -223,8 +228,8 @@ class VeltNetwork {
   std::size_t countedPositions() const { return byName_.empty() ? variables_.size() : byPosition_.size(); }
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
   // Every edge present as an in-edge of its target, or with `turned` of its
-  // source.
-  template <bool turned>
+  // source; with `recorded`, with the in-edges' records.
+  template <bool turned, bool recorded>
   void fillAllEdges(DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
   bool stillEmpty(const EmptyRange& range) const;

@@ -317,7 +317,8 @@ void VeltPropagator::buildEarliestGraph() {
     return;
   }
   earliestGraphPoints_ = -1;
-  network_.buildEarliestGraph(graph_);
+  // The quick solve comes first and needs no records.
+  network_.buildEarliestGraph(graph_, false);
   earliestGraphPoints_ = pointCount;
   earliestGraphEdges_ = edgeCount;
 }
@@ -330,6 +331,7 @@ bool VeltPropagator::computeEarliestValues() {
   if (solver_.startQuickly() && firstPointAboveItsBound() < 0) return true;
   // Again with causes, which find the values when the quick way could not and
   // explain a failure.
+  if (!graph_.recorded) network_.recordEarliestEdges(graph_);
   solver_.init(network_.lowerBounds());
   VeltErrorReport report(network_, errors_);
   if (!solver_.start()) {

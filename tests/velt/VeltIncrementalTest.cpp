@@ -469,7 +469,7 @@ TEST(VeltIncremental, KeptNetworkAgreesWithOneStatedAfreshAfterEveryChange) {
 // manager looks for them before it solves.
 std::optional<std::vector<velt::Time>> fullSolve(const velt::VeltNetwork& network) {
   velt::DifferenceGraph graph;
-  network.buildEarliestGraph(graph);
+  network.buildEarliestGraph(graph, true);
   velt::EarliestTimeSolver solver(graph);
   solver.init(network.lowerBounds());
   if (!solver.start() || solver.unreachedCount() > 0) return std::nullopt;
