@@ -27,15 +27,15 @@ std::int32_t positionOf(std::string_view name) { return ORXVeltPositionOfName(na
 void VeltNetwork::reserve(std::int32_t variables, std::int32_t relations) {
   const std::size_t variableCount = static_cast<std::size_t>(std::min(variables, kMaxPoints / 2));
   const std::size_t points = 2 * variableCount;
-  const std::size_t edges = std::min<std::size_t>(
-      2 * variableCount + 2 * static_cast<std::size_t>(relations), static_cast<std::size_t>(kMaxEdges));
+  const std::size_t pairs = std::min<std::size_t>(variableCount + static_cast<std::size_t>(relations),
+                                                  static_cast<std::size_t>(kMaxEdges) / 2);
   variables_.reserve(variableCount);
   if (!byName_.empty()) byPosition_.reserve(variableCount);
   lowerBounds_.reserve(points);
   partnerWeights_.reserve(points);
   partners_.reserve(points);
   if (!upperBounds_.empty()) upperBounds_.reserve(points);
-  edges_.reserve(edges);
+  pairs_.reserve(pairs);
   relations_.reserve(static_cast<std::size_t>(relations));
 }
 
@@ -139,10 +139,8 @@ std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
 }
 
 bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
-  if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
-  makeRoom(edges_, 2);
-  addEdge(startPoint(parent), startPoint(child), 0);
-  addEdge(endPoint(child), endPoint(parent), 0);
+  if (edgeCount() > kMaxEdges - 2) return false;
+  pairs_.push_back(EdgePair{startPoint(parent), ~startPoint(child), {0, 0}});
   return true;
 }
 
@@ -152,8 +150,8 @@ bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
 // both edges are kept, absent when their side is unbounded, so that a change
 // of the lag keeps the edges in the order they were stated.
 bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag) {
-  if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
-  makeRoom(edges_, 2);
+  if (edgeCount() > kMaxEdges - 2) return false;
+  makeRoom(pairs_, 1);
   makeRoom(relations_, 1);
   makeRoom(emptyRanges_, 1);
   const bool fromStart = code == 4 || code == 5;
@@ -161,20 +159,21 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const std::int32_t fromPoint = fromStart ? startPoint(from) : endPoint(from);
   const std::int32_t toPoint = toStart ? startPoint(to) : endPoint(to);
   const auto relation = static_cast<std::int32_t>(relations_.size());
-  const auto firstEdge = static_cast<std::int32_t>(edges_.size());
+  const std::int32_t firstEdge = edgeCount();
   const std::int64_t statement = nextStatement_++;
   relations_.push_back(Relation{from, to, firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
-  addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent);
-  addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent);
+  pairs_.push_back(
+      EdgePair{fromPoint, toPoint, {lag.hasMin ? lag.min : kAbsent, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent}});
   return true;
 }
 
 void VeltNetwork::setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes) {
-  Edge& stated = edges_[edge];
-  if (stated.weight == weight) return;
-  changes.push_back(EdgeChange{stated.source, stated.target, stated.weight, weight});
-  stated.weight = weight;
+  Time& stated = pairs_[static_cast<std::size_t>(edge) >> 1].weights[edge & 1];
+  if (stated == weight) return;
+  const Edge changed = this->edge(edge);
+  changes.push_back(EdgeChange{changed.source, changed.target, stated, weight});
+  stated = weight;
 }
 
 void VeltNetwork::changeLag(std::int32_t relation, const TimeRange& lag, std::vector<EdgeChange>& changes) {
@@ -290,10 +289,10 @@ void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph, bool withRecords) c
 void VeltNetwork::recordEarliestEdges(DifferenceGraph& graph) const {
   LargeArray<std::int32_t> next(graph.firstInEdge.begin() + 1, graph.firstInEdge.end());
   graph.inRecords.resize(graph.inSources.size());
-  for (std::size_t index = edges_.size(); index-- > 0;) {
-    const Edge& edge = edges_[index];
-    if (edge.weight == kAbsent) continue;
-    graph.inRecords[static_cast<std::size_t>(--next[edge.target])] = static_cast<std::int32_t>(index);
+  for (std::int32_t index = edgeCount(); index-- > 0;) {
+    const Edge stated = edge(index);
+    if (stated.weight == kAbsent) continue;
+    graph.inRecords[static_cast<std::size_t>(--next[stated.target])] = index;
   }
   graph.recorded = true;
 }
@@ -319,8 +318,10 @@ void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
   LargeArray<std::int32_t>& first = graph.firstInEdge;
   first.assign(static_cast<std::size_t>(count) + 1, 0);
-  for (const Edge& edge : edges_) {
-    if (edge.weight != kAbsent) ++first[turned ? edge.source : edge.target];
+  const std::int32_t edges = edgeCount();
+  for (std::int32_t index = 0; index < edges; ++index) {
+    const Edge stated = edge(index);
+    if (stated.weight != kAbsent) ++first[turned ? stated.source : stated.target];
   }
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
@@ -332,20 +333,15 @@ void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
   first[count] = total;
   graph.resizeInEdges(total, recorded);
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
-  // The relations run alongside, from the last: an edge is a maximum when it
-  // is the second of its relation's pair.
-  std::size_t relation = relations_.size();
-  for (std::size_t index = edges_.size(); index-- > 0;) {
-    const Edge& edge = edges_[index];
-    while (relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) > index) --relation;
-    if (edge.weight == kAbsent) continue;
-    const std::int32_t row = turned ? edge.source : edge.target;
-    const std::int32_t position = --first[row];
-    graph.inSources[static_cast<std::size_t>(position)] = turned ? edge.target : edge.source;
-    graph.inWeights[static_cast<std::size_t>(position)] = edge.weight;
-    if (recorded) graph.inRecords[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(index);
-    const bool upperEnd = relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) + 1 == index;
-    graph.fromMaximum[static_cast<std::size_t>(position)] = upperEnd;
+  for (std::int32_t index = edges; index-- > 0;) {
+    const Edge stated = edge(index);
+    if (stated.weight == kAbsent) continue;
+    const std::int32_t row = turned ? stated.source : stated.target;
+    const auto position = static_cast<std::size_t>(--first[row]);
+    graph.inSources[position] = turned ? stated.target : stated.source;
+    graph.inWeights[position] = stated.weight;
+    if (recorded) graph.inRecords[position] = index;
+    graph.fromMaximum[position] = isRelationMaximum(index);
   }
 }
 
@@ -353,8 +349,10 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   const std::int32_t count = pointCount();
   graph.firstInEdge.assign(static_cast<std::size_t>(count) + 1, 0);
   const auto keeperOf = [reversed](const Edge& edge) { return reversed ? edge.source : edge.target; };
-  for (const Edge& edge : edges_) {
-    if (edge.weight != kAbsent && kept[keeperOf(edge)]) ++graph.firstInEdge[keeperOf(edge)];
+  const std::int32_t edges = edgeCount();
+  for (std::int32_t index = 0; index < edges; ++index) {
+    const Edge stated = edge(index);
+    if (stated.weight != kAbsent && kept[keeperOf(stated)]) ++graph.firstInEdge[keeperOf(stated)];
   }
   graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   std::int32_t total = 0;
@@ -372,12 +370,12 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.turned = reversed;
   graph.resizeInEdges(total, true);
   graph.fromMaximum.clear();
-  for (std::size_t index = edges_.size(); index-- > 0;) {
-    const Edge& edge = edges_[index];
-    const std::int32_t keeper = keeperOf(edge);
-    if (edge.weight == kAbsent || !kept[keeper]) continue;
+  for (std::int32_t index = edges; index-- > 0;) {
+    const Edge stated = edge(index);
+    const std::int32_t keeper = keeperOf(stated);
+    if (stated.weight == kAbsent || !kept[keeper]) continue;
     const std::int32_t position = --graph.firstInEdge[keeper];
-    graph.setInEdge(position, reversed ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
+    graph.setInEdge(position, reversed ? stated.target : stated.source, stated.weight, index);
   }
 }
 

@@ -157,11 +157,24 @@ class VeltNetwork {
   // The first range, in the order the constraints were stated, that is empty
   // in itself and still stands.
   std::optional<EmptyRange> firstEmptyRange() const;
-  const LargeArray<Edge>& edges() const { return edges_; }
+  std::int32_t edgeCount() const { return 2 * static_cast<std::int32_t>(pairs_.size()); }
+  // Edge `index`, as its pair holds it.
+  Edge edge(std::int32_t index) const {
+    const EdgePair& pair = pairs_[static_cast<std::size_t>(index) >> 1];
+    const bool second = (index & 1) != 0;
+    const Time weight = pair.weights[second ? 1 : 0];
+    if (pair.to >= 0) return second ? Edge{pair.to, pair.from, weight} : Edge{pair.from, pair.to, weight};
+    const std::int32_t child = ~pair.to;
+    return second ? Edge{child + 1, pair.from + 1, weight} : Edge{pair.from, child, weight};
+  }
+  // Whether edge `index` is the maximum of a relation's lag.
+  bool isRelationMaximum(std::int32_t index) const {
+    return (index & 1) != 0 && pairs_[static_cast<std::size_t>(index) >> 1].to >= 0;
+  }
   EdgeOrigin originOf(std::int32_t edge) const;
   const LargeArray<Relation>& relations() const { return relations_; }
-  std::int32_t fromPointOf(const Relation& relation) const { return edges_[relation.firstEdge].source; }
-  std::int32_t toPointOf(const Relation& relation) const { return edges_[relation.firstEdge].target; }
+  std::int32_t fromPointOf(const Relation& relation) const { return pairs_[relation.firstEdge >> 1].from; }
+  std::int32_t toPointOf(const Relation& relation) const { return pairs_[relation.firstEdge >> 1].to; }
   std::int32_t relationCount() const { return static_cast<std::int32_t>(relations_.size()); }
   // Per point: the partner and the weight of the edge from it (kUnset: none).
   const LargeArray<std::int32_t>& partners() const { return partners_; }
@@ -216,7 +229,17 @@ class VeltNetwork {
   // Room for one more variable of `kind`; false when the points are full.
   bool makeRoomForVariable(Kind kind);
   void appendVariable(std::int32_t name, std::int32_t position, Kind kind);
-  void addEdge(std::int32_t source, std::int32_t target, Time weight) { edges_.push_back(Edge{source, target, weight}); }
+  // Edges are stated in pairs, edges 2k and 2k + 1 being pair k's. A
+  // relation's pair joins its two points: the first edge from `from` to
+  // `to`, the second back. A containment's joins the starts of the parent
+  // (`from`) and of the child (`to` holds ~child); its first edge runs
+  // between the starts, its second from the child's end to the parent's, the
+  // points after the starts, as both are tasks. Its weights are 0.
+  struct EdgePair {
+    std::int32_t from;
+    std::int32_t to;
+    Time weights[2];
+  };
   // The variable that the decimal of `position` names in the count, or -1.
   std::int32_t countedVariable(std::int32_t position) const {
     if (position <= 0) return -1;
@@ -251,7 +274,7 @@ class VeltNetwork {
   LargeArray<Time> partnerWeights_;
   LargeArray<std::int32_t> partners_;
   std::vector<std::int32_t> pointsBoundedAbove_;
-  LargeArray<Edge> edges_;
+  LargeArray<EdgePair> pairs_;
   LargeArray<Relation> relations_;
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;

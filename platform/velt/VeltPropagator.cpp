@@ -309,7 +309,7 @@ bool VeltPropagator::solve() {
 
 void VeltPropagator::buildEarliestGraph() {
   const std::int32_t pointCount = network_.pointCount();
-  const std::size_t edgeCount = network_.edges().size();
+  const std::size_t edgeCount = static_cast<std::size_t>(network_.edgeCount());
   if (earliestGraphPoints_ == pointCount && earliestGraphEdges_ == edgeCount) {
     // The network's per-point arrays may have moved (a refused declaration
     // can still grow them): borrow them again.
