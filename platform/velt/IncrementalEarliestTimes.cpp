@@ -171,9 +171,8 @@ void IncrementalEarliestTimes::collectLoosenedRegion() {
 // Gives the region the least values that its own lower bounds and the edges
 // from outside allow, then relaxes the edges inside it in rounds.
 bool IncrementalEarliestTimes::recomputeRegion() {
-  const auto& lowerBounds = network_.lowerBounds();
   for (const std::int32_t point : region_) {
-    Time best = lowerBounds[point];
+    Time best = network_.lowerBound(point);
     const bool inRange = forEachInEdge(point, [&](std::int32_t source, Time weight) {
       if (!spend()) return false;
       if (inRegion_[source]) return true;

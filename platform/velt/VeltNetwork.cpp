@@ -31,7 +31,7 @@ void VeltNetwork::reserve(std::int32_t variables, std::int32_t relations) {
                                                   static_cast<std::size_t>(kMaxEdges) / 2);
   variables_.reserve(variableCount);
   if (!byName_.empty()) byPosition_.reserve(variableCount);
-  lowerBounds_.reserve(points);
+  if (denseLowerBounds_) lowerBounds_.reserve(points);
   partnerWeights_.reserve(points);
   partners_.reserve(points);
   if (!upperBounds_.empty()) upperBounds_.reserve(points);
@@ -43,7 +43,7 @@ bool VeltNetwork::makeRoomForVariable(Kind kind) {
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   if (pointCount() > kMaxPoints - pointsNeeded) return false;
   makeRoom(variables_, 1);
-  makeRoom(lowerBounds_, 2);
+  if (denseLowerBounds_) makeRoom(lowerBounds_, 2);
   makeRoom(partnerWeights_, 2);
   makeRoom(partners_, 2);
   if (!upperBounds_.empty()) makeRoom(upperBounds_, 2);
@@ -90,7 +90,7 @@ void VeltNetwork::appendVariable(std::int32_t name, std::int32_t position, Kind 
   variables_.push_back(Variable{name, position, firstPoint, kind, false, false, 0});
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
-    lowerBounds_.push_back(Arithmetic::kUnset);
+    if (denseLowerBounds_) lowerBounds_.push_back(Arithmetic::kUnset);
     if (!upperBounds_.empty()) upperBounds_.push_back(Arithmetic::kMaxTime);
   }
   if (kind == Kind::Instant) {
@@ -204,15 +204,36 @@ void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
   makeRoom(emptyRanges_, 1);
   const bool lowersMaximum = range.hasMax && range.max < upperBound(point);
   if (lowersMaximum && upperBounds_.empty()) {
-    upperBounds_.reserve(lowerBounds_.capacity());
-    upperBounds_.assign(lowerBounds_.size(), Arithmetic::kMaxTime);
+    upperBounds_.reserve(partners_.capacity());
+    upperBounds_.assign(partners_.size(), Arithmetic::kMaxTime);
   }
+  Time* const lowerBound = range.hasMin ? &lowerBoundSlot(point) : nullptr;
   const std::int64_t statement = nextStatement_++;
   if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1}, statement);
-  if (range.hasMin) lowerBounds_[point] = std::max(lowerBounds_[point], range.min);
+  if (lowerBound != nullptr) *lowerBound = std::max(*lowerBound, range.min);
   if (!lowersMaximum) return;
   if (upperBounds_[point] == Arithmetic::kMaxTime) pointsBoundedAbove_.push_back(point);
   upperBounds_[point] = range.max;
+}
+
+Time& VeltNetwork::lowerBoundSlot(std::int32_t point) {
+  if (denseLowerBounds_) return lowerBounds_[point];
+  if (const auto found = boundIndex_.find(point); found != boundIndex_.end()) {
+    return boundedBelow_[found->second].bound;
+  }
+  if (boundedBelow_.size() >= static_cast<std::size_t>(pointCount()) / 8 + 64) {
+    lowerBounds_.reserve(partners_.capacity());
+    lowerBounds_.assign(partners_.size(), Arithmetic::kUnset);
+    for (const PointBound& entry : boundedBelow_) lowerBounds_[entry.point] = entry.bound;
+    denseLowerBounds_ = true;
+    boundedBelow_ = {};
+    boundIndex_ = {};
+    return lowerBounds_[point];
+  }
+  makeRoom(boundedBelow_, 1);
+  boundIndex_.emplace(point, static_cast<std::int32_t>(boundedBelow_.size()));
+  boundedBelow_.push_back(PointBound{point, Arithmetic::kUnset});
+  return boundedBelow_.back().bound;
 }
 
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {

@@ -112,7 +112,7 @@ class VeltNetwork {
   std::int32_t find(std::string_view name) const;
 
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
-  std::int32_t pointCount() const { return static_cast<std::int32_t>(lowerBounds_.size()); }
+  std::int32_t pointCount() const { return static_cast<std::int32_t>(partners_.size()); }
   Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
   std::string name(std::int32_t variable) const;
   std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
@@ -126,8 +126,25 @@ class VeltNetwork {
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
-  // Per point; kUnset for no lower bound.
-  const LargeArray<Time>& lowerBounds() const { return lowerBounds_; }
+  // kUnset for no lower bound.
+  Time lowerBound(std::int32_t point) const {
+    if (denseLowerBounds_) return lowerBounds_[point];
+    const auto found = boundIndex_.find(point);
+    return found == boundIndex_.end() ? TimeArithmetic::kUnset : boundedBelow_[found->second].bound;
+  }
+  // Calls visit(point, bound) for every point with a lower bound.
+  template <typename Visit>
+  void forEachLowerBound(Visit&& visit) const {
+    if (!denseLowerBounds_) {
+      for (const PointBound& entry : boundedBelow_) {
+        if (entry.bound != TimeArithmetic::kUnset) visit(entry.point, entry.bound);
+      }
+      return;
+    }
+    for (std::int32_t point = 0; point < pointCount(); ++point) {
+      if (lowerBounds_[point] != TimeArithmetic::kUnset) visit(point, lowerBounds_[point]);
+    }
+  }
   // kMaxTime for no upper bound.
   Time upperBound(std::int32_t point) const {
     return upperBounds_.empty() ? TimeArithmetic::kMaxTime : upperBounds_[point];
@@ -226,6 +243,14 @@ class VeltNetwork {
     std::int64_t statement;
   };
 
+  // A point's lower bound, while few points have one.
+  struct PointBound {
+    std::int32_t point;
+    Time bound;
+  };
+  // The place of the point's lower bound, made kUnset when it has none yet;
+  // valid until the next bound is given. May throw std::bad_alloc.
+  Time& lowerBoundSlot(std::int32_t point);
   // Room for one more variable of `kind`; false when the points are full.
   bool makeRoomForVariable(Kind kind);
   void appendVariable(std::int32_t name, std::int32_t position, Kind kind);
@@ -265,10 +290,15 @@ class VeltNetwork {
   // so the list stays empty.
   LargeArray<std::int32_t> byPosition_;
   LargeArray<Variable> variables_;
+  // Lower bounds: the points that have one, with their places in the list,
+  // until they are more than an eighth of the points; then one per point.
+  std::vector<PointBound> boundedBelow_;
+  std::unordered_map<std::int32_t, std::int32_t> boundIndex_;
+  bool denseLowerBounds_ = false;
+  LargeArray<Time> lowerBounds_;
   // Per point. The partner is the other point of a task; partnerWeights holds
   // the weight of the in-edge from it: for an end, the least length; for a
   // start, minus the greatest length; kUnset when that side is unbounded.
-  LargeArray<Time> lowerBounds_;
   // Empty until the first point gets an upper bound.
   LargeArray<Time> upperBounds_;
   LargeArray<Time> partnerWeights_;

@@ -323,16 +323,21 @@ void VeltPropagator::buildEarliestGraph() {
   earliestGraphEdges_ = edgeCount;
 }
 
+void VeltPropagator::initFromLowerBounds() {
+  solver_.init();
+  network_.forEachLowerBound([this](std::int32_t point, Time bound) { solver_.addSource(point, bound); });
+}
+
 // The earliest value of every point that a lower bound reaches; then each of
 // those with an upper bound must still be within it.
 bool VeltPropagator::computeEarliestValues() {
   buildEarliestGraph();
-  solver_.init(network_.lowerBounds());
+  initFromLowerBounds();
   if (solver_.startQuickly() && firstPointAboveItsBound() < 0) return true;
   // Again with causes, which find the values when the quick way could not and
   // explain a failure.
   if (!graph_.recorded) network_.recordEarliestEdges(graph_);
-  solver_.init(network_.lowerBounds());
+  initFromLowerBounds();
   VeltErrorReport report(network_, errors_);
   if (!solver_.start()) {
     reportSolverFailure(report, solver_, false);

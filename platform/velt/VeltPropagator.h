@@ -136,6 +136,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // Makes graph_ hold every edge of the network, rebuilding it only when the
   // network grew since it was last built.
   void buildEarliestGraph();
+  // Every point unset but for its lower bound.
+  void initFromLowerBounds();
   bool computeEarliestValues();
   // The first point, in the order they got an upper bound, that the solver's
   // values put above it; -1 when there is none.

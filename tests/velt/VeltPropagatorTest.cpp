@@ -341,6 +341,43 @@ TEST_F(VeltPropagatorTest, UpperBoundsHoldAcrossLaterDeclarations) {
   }
 }
 
+// Lower bounds given while the network grows, raised again, and on few or
+// on most points (which the network keeps in two ways): a chain of tasks of
+// length 1, task i after task i - 1 and starting at 3i or later, the last at
+// 5n or later. A longer first task pushes the chain; its old length brings
+// the bounds back.
+TEST_F(VeltPropagatorTest, LowerBoundsHoldOnFewOrMostPoints) {
+  for (const int count : {10, 1000}) {
+    SCOPED_TRACE(count);
+    manager_ = createManager();
+    const auto name = [](int i) { return "T" + std::to_string(i); };
+    for (int i = 1; i <= count; ++i) {
+      task(name(i).c_str(), 3 * i, 1);
+      if (i > 1) relation(name(i - 1).c_str(), name(i).c_str(), ORXVeltEndToStart, atLeast(0));
+    }
+    for (int i = 1; i <= count; ++i) {
+      ASSERT_EQ(manager_->RestrictTask(name(i).c_str(), kStart, atLeast(i), true), S_OK);
+    }
+    ASSERT_EQ(manager_->RestrictTask(name(count).c_str(), kStart, atLeast(5 * count), true), S_OK);
+    const auto expectStarts = [&](std::int64_t firstLength) {
+      std::int64_t previousEnd = kMin;
+      for (int i = 1; i <= count; ++i) {
+        const std::int64_t earliest = i == count ? 5 * count : 3 * i;
+        const std::int64_t expected = std::max(earliest, previousEnd);
+        ASSERT_EQ(start(name(i).c_str()), expected) << i;
+        previousEnd = expected + (i == 1 ? firstLength : 1);
+      }
+    };
+    expectSolved();
+    expectStarts(1);
+    for (const std::int64_t firstLength : {10, 1}) {
+      ASSERT_EQ(manager_->ChangeTaskLength("T1", exactly(firstLength)), S_OK);
+      expectSolved();
+      expectStarts(firstLength);
+    }
+  }
+}
+
 TEST_F(VeltPropagatorTest, EmptyRangesFail) {
   const std::pair<unsigned char, std::int32_t> taskParts[] = {{kStart, 1}, {kEnd, 2}, {kLength, 3}};
   for (const auto& [part, itemValue] : taskParts) {
