@@ -605,19 +605,6 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
   return false;
 }
 
-// The time of a Velt value: truncated toward zero to a multiple of the
-// rounding, then divided by the scale (steps of 1e-5 with the defaults). The
-// truncation is done on the integer, so that it is exact over the whole
-// 64-bit range.
-double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
-  // The usual rounding as a constant, whose division is a multiplication.
-  constexpr std::int64_t usualRounding = 100;
-  const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
-  const std::int64_t truncated =
-      rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
-  return static_cast<double>(truncated) / _veltScale;
-}
-
 // The out-of-range text, then a line with the activity's name and a line
 // with the value as it was given.
 void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {
