@@ -16,34 +16,9 @@ bool InTimeTable(int timeType) {
   return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize;
 }
 
-using TimeEntry = VKTUnitTimeSolver::TimeEntry;
-using TimeTable = ORXCompactArray<TimeEntry>;
-
-// The entry of `timeType` in `table`, or null when it was never written.
-template <class Table>
-auto* FindEntry(Table& table, int timeType) {
-  for (auto& entry : table)
-    if (entry.timeType == timeType) return &entry;
-  return static_cast<decltype(&*table.begin())>(nullptr);
-}
-
-// One time of `timeType` in `table`; 0.0 outside the table or before that
-// time type was first written.
-double ReadEntry(const TimeTable& table, double TimeEntry::*time, int timeType) {
-  const TimeEntry* entry = InTimeTable(timeType) ? FindEntry(table, timeType) : nullptr;
-  return entry == nullptr ? 0.0 : entry->*time;
-}
-
-// Sets one time of `timeType` in `table`, adding the time type with both
-// times 0.0 at its first write; nothing outside the table.
-void WriteEntry(TimeTable& table, double TimeEntry::*time, int timeType, double value) {
-  if (!InTimeTable(timeType)) return;
-  TimeEntry* entry = FindEntry(table, timeType);
-  if (entry == nullptr) {
-    table.push_back(TimeEntry{timeType, 0.0, 0.0});
-    entry = &table[table.size() - 1];
-  }
-  entry->*time = value;
+// The key of a later time type in the node's shared list of them.
+int LaterTimeKey(int table, int timeType) {
+  return table * VKTUnitTimeSolver::TimeTableSize + timeType;
 }
 
 // Asks for the storage of each list given that has any.
@@ -54,7 +29,7 @@ void PrefetchStorage(const Lists&... lists) {
 
 }  // namespace
 
-// An empty node of `activity`: the 19 lists created empty, no name.
+// An empty node of `activity`: its lists empty, no name, no times.
 VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {}
 
 void* VKTUnitTimeSolver::operator new(std::size_t size) {
@@ -83,7 +58,7 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 // The activity's reference count sits in its first bytes, which may span
 // two cache lines.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
-  PrefetchStorage(_lists.children, _modelTimes, _customizedTimes);
+  PrefetchStorage(_lists.children, _laterTimes);
   OwnedLists::ForEachRelationList(_lists, [](const auto& list) { PrefetchStorage(list); });
   if (const VKTITimedActivity* activity = _activity.Get()) {
     __builtin_prefetch(activity, 1);
@@ -91,44 +66,80 @@ void VKTUnitTimeSolver::PrefetchForRelease() const {
   }
 }
 
+const VKTUnitTimeSolver::TimeSpan* VKTUnitTimeSolver::FindTime(Table table,
+                                                              int timeType) const {
+  const int index = static_cast<int>(table);
+  if (_firstTimeType[index] == timeType) return &_firstTimes[index];
+  const int key = LaterTimeKey(index, timeType);
+  for (const TimeEntry& entry : _laterTimes)
+    if (entry.tableAndType == key) return &entry.span;
+  return nullptr;
+}
+
+double VKTUnitTimeSolver::ReadTime(Table table, double TimeSpan::*time, int timeType) const {
+  if (!InTimeTable(timeType)) return 0.0;
+  const TimeSpan* span = FindTime(table, timeType);
+  return span == nullptr ? 0.0 : span->*time;
+}
+
+// The first time type of a table is held in the node; later ones go to the
+// shared list, where they stay in the order first written.
+void VKTUnitTimeSolver::WriteTime(Table table, double TimeSpan::*time, int timeType,
+                                  double value) {
+  if (!InTimeTable(timeType)) return;
+  auto* span = const_cast<TimeSpan*>(FindTime(table, timeType));
+  if (span == nullptr) {
+    const int index = static_cast<int>(table);
+    if (_firstTimeType[index] < 0) {
+      _firstTimeType[index] = static_cast<std::int8_t>(timeType);
+      span = &_firstTimes[index];
+    } else {
+      _laterTimes.push_back(TimeEntry{LaterTimeKey(index, timeType), TimeSpan{}});
+      span = &_laterTimes[_laterTimes.size() - 1].span;
+    }
+    *span = TimeSpan{};
+  }
+  span->*time = value;
+}
+
 // End time of `timeType` in the model tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetEndTime(int timeType) {
-  return ReadEntry(_modelTimes, &TimeEntry::endTime, timeType);
+  return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
 }
 
 // Start time of `timeType` in the model tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetStartTime(int timeType) {
-  return ReadEntry(_modelTimes, &TimeEntry::startTime, timeType);
+  return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
 }
 
 // End time of `timeType` in the results tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetCustomizedEndTime(int timeType) {
-  return ReadEntry(_customizedTimes, &TimeEntry::endTime, timeType);
+  return ReadTime(Table::Customized, &TimeSpan::endTime, timeType);
 }
 
 // Start time of `timeType` in the results tables; 0.0 outside the table.
 double VKTUnitTimeSolver::GetCustomizedStartTime(int timeType) {
-  return ReadEntry(_customizedTimes, &TimeEntry::startTime, timeType);
+  return ReadTime(Table::Customized, &TimeSpan::startTime, timeType);
 }
 
 // Sets the model end time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetEndTime(int timeType, const double& value) {
-  WriteEntry(_modelTimes, &TimeEntry::endTime, timeType, value);
+  WriteTime(Table::Model, &TimeSpan::endTime, timeType, value);
 }
 
 // Sets the model start time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetStartTime(int timeType, const double& value) {
-  WriteEntry(_modelTimes, &TimeEntry::startTime, timeType, value);
+  WriteTime(Table::Model, &TimeSpan::startTime, timeType, value);
 }
 
 // Sets the results end time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetCustomizedEndTime(int timeType, const double& value) {
-  WriteEntry(_customizedTimes, &TimeEntry::endTime, timeType, value);
+  WriteTime(Table::Customized, &TimeSpan::endTime, timeType, value);
 }
 
 // Sets the results start time of `timeType`; nothing outside the table.
 void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value) {
-  WriteEntry(_customizedTimes, &TimeEntry::startTime, timeType, value);
+  WriteTime(Table::Customized, &TimeSpan::startTime, timeType, value);
 }
 
 // Appends `child`, which hands its creator's reference over to this node;

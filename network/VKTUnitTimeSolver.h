@@ -19,11 +19,15 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
  public:
   // Entries 0 to 14 of the time tables; the solves use 1 to 14.
   static constexpr int TimeTableSize = 15;
-  // The solved times of one time type in one kind of solve.
-  struct TimeEntry {
-    int timeType;
+  // The solved start and end of one time type in one kind of solve.
+  struct TimeSpan {
     double startTime;
     double endTime;
+  };
+  // A time type beyond the first of a table, with the table it belongs to.
+  struct TimeEntry {
+    int tableAndType;
+    TimeSpan span;
   };
 
   explicit VKTUnitTimeSolver(const VKTITimedActivity_var& activity);
@@ -117,6 +121,17 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ~VKTUnitTimeSolver() override;
 
  private:
+  // Which table an entry of `_laterTimes` belongs to.
+  enum class Table { Model = 0, Customized = 1 };
+  // The times of `timeType` in `table`, or null before they were first written.
+  const TimeSpan* FindTime(Table table, int timeType) const;
+  // One time of `timeType` in `table`; 0.0 outside the table or before that
+  // time type was first written.
+  double ReadTime(Table table, double TimeSpan::*time, int timeType) const;
+  // Sets one time of `timeType` in `table`, adding the time type with both
+  // times 0.0 at its first write; nothing outside the table.
+  void WriteTime(Table table, double TimeSpan::*time, int timeType, double value);
+
   // What every loop of a pass reads comes first, so that a pass touches
   // few cache lines of each node.
   std::uint64_t _networkMark = 0;
@@ -124,9 +139,16 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // Set by the destructor once it has deleted the lists: from then on the
   // getters hand out null, as for a node without lists.
   bool _listsDeleted = false;
+  // The first time type written into each table, or -1 while it is empty.
+  std::int8_t _firstTimeType[2] = {-1, -1};
+  // The times of those first time types, which a solve of one type reads
+  // and writes without leaving the node.
+  TimeSpan _firstTimes[2] = {};
   ORXUnicodeString _name;
   VKTITimedActivity_var _activity;
-  // The 19 lists live inside the node; the getters hand out pointers to them.
+  // The lists live inside the node; the getters hand out pointers to them.
+  // The delays and modes of the precedences and of the delay precedences'
+  // reverse side are never read, so they are not kept.
   struct OwnedLists {
     ORXRawCollPV children;
     ORXRawCollPV predecessors;
@@ -136,15 +158,10 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollPV delayPredecessors;
     ORXRawCollPV delaySuccessors;
     ORXRawColldouble delayPredecessorDelays;
-    ORXRawColldouble delaySuccessorDelays;
-    ORXRawColldouble predecessorDelays;
-    ORXRawColldouble successorDelays;
     ORXRawColldouble startStartDelays;
     ORXRawColldouble endEndDelays;
     ORXRawCollint delayPredecessorModes;
     ORXRawCollint delaySuccessorModes;
-    ORXRawCollint predecessorModes;
-    ORXRawCollint successorModes;
     ORXRawCollint startStartModes;
     ORXRawCollint endEndModes;
 
@@ -159,15 +176,10 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
       visit(lists.delayPredecessors);
       visit(lists.delaySuccessors);
       visit(lists.delayPredecessorDelays);
-      visit(lists.delaySuccessorDelays);
-      visit(lists.predecessorDelays);
-      visit(lists.successorDelays);
       visit(lists.startStartDelays);
       visit(lists.endEndDelays);
       visit(lists.delayPredecessorModes);
       visit(lists.delaySuccessorModes);
-      visit(lists.predecessorModes);
-      visit(lists.successorModes);
       visit(lists.startStartModes);
       visit(lists.endEndModes);
     }
@@ -184,8 +196,7 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     return _listsDeleted ? nullptr : &(_lists.*member);
   }
 
-  // The time tables hold only the time types written so far (one for a solve
-  // of the displayed type), so that a node does not carry fifteen of each.
-  ORXCompactArray<TimeEntry> _modelTimes;
-  ORXCompactArray<TimeEntry> _customizedTimes;
+  // The time types written after the first of their table (solves of all
+  // fourteen types), so that a node does not carry fifteen of each.
+  ORXCompactArray<TimeEntry> _laterTimes;
 };

@@ -4,7 +4,8 @@
 
 namespace {
 
-// The three parallel lists of one relation kind on one node.
+// The parallel lists of one relation kind on one node; the kinds whose
+// delays and modes are never read keep none.
 struct RelationLists {
   ORXRawCollPV* others;
   ORXRawColldouble* delays;
@@ -14,10 +15,10 @@ struct RelationLists {
 // Appends a record of `other`, unless a list is missing, `other` is null or
 // already listed: a record is never updated in place.
 void AddRecord(const RelationLists& lists, VKTUnitTimeSolver* other, double delay, int mode) {
-  if (lists.others == nullptr || lists.delays == nullptr || other == nullptr) return;
+  if (lists.others == nullptr || other == nullptr) return;
   if (lists.others->Locate(other) != 0) return;
   lists.others->Append(other);
-  lists.delays->Append(delay);
+  if (lists.delays != nullptr) lists.delays->Append(delay);
   if (lists.modes != nullptr) lists.modes->Append(mode);
 }
 
@@ -39,11 +40,11 @@ Value FindRecordValue(const ORXRawCollPV* others, const ORXRawColl<Value>* value
 // Takes the record of `other` out of the three lists at the same position;
 // nothing when a list is missing or `other` is not listed.
 void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
-  if (lists.others == nullptr || lists.delays == nullptr) return;
+  if (lists.others == nullptr) return;
   const int position = lists.others->Locate(other);
   if (position == 0) return;
   lists.others->RemovePosition(position);
-  lists.delays->RemovePosition(position);
+  if (lists.delays != nullptr) lists.delays->RemovePosition(position);
   if (lists.modes != nullptr) lists.modes->RemovePosition(position);
 }
 
@@ -52,16 +53,14 @@ void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
 // Records `other` as a predecessor (precedence, forward side).
 void VKTUnitTimeSolver::AddPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                        const int& mode) {
-  AddRecord({Owned(&OwnedLists::predecessors), Owned(&OwnedLists::predecessorDelays),
-             Owned(&OwnedLists::predecessorModes)},
+  AddRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr},
             other, delay, mode);
 }
 
 // Records `other` as a successor (precedence, reverse side).
 void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& delay,
                                      const int& mode) {
-  AddRecord({Owned(&OwnedLists::successors), Owned(&OwnedLists::successorDelays),
-             Owned(&OwnedLists::successorModes)},
+  AddRecord({Owned(&OwnedLists::successors), nullptr, nullptr},
             other, delay, mode);
 }
 
@@ -92,8 +91,7 @@ void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const doub
 // Records `other` as a delay successor (delay precedence, reverse side).
 void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({Owned(&OwnedLists::delaySuccessors), Owned(&OwnedLists::delaySuccessorDelays),
-             Owned(&OwnedLists::delaySuccessorModes)},
+  AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr, Owned(&OwnedLists::delaySuccessorModes)},
             other, delay, mode);
 }
 
@@ -164,15 +162,13 @@ int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
 
 // Takes out the predecessor record of `other`.
 void VKTUnitTimeSolver::RemovePredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::predecessors), Owned(&OwnedLists::predecessorDelays),
-                Owned(&OwnedLists::predecessorModes)},
+  RemoveRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr},
                other);
 }
 
 // Takes out the successor record of `other`.
 void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::successors), Owned(&OwnedLists::successorDelays),
-                Owned(&OwnedLists::successorModes)},
+  RemoveRecord({Owned(&OwnedLists::successors), nullptr, nullptr},
                other);
 }
 
@@ -199,7 +195,6 @@ void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
 
 // Takes out the delay-successor record of `other`.
 void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delaySuccessors), Owned(&OwnedLists::delaySuccessorDelays),
-                Owned(&OwnedLists::delaySuccessorModes)},
+  RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr, Owned(&OwnedLists::delaySuccessorModes)},
                other);
 }

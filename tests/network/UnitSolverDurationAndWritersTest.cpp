@@ -3,6 +3,7 @@
 // and the meta-classes of the two node classes.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "NetworkTestSupport.h"
@@ -121,6 +122,39 @@ TEST(UnitSolverTimeTables, StartAtZeroAndIgnoreIndexesOutsideTheTables) {
     EXPECT_EQ((solver.*table.get)(0), 0.0);
     EXPECT_EQ((solver.*table.get)(15), 0.0);
     EXPECT_EQ((solver.*table.get)(-1), 0.0);
+  }
+}
+
+// All four tables of one node filled for every time type, in an order that
+// mixes tables and types; each entry keeps its own value, and writing one
+// time of a type leaves the other time of that type at 0.0 until written.
+TEST(UnitSolverTimeTables, KeepEveryTypeOfEveryTableApart) {
+  using Getter = double (VKTUnitTimeSolver::*)(int);
+  using Setter = void (VKTUnitTimeSolver::*)(int, const double&);
+  const std::pair<Getter, Setter> tables[] = {
+      {&VKTUnitTimeSolver::GetStartTime, &VKTUnitTimeSolver::SetStartTime},
+      {&VKTUnitTimeSolver::GetEndTime, &VKTUnitTimeSolver::SetEndTime},
+      {&VKTUnitTimeSolver::GetCustomizedStartTime, &VKTUnitTimeSolver::SetCustomizedStartTime},
+      {&VKTUnitTimeSolver::GetCustomizedEndTime, &VKTUnitTimeSolver::SetCustomizedEndTime},
+  };
+  const auto valueOf = [](int table, int timeType) { return 100.0 * (table + 1) + timeType; };
+  const auto node = NewNode();
+  VKTUnitTimeSolver& solver = *node;
+  // Types from the last down, the results tables first, the ends before the starts.
+  for (int timeType = VKTUnitTimeSolver::TimeTableSize - 1; timeType >= 0; --timeType) {
+    for (int table = 3; table >= 0; --table) {
+      (solver.*tables[table].second)(timeType, valueOf(table, timeType));
+      const int partner = table ^ 1;
+      const double partnerValue = table % 2 == 0 ? valueOf(partner, timeType) : 0.0;
+      ASSERT_EQ((solver.*tables[partner].first)(timeType), partnerValue)
+          << "table " << partner << ", type " << timeType;
+    }
+  }
+  for (int table = 0; table < 4; ++table) {
+    for (int timeType = 0; timeType < VKTUnitTimeSolver::TimeTableSize; ++timeType) {
+      EXPECT_EQ((solver.*tables[table].first)(timeType), valueOf(table, timeType))
+          << "table " << table << ", type " << timeType;
+    }
   }
 }
 
