@@ -117,8 +117,7 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     // same; a child met before keeps its first solver in the table.
     VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(VKTITimedActivity_var(child));
     const void* childKey = TableKey(child);
-    if (_solverTable.Get(childKey) == nullptr) {
-      _solverTable.Insert(childKey, solver);
+    if (_solverTable.InsertIfAbsent(childKey, solver) == nullptr) {
       if (VKTLinkSlot* slot = LinkSlotOf(child, childKey)) notedSlots.push_back({slot, solver});
     }
     level.solver->AddChild(solver);
