@@ -33,6 +33,11 @@ class ORXHashObject {
   // Makes room for `count` entries in all, so that inserting them does not
   // grow the table again.
   void Reserve(int count);
+  // Asks the processor for the slot where `key` would be looked for, ahead
+  // of a lookup or an insertion that comes soon.
+  void Prefetch(const void* key) const {
+    if (_slotCount != 0) __builtin_prefetch(&_slots[HomeOf(key)], 1);
+  }
   // Removes `key`; answers 1 when it was present.
   int Remove(const void* key);
   void RemoveAll();

@@ -66,80 +66,36 @@ void VKTUnitTimeSolver::PrefetchForRelease() const {
   }
 }
 
-const VKTUnitTimeSolver::TimeSpan* VKTUnitTimeSolver::FindTime(Table table,
-                                                              int timeType) const {
-  const int index = static_cast<int>(table);
-  if (_firstTimeType[index] == timeType) return &_firstTimes[index];
-  const int key = LaterTimeKey(index, timeType);
-  for (const TimeEntry& entry : _laterTimes)
-    if (entry.tableAndType == key) return &entry.span;
-  return nullptr;
-}
-
-double VKTUnitTimeSolver::ReadTime(Table table, double TimeSpan::*time, int timeType) const {
+double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,
+                                        int timeType) const {
   if (!InTimeTable(timeType)) return 0.0;
-  const TimeSpan* span = FindTime(table, timeType);
-  return span == nullptr ? 0.0 : span->*time;
+  const int key = LaterTimeKey(static_cast<int>(table), timeType);
+  for (const TimeEntry& entry : _laterTimes)
+    if (entry.tableAndType == key) return entry.span.*time;
+  return 0.0;
 }
 
-// The first time type of a table is held in the node; later ones go to the
-// shared list, where they stay in the order first written.
-void VKTUnitTimeSolver::WriteTime(Table table, double TimeSpan::*time, int timeType,
-                                  double value) {
+// The first time type written into a table is held in the node; later ones
+// go to the list the two tables share, in the order first written.
+void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int timeType,
+                                       double value) {
   if (!InTimeTable(timeType)) return;
-  auto* span = const_cast<TimeSpan*>(FindTime(table, timeType));
-  if (span == nullptr) {
-    const int index = static_cast<int>(table);
-    if (_firstTimeType[index] < 0) {
-      _firstTimeType[index] = static_cast<std::int8_t>(timeType);
-      span = &_firstTimes[index];
-    } else {
-      _laterTimes.push_back(TimeEntry{LaterTimeKey(index, timeType), TimeSpan{}});
-      span = &_laterTimes[_laterTimes.size() - 1].span;
-    }
-    *span = TimeSpan{};
+  const int index = static_cast<int>(table);
+  if (_firstTimeType[index] < 0) {
+    _firstTimeType[index] = static_cast<std::int8_t>(timeType);
+    _firstTimes[index] = TimeSpan{};
+    _firstTimes[index].*time = value;
+    return;
   }
-  span->*time = value;
-}
-
-// End time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetEndTime(int timeType) {
-  return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
-}
-
-// Start time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetStartTime(int timeType) {
-  return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
-}
-
-// End time of `timeType` in the results tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetCustomizedEndTime(int timeType) {
-  return ReadTime(Table::Customized, &TimeSpan::endTime, timeType);
-}
-
-// Start time of `timeType` in the results tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetCustomizedStartTime(int timeType) {
-  return ReadTime(Table::Customized, &TimeSpan::startTime, timeType);
-}
-
-// Sets the model end time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetEndTime(int timeType, const double& value) {
-  WriteTime(Table::Model, &TimeSpan::endTime, timeType, value);
-}
-
-// Sets the model start time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetStartTime(int timeType, const double& value) {
-  WriteTime(Table::Model, &TimeSpan::startTime, timeType, value);
-}
-
-// Sets the results end time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetCustomizedEndTime(int timeType, const double& value) {
-  WriteTime(Table::Customized, &TimeSpan::endTime, timeType, value);
-}
-
-// Sets the results start time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value) {
-  WriteTime(Table::Customized, &TimeSpan::startTime, timeType, value);
+  const int key = LaterTimeKey(index, timeType);
+  for (TimeEntry& entry : _laterTimes) {
+    if (entry.tableAndType != key) continue;
+    entry.span.*time = value;
+    return;
+  }
+  TimeEntry entry{key, TimeSpan{}};
+  entry.span.*time = value;
+  _laterTimes.push_back(entry);
 }
 
 // Appends `child`, which hands its creator's reference over to this node;
@@ -148,11 +104,6 @@ void VKTUnitTimeSolver::AddChild(VKTUnitTimeSolver* child) {
   ORXRawCollPV* children = Owned(&OwnedLists::children);
   if (child == nullptr || children == nullptr) return;
   children->Append(child);
-}
-
-// Hands out the node's own children list.
-void VKTUnitTimeSolver::GetChildren(ORXRawCollPV*& children) {
-  children = Owned(&OwnedLists::children);
 }
 
 // Removes the first occurrence of `child` without releasing it; answers its

@@ -24,6 +24,8 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     double startTime;
     double endTime;
   };
+  // The two time tables: the model solve's and the results solve's.
+  enum class Table { Model = 0, Customized = 1 };
   // A time type beyond the first of a table, with the table it belongs to.
   struct TimeEntry {
     int tableAndType;
@@ -37,22 +39,38 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
 
-  double GetEndTime(int timeType) override;
+  // Time tables, the model solve's and the results solve's; an index
+  // outside 0 to 14 reads 0.0 and writes nothing.
+  double GetEndTime(int timeType) override {
+    return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
+  }
   const VKTITimedActivity_var& GetActivity() final { return _activity; }
-  virtual double GetStartTime(int timeType);
-  virtual double GetCustomizedEndTime(int timeType);
-  virtual double GetCustomizedStartTime(int timeType);
-
-  // Time tables; an index outside 0 to 14 reads 0.0 and writes nothing.
-  void SetEndTime(int timeType, const double& value);
-  void SetStartTime(int timeType, const double& value);
-  void SetCustomizedEndTime(int timeType, const double& value);
-  void SetCustomizedStartTime(int timeType, const double& value);
+  virtual double GetStartTime(int timeType) {
+    return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
+  }
+  virtual double GetCustomizedEndTime(int timeType) {
+    return ReadTime(Table::Customized, &TimeSpan::endTime, timeType);
+  }
+  virtual double GetCustomizedStartTime(int timeType) {
+    return ReadTime(Table::Customized, &TimeSpan::startTime, timeType);
+  }
+  void SetEndTime(int timeType, const double& value) {
+    WriteTime(Table::Model, &TimeSpan::endTime, timeType, value);
+  }
+  void SetStartTime(int timeType, const double& value) {
+    WriteTime(Table::Model, &TimeSpan::startTime, timeType, value);
+  }
+  void SetCustomizedEndTime(int timeType, const double& value) {
+    WriteTime(Table::Customized, &TimeSpan::endTime, timeType, value);
+  }
+  void SetCustomizedStartTime(int timeType, const double& value) {
+    WriteTime(Table::Customized, &TimeSpan::startTime, timeType, value);
+  }
 
   // Appends `child` and takes over the reference its creator holds.
   void AddChild(VKTUnitTimeSolver* child);
   // The node's own children list (not a copy).
-  void GetChildren(ORXRawCollPV*& children);
+  void GetChildren(ORXRawCollPV*& children) { children = Owned(&OwnedLists::children); }
   // Removes the first occurrence of `child` without releasing it; answers
   // its position, or 0.
   int RemoveChild(VKTUnitTimeSolver* child);
@@ -81,11 +99,12 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
   void AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
 
-  void GetPredecessors(ORXRawCollPV*& list);
-  void GetSuccessors(ORXRawCollPV*& list);
-  void GetStartStartLinks(ORXRawCollPV*& list);
-  void GetEndEndLinks(ORXRawCollPV*& list);
-  void GetDelayPredecessors(ORXRawCollPV*& list);
+  // The node's own relation lists (not copies).
+  void GetPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::predecessors); }
+  void GetSuccessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::successors); }
+  void GetStartStartLinks(ORXRawCollPV*& list) { list = Owned(&OwnedLists::startStartLinks); }
+  void GetEndEndLinks(ORXRawCollPV*& list) { list = Owned(&OwnedLists::endEndLinks); }
+  void GetDelayPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::delayPredecessors); }
 
   double GetStartStartDelay(VKTUnitTimeSolver* other);
   int GetStartStartMode(VKTUnitTimeSolver* other);
@@ -121,16 +140,26 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ~VKTUnitTimeSolver() override;
 
  private:
-  // Which table an entry of `_laterTimes` belongs to.
-  enum class Table { Model = 0, Customized = 1 };
-  // The times of `timeType` in `table`, or null before they were first written.
-  const TimeSpan* FindTime(Table table, int timeType) const;
   // One time of `timeType` in `table`; 0.0 outside the table or before that
-  // time type was first written.
-  double ReadTime(Table table, double TimeSpan::*time, int timeType) const;
+  // time type was first written. The first type of a table is read in place.
+  double ReadTime(Table table, double TimeSpan::*time, int timeType) const {
+    const int index = static_cast<int>(table);
+    if (_firstTimeType[index] == timeType) return _firstTimes[index].*time;
+    return ReadLaterTime(table, time, timeType);
+  }
   // Sets one time of `timeType` in `table`, adding the time type with both
   // times 0.0 at its first write; nothing outside the table.
-  void WriteTime(Table table, double TimeSpan::*time, int timeType, double value);
+  void WriteTime(Table table, double TimeSpan::*time, int timeType, double value) {
+    const int index = static_cast<int>(table);
+    if (_firstTimeType[index] == timeType) {
+      _firstTimes[index].*time = value;
+      return;
+    }
+    WriteLaterTime(table, time, timeType, value);
+  }
+  // The same for a time type other than the table's first.
+  double ReadLaterTime(Table table, double TimeSpan::*time, int timeType) const;
+  void WriteLaterTime(Table table, double TimeSpan::*time, int timeType, double value);
 
   // What every loop of a pass reads comes first, so that a pass touches
   // few cache lines of each node.

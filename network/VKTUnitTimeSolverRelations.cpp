@@ -95,31 +95,6 @@ void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double
             other, delay, mode);
 }
 
-// Hands out the node's own predecessor list.
-void VKTUnitTimeSolver::GetPredecessors(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::predecessors);
-}
-
-// Hands out the node's own successor list.
-void VKTUnitTimeSolver::GetSuccessors(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::successors);
-}
-
-// Hands out the node's own start-start list.
-void VKTUnitTimeSolver::GetStartStartLinks(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::startStartLinks);
-}
-
-// Hands out the node's own end-end list.
-void VKTUnitTimeSolver::GetEndEndLinks(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::endEndLinks);
-}
-
-// Hands out the node's own delay-predecessor list.
-void VKTUnitTimeSolver::GetDelayPredecessors(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::delayPredecessors);
-}
-
 // The delay of the start-start link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
