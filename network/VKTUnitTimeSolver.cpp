@@ -48,6 +48,8 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
   // Each list is emptied in turn, giving back its storage; the list objects
   // themselves go with the node.
   OwnedLists::ForEachRelationList(_lists, [](auto& list) { list = std::decay_t<decltype(list)>(); });
+  delete _parallelLists;
+  _parallelLists = nullptr;
   _listsDeleted = true;
 
   // Each child stands for one reference that the node gives up; the
@@ -60,6 +62,7 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 void VKTUnitTimeSolver::PrefetchForRelease() const {
   PrefetchStorage(_lists.children, _laterTimes);
   OwnedLists::ForEachRelationList(_lists, [](const auto& list) { PrefetchStorage(list); });
+  if (_parallelLists != nullptr) __builtin_prefetch(_parallelLists, 1);
   if (const VKTITimedActivity* activity = _activity.Get()) {
     __builtin_prefetch(activity, 1);
     __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);

@@ -10,6 +10,7 @@
 #include "ORXCompactArray.h"
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
+#include "ORXSmallBlocks.h"
 #include "ORXUnicodeString.h"
 #include "network/VKTGenericUnitTimeSolver.h"
 
@@ -123,15 +124,17 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
 
   // Read access to the delay and mode lists of the start-start, end-end and
   // delay-predecessor records, parallel to their relation lists.
-  const ORXRawColldouble* StartStartDelays() const { return Owned(&OwnedLists::startStartDelays); }
-  const ORXRawCollint* StartStartModes() const { return Owned(&OwnedLists::startStartModes); }
-  const ORXRawColldouble* EndEndDelays() const { return Owned(&OwnedLists::endEndDelays); }
-  const ORXRawCollint* EndEndModes() const { return Owned(&OwnedLists::endEndModes); }
+  const ORXRawColldouble* StartStartDelays() const {
+    return Parallel(&ParallelLists::startStartDelays);
+  }
+  const ORXRawCollint* StartStartModes() const { return Parallel(&ParallelLists::startStartModes); }
+  const ORXRawColldouble* EndEndDelays() const { return Parallel(&ParallelLists::endEndDelays); }
+  const ORXRawCollint* EndEndModes() const { return Parallel(&ParallelLists::endEndModes); }
   const ORXRawColldouble* DelayPredecessorDelays() const {
-    return Owned(&OwnedLists::delayPredecessorDelays);
+    return Parallel(&ParallelLists::delayPredecessorDelays);
   }
   const ORXRawCollint* DelayPredecessorModes() const {
-    return Owned(&OwnedLists::delayPredecessorModes);
+    return Parallel(&ParallelLists::delayPredecessorModes);
   }
   const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
   const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
@@ -175,9 +178,8 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   TimeSpan _firstTimes[2] = {};
   ORXUnicodeString _name;
   VKTITimedActivity_var _activity;
-  // The lists live inside the node; the getters hand out pointers to them.
-  // The delays and modes of the precedences and of the delay precedences'
-  // reverse side are never read, so they are not kept.
+  // The children and relation lists live inside the node; the getters hand
+  // out pointers to them.
   struct OwnedLists {
     ORXRawCollPV children;
     ORXRawCollPV predecessors;
@@ -186,16 +188,8 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollPV endEndLinks;
     ORXRawCollPV delayPredecessors;
     ORXRawCollPV delaySuccessors;
-    ORXRawColldouble delayPredecessorDelays;
-    ORXRawColldouble startStartDelays;
-    ORXRawColldouble endEndDelays;
-    ORXRawCollint delayPredecessorModes;
-    ORXRawCollint delaySuccessorModes;
-    ORXRawCollint startStartModes;
-    ORXRawCollint endEndModes;
 
-    // Visits every list of `lists` but the children, in the order declared,
-    // which is the order the destructor deletes them in.
+    // Visits every relation list of `lists`, in the order declared.
     template <class Lists, class Visit>
     static void ForEachRelationList(Lists& lists, Visit&& visit) {
       visit(lists.predecessors);
@@ -204,16 +198,54 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
       visit(lists.endEndLinks);
       visit(lists.delayPredecessors);
       visit(lists.delaySuccessors);
-      visit(lists.delayPredecessorDelays);
-      visit(lists.startStartDelays);
-      visit(lists.endEndDelays);
-      visit(lists.delayPredecessorModes);
-      visit(lists.delaySuccessorModes);
-      visit(lists.startStartModes);
-      visit(lists.endEndModes);
     }
   };
   OwnedLists _lists;
+
+  // The delays and modes of the start-start, end-end and delay-precedence
+  // records, parallel to their relation lists. Most nodes have no such
+  // record, so the lists are made with the first. The delays and modes of
+  // the precedences and the delays of the delay precedences' reverse side
+  // are never read, so they are not kept.
+  struct ParallelLists {
+    ORXRawColldouble delayPredecessorDelays;
+    ORXRawColldouble startStartDelays;
+    ORXRawColldouble endEndDelays;
+    ORXRawCollint delayPredecessorModes;
+    ORXRawCollint delaySuccessorModes;
+    ORXRawCollint startStartModes;
+    ORXRawCollint endEndModes;
+
+    // From the pools that hold the lists' own storage.
+    static void* operator new(std::size_t size) { return ORXAllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) { ORXFreeSmallBlock(block, size); }
+  };
+  ParallelLists* _parallelLists = nullptr;
+
+  // The lists a node without parallel lists reads as its own. Never
+  // destroyed, so that nodes released during exit can still read them.
+  static const ParallelLists& NoParallelLists() {
+    static const ParallelLists* const none = new ParallelLists();
+    return *none;
+  }
+  // The parallel list `member` of the node, empty while the node has none,
+  // or null once the lists are deleted.
+  template <class List>
+  const List* Parallel(List ParallelLists::*member) const {
+    if (_listsDeleted) return nullptr;
+    return &((_parallelLists != nullptr ? *_parallelLists : NoParallelLists()).*member);
+  }
+  // The same for writing: the node's parallel lists are made here when
+  // `make` asks for them, else a node without any answers null.
+  template <class List>
+  List* WritableParallel(List ParallelLists::*member, bool make) {
+    if (_listsDeleted) return nullptr;
+    if (_parallelLists == nullptr) {
+      if (!make) return nullptr;
+      _parallelLists = new ParallelLists();
+    }
+    return &(_parallelLists->*member);
+  }
 
   // The list `member` of the node, or null once the lists are deleted.
   template <class List>

@@ -67,72 +67,75 @@ void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& del
 // Records a start-start link from `other` to this node.
 void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
-             Owned(&OwnedLists::startStartModes)},
+  AddRecord({Owned(&OwnedLists::startStartLinks),
+             WritableParallel(&ParallelLists::startStartDelays, true),
+             WritableParallel(&ParallelLists::startStartModes, true)},
             other, delay, mode);
 }
 
 // Records an end-end link from `other` to this node.
 void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay,
                                       const int& mode) {
-  AddRecord({Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays),
-             Owned(&OwnedLists::endEndModes)},
+  AddRecord({Owned(&OwnedLists::endEndLinks), WritableParallel(&ParallelLists::endEndDelays, true),
+             WritableParallel(&ParallelLists::endEndModes, true)},
             other, delay, mode);
 }
 
 // Records `other` as a delay predecessor (delay precedence, forward side).
 void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                             const int& mode) {
-  AddRecord({Owned(&OwnedLists::delayPredecessors), Owned(&OwnedLists::delayPredecessorDelays),
-             Owned(&OwnedLists::delayPredecessorModes)},
+  AddRecord({Owned(&OwnedLists::delayPredecessors),
+             WritableParallel(&ParallelLists::delayPredecessorDelays, true),
+             WritableParallel(&ParallelLists::delayPredecessorModes, true)},
             other, delay, mode);
 }
 
 // Records `other` as a delay successor (delay precedence, reverse side).
 void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr, Owned(&OwnedLists::delaySuccessorModes)},
+  AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
+             WritableParallel(&ParallelLists::delaySuccessorModes, true)},
             other, delay, mode);
 }
 
 // The delay of the start-start link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Parallel(&ParallelLists::startStartDelays),
                          other);
 }
 
 // The delay mode of the start-start link from `other`, or 0.
 int VKTUnitTimeSolver::GetStartStartMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartModes),
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Parallel(&ParallelLists::startStartModes),
                          other);
 }
 
 // The delay of the end-end link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetEndEndDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays), other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Parallel(&ParallelLists::endEndDelays), other);
 }
 
 // The delay mode of the end-end link from `other`, or 0.
 int VKTUnitTimeSolver::GetEndEndMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndModes), other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Parallel(&ParallelLists::endEndModes), other);
 }
 
 // The delay of the delay precedence from `other`, or 0.0.
 double VKTUnitTimeSolver::GetDelayPredecessorDelay(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         Owned(&OwnedLists::delayPredecessorDelays), other);
+                         Parallel(&ParallelLists::delayPredecessorDelays), other);
 }
 
 // The delay mode of the delay precedence from `other`, or 0.
 int VKTUnitTimeSolver::GetDelayPredecessorMode(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         Owned(&OwnedLists::delayPredecessorModes), other);
+                         Parallel(&ParallelLists::delayPredecessorModes), other);
 }
 
 // The delay mode of the delay precedence towards `other`, or 0.
 int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delaySuccessors),
-                         Owned(&OwnedLists::delaySuccessorModes), other);
+                         Parallel(&ParallelLists::delaySuccessorModes), other);
 }
 
 // Takes out the predecessor record of `other`.
@@ -149,27 +152,31 @@ void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
 
 // Takes out the start-start record of `other`.
 void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
-                Owned(&OwnedLists::startStartModes)},
+  RemoveRecord({Owned(&OwnedLists::startStartLinks),
+                WritableParallel(&ParallelLists::startStartDelays, false),
+                WritableParallel(&ParallelLists::startStartModes, false)},
                other);
 }
 
 // Takes out the end-end record of `other`.
 void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays),
-                Owned(&OwnedLists::endEndModes)},
+  RemoveRecord({Owned(&OwnedLists::endEndLinks),
+                WritableParallel(&ParallelLists::endEndDelays, false),
+                WritableParallel(&ParallelLists::endEndModes, false)},
                other);
 }
 
 // Takes out the delay-predecessor record of `other`.
 void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delayPredecessors), Owned(&OwnedLists::delayPredecessorDelays),
-                Owned(&OwnedLists::delayPredecessorModes)},
+  RemoveRecord({Owned(&OwnedLists::delayPredecessors),
+                WritableParallel(&ParallelLists::delayPredecessorDelays, false),
+                WritableParallel(&ParallelLists::delayPredecessorModes, false)},
                other);
 }
 
 // Takes out the delay-successor record of `other`.
 void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr, Owned(&OwnedLists::delaySuccessorModes)},
+  RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
+                WritableParallel(&ParallelLists::delaySuccessorModes, false)},
                other);
 }

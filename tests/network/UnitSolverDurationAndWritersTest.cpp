@@ -3,7 +3,6 @@
 // and the meta-classes of the two node classes.
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 #include "NetworkTestSupport.h"
@@ -131,28 +130,35 @@ TEST(UnitSolverTimeTables, StartAtZeroAndIgnoreIndexesOutsideTheTables) {
 TEST(UnitSolverTimeTables, KeepEveryTypeOfEveryTableApart) {
   using Getter = double (VKTUnitTimeSolver::*)(int);
   using Setter = void (VKTUnitTimeSolver::*)(int, const double&);
-  const std::pair<Getter, Setter> tables[] = {
-      {&VKTUnitTimeSolver::GetStartTime, &VKTUnitTimeSolver::SetStartTime},
-      {&VKTUnitTimeSolver::GetEndTime, &VKTUnitTimeSolver::SetEndTime},
-      {&VKTUnitTimeSolver::GetCustomizedStartTime, &VKTUnitTimeSolver::SetCustomizedStartTime},
-      {&VKTUnitTimeSolver::GetCustomizedEndTime, &VKTUnitTimeSolver::SetCustomizedEndTime},
+  struct Table {
+    Getter get;
+    Setter set;
+    int partner;  // the table of the other time of the same solve
   };
-  const auto valueOf = [](int table, int timeType) { return 100.0 * (table + 1) + timeType; };
+  const std::vector<Table> tables = {
+      {&VKTUnitTimeSolver::GetStartTime, &VKTUnitTimeSolver::SetStartTime, 1},
+      {&VKTUnitTimeSolver::GetEndTime, &VKTUnitTimeSolver::SetEndTime, 0},
+      {&VKTUnitTimeSolver::GetCustomizedStartTime, &VKTUnitTimeSolver::SetCustomizedStartTime, 3},
+      {&VKTUnitTimeSolver::GetCustomizedEndTime, &VKTUnitTimeSolver::SetCustomizedEndTime, 2},
+  };
+  const auto valueOf = [](std::size_t table, int timeType) {
+    return 100.0 * static_cast<double>(table + 1) + timeType;
+  };
   const auto node = NewNode();
   VKTUnitTimeSolver& solver = *node;
   // Types from the last down, the results tables first, the ends before the starts.
   for (int timeType = VKTUnitTimeSolver::TimeTableSize - 1; timeType >= 0; --timeType) {
-    for (int table = 3; table >= 0; --table) {
-      (solver.*tables[table].second)(timeType, valueOf(table, timeType));
-      const int partner = table ^ 1;
-      const double partnerValue = table % 2 == 0 ? valueOf(partner, timeType) : 0.0;
-      ASSERT_EQ((solver.*tables[partner].first)(timeType), partnerValue)
+    for (std::size_t table = tables.size(); table-- > 0;) {
+      (solver.*tables[table].set)(timeType, valueOf(table, timeType));
+      const auto partner = static_cast<std::size_t>(tables[table].partner);
+      const double partnerValue = partner > table ? valueOf(partner, timeType) : 0.0;
+      ASSERT_EQ((solver.*tables[partner].get)(timeType), partnerValue)
           << "table " << partner << ", type " << timeType;
     }
   }
-  for (int table = 0; table < 4; ++table) {
+  for (std::size_t table = 0; table < tables.size(); ++table) {
     for (int timeType = 0; timeType < VKTUnitTimeSolver::TimeTableSize; ++timeType) {
-      EXPECT_EQ((solver.*tables[table].first)(timeType), valueOf(table, timeType))
+      EXPECT_EQ((solver.*tables[table].get)(timeType), valueOf(table, timeType))
           << "table " << table << ", type " << timeType;
     }
   }
