@@ -83,9 +83,9 @@ ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList whic
 // The relation lists of a solver hold their entries in blocks of their own,
 // which hold the predecessors, which lie anywhere in the tree: a few places
 // ahead the walk asks for the blocks of a solver whose node it asked for
-// earlier (the lists of delays and modes included, whose heads lie past the
-// node's first two lines, asked for further ahead), and nearer still for the
-// predecessors those blocks name.
+// earlier, and for the block that holds its lists of delays and modes;
+// nearer still for the predecessors those blocks name and for the delays and
+// modes themselves.
 void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
   constexpr int kNodeDistance = 16;
   constexpr int kBlockDistance = 8;
@@ -101,14 +101,7 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
           __builtin_prefetch(predecessors->begin());
         }
       }
-      for (const ORXRawColldouble* delays :
-           {successor->DelayPredecessorDelays(), successor->StartStartDelays(), successor->EndEndDelays()}) {
-        if (delays != nullptr) __builtin_prefetch(delays->begin());
-      }
-      for (const ORXRawCollint* modes :
-           {successor->DelayPredecessorModes(), successor->StartStartModes(), successor->EndEndModes()}) {
-        if (modes != nullptr) __builtin_prefetch(modes->begin());
-      }
+      __builtin_prefetch(successor->DelayPredecessorDelays());
     }
   }
   if (position + kPredecessorDistance > solvers.Size()) return;
@@ -118,6 +111,14 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
     const ORXRawCollPV* predecessors = PredecessorList(*successor, which);
     if (predecessors == nullptr) continue;
     for (void* predecessor : *predecessors) __builtin_prefetch(predecessor);
+  }
+  for (const ORXRawColldouble* delays :
+       {successor->DelayPredecessorDelays(), successor->StartStartDelays(), successor->EndEndDelays()}) {
+    if (delays != nullptr) __builtin_prefetch(delays->begin());
+  }
+  for (const ORXRawCollint* modes :
+       {successor->DelayPredecessorModes(), successor->StartStartModes(), successor->EndEndModes()}) {
+    if (modes != nullptr) __builtin_prefetch(modes->begin());
   }
 }
 
