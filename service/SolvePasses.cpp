@@ -394,7 +394,58 @@ void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRa
   AlignAndSpread(solvers, timeType, variant);
 }
 
-// The same for the pass's own network, read back by the positions of its table.
+namespace {
+
+// The solved values of a network's variables in the order they were
+// declared, read from the manager a run at a time rather than one call per
+// variable.
+class DeclaredValueRuns {
+ public:
+  // Usable only when the manager numbers exactly `declared` variables.
+  DeclaredValueRuns(const ORXVeltManager& manager, std::int32_t declared) : _manager(manager), _declared(declared) {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    _usable = declared > 0 && manager.GetDeclaredValues(declared - 1, start, end) == S_OK &&
+              manager.GetDeclaredValues(declared, start, end) == E_INVALIDARG;
+  }
+
+  bool Usable() const { return _usable; }
+
+  // The values of the next variable; false when its run could not be read.
+  bool Next(std::int64_t& start, std::int64_t& end) {
+    if (_cursor == _runCount) ReadRun();
+    start = _starts[_cursor];
+    end = _ends[_cursor];
+    ++_cursor;
+    return _runRead;
+  }
+
+ private:
+  static constexpr std::int32_t kRunLength = 256;
+
+  void ReadRun() {
+    _runCount = std::min(kRunLength, _declared - _next);
+    _runRead = _runCount > 0 && _manager.GetDeclaredValueRange(_next, _runCount, _starts, _ends) == S_OK;
+    _next += _runCount;
+    _cursor = 0;
+  }
+
+  const ORXVeltManager& _manager;
+  std::int32_t _declared;
+  bool _usable = false;
+  std::int32_t _next = 0;
+  std::int32_t _runCount = 0;
+  std::int32_t _cursor = 0;
+  bool _runRead = false;
+  std::int64_t _starts[kRunLength] = {};
+  std::int64_t _ends[kRunLength] = {};
+};
+
+}  // namespace
+
+// The same for the pass's own network, read back by the positions of its
+// table. Its solvers were declared in the table's order, so the manager's
+// numbering of the declared variables gives their values in runs.
 void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
                                             const VKTSolveVariant& variant) {
   const PassSolverTable& table = network.table;
@@ -402,14 +453,19 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
     ApplyPassResults(*network.manager, network.solvers, timeType, variant);
     return;
   }
+  const auto declared = static_cast<std::int32_t>(
+      std::count_if(table.begin(), table.end(), [](const PassSolver& entry) { return entry.solver != nullptr; }));
+  DeclaredValueRuns runs(*network.manager, declared);
   for (std::size_t index = 0; index < table.size(); ++index) {
     PrefetchAhead(network.solvers, static_cast<int>(index) + 1);
     const PassSolver& entry = table[index];
     if (entry.solver == nullptr) continue;
     std::int64_t start = 0;
     std::int64_t end = 0;
-    velt_calls::ReadValues(*network.manager, VeltVariable::At(static_cast<int>(index) + 1), entry.instant, start,
-                           end);
+    if (!runs.Usable() || !runs.Next(start, end)) {
+      velt_calls::ReadValues(*network.manager, VeltVariable::At(static_cast<int>(index) + 1), entry.instant, start,
+                             end);
+    }
     variant.Store(*entry.solver, timeType, FromVeltValue(start), FromVeltValue(end));
   }
   AlignStart(_rootSolver, timeType, variant);
