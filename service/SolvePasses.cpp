@@ -104,7 +104,6 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
 // follow those of the solvers before it: `nextChild` is where the next ones
 // start.
 void VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild) {
-  entry.solver = &solver;
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (!activity.IsNull()) {
     entry.lowerBound = activity->GetTimeLowerBound();
@@ -335,7 +334,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   NoteLeftOut(leftOut, maximum);
   ClipChildRanges(table);
 
-  AddHierarchyConstraints(manager, table);
+  AddHierarchyConstraints(manager, solvers, table);
   // The shape is for the passes that follow; the last pass of a run takes none.
   const bool taking = shape != nullptr && !shape->taken && timeType + _typeStep <= _lastType;
   AddPassRelations(manager, solvers, taking ? shape : nullptr);
@@ -368,13 +367,14 @@ void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVa
   _currentNetworkMark = NextNetworkMark();
   for (int position = 1; position <= count; ++position) {
     PrefetchAhead(network.solvers, position);
-    PassSolver& entry = network.table[static_cast<std::size_t>(position) - 1];
-    if (entry.solver == nullptr) continue;
-    entry.solver->SetNetworkMark(_currentNetworkMark);
-    ResetAndDeclareSolver(manager, *entry.solver, position, timeType, variant, entry);
+    VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
+    if (solver == nullptr) continue;
+    solver->SetNetworkMark(_currentNetworkMark);
+    ResetAndDeclareSolver(manager, *solver, position, timeType, variant,
+                          network.table[static_cast<std::size_t>(position) - 1]);
   }
   NoteLeftOut(shape.solversLeftOut, shape.maximum);
-  AddHierarchyConstraints(manager, network.table);
+  AddHierarchyConstraints(manager, network.solvers, network.table);
   StateShapeRelations(manager, shape);
 }
 
@@ -449,30 +449,31 @@ class DeclaredValueRuns {
 void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
                                             const VKTSolveVariant& variant) {
   const PassSolverTable& table = network.table;
-  if (table.size() != static_cast<std::size_t>(network.solvers.Size())) {
-    ApplyPassResults(*network.manager, network.solvers, timeType, variant);
+  const ORXRawCollPV& solvers = network.solvers;
+  if (table.size() != static_cast<std::size_t>(solvers.Size())) {
+    ApplyPassResults(*network.manager, solvers, timeType, variant);
     return;
   }
   const auto declared = static_cast<std::int32_t>(
-      std::count_if(table.begin(), table.end(), [](const PassSolver& entry) { return entry.solver != nullptr; }));
+      std::count_if(solvers.begin(), solvers.end(), [](const void* solver) { return solver != nullptr; }));
   DeclaredValueRuns runs(*network.manager, declared);
-  for (std::size_t index = 0; index < table.size(); ++index) {
-    PrefetchAhead(network.solvers, static_cast<int>(index) + 1);
-    const PassSolver& entry = table[index];
-    if (entry.solver == nullptr) continue;
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
     std::int64_t start = 0;
     std::int64_t end = 0;
     if (!runs.Usable() || !runs.Next(start, end)) {
-      velt_calls::ReadValues(*network.manager, VeltVariable::At(static_cast<int>(index) + 1), entry.instant, start,
-                             end);
+      const bool instant = table[static_cast<std::size_t>(position) - 1].instant;
+      velt_calls::ReadValues(*network.manager, VeltVariable::At(position), instant, start, end);
     }
-    variant.Store(*entry.solver, timeType, FromVeltValue(start), FromVeltValue(end));
+    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
   }
   AlignStart(_rootSolver, timeType, variant);
   // Nothing of a pass expands or collapses an activity, so the solvers whose
   // activities were collapsed at its start are the ones to spread.
-  for (const PassSolver& entry : table) {
-    if (entry.collapsed) SpreadCollapsed(entry.solver, timeType, variant);
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    if (table[index].collapsed) SpreadCollapsed(SolverAt(solvers, static_cast<int>(index) + 1), timeType, variant);
   }
 }
 
