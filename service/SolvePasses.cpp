@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -92,7 +93,10 @@ bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int posit
   } else {
     velt_calls::DeclareTask(manager, VeltVariable::At(position));
   }
-  solver.SetName(VKTTimeSolverService::PositionName(position));
+  // The passes of one run give each solver the same position again.
+  if (ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX) != position) {
+    solver.SetName(VKTTimeSolverService::PositionName(position));
+  }
   return instant;
 }
 
