@@ -20,59 +20,32 @@ ReportRelationKind RelationKindOf(PrecedenceFamily family) {
   return ReportRelationKind::Precedence;
 }
 
+// Erases the answers of `node`'s queries, of `kind` or of any, that name `other`.
+void EraseAnswers(ModelActivity& node, std::size_t other, std::optional<ReportRelationKind> kind) {
+  for (ModelQuery& query : node.queries) {
+    if (kind && RelationKindOf(query.family) != *kind) continue;
+    std::erase_if(query.entries, [other](const ModelRelatedActivity& entry) { return entry.activity == other; });
+  }
+}
+
 }  // namespace
 
-// Copies the model's shape and turns every query answer into relations from
-// the named activity to the one that answers.
-void ScheduleTree::Shape(const ModelDescription& model, const ModelActivities& activities) {
-  _nodes.resize(model.activities.size());
-  std::size_t relationCount = 0;
-  for (const ModelActivity& activity : model.activities) {
-    for (const ModelQuery& query : activity.queries) relationCount += query.entries.size();
-  }
-  _relations.reserve(relationCount);
-  for (std::size_t index = 0; index < model.activities.size(); ++index) {
-    const ModelActivity& activity = model.activities[index];
-    Node& node = _nodes[index];
-    node.expanded = activity.expanded;
-    node.parent = activity.parent;
-    node.handle = activities.Handle(index);
-    for (const ModelQuery& query : activity.queries) {
-      for (const ModelRelatedActivity& entry : query.entries) {
-        _relations.push_back(
-            {entry.activity, index, RelationKindOf(query.family), entry.delay, entry.mode});
-      }
-    }
-  }
-}
+ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities)
+    : _nodes(model.activities), _modelCount(_nodes.size()), _activities(activities) {}
 
-ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities) {
-  Shape(model, activities);
-  for (std::size_t index = 0; index < model.activities.size(); ++index) {
-    _nodes[index].id = model.activities[index].id;
-    _nodes[index].name = model.activities[index].name;
-    _nodes[index].children = model.activities[index].children;
-  }
-}
-
-ScheduleTree::ScheduleTree(ModelDescription&& model, const ModelActivities& activities) {
-  Shape(model, activities);
-  for (std::size_t index = 0; index < model.activities.size(); ++index) {
-    _nodes[index].id = std::move(model.activities[index].id);
-    _nodes[index].name = std::move(model.activities[index].name);
-    _nodes[index].children = std::move(model.activities[index].children);
-  }
+ScheduleTree::ScheduleTree(ModelDescription&& model, const ModelActivities& activities)
+    : _nodes(std::move(model.activities)), _modelCount(_nodes.size()), _activities(activities) {
+  model.activities.clear();
 }
 
 std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_var& handle) {
   const std::size_t index = _nodes.size();
-  Node node;
-  node.id = "fake-" + std::to_string(++_fakeCount);
+  ModelActivity node;
+  node.id = "fake-" + std::to_string(_fakeHandles.size() + 1);
   node.name = node.id;
-  node.fake = true;
   node.parent = parent;
-  node.handle = handle;
   _nodes.push_back(std::move(node));
+  _fakeHandles.push_back(handle);
   _nodes[parent].children.push_back(index);
   return index;
 }
@@ -90,7 +63,7 @@ void ScheduleTree::Move(std::size_t node, std::size_t newParent) {
 
 void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
                                double delay, std::optional<int> mode) {
-  _relations.push_back({from, to, kind, delay, mode});
+  _addedRelations.push_back({from, to, kind, delay, mode});
 }
 
 void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
@@ -98,7 +71,10 @@ void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
   // Start-start and end-end links are held by both unit solvers, and the
   // network drops them in both directions.
   const bool bothWays = !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd;
-  std::erase_if(_relations, [&](const Relation& relation) {
+  // A model relation from `from` to `to` is an answer of `to`'s queries.
+  EraseAnswers(_nodes[to], from, kind);
+  if (bothWays) EraseAnswers(_nodes[from], to, kind);
+  std::erase_if(_addedRelations, [&](const Relation& relation) {
     if (kind && relation.kind != *kind) return false;
     const bool forward = relation.from == from && relation.to == to;
     const bool backward = relation.from == to && relation.to == from;
@@ -117,26 +93,41 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
   report.relations.clear();
   order.clear();
   report.activities.reserve(_nodes.size());
-  report.relations.reserve(_relations.size());
   order.reserve(_nodes.size());
   std::vector<std::size_t> rowOfNode(_nodes.size(), ReportActivity::noParent);
   std::vector<Visit> stack{{0, 0, ReportActivity::noParent}};
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
-    const Node& node = _nodes[visit.node];
+    const ModelActivity& node = _nodes[visit.node];
     rowOfNode[visit.node] = report.activities.size();
     report.activities.push_back(ReportActivity{node.id, node.name, visit.depth, visit.parentRow,
-                                               !node.children.empty(), node.expanded, node.fake});
+                                               !node.children.empty(), node.expanded,
+                                               visit.node >= _modelCount});
     order.push_back(visit.node);
     for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
       stack.push_back({*child, visit.depth + 1, rowOfNode[visit.node]});
     }
   }
-  for (const Relation& relation : _relations) {
-    const std::size_t from = rowOfNode[relation.from];
-    const std::size_t to = rowOfNode[relation.to];
-    if (from == ReportActivity::noParent || to == ReportActivity::noParent) continue;
-    report.relations.push_back({from, to, relation.kind, relation.delay, relation.mode});
+  std::size_t relationCount = _addedRelations.size();
+  for (const ModelActivity& node : _nodes) {
+    for (const ModelQuery& query : node.queries) relationCount += query.entries.size();
+  }
+  report.relations.reserve(relationCount);
+  const auto append = [&](std::size_t fromNode, std::size_t toNode, ReportRelationKind kind, double delay,
+                          std::optional<int> mode) {
+    const std::size_t from = rowOfNode[fromNode];
+    const std::size_t to = rowOfNode[toNode];
+    if (from == ReportActivity::noParent || to == ReportActivity::noParent) return;
+    report.relations.push_back({from, to, kind, delay, mode});
+  };
+  for (std::size_t index = 0; index < _nodes.size(); ++index) {
+    for (const ModelQuery& query : _nodes[index].queries) {
+      const ReportRelationKind kind = RelationKindOf(query.family);
+      for (const ModelRelatedActivity& entry : query.entries) append(entry.activity, index, kind, entry.delay, entry.mode);
+    }
+  }
+  for (const Relation& relation : _addedRelations) {
+    append(relation.from, relation.to, relation.kind, relation.delay, relation.mode);
   }
 }

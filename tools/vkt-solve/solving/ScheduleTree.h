@@ -10,22 +10,25 @@
 #include <vector>
 
 #include "ModelActivities.h"
-#include "ORXHugePageAllocator.h"
 #include "ModelDescription.h"
 #include "ScheduleReport.h"
 #include "VKTITimedActivity.h"
 
 class ScheduleTree {
  public:
-  static constexpr std::size_t noParent = static_cast<std::size_t>(-1);
+  static constexpr std::size_t noParent = ModelActivity::noParent;
 
-  // Node i is the model's activity i; node 0 is the root.
+  // Node i is the model's activity i; node 0 is the root. The tree holds
+  // the handles of `activities`, which must outlive it.
   ScheduleTree(const ModelDescription& model, const ModelActivities& activities);
-  // The same tree that takes the ids, names and child lists out of `model`
-  // instead of copying them; the model keeps its other fields.
+  // The same tree that takes the model's activity list, with its ids, names,
+  // child lists and relations, instead of copying it; the model keeps its
+  // other fields.
   ScheduleTree(ModelDescription&& model, const ModelActivities& activities);
 
-  const VKTITimedActivity_var& Handle(std::size_t node) const { return _nodes[node].handle; }
+  VKTITimedActivity_var Handle(std::size_t node) const {
+    return node < _modelCount ? _activities.Handle(node) : _fakeHandles[node - _modelCount];
+  }
 
   // Appends a fake activity, labelled "fake-N" in creation order, to the
   // children of `parent`; answers its node.
@@ -42,24 +45,11 @@ class ScheduleTree {
   void RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind);
 
   // Fills the report's activities and relations in pre-order, the root
-  // first; `order` receives the node of each report activity.
+  // first; `order` receives the node of each report activity. The model's
+  // relations come first, by the node that names them, then those of edits.
   void Describe(ScheduleReport& report, std::vector<std::size_t>& order) const;
 
  private:
-  struct Node {
-    std::string id;
-    std::string name;
-    bool expanded = true;
-    bool fake = false;
-    std::size_t parent = noParent;
-    std::vector<std::size_t> children;
-    VKTITimedActivity_var handle;
-  };
-
-  // Sizes the lists and sets everything of the nodes but id, name and
-  // children.
-  void Shape(const ModelDescription& model, const ModelActivities& activities);
-
   struct Relation {
     std::size_t from;
     std::size_t to;
@@ -68,8 +58,11 @@ class ScheduleTree {
     std::optional<int> mode;
   };
 
-  // A big model's lists lie on huge pages, one page fault per 2 MiB.
-  std::vector<Node, ORXHugePageAllocator<Node>> _nodes;
-  std::vector<Relation, ORXHugePageAllocator<Relation>> _relations;
-  std::size_t _fakeCount = 0;
+  // The model's activities, then the fakes; a node's query answers are the
+  // model's relations to it.
+  ModelActivityList _nodes;
+  std::size_t _modelCount;
+  const ModelActivities& _activities;
+  std::vector<VKTITimedActivity_var> _fakeHandles;
+  std::vector<Relation> _addedRelations;
 };
