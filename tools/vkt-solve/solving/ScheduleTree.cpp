@@ -83,7 +83,8 @@ void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
 }
 
 // Walks with an explicit stack: trees may be far deeper than the call stack.
-void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order) const {
+void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order,
+                            bool withRelations) const {
   struct Visit {
     std::size_t node;
     std::size_t depth;
@@ -109,6 +110,7 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
       stack.push_back({*child, visit.depth + 1, rowOfNode[visit.node]});
     }
   }
+  if (!withRelations) return;
   std::size_t relationCount = _addedRelations.size();
   for (const ModelActivity& node : _nodes) {
     for (const ModelQuery& query : node.queries) relationCount += query.entries.size();

@@ -44,10 +44,10 @@ class ScheduleTree {
   // between the two in either direction.
   void RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind);
 
-  // Fills the report's activities and relations in pre-order, the root
-  // first; `order` receives the node of each report activity. The model's
-  // relations come first, by the node that names them, then those of edits.
-  void Describe(ScheduleReport& report, std::vector<std::size_t>& order) const;
+  // Fills the report's activities in pre-order, the root first, and, when
+  // asked, its relations: the model's first, by the node that names them,
+  // then those of edits. `order` receives the node of each report activity.
+  void Describe(ScheduleReport& report, std::vector<std::size_t>& order, bool withRelations) const;
 
  private:
   struct Relation {
