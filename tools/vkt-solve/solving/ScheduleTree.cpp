@@ -20,45 +20,58 @@ ReportRelationKind RelationKindOf(PrecedenceFamily family) {
   return ReportRelationKind::Precedence;
 }
 
-// Erases the answers of `node`'s queries, of `kind` or of any, that name `other`.
-void EraseAnswers(ModelActivity& node, std::size_t other, std::optional<ReportRelationKind> kind) {
-  for (ModelQuery& query : node.queries) {
-    if (kind && RelationKindOf(query.family) != *kind) continue;
-    std::erase_if(query.entries, [other](const ModelRelatedActivity& entry) { return entry.activity == other; });
-  }
-}
-
 }  // namespace
 
 ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities)
-    : _nodes(model.activities), _modelCount(_nodes.size()), _activities(activities) {}
+    : _model(model), _modelCount(_model.activities.size()), _activities(activities) {}
 
 ScheduleTree::ScheduleTree(ModelDescription&& model, const ModelActivities& activities)
-    : _nodes(std::move(model.activities)), _modelCount(_nodes.size()), _activities(activities) {
-  model.activities.clear();
+    : _model(std::move(model)), _modelCount(_model.activities.size()), _activities(activities) {}
+
+std::span<const std::size_t> ScheduleTree::ChildrenOf(std::size_t node) const {
+  if (_editedChildren.empty()) return _model.activities[node].children;
+  const auto edited = _editedChildren.find(node);
+  if (edited != _editedChildren.end()) return edited->second;
+  return _model.activities[node].children;
+}
+
+std::vector<std::size_t>& ScheduleTree::EditedChildren(std::size_t node) {
+  const auto edited = _editedChildren.find(node);
+  if (edited != _editedChildren.end()) return edited->second;
+  const std::span<const std::size_t> children = _model.activities[node].children;
+  return _editedChildren.emplace(node, std::vector<std::size_t>(children.begin(), children.end())).first->second;
 }
 
 std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_var& handle) {
-  const std::size_t index = _nodes.size();
+  const std::size_t index = _model.activities.size();
   ModelActivity node;
   node.id = "fake-" + std::to_string(_fakeHandles.size() + 1);
   node.name = node.id;
   node.parent = parent;
-  _nodes.push_back(std::move(node));
+  _model.activities.push_back(std::move(node));
   _fakeHandles.push_back(handle);
-  _nodes[parent].children.push_back(index);
+  EditedChildren(parent).push_back(index);
   return index;
 }
 
 void ScheduleTree::Move(std::size_t node, std::size_t newParent) {
-  const std::size_t oldParent = _nodes[node].parent;
+  const std::size_t oldParent = _model.activities[node].parent;
   if (oldParent != noParent) {
-    std::vector<std::size_t>& siblings = _nodes[oldParent].children;
+    std::vector<std::size_t>& siblings = EditedChildren(oldParent);
     const auto found = std::find(siblings.begin(), siblings.end(), node);
     if (found != siblings.end()) siblings.erase(found);
   }
-  _nodes[node].parent = newParent;
-  _nodes[newParent].children.push_back(node);
+  _model.activities[node].parent = newParent;
+  EditedChildren(newParent).push_back(node);
+}
+
+void ScheduleTree::RemoveAnswers(std::size_t node, std::size_t other, std::optional<ReportRelationKind> kind) {
+  for (const ModelQuery& query : _model.activities[node].queries) {
+    if (kind && RelationKindOf(query.family) != *kind) continue;
+    for (const ModelRelatedActivity& entry : query.entries) {
+      if (entry.activity == other) _removedAnswers.insert(&entry);
+    }
+  }
 }
 
 void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
@@ -72,8 +85,8 @@ void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
   // network drops them in both directions.
   const bool bothWays = !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd;
   // A model relation from `from` to `to` is an answer of `to`'s queries.
-  EraseAnswers(_nodes[to], from, kind);
-  if (bothWays) EraseAnswers(_nodes[from], to, kind);
+  RemoveAnswers(to, from, kind);
+  if (bothWays) RemoveAnswers(from, to, kind);
   std::erase_if(_addedRelations, [&](const Relation& relation) {
     if (kind && relation.kind != *kind) return false;
     const bool forward = relation.from == from && relation.to == to;
@@ -93,26 +106,27 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
   report.activities.clear();
   report.relations.clear();
   order.clear();
-  report.activities.reserve(_nodes.size());
-  order.reserve(_nodes.size());
-  std::vector<std::size_t> rowOfNode(_nodes.size(), ReportActivity::noParent);
+  const ModelActivityList& nodes = _model.activities;
+  report.activities.reserve(nodes.size());
+  order.reserve(nodes.size());
+  std::vector<std::size_t> rowOfNode(nodes.size(), ReportActivity::noParent);
   std::vector<Visit> stack{{0, 0, ReportActivity::noParent}};
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
-    const ModelActivity& node = _nodes[visit.node];
+    const ModelActivity& node = nodes[visit.node];
+    const std::span<const std::size_t> children = ChildrenOf(visit.node);
     rowOfNode[visit.node] = report.activities.size();
     report.activities.push_back(ReportActivity{node.id, node.name, visit.depth, visit.parentRow,
-                                               !node.children.empty(), node.expanded,
-                                               visit.node >= _modelCount});
+                                               !children.empty(), node.expanded, visit.node >= _modelCount});
     order.push_back(visit.node);
-    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
       stack.push_back({*child, visit.depth + 1, rowOfNode[visit.node]});
     }
   }
   if (!withRelations) return;
   std::size_t relationCount = _addedRelations.size();
-  for (const ModelActivity& node : _nodes) {
+  for (const ModelActivity& node : nodes) {
     for (const ModelQuery& query : node.queries) relationCount += query.entries.size();
   }
   report.relations.reserve(relationCount);
@@ -123,10 +137,12 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
     if (from == ReportActivity::noParent || to == ReportActivity::noParent) return;
     report.relations.push_back({from, to, kind, delay, mode});
   };
-  for (std::size_t index = 0; index < _nodes.size(); ++index) {
-    for (const ModelQuery& query : _nodes[index].queries) {
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    for (const ModelQuery& query : nodes[index].queries) {
       const ReportRelationKind kind = RelationKindOf(query.family);
-      for (const ModelRelatedActivity& entry : query.entries) append(entry.activity, index, kind, entry.delay, entry.mode);
+      for (const ModelRelatedActivity& entry : query.entries) {
+        if (!_removedAnswers.contains(&entry)) append(entry.activity, index, kind, entry.delay, entry.mode);
+      }
     }
   }
   for (const Relation& relation : _addedRelations) {

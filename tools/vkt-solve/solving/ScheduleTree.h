@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ModelActivities.h"
@@ -21,9 +24,8 @@ class ScheduleTree {
   // Node i is the model's activity i; node 0 is the root. The tree holds
   // the handles of `activities`, which must outlive it.
   ScheduleTree(const ModelDescription& model, const ModelActivities& activities);
-  // The same tree that takes the model's activity list, with its ids, names,
-  // child lists and relations, instead of copying it; the model keeps its
-  // other fields.
+  // The same tree that takes the model, with its ids, names, child lists and
+  // relations, instead of copying it.
   ScheduleTree(ModelDescription&& model, const ModelActivities& activities);
 
   VKTITimedActivity_var Handle(std::size_t node) const {
@@ -58,11 +60,20 @@ class ScheduleTree {
     std::optional<int> mode;
   };
 
+  // The children of `node`, as the edits left them.
+  std::span<const std::size_t> ChildrenOf(std::size_t node) const;
+  // The children of `node`, held apart from the model's once an edit changes them.
+  std::vector<std::size_t>& EditedChildren(std::size_t node);
+  // Marks the answers of `node`'s queries, of `kind` or of any, that name `other` as removed.
+  void RemoveAnswers(std::size_t node, std::size_t other, std::optional<ReportRelationKind> kind);
+
   // The model's activities, then the fakes; a node's query answers are the
   // model's relations to it.
-  ModelActivityList _nodes;
+  ModelDescription _model;
   std::size_t _modelCount;
   const ModelActivities& _activities;
   std::vector<VKTITimedActivity_var> _fakeHandles;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> _editedChildren;
+  std::unordered_set<const ModelRelatedActivity*> _removedAnswers;
   std::vector<Relation> _addedRelations;
 };
