@@ -40,6 +40,8 @@ int ReferenceActivity::LiveInstanceCount() { return liveInstances.load(); }
 
 ReferenceActivity::~ReferenceActivity() {
   DetachChildren();
+  // The extras go first, then (as members) the query answers, then the children.
+  _extras.reset();
   --liveInstances;
 }
 

@@ -225,21 +225,25 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
-  // What a solve reads and writes comes first, within the object's first
-  // cache lines: the slot written, its times, the inputs of a leaf.
+  // What a solve reads and writes comes first, in the object's first cache
+  // lines: the slot written and its times, what a write checks, the inputs.
   // The slot whose values _writtenTimes holds, or -1 before the first write.
   std::int8_t _writtenSlot = -1;
   bool _expanded = true;
   bool _offersPrecedence = true;
   bool _offersRelations = true;
   bool _keepsWriteLog = true;
-  // The start of every slot that holds no values of its own.
-  double _unwrittenStart = 0.0;
+  // What most activities never set (see Extras below), made at the first
+  // write; the destructor lets go of it first.
+  struct Extras;
+  std::unique_ptr<Extras> _extras;
   // A solve of one time type writes one slot; all fourteen write six.
   GroupTimes _writtenTimes;
-  ORXCompactArray<SlotTimes> _otherWrittenTimes;
   double _nominalDuration = 0.0;
   double _timeLowerBound = 0.0;
+  // The start of every slot that holds no values of its own.
+  double _unwrittenStart = 0.0;
+  ORXCompactArray<SlotTimes> _otherWrittenTimes;
 
   ORXListValORXBaseUnknown_var _children;
   VKTLinkSlot _linkSlot;
@@ -271,8 +275,5 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   const Extras& ReadExtras() const;
   Extras& EditExtras();
 
-  // Declared after the children and the queries, so that a dying activity
-  // lets go of its extras first, then its answers, then its children.
-  std::unique_ptr<Extras> _extras;
   ActivityName _name;
 };
