@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +16,11 @@ ORX_DEFINE_META_CLASS(ReferenceActivity, ORXComponentClass, ORXBaseUnknown::Meta
 namespace {
 
 std::atomic<int> liveInstances{0};
+
+// Equal to the bit, so that -0.0 and every NaN are told apart as given.
+bool SameBits(double first, double second) {
+  return std::bit_cast<std::uint64_t>(first) == std::bit_cast<std::uint64_t>(second);
+}
 
 }  // namespace
 
@@ -75,12 +82,15 @@ VKTLinkSlot* ReferenceActivity::LinkSlotOf(ORXBaseUnknown* object) {
 
 void ReferenceActivity::SetNominalDurations(double nominal, double type5, double type7) {
   _nominalDuration = nominal;
-  _nominalDurationType5 = type5;
-  _nominalDurationType7 = type7;
+  _durationsByType = !SameBits(type5, nominal) || !SameBits(type7, nominal);
+  if (!_durationsByType) return;
+  Extras& extras = EditExtras();
+  extras.nominalDurationType5 = type5;
+  extras.nominalDurationType7 = type7;
 }
 
 void ReferenceActivity::SetEveryStartTime(double start) {
-  _unwrittenStart = start;
+  if (_extras != nullptr || !SameBits(start, 0.0)) EditExtras().unwrittenStart = start;
   if (_writtenSlot >= 0) _writtenTimes.start = start;
   for (SlotTimes& other : _otherWrittenTimes) other.times.start = start;
 }
@@ -123,14 +133,14 @@ ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) 
   if (slot == _writtenSlot) return _writtenTimes;
   for (const SlotTimes& other : _otherWrittenTimes)
     if (other.slot == slot) return other.times;
-  return GroupTimes{_unwrittenStart, 0.0, 0.0, 0.0};
+  return GroupTimes{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
 }
 
 ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int flag) {
   const int slot = SlotOf(group, flag);
   if (slot < 0) return nullptr;
   if (slot == _writtenSlot) return &_writtenTimes;
-  const GroupTimes unwritten{_unwrittenStart, 0.0, 0.0, 0.0};
+  const GroupTimes unwritten{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
   if (_writtenSlot < 0) {
     _writtenSlot = static_cast<std::int8_t>(slot);
     _writtenTimes = unwritten;

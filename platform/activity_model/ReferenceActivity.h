@@ -143,8 +143,12 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   double GetDurationVariant3() override { return ReadExtras().durationVariants[2]; }
   double GetDurationVariant4() override { return ReadExtras().durationVariants[3]; }
   double GetNominalDuration() override { return _nominalDuration; }
-  double GetNominalDurationType5() override { return _nominalDurationType5; }
-  double GetNominalDurationType7() override { return _nominalDurationType7; }
+  double GetNominalDurationType5() override {
+    return _durationsByType ? _extras->nominalDurationType5 : _nominalDuration;
+  }
+  double GetNominalDurationType7() override {
+    return _durationsByType ? _extras->nominalDurationType7 : _nominalDuration;
+  }
   double GetStartTime(int group, int flag) override;
   double GetCustomizedStartTime(int group, int flag) override;
   void SetStartTime(int group, double value, int flag) override;
@@ -225,14 +229,19 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
-  // What a solve reads and writes comes first, in the object's first cache
-  // lines: the slot written and its times, what a write checks, the inputs.
+  // What a solve reads and writes comes first: the slot written and its
+  // times, and what a write checks, fill the first 64 bytes, the inputs of a
+  // leaf begin the next 64. An activity takes 192 bytes, so that from a pool
+  // of whole slabs each one begins a cache line.
   // The slot whose values _writtenTimes holds, or -1 before the first write.
   std::int8_t _writtenSlot = -1;
   bool _expanded = true;
   bool _offersPrecedence = true;
   bool _offersRelations = true;
   bool _keepsWriteLog = true;
+  // Whether the durations of time types 5 and 7 differ from the nominal
+  // one and are kept in the extras.
+  bool _durationsByType = false;
   // What most activities never set (see Extras below), made at the first
   // write; the destructor lets go of it first.
   struct Extras;
@@ -241,14 +250,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   GroupTimes _writtenTimes;
   double _nominalDuration = 0.0;
   double _timeLowerBound = 0.0;
-  // The start of every slot that holds no values of its own.
-  double _unwrittenStart = 0.0;
   ORXCompactArray<SlotTimes> _otherWrittenTimes;
 
   ORXListValORXBaseUnknown_var _children;
   VKTLinkSlot _linkSlot;
-  double _nominalDurationType5 = 0.0;
-  double _nominalDurationType7 = 0.0;
 
   // Only the queries given are stored: most activities answer one or two of the 23.
   StoredQueries _queries;
@@ -258,6 +263,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // the write log and the test hooks and counters. Made at the first write,
   // so that a plain activity does not carry them.
   struct Extras {
+    double nominalDurationType5 = 0.0;
+    double nominalDurationType7 = 0.0;
+    // The start of every slot that holds no values of its own.
+    double unwrittenStart = 0.0;
     std::array<double, 4> durationVariants{};
     double auxiliaryTime = 0.0;
     double auxiliaryValue = 0.0;

@@ -2,6 +2,7 @@
 // the end is start plus duration, and groups outside 0 to 6 never fail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ReferenceActivity.h"
@@ -118,6 +119,29 @@ TEST(ReferenceActivityTimes, NamesOfEveryLengthReadBackAsGiven) {
     SCOPED_TRACE(testing::Message() << name.size() << " bytes");
     ReferenceActivity_var activity = ReferenceActivity::Create(name);
     EXPECT_EQ(activity->GetName().Text(), name);
+  }
+}
+
+// The durations of time types 5 and 7 are kept apart only where they differ
+// from the nominal one, to the bit: -0.0 is not 0.0.
+TEST(ReferenceActivityTimes, NominalDurationsReadBackToTheBit) {
+  struct Durations {
+    double nominal, type5, type7;
+  };
+  const Durations cases[] = {{3.0, 3.0, 3.0}, {3.0, 4.0, 3.0}, {3.0, 3.0, 0.5},
+                             {0.0, -0.0, 0.0}, {-0.0, 0.0, -0.0}, {2.0, 0.0, 0.0}};
+  ReferenceActivity_var activity = ReferenceActivity::Create("A");
+  for (const Durations& given : cases) {
+    SCOPED_TRACE(testing::Message() << given.nominal << ", " << given.type5 << ", "
+                                    << given.type7);
+    activity->SetNominalDurations(given.nominal, given.type5, given.type7);
+    const double read[] = {activity->GetNominalDuration(), activity->GetNominalDurationType5(),
+                           activity->GetNominalDurationType7()};
+    const double expected[] = {given.nominal, given.type5, given.type7};
+    for (int index = 0; index < 3; ++index) {
+      EXPECT_EQ(read[index], expected[index]);
+      EXPECT_EQ(std::signbit(read[index]), std::signbit(expected[index]));
+    }
   }
 }
 
