@@ -144,6 +144,19 @@ class ORXVeltManager {
     end = 0;
     return E_NOTIMPL;
   }
+  // GetDeclaredValues of the `count` variables declared from `first` on, into
+  // starts[i] and ends[i] for the variable `first + i`, in one call: S_OK when
+  // every single call would answer it, else the first failure they would
+  // answer, each entry holding what its own call gives.
+  virtual HRESULT GetDeclaredValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
+                                        std::int64_t* ends) const {
+    HRESULT answer = S_OK;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const HRESULT one = GetDeclaredValues(first + i, starts[i], ends[i]);
+      if (FAILED(one) && SUCCEEDED(answer)) answer = one;
+    }
+    return answer;
+  }
   virtual const std::vector<ORXVeltError>& GetErrors() const = 0;
 
   // Changes of constraints already stated, which the next Propagate takes in.

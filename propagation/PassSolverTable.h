@@ -1,17 +1,14 @@
 // What a solve pass reads of each of its unit solvers, gathered in list order
 // by the walk that resets and declares them, so that the later loops of the
 // pass read these contiguous entries instead of the scattered solvers and
-// activities.
+// activities. The solver itself is the one at the same place of the pass's
+// list; an empty place of the list has an entry of the defaults.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-class VKTUnitTimeSolver;
-
 struct PassSolver {
-  // Null for an empty place of the list.
-  VKTUnitTimeSolver* solver = nullptr;
   // The solver's own duration for the pass's time type.
   double duration = 0.0;
   // Its activity's lower bound; 0.0 without an activity.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ORXVeltManager.h"
+#include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VeltVariable.h"
@@ -300,10 +301,11 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
   }
 }
 
-// The same pre-order over the pass's table, whose entries hold every solver
-// of the network and, for each, the range of its children in the list.
-void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, const PassSolverTable& table) {
-  if (table.empty() || table.front().solver == nullptr) return;
+// The same pre-order over the pass's list and table, whose entries hold, for
+// every solver of the network, the range of its children in the list.
+void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, const ORXRawCollPV& solvers,
+                                                   const PassSolverTable& table) {
+  if (table.empty() || solvers.Size() == 0 || SolverAt(solvers, 1) == nullptr) return;
   struct Visit {
     std::int32_t position;
     std::int32_t parent;
@@ -314,7 +316,7 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
     stack.pop_back();
     const PassSolver& entry = table[static_cast<std::size_t>(visit.position) - 1];
     const bool isTop = visit.parent == 0;
-    StateHierarchyPlace(manager, {*entry.solver, VeltVariable::At(visit.position),
+    StateHierarchyPlace(manager, {*SolverAt(solvers, visit.position), VeltVariable::At(visit.position),
                                   isTop ? VeltVariable() : VeltVariable::At(visit.parent), isTop, entry.instant,
                                   entry.hasChildList && !entry.hasChildren && !entry.instant, entry.lowerBound,
                                   entry.duration});

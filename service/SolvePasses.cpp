@@ -104,7 +104,6 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
 // follow those of the solvers before it: `nextChild` is where the next ones
 // start.
 void VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild) {
-  entry.solver = &solver;
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (!activity.IsNull()) {
     entry.lowerBound = activity->GetTimeLowerBound();
@@ -335,7 +334,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   NoteLeftOut(leftOut, maximum);
   ClipChildRanges(table);
 
-  AddHierarchyConstraints(manager, table);
+  AddHierarchyConstraints(manager, solvers, table);
   // The shape is for the passes that follow; the last pass of a run takes none.
   const bool taking = shape != nullptr && !shape->taken && timeType + _typeStep <= _lastType;
   AddPassRelations(manager, solvers, taking ? shape : nullptr);
@@ -368,13 +367,14 @@ void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVa
   _currentNetworkMark = NextNetworkMark();
   for (int position = 1; position <= count; ++position) {
     PrefetchAhead(network.solvers, position);
-    PassSolver& entry = network.table[static_cast<std::size_t>(position) - 1];
-    if (entry.solver == nullptr) continue;
-    entry.solver->SetNetworkMark(_currentNetworkMark);
-    ResetAndDeclareSolver(manager, *entry.solver, position, timeType, variant, entry);
+    VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
+    if (solver == nullptr) continue;
+    solver->SetNetworkMark(_currentNetworkMark);
+    ResetAndDeclareSolver(manager, *solver, position, timeType, variant,
+                          network.table[static_cast<std::size_t>(position) - 1]);
   }
   NoteLeftOut(shape.solversLeftOut, shape.maximum);
-  AddHierarchyConstraints(manager, network.table);
+  AddHierarchyConstraints(manager, network.solvers, network.table);
   StateShapeRelations(manager, shape);
 }
 
@@ -394,29 +394,86 @@ void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRa
   AlignAndSpread(solvers, timeType, variant);
 }
 
-// The same for the pass's own network, read back by the positions of its table.
+namespace {
+
+// The solved values of a network's variables in the order they were
+// declared, read from the manager a run at a time rather than one call per
+// variable.
+class DeclaredValueRuns {
+ public:
+  // Usable only when the manager numbers exactly `declared` variables.
+  DeclaredValueRuns(const ORXVeltManager& manager, std::int32_t declared) : _manager(manager), _declared(declared) {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    _usable = declared > 0 && manager.GetDeclaredValues(declared - 1, start, end) == S_OK &&
+              manager.GetDeclaredValues(declared, start, end) == E_INVALIDARG;
+  }
+
+  bool Usable() const { return _usable; }
+
+  // The values of the next variable; false when its run could not be read.
+  bool Next(std::int64_t& start, std::int64_t& end) {
+    if (_cursor == _runCount) ReadRun();
+    start = _starts[_cursor];
+    end = _ends[_cursor];
+    ++_cursor;
+    return _runRead;
+  }
+
+ private:
+  static constexpr std::int32_t kRunLength = 256;
+
+  void ReadRun() {
+    _runCount = std::min(kRunLength, _declared - _next);
+    _runRead = _runCount > 0 && _manager.GetDeclaredValueRange(_next, _runCount, _starts, _ends) == S_OK;
+    _next += _runCount;
+    _cursor = 0;
+  }
+
+  const ORXVeltManager& _manager;
+  std::int32_t _declared;
+  bool _usable = false;
+  std::int32_t _next = 0;
+  std::int32_t _runCount = 0;
+  std::int32_t _cursor = 0;
+  bool _runRead = false;
+  std::int64_t _starts[kRunLength] = {};
+  std::int64_t _ends[kRunLength] = {};
+};
+
+}  // namespace
+
+// The same for the pass's own network, read back by the positions of its
+// table. Its solvers were declared in the table's order, so the manager's
+// numbering of the declared variables gives their values in runs.
 void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
                                             const VKTSolveVariant& variant) {
   const PassSolverTable& table = network.table;
-  if (table.size() != static_cast<std::size_t>(network.solvers.Size())) {
-    ApplyPassResults(*network.manager, network.solvers, timeType, variant);
+  const ORXRawCollPV& solvers = network.solvers;
+  if (table.size() != static_cast<std::size_t>(solvers.Size())) {
+    ApplyPassResults(*network.manager, solvers, timeType, variant);
     return;
   }
-  for (std::size_t index = 0; index < table.size(); ++index) {
-    PrefetchAhead(network.solvers, static_cast<int>(index) + 1);
-    const PassSolver& entry = table[index];
-    if (entry.solver == nullptr) continue;
+  const auto declared = static_cast<std::int32_t>(
+      std::count_if(solvers.begin(), solvers.end(), [](const void* solver) { return solver != nullptr; }));
+  DeclaredValueRuns runs(*network.manager, declared);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    PrefetchAhead(solvers, position);
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
     std::int64_t start = 0;
     std::int64_t end = 0;
-    velt_calls::ReadValues(*network.manager, VeltVariable::At(static_cast<int>(index) + 1), entry.instant, start,
-                           end);
-    variant.Store(*entry.solver, timeType, FromVeltValue(start), FromVeltValue(end));
+    if (!runs.Usable() || !runs.Next(start, end)) {
+      const bool instant = table[static_cast<std::size_t>(position) - 1].instant;
+      velt_calls::ReadValues(*network.manager, VeltVariable::At(position), instant, start, end);
+    }
+    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
   }
   AlignStart(_rootSolver, timeType, variant);
   // Nothing of a pass expands or collapses an activity, so the solvers whose
   // activities were collapsed at its start are the ones to spread.
-  for (const PassSolver& entry : table) {
-    if (entry.collapsed) SpreadCollapsed(entry.solver, timeType, variant);
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    if (table[index].collapsed) SpreadCollapsed(SolverAt(solvers, static_cast<int>(index) + 1), timeType, variant);
   }
 }
 

@@ -150,7 +150,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
                                VKTUnitTimeSolver* parent);
   // The same constraints for the whole tree of a pass, from its table.
-  void AddHierarchyConstraints(ORXVeltManager& manager, const PassSolverTable& table);
+  void AddHierarchyConstraints(ORXVeltManager& manager, const ORXRawCollPV& solvers, const PassSolverTable& table);
   // The recorded relations of a pass's solvers, noted in `taking` when given;
   // and the relations a shape noted, stated again in the same order.
   void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);

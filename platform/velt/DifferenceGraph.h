@@ -27,11 +27,14 @@ struct DifferenceGraph {
   // A point's in-edges are those from firstInEdge[point] to
   // firstInEdge[point + 1]. In-edge i comes from inSources[i] with weight
   // inWeights[i] and stands for the constraint inRecords[i], kept apart so
-  // that solving does not read it.
+  // that solving does not read it. Only a solve that explains its values
+  // reads the records, so a graph may be built without them (`recorded`
+  // false) and given them when such a solve comes.
   LargeArray<std::int32_t> firstInEdge;
   LargeArray<std::int32_t> inSources;
   LargeArray<Time> inWeights;
   LargeArray<std::int32_t> inRecords;
+  bool recorded = false;
   // Per in-edge, whether it comes from the maximum of a lag range; empty when
   // the graph does not tell.
   std::vector<bool> fromMaximum;
@@ -48,10 +51,15 @@ struct DifferenceGraph {
   std::int32_t pointCount() const {
     return firstInEdge.empty() ? 0 : static_cast<std::int32_t>(firstInEdge.size()) - 1;
   }
-  void resizeInEdges(std::int32_t count) {
+  void resizeInEdges(std::int32_t count, bool withRecords) {
     inSources.resize(static_cast<std::size_t>(count));
     inWeights.resize(static_cast<std::size_t>(count));
-    inRecords.resize(static_cast<std::size_t>(count));
+    recorded = withRecords;
+    if (withRecords) {
+      inRecords.resize(static_cast<std::size_t>(count));
+    } else {
+      inRecords.clear();
+    }
   }
   void setInEdge(std::int32_t inEdge, std::int32_t source, Time weight, std::int32_t record) {
     inSources[static_cast<std::size_t>(inEdge)] = source;

@@ -13,12 +13,11 @@ constexpr std::size_t kMinAppendedBeforeRebuild = 4096;
 
 template <bool kOutgoing, typename Visit>
 bool IncrementalEarliestTimes::forEachEdge(std::int32_t point, Visit&& visit) const {
-  const auto& edges = network_.edges();
   const std::vector<std::int32_t>& first = kOutgoing ? firstOutEdge_ : firstInEdge_;
   const std::vector<std::int32_t>& rows = kOutgoing ? outEdges_ : inEdges_;
   const auto& appendedRows = kOutgoing ? appendedOut_ : appendedIn_;
   const auto visitEdge = [&](std::int32_t index) {
-    const VeltNetwork::Edge& edge = edges[index];
+    const VeltNetwork::Edge edge = network_.edge(index);
     return edge.weight == VeltNetwork::kAbsent || visit(kOutgoing ? edge.target : edge.source, edge.weight);
   };
   for (std::int32_t i = first[point]; i < first[point + 1]; ++i) {
@@ -52,7 +51,7 @@ void IncrementalEarliestTimes::adopt(std::span<const Time> values) {
   const auto pointCount = static_cast<std::size_t>(network_.pointCount());
   values_.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(pointCount));
   const bool indexCurrent = firstOutEdge_.size() == pointCount + 1 &&
-                            knownEdges_ == static_cast<std::int32_t>(network_.edges().size());
+                            knownEdges_ == network_.edgeCount();
   if (!indexCurrent) buildAdjacency();
   inRegion_.assign(pointCount, 0);
   queued_.assign(pointCount, 0);
@@ -69,12 +68,12 @@ void IncrementalEarliestTimes::forget() {
 // Indexes every edge, the absent ones included, since a change may give them
 // a weight later.
 void IncrementalEarliestTimes::buildAdjacency() {
-  const auto& edges = network_.edges();
   const std::int32_t pointCount = network_.pointCount();
-  const auto edgeCount = static_cast<std::int32_t>(edges.size());
+  const std::int32_t edgeCount = network_.edgeCount();
   firstOutEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
   firstInEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
-  for (const VeltNetwork::Edge& edge : edges) {
+  for (std::int32_t index = 0; index < edgeCount; ++index) {
+    const VeltNetwork::Edge edge = network_.edge(index);
     ++firstOutEdge_[edge.source + 1];
     ++firstInEdge_[edge.target + 1];
   }
@@ -87,8 +86,9 @@ void IncrementalEarliestTimes::buildAdjacency() {
   std::vector<std::int32_t> outFill(firstOutEdge_.begin(), firstOutEdge_.end() - 1);
   std::vector<std::int32_t> inFill(firstInEdge_.begin(), firstInEdge_.end() - 1);
   for (std::int32_t index = 0; index < edgeCount; ++index) {
-    outEdges_[outFill[edges[index].source]++] = index;
-    inEdges_[inFill[edges[index].target]++] = index;
+    const VeltNetwork::Edge edge = network_.edge(index);
+    outEdges_[outFill[edge.source]++] = index;
+    inEdges_[inFill[edge.target]++] = index;
   }
   knownEdges_ = edgeCount;
   appendedOut_.clear();
@@ -98,10 +98,9 @@ void IncrementalEarliestTimes::buildAdjacency() {
 
 // Edges stated since the values were taken are changes from no edge.
 void IncrementalEarliestTimes::takeInAppendedEdges() {
-  const auto& edges = network_.edges();
-  const auto edgeCount = static_cast<std::int32_t>(edges.size());
+  const std::int32_t edgeCount = network_.edgeCount();
   for (std::int32_t index = knownEdges_; index < edgeCount; ++index) {
-    const VeltNetwork::Edge& edge = edges[index];
+    const VeltNetwork::Edge edge = network_.edge(index);
     appendedOut_[edge.source].push_back(index);
     appendedIn_[edge.target].push_back(index);
     ++appendedCount_;
@@ -172,9 +171,8 @@ void IncrementalEarliestTimes::collectLoosenedRegion() {
 // Gives the region the least values that its own lower bounds and the edges
 // from outside allow, then relaxes the edges inside it in rounds.
 bool IncrementalEarliestTimes::recomputeRegion() {
-  const auto& lowerBounds = network_.lowerBounds();
   for (const std::int32_t point : region_) {
-    Time best = lowerBounds[point];
+    Time best = network_.lowerBound(point);
     const bool inRange = forEachInEdge(point, [&](std::int32_t source, Time weight) {
       if (!spend()) return false;
       if (inRegion_[source]) return true;

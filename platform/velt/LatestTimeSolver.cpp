@@ -6,7 +6,7 @@ namespace velt {
 // the partner weights live in the graph, so nothing is borrowed.
 void LatestTimeSolver::buildGraph(const VeltNetwork& network) {
   const std::int32_t pointCount = network.pointCount();
-  const std::size_t edgeCount = network.edges().size();
+  const std::size_t edgeCount = static_cast<std::size_t>(network.edgeCount());
   if (graphPoints_ == pointCount && graphEdges_ == edgeCount && graphChanges_ == network.changeCount()) {
     graph_.partners = std::span<const std::int32_t>(network.partnerList());
     return;

@@ -9,7 +9,7 @@ void VeltErrorReport::emptyRange(const VeltNetwork::EmptyRange& range) {
   if (range.relation >= 0) {
     incoherentLag(range.relation);
     const VeltNetwork::Relation& relation = network_.relations()[range.relation];
-    error.items = {pointItem(relation.fromPoint), pointItem(relation.toPoint)};
+    error.items = {pointItem(network_.fromPointOf(relation)), pointItem(network_.toPointOf(relation))};
   } else {
     error.items = {ORXVeltErrorItem{network_.name(range.variable), range.part}};
   }
@@ -36,8 +36,8 @@ void VeltErrorReport::outOfMemory() {
 
 void VeltErrorReport::incoherentLag(std::int32_t relationIndex) {
   const VeltNetwork::Relation& relation = network_.relations()[relationIndex];
-  errors_.push_back(ORXVeltError{{ORXVeltErrorItem{"relation", relation.code}, pointItem(relation.fromPoint),
-                                  pointItem(relation.toPoint)},
+  errors_.push_back(ORXVeltError{{ORXVeltErrorItem{"relation", relation.code}, pointItem(network_.fromPointOf(relation)),
+                                  pointItem(network_.toPointOf(relation))},
                                  static_cast<std::int32_t>(VeltFailureCode::IncoherentLag),
                                  ORXVeltIncoherentMessage});
 }

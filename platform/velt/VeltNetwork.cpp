@@ -27,15 +27,15 @@ std::int32_t positionOf(std::string_view name) { return ORXVeltPositionOfName(na
 void VeltNetwork::reserve(std::int32_t variables, std::int32_t relations) {
   const std::size_t variableCount = static_cast<std::size_t>(std::min(variables, kMaxPoints / 2));
   const std::size_t points = 2 * variableCount;
-  const std::size_t edges = std::min<std::size_t>(
-      2 * variableCount + 2 * static_cast<std::size_t>(relations), static_cast<std::size_t>(kMaxEdges));
+  const std::size_t pairs = std::min<std::size_t>(variableCount + static_cast<std::size_t>(relations),
+                                                  static_cast<std::size_t>(kMaxEdges) / 2);
   variables_.reserve(variableCount);
   if (!byName_.empty()) byPosition_.reserve(variableCount);
-  lowerBounds_.reserve(points);
+  if (denseLowerBounds_) lowerBounds_.reserve(points);
   partnerWeights_.reserve(points);
   partners_.reserve(points);
   if (!upperBounds_.empty()) upperBounds_.reserve(points);
-  edges_.reserve(edges);
+  pairs_.reserve(pairs);
   relations_.reserve(static_cast<std::size_t>(relations));
 }
 
@@ -43,7 +43,7 @@ bool VeltNetwork::makeRoomForVariable(Kind kind) {
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   if (pointCount() > kMaxPoints - pointsNeeded) return false;
   makeRoom(variables_, 1);
-  makeRoom(lowerBounds_, 2);
+  if (denseLowerBounds_) makeRoom(lowerBounds_, 2);
   makeRoom(partnerWeights_, 2);
   makeRoom(partners_, 2);
   if (!upperBounds_.empty()) makeRoom(upperBounds_, 2);
@@ -90,7 +90,7 @@ void VeltNetwork::appendVariable(std::int32_t name, std::int32_t position, Kind 
   variables_.push_back(Variable{name, position, firstPoint, kind, false, false, 0});
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
-    lowerBounds_.push_back(Arithmetic::kUnset);
+    if (denseLowerBounds_) lowerBounds_.push_back(Arithmetic::kUnset);
     if (!upperBounds_.empty()) upperBounds_.push_back(Arithmetic::kMaxTime);
   }
   if (kind == Kind::Instant) {
@@ -139,10 +139,8 @@ std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
 }
 
 bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
-  if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
-  makeRoom(edges_, 2);
-  addEdge(startPoint(parent), startPoint(child), 0);
-  addEdge(endPoint(child), endPoint(parent), 0);
+  if (edgeCount() > kMaxEdges - 2) return false;
+  pairs_.push_back(EdgePair{startPoint(parent), ~startPoint(child), {0, 0}});
   return true;
 }
 
@@ -152,8 +150,8 @@ bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
 // both edges are kept, absent when their side is unbounded, so that a change
 // of the lag keeps the edges in the order they were stated.
 bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t code, const TimeRange& lag) {
-  if (edges_.size() + 2 > static_cast<std::size_t>(kMaxEdges)) return false;
-  makeRoom(edges_, 2);
+  if (edgeCount() > kMaxEdges - 2) return false;
+  makeRoom(pairs_, 1);
   makeRoom(relations_, 1);
   makeRoom(emptyRanges_, 1);
   const bool fromStart = code == 4 || code == 5;
@@ -161,20 +159,21 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const std::int32_t fromPoint = fromStart ? startPoint(from) : endPoint(from);
   const std::int32_t toPoint = toStart ? startPoint(to) : endPoint(to);
   const auto relation = static_cast<std::int32_t>(relations_.size());
-  const auto firstEdge = static_cast<std::int32_t>(edges_.size());
+  const std::int32_t firstEdge = edgeCount();
   const std::int64_t statement = nextStatement_++;
-  relations_.push_back(Relation{from, to, fromPoint, toPoint, firstEdge, code, false, lag.isEmpty(), statement});
+  relations_.push_back(Relation{from, to, firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
-  addEdge(fromPoint, toPoint, lag.hasMin ? lag.min : kAbsent);
-  addEdge(toPoint, fromPoint, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent);
+  pairs_.push_back(
+      EdgePair{fromPoint, toPoint, {lag.hasMin ? lag.min : kAbsent, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent}});
   return true;
 }
 
 void VeltNetwork::setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes) {
-  Edge& stated = edges_[edge];
-  if (stated.weight == weight) return;
-  changes.push_back(EdgeChange{stated.source, stated.target, stated.weight, weight});
-  stated.weight = weight;
+  Time& stated = pairs_[static_cast<std::size_t>(edge) >> 1].weights[edge & 1];
+  if (stated == weight) return;
+  const Edge changed = this->edge(edge);
+  changes.push_back(EdgeChange{changed.source, changed.target, stated, weight});
+  stated = weight;
 }
 
 void VeltNetwork::changeLag(std::int32_t relation, const TimeRange& lag, std::vector<EdgeChange>& changes) {
@@ -205,15 +204,36 @@ void VeltNetwork::restrictPoint(std::int32_t point, const TimeRange& range) {
   makeRoom(emptyRanges_, 1);
   const bool lowersMaximum = range.hasMax && range.max < upperBound(point);
   if (lowersMaximum && upperBounds_.empty()) {
-    upperBounds_.reserve(lowerBounds_.capacity());
-    upperBounds_.assign(lowerBounds_.size(), Arithmetic::kMaxTime);
+    upperBounds_.reserve(partners_.capacity());
+    upperBounds_.assign(partners_.size(), Arithmetic::kMaxTime);
   }
+  Time* const lowerBound = range.hasMin ? &lowerBoundSlot(point) : nullptr;
   const std::int64_t statement = nextStatement_++;
   if (range.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(point), partOf(point), -1}, statement);
-  if (range.hasMin) lowerBounds_[point] = std::max(lowerBounds_[point], range.min);
+  if (lowerBound != nullptr) *lowerBound = std::max(*lowerBound, range.min);
   if (!lowersMaximum) return;
   if (upperBounds_[point] == Arithmetic::kMaxTime) pointsBoundedAbove_.push_back(point);
   upperBounds_[point] = range.max;
+}
+
+Time& VeltNetwork::lowerBoundSlot(std::int32_t point) {
+  if (denseLowerBounds_) return lowerBounds_[point];
+  if (const auto found = boundIndex_.find(point); found != boundIndex_.end()) {
+    return boundedBelow_[found->second].bound;
+  }
+  if (boundedBelow_.size() >= static_cast<std::size_t>(pointCount()) / 8 + 64) {
+    lowerBounds_.reserve(partners_.capacity());
+    lowerBounds_.assign(partners_.size(), Arithmetic::kUnset);
+    for (const PointBound& entry : boundedBelow_) lowerBounds_[entry.point] = entry.bound;
+    denseLowerBounds_ = true;
+    boundedBelow_ = {};
+    boundIndex_ = {};
+    return lowerBounds_[point];
+  }
+  makeRoom(boundedBelow_, 1);
+  boundIndex_.emplace(point, static_cast<std::int32_t>(boundedBelow_.size()));
+  boundedBelow_.push_back(PointBound{point, Arithmetic::kUnset});
+  return boundedBelow_.back().bound;
 }
 
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
@@ -276,10 +296,26 @@ std::optional<VeltNetwork::EmptyRange> VeltNetwork::firstEmptyRange() const {
   return first->range;
 }
 
-void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph) const {
+void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph, bool withRecords) const {
   lendPartners(graph);
   graph.turned = false;
-  fillAllEdges<false>(graph);
+  if (withRecords) {
+    fillAllEdges<false, true>(graph);
+  } else {
+    fillAllEdges<false, false>(graph);
+  }
+}
+
+// The scatter of fillAllEdges again, from the rows' ends, for the records alone.
+void VeltNetwork::recordEarliestEdges(DifferenceGraph& graph) const {
+  LargeArray<std::int32_t> next(graph.firstInEdge.begin() + 1, graph.firstInEdge.end());
+  graph.inRecords.resize(graph.inSources.size());
+  for (std::int32_t index = edgeCount(); index-- > 0;) {
+    const Edge stated = edge(index);
+    if (stated.weight == kAbsent) continue;
+    graph.inRecords[static_cast<std::size_t>(--next[stated.target])] = index;
+  }
+  graph.recorded = true;
 }
 
 void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
@@ -293,18 +329,20 @@ void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = true;
-  fillAllEdges<true>(graph);
+  fillAllEdges<true, true>(graph);
 }
 
 // A template on the direction, so that the plain graph's scatter loop tests
 // nothing but absent edges.
-template <bool turned>
+template <bool turned, bool recorded>
 void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
   const std::int32_t count = pointCount();
   LargeArray<std::int32_t>& first = graph.firstInEdge;
   first.assign(static_cast<std::size_t>(count) + 1, 0);
-  for (const Edge& edge : edges_) {
-    if (edge.weight != kAbsent) ++first[turned ? edge.source : edge.target];
+  const std::int32_t edges = edgeCount();
+  for (std::int32_t index = 0; index < edges; ++index) {
+    const Edge stated = edge(index);
+    if (stated.weight != kAbsent) ++first[turned ? stated.source : stated.target];
   }
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
@@ -314,20 +352,17 @@ void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
     first[point] = total;
   }
   first[count] = total;
-  graph.resizeInEdges(total);
+  graph.resizeInEdges(total, recorded);
   graph.fromMaximum.assign(static_cast<std::size_t>(total), false);
-  // The relations run alongside, from the last: an edge is a maximum when it
-  // is the second of its relation's pair.
-  std::size_t relation = relations_.size();
-  for (std::size_t index = edges_.size(); index-- > 0;) {
-    const Edge& edge = edges_[index];
-    while (relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) > index) --relation;
-    if (edge.weight == kAbsent) continue;
-    const std::int32_t row = turned ? edge.source : edge.target;
-    const std::int32_t position = --first[row];
-    graph.setInEdge(position, turned ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
-    const bool upperEnd = relation > 0 && static_cast<std::size_t>(relations_[relation - 1].firstEdge) + 1 == index;
-    graph.fromMaximum[static_cast<std::size_t>(position)] = upperEnd;
+  for (std::int32_t index = edges; index-- > 0;) {
+    const Edge stated = edge(index);
+    if (stated.weight == kAbsent) continue;
+    const std::int32_t row = turned ? stated.source : stated.target;
+    const auto position = static_cast<std::size_t>(--first[row]);
+    graph.inSources[position] = turned ? stated.target : stated.source;
+    graph.inWeights[position] = stated.weight;
+    if (recorded) graph.inRecords[position] = index;
+    graph.fromMaximum[position] = isRelationMaximum(index);
   }
 }
 
@@ -335,8 +370,10 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   const std::int32_t count = pointCount();
   graph.firstInEdge.assign(static_cast<std::size_t>(count) + 1, 0);
   const auto keeperOf = [reversed](const Edge& edge) { return reversed ? edge.source : edge.target; };
-  for (const Edge& edge : edges_) {
-    if (edge.weight != kAbsent && kept[keeperOf(edge)]) ++graph.firstInEdge[keeperOf(edge)];
+  const std::int32_t edges = edgeCount();
+  for (std::int32_t index = 0; index < edges; ++index) {
+    const Edge stated = edge(index);
+    if (stated.weight != kAbsent && kept[keeperOf(stated)]) ++graph.firstInEdge[keeperOf(stated)];
   }
   graph.partnerWeightStorage.assign(static_cast<std::size_t>(count), Arithmetic::kUnset);
   std::int32_t total = 0;
@@ -352,14 +389,14 @@ void VeltNetwork::buildPartialGraph(const std::vector<char>& kept, bool reversed
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = reversed;
-  graph.resizeInEdges(total);
+  graph.resizeInEdges(total, true);
   graph.fromMaximum.clear();
-  for (std::size_t index = edges_.size(); index-- > 0;) {
-    const Edge& edge = edges_[index];
-    const std::int32_t keeper = keeperOf(edge);
-    if (edge.weight == kAbsent || !kept[keeper]) continue;
+  for (std::int32_t index = edges; index-- > 0;) {
+    const Edge stated = edge(index);
+    const std::int32_t keeper = keeperOf(stated);
+    if (stated.weight == kAbsent || !kept[keeper]) continue;
     const std::int32_t position = --graph.firstInEdge[keeper];
-    graph.setInEdge(position, reversed ? edge.target : edge.source, edge.weight, static_cast<std::int32_t>(index));
+    graph.setInEdge(position, reversed ? stated.target : stated.source, stated.weight, index);
   }
 }
 

@@ -63,11 +63,11 @@ class VeltNetwork {
     bool upperEnd;
   };
 
+  // The points a relation joins are those of its first edge: the minimum's
+  // runs from the point of `from` to the point of `to`.
   struct Relation {
     std::int32_t from;
     std::int32_t to;
-    std::int32_t fromPoint;
-    std::int32_t toPoint;
     // Its first edge: the minimum's; the maximum's follows.
     std::int32_t firstEdge;
     std::uint8_t code;
@@ -112,7 +112,7 @@ class VeltNetwork {
   std::int32_t find(std::string_view name) const;
 
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
-  std::int32_t pointCount() const { return static_cast<std::int32_t>(lowerBounds_.size()); }
+  std::int32_t pointCount() const { return static_cast<std::int32_t>(partners_.size()); }
   Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
   std::string name(std::int32_t variable) const;
   std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
@@ -126,8 +126,25 @@ class VeltNetwork {
   // kStartPart, kEndPart, or kInstantPart.
   std::uint8_t partOf(std::int32_t point) const;
 
-  // Per point; kUnset for no lower bound.
-  const LargeArray<Time>& lowerBounds() const { return lowerBounds_; }
+  // kUnset for no lower bound.
+  Time lowerBound(std::int32_t point) const {
+    if (denseLowerBounds_) return lowerBounds_[point];
+    const auto found = boundIndex_.find(point);
+    return found == boundIndex_.end() ? TimeArithmetic::kUnset : boundedBelow_[found->second].bound;
+  }
+  // Calls visit(point, bound) for every point with a lower bound.
+  template <typename Visit>
+  void forEachLowerBound(Visit&& visit) const {
+    if (!denseLowerBounds_) {
+      for (const PointBound& entry : boundedBelow_) {
+        if (entry.bound != TimeArithmetic::kUnset) visit(entry.point, entry.bound);
+      }
+      return;
+    }
+    for (std::int32_t point = 0; point < pointCount(); ++point) {
+      if (lowerBounds_[point] != TimeArithmetic::kUnset) visit(point, lowerBounds_[point]);
+    }
+  }
   // kMaxTime for no upper bound.
   Time upperBound(std::int32_t point) const {
     return upperBounds_.empty() ? TimeArithmetic::kMaxTime : upperBounds_[point];
@@ -157,16 +174,34 @@ class VeltNetwork {
   // The first range, in the order the constraints were stated, that is empty
   // in itself and still stands.
   std::optional<EmptyRange> firstEmptyRange() const;
-  const LargeArray<Edge>& edges() const { return edges_; }
+  std::int32_t edgeCount() const { return 2 * static_cast<std::int32_t>(pairs_.size()); }
+  // Edge `index`, as its pair holds it.
+  Edge edge(std::int32_t index) const {
+    const EdgePair& pair = pairs_[static_cast<std::size_t>(index) >> 1];
+    const bool second = (index & 1) != 0;
+    const Time weight = pair.weights[second ? 1 : 0];
+    if (pair.to >= 0) return second ? Edge{pair.to, pair.from, weight} : Edge{pair.from, pair.to, weight};
+    const std::int32_t child = ~pair.to;
+    return second ? Edge{child + 1, pair.from + 1, weight} : Edge{pair.from, child, weight};
+  }
+  // Whether edge `index` is the maximum of a relation's lag.
+  bool isRelationMaximum(std::int32_t index) const {
+    return (index & 1) != 0 && pairs_[static_cast<std::size_t>(index) >> 1].to >= 0;
+  }
   EdgeOrigin originOf(std::int32_t edge) const;
   const LargeArray<Relation>& relations() const { return relations_; }
+  std::int32_t fromPointOf(const Relation& relation) const { return pairs_[relation.firstEdge >> 1].from; }
+  std::int32_t toPointOf(const Relation& relation) const { return pairs_[relation.firstEdge >> 1].to; }
   std::int32_t relationCount() const { return static_cast<std::int32_t>(relations_.size()); }
   // Per point: the partner and the weight of the edge from it (kUnset: none).
   const LargeArray<std::int32_t>& partners() const { return partners_; }
   const LargeArray<Time>& partnerWeights() const { return partnerWeights_; }
 
-  // All edges, as in-edges of their targets.
-  void buildEarliestGraph(DifferenceGraph& graph) const;
+  // All edges, as in-edges of their targets; the in-edges' records only
+  // `withRecords`, as a solve that explains its values needs them.
+  void buildEarliestGraph(DifferenceGraph& graph, bool withRecords) const;
+  // The records of a graph that buildEarliestGraph built without them.
+  void recordEarliestEdges(DifferenceGraph& graph) const;
   // All edges turned around (the graph of the negated values), each as an
   // in-edge of its source, task lengths included: the earliest values of that
   // graph are minus the latest values of this network.
@@ -208,10 +243,28 @@ class VeltNetwork {
     std::int64_t statement;
   };
 
+  // A point's lower bound, while few points have one.
+  struct PointBound {
+    std::int32_t point;
+    Time bound;
+  };
+  // The place of the point's lower bound, made kUnset when it has none yet;
+  // valid until the next bound is given. May throw std::bad_alloc.
+  Time& lowerBoundSlot(std::int32_t point);
   // Room for one more variable of `kind`; false when the points are full.
   bool makeRoomForVariable(Kind kind);
   void appendVariable(std::int32_t name, std::int32_t position, Kind kind);
-  void addEdge(std::int32_t source, std::int32_t target, Time weight) { edges_.push_back(Edge{source, target, weight}); }
+  // Edges are stated in pairs, edges 2k and 2k + 1 being pair k's. A
+  // relation's pair joins its two points: the first edge from `from` to
+  // `to`, the second back. A containment's joins the starts of the parent
+  // (`from`) and of the child (`to` holds ~child); its first edge runs
+  // between the starts, its second from the child's end to the parent's, the
+  // points after the starts, as both are tasks. Its weights are 0.
+  struct EdgePair {
+    std::int32_t from;
+    std::int32_t to;
+    Time weights[2];
+  };
   // The variable that the decimal of `position` names in the count, or -1.
   std::int32_t countedVariable(std::int32_t position) const {
     if (position <= 0) return -1;
@@ -223,8 +276,8 @@ class VeltNetwork {
   std::size_t countedPositions() const { return byName_.empty() ? variables_.size() : byPosition_.size(); }
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
   // Every edge present as an in-edge of its target, or with `turned` of its
-  // source.
-  template <bool turned>
+  // source; with `recorded`, with the in-edges' records.
+  template <bool turned, bool recorded>
   void fillAllEdges(DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
   bool stillEmpty(const EmptyRange& range) const;
@@ -237,16 +290,21 @@ class VeltNetwork {
   // so the list stays empty.
   LargeArray<std::int32_t> byPosition_;
   LargeArray<Variable> variables_;
+  // Lower bounds: the points that have one, with their places in the list,
+  // until they are more than an eighth of the points; then one per point.
+  std::vector<PointBound> boundedBelow_;
+  std::unordered_map<std::int32_t, std::int32_t> boundIndex_;
+  bool denseLowerBounds_ = false;
+  LargeArray<Time> lowerBounds_;
   // Per point. The partner is the other point of a task; partnerWeights holds
   // the weight of the in-edge from it: for an end, the least length; for a
   // start, minus the greatest length; kUnset when that side is unbounded.
-  LargeArray<Time> lowerBounds_;
   // Empty until the first point gets an upper bound.
   LargeArray<Time> upperBounds_;
   LargeArray<Time> partnerWeights_;
   LargeArray<std::int32_t> partners_;
   std::vector<std::int32_t> pointsBoundedAbove_;
-  LargeArray<Edge> edges_;
+  LargeArray<EdgePair> pairs_;
   LargeArray<Relation> relations_;
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;

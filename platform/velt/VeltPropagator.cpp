@@ -309,7 +309,7 @@ bool VeltPropagator::solve() {
 
 void VeltPropagator::buildEarliestGraph() {
   const std::int32_t pointCount = network_.pointCount();
-  const std::size_t edgeCount = network_.edges().size();
+  const std::size_t edgeCount = static_cast<std::size_t>(network_.edgeCount());
   if (earliestGraphPoints_ == pointCount && earliestGraphEdges_ == edgeCount) {
     // The network's per-point arrays may have moved (a refused declaration
     // can still grow them): borrow them again.
@@ -317,20 +317,27 @@ void VeltPropagator::buildEarliestGraph() {
     return;
   }
   earliestGraphPoints_ = -1;
-  network_.buildEarliestGraph(graph_);
+  // The quick solve comes first and needs no records.
+  network_.buildEarliestGraph(graph_, false);
   earliestGraphPoints_ = pointCount;
   earliestGraphEdges_ = edgeCount;
+}
+
+void VeltPropagator::initFromLowerBounds() {
+  solver_.init();
+  network_.forEachLowerBound([this](std::int32_t point, Time bound) { solver_.addSource(point, bound); });
 }
 
 // The earliest value of every point that a lower bound reaches; then each of
 // those with an upper bound must still be within it.
 bool VeltPropagator::computeEarliestValues() {
   buildEarliestGraph();
-  solver_.init(network_.lowerBounds());
+  initFromLowerBounds();
   if (solver_.startQuickly() && firstPointAboveItsBound() < 0) return true;
   // Again with causes, which find the values when the quick way could not and
   // explain a failure.
-  solver_.init(network_.lowerBounds());
+  if (!graph_.recorded) network_.recordEarliestEdges(graph_);
+  initFromLowerBounds();
   VeltErrorReport report(network_, errors_);
   if (!solver_.start()) {
     reportSolverFailure(report, solver_, false);
@@ -446,6 +453,23 @@ HRESULT VeltPropagator::GetDeclaredValues(std::int32_t declared, std::int64_t& s
   if (status_ != kStatusSolved || last >= solvedPointCount_) return E_FAIL;
   start = valueAt(network_.startPoint(declared));
   end = valueAt(last);
+  return S_OK;
+}
+
+// A run of variables that the last Propagate solved is read in one loop over
+// the variables and the values; any other run goes one variable at a time.
+HRESULT VeltPropagator::GetDeclaredValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
+                                              std::int64_t* ends) const {
+  const bool solvedRun = status_ == kStatusSolved && first >= 0 && count > 0 &&
+                         first <= network_.variableCount() - count &&
+                         network_.endPoint(first + count - 1) < solvedPointCount_;
+  if (!solvedRun) return ORXVeltManager::GetDeclaredValueRange(first, count, starts, ends);
+  const Time* const values = solvedValues();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t variable = first + i;
+    starts[i] = values[network_.startPoint(variable)];
+    ends[i] = values[network_.endPoint(variable)];
+  }
   return S_OK;
 }
 

@@ -85,6 +85,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
   HRESULT GetInstantValue(const char* name, std::int64_t& value) const override;
   HRESULT GetDeclaredValues(std::int32_t declared, std::int64_t& start, std::int64_t& end) const override;
+  HRESULT GetDeclaredValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
+                                std::int64_t* ends) const override;
   const std::vector<ORXVeltError>& GetErrors() const override;
   HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
   HRESULT RemoveTemporalRelation(std::int32_t relation) override;
@@ -134,14 +136,18 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // Makes graph_ hold every edge of the network, rebuilding it only when the
   // network grew since it was last built.
   void buildEarliestGraph();
+  // Every point unset but for its lower bound.
+  void initFromLowerBounds();
   bool computeEarliestValues();
   // The first point, in the order they got an upper bound, that the solver's
   // values put above it; -1 when there is none.
   std::int32_t firstPointAboveItsBound() const;
   bool placeUnreachedPoints();
-  Time valueAt(std::int32_t point) const {
-    if (incremental_.holdsValues()) return incremental_.value(point);
-    return valuesInSolver_ ? solver_.value(point) : values_[point];
+  Time valueAt(std::int32_t point) const { return solvedValues()[point]; }
+  // The values of the last successful Propagate, by point.
+  const Time* solvedValues() const {
+    if (incremental_.holdsValues()) return incremental_.values().data();
+    return valuesInSolver_ ? solver_.values().data() : values_.data();
   }
   // The latest value of `point` into `value`, or E_FAIL when it has none.
   HRESULT latestValueAt(std::int32_t point, std::int64_t& value) const;

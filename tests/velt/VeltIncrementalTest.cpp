@@ -469,9 +469,10 @@ TEST(VeltIncremental, KeptNetworkAgreesWithOneStatedAfreshAfterEveryChange) {
 // manager looks for them before it solves.
 std::optional<std::vector<velt::Time>> fullSolve(const velt::VeltNetwork& network) {
   velt::DifferenceGraph graph;
-  network.buildEarliestGraph(graph);
+  network.buildEarliestGraph(graph, true);
   velt::EarliestTimeSolver solver(graph);
-  solver.init(network.lowerBounds());
+  solver.init();
+  network.forEachLowerBound([&solver](std::int32_t point, velt::Time bound) { solver.addSource(point, bound); });
   if (!solver.start() || solver.unreachedCount() > 0) return std::nullopt;
   for (const std::int32_t point : network.pointsBoundedAbove()) {
     if (solver.value(point) > network.upperBound(point)) return std::nullopt;

@@ -341,6 +341,43 @@ TEST_F(VeltPropagatorTest, UpperBoundsHoldAcrossLaterDeclarations) {
   }
 }
 
+// Lower bounds given while the network grows, raised again, and on few or
+// on most points (which the network keeps in two ways): a chain of tasks of
+// length 1, task i after task i - 1 and starting at 3i or later, the last at
+// 5n or later. A longer first task pushes the chain; its old length brings
+// the bounds back.
+TEST_F(VeltPropagatorTest, LowerBoundsHoldOnFewOrMostPoints) {
+  for (const int count : {10, 1000}) {
+    SCOPED_TRACE(count);
+    manager_ = createManager();
+    const auto name = [](int i) { return "T" + std::to_string(i); };
+    for (int i = 1; i <= count; ++i) {
+      task(name(i).c_str(), 3 * i, 1);
+      if (i > 1) relation(name(i - 1).c_str(), name(i).c_str(), ORXVeltEndToStart, atLeast(0));
+    }
+    for (int i = 1; i <= count; ++i) {
+      ASSERT_EQ(manager_->RestrictTask(name(i).c_str(), kStart, atLeast(i), true), S_OK);
+    }
+    ASSERT_EQ(manager_->RestrictTask(name(count).c_str(), kStart, atLeast(5 * count), true), S_OK);
+    const auto expectStarts = [&](std::int64_t firstLength) {
+      std::int64_t previousEnd = kMin;
+      for (int i = 1; i <= count; ++i) {
+        const std::int64_t earliest = i == count ? 5 * count : 3 * i;
+        const std::int64_t expected = std::max(earliest, previousEnd);
+        ASSERT_EQ(start(name(i).c_str()), expected) << i;
+        previousEnd = expected + (i == 1 ? firstLength : 1);
+      }
+    };
+    expectSolved();
+    expectStarts(1);
+    for (const std::int64_t firstLength : {10, 1}) {
+      ASSERT_EQ(manager_->ChangeTaskLength("T1", exactly(firstLength)), S_OK);
+      expectSolved();
+      expectStarts(firstLength);
+    }
+  }
+}
+
 TEST_F(VeltPropagatorTest, EmptyRangesFail) {
   const std::pair<unsigned char, std::int32_t> taskParts[] = {{kStart, 1}, {kEnd, 2}, {kLength, 3}};
   for (const auto& [part, itemValue] : taskParts) {
@@ -916,6 +953,61 @@ TEST_F(VeltPropagatorTest, DeclaredValuesAreThoseOfTheNames) {
   for (const std::int32_t beyond : {-1, 3}) {
     EXPECT_EQ(manager_->GetDeclaredValues(beyond, start, end), E_INVALIDARG) << beyond;
   }
+}
+
+// A range read gives, entry by entry and in its answer, what the single calls
+// give: before a solve, from a full solve, after a change taken in
+// incrementally, with a variable declared since the last solve, and with
+// values placed for unreached points.
+TEST_F(VeltPropagatorTest, DeclaredValueRangeReadsWhatSingleCallsRead) {
+  const auto expectRangesMatchSingleCalls = [&](const char* state) {
+    struct Window {
+      std::int32_t first;
+      std::int32_t count;
+    };
+    for (const Window window : {Window{0, 4}, Window{0, 3}, Window{1, 2}, Window{2, 3}, Window{-1, 2}, Window{3, 1},
+                                Window{5, 1}, Window{0, 0}}) {
+      std::vector<std::int64_t> starts(static_cast<std::size_t>(window.count), 7);
+      std::vector<std::int64_t> ends(static_cast<std::size_t>(window.count), 7);
+      HRESULT expectedAnswer = S_OK;
+      std::vector<std::int64_t> expectedStarts(starts.size());
+      std::vector<std::int64_t> expectedEnds(ends.size());
+      for (std::int32_t i = 0; i < window.count; ++i) {
+        const HRESULT one = manager_->GetDeclaredValues(window.first + i, expectedStarts[i], expectedEnds[i]);
+        if (FAILED(one) && SUCCEEDED(expectedAnswer)) expectedAnswer = one;
+      }
+      EXPECT_EQ(manager_->GetDeclaredValueRange(window.first, window.count, starts.data(), ends.data()),
+                expectedAnswer)
+          << state << " from " << window.first << " count " << window.count;
+      EXPECT_EQ(starts, expectedStarts) << state << " from " << window.first;
+      EXPECT_EQ(ends, expectedEnds) << state << " from " << window.first;
+    }
+  };
+  task("1", 2, 3);
+  ASSERT_EQ(manager_->DeclareInstant("2"), S_OK);
+  task("later", std::nullopt, 4);
+  relation("1", "2", ORXVeltEndToStart, atLeast(1));
+  relation("2", "later", ORXVeltStartToStart, atLeast(2));
+  expectRangesMatchSingleCalls("before a solve");
+  expectSolved();
+  expectRangesMatchSingleCalls("solved");
+  std::int64_t starts[3] = {};
+  std::int64_t ends[3] = {};
+  ASSERT_EQ(manager_->GetDeclaredValueRange(0, 3, starts, ends), S_OK);
+  EXPECT_EQ(ends[1], 6);
+  EXPECT_EQ(starts[2], 8);
+
+  ASSERT_EQ(manager_->ChangeTaskLength("1", exactly(5)), S_OK);
+  expectSolved();
+  expectRangesMatchSingleCalls("changed");
+  ASSERT_EQ(manager_->GetDeclaredValueRange(0, 3, starts, ends), S_OK);
+  EXPECT_EQ(ends[0], 7);
+  EXPECT_EQ(starts[2], 10);
+
+  task("free", std::nullopt, 1);
+  expectRangesMatchSingleCalls("declared since");
+  expectSolved();
+  expectRangesMatchSingleCalls("placed");
 }
 
 }  // namespace
