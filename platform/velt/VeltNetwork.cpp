@@ -87,7 +87,11 @@ VeltNetwork::DeclareResult VeltNetwork::declarePosition(std::int32_t position, K
 
 void VeltNetwork::appendVariable(std::int32_t name, std::int32_t position, Kind kind) {
   const std::int32_t firstPoint = pointCount();
-  variables_.push_back(Variable{name, position, firstPoint, kind, false, false, 0});
+  const std::uint32_t nameOrPosition =
+      name == kNoText ? static_cast<std::uint32_t>(position) : static_cast<std::uint32_t>(name) | Variable::kHasText;
+  const std::uint32_t pointAndFlags =
+      static_cast<std::uint32_t>(firstPoint) | (kind == Kind::Instant ? Variable::kInstant : 0u);
+  variables_.push_back(Variable{nameOrPosition, pointAndFlags, -1});
   const std::int32_t pointsNeeded = kind == Kind::Task ? 2 : 1;
   for (std::int32_t i = 0; i < pointsNeeded; ++i) {
     if (denseLowerBounds_) lowerBounds_.push_back(Arithmetic::kUnset);
@@ -114,13 +118,13 @@ std::int32_t VeltNetwork::find(std::string_view name) const {
 
 std::string VeltNetwork::name(std::int32_t variable) const {
   const Variable& entry = variables_[variable];
-  if (entry.name != kNoText) return *names_[static_cast<std::size_t>(entry.name)];
-  return std::to_string(entry.position);
+  if (entry.hasText()) return *names_[static_cast<std::size_t>(entry.nameOrPositionValue())];
+  return std::to_string(entry.nameOrPositionValue());
 }
 
 std::int32_t VeltNetwork::ownerOf(std::int32_t point) const {
   const auto after = std::upper_bound(variables_.begin(), variables_.end(), point,
-                                      [](std::int32_t value, const Variable& entry) { return value < entry.firstPoint; });
+                                      [](std::int32_t value, const Variable& entry) { return value < entry.firstPoint(); });
   return static_cast<std::int32_t>(after - variables_.begin()) - 1;
 }
 
@@ -134,8 +138,8 @@ VeltNetwork::EdgeOrigin VeltNetwork::originOf(std::int32_t edge) const {
 
 std::uint8_t VeltNetwork::partOf(std::int32_t point) const {
   const Variable& variable = variables_[ownerOf(point)];
-  if (variable.kind == Kind::Instant) return kInstantPart;
-  return point == variable.firstPoint ? kStartPart : kEndPart;
+  if (variable.kind() == Kind::Instant) return kInstantPart;
+  return point == variable.firstPoint() ? kStartPart : kEndPart;
 }
 
 bool VeltNetwork::addContainment(std::int32_t parent, std::int32_t child) {
@@ -161,7 +165,7 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const auto relation = static_cast<std::int32_t>(relations_.size());
   const std::int32_t firstEdge = edgeCount();
   const std::int64_t statement = nextStatement_++;
-  relations_.push_back(Relation{from, to, firstEdge, code, false, lag.isEmpty(), statement});
+  relations_.push_back(Relation{firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
   pairs_.push_back(
       EdgePair{fromPoint, toPoint, {lag.hasMin ? lag.min : kAbsent, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent}});
@@ -183,7 +187,7 @@ void VeltNetwork::changeLag(std::int32_t relation, const TimeRange& lag, std::ve
   changes.reserve(changes.size() + 2);
   makeRoom(emptyRanges_, 1);
   changed.emptyLag = lag.isEmpty();
-  if (lag.isEmpty()) noteEmptyRange(EmptyRange{changed.from, 0, relation}, changed.statement);
+  if (lag.isEmpty()) noteEmptyRange(EmptyRange{ownerOf(fromPointOf(changed)), 0, relation}, changed.statement);
   setEdgeWeight(changed.firstEdge, lag.hasMin ? lag.min : kAbsent, changes);
   setEdgeWeight(changed.firstEdge + 1, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent, changes);
 }
@@ -239,13 +243,13 @@ Time& VeltNetwork::lowerBoundSlot(std::int32_t point) {
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
   makeRoom(emptyRanges_, 1);
   Variable& variable = variables_[task];
-  if (!variable.lengthRestricted) variable.lengthStatement = nextStatement_++;
+  const bool firstRestriction = !variable.lengthRestricted();
+  if (firstRestriction) variable.lengthStatement = nextStatement_++;
   if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1}, variable.lengthStatement);
-  variable.lengthEmpty = variable.lengthEmpty || range.isEmpty();
-  Time& startWeight = partnerWeights_[variable.firstPoint];
-  Time& endWeight = partnerWeights_[variable.firstPoint + 1];
-  if (!variable.lengthRestricted) {
-    variable.lengthRestricted = true;
+  variable.setLengthEmpty(variable.lengthEmpty() || range.isEmpty());
+  Time& startWeight = partnerWeights_[variable.firstPoint()];
+  Time& endWeight = partnerWeights_[variable.firstPoint() + 1];
+  if (firstRestriction) {
     endWeight = range.hasMin ? range.min : Arithmetic::kUnset;
     startWeight = range.hasMax ? Arithmetic::negate(range.max) : Arithmetic::kUnset;
     return;
@@ -259,11 +263,10 @@ void VeltNetwork::changeLength(std::int32_t task, const TimeRange& range, std::v
   changes.reserve(changes.size() + 2);
   makeRoom(emptyRanges_, 1);
   Variable& variable = variables_[task];
-  if (!variable.lengthRestricted) variable.lengthStatement = nextStatement_++;
-  variable.lengthRestricted = true;
-  variable.lengthEmpty = range.isEmpty();
+  if (!variable.lengthRestricted()) variable.lengthStatement = nextStatement_++;
+  variable.setLengthEmpty(range.isEmpty());
   if (range.isEmpty()) noteEmptyRange(EmptyRange{task, kLengthPart, -1}, variable.lengthStatement);
-  const std::int32_t start = variable.firstPoint;
+  const std::int32_t start = variable.firstPoint();
   const Time endWeight = range.hasMin ? range.min : Arithmetic::kUnset;
   const Time startWeight = range.hasMax ? Arithmetic::negate(range.max) : Arithmetic::kUnset;
   if (partnerWeights_[start + 1] != endWeight) {
@@ -282,7 +285,7 @@ void VeltNetwork::noteEmptyRange(const EmptyRange& range, std::int64_t statement
 
 bool VeltNetwork::stillEmpty(const EmptyRange& range) const {
   if (range.relation >= 0) return relations_[range.relation].emptyLag;
-  if (range.part == kLengthPart) return variables_[range.variable].lengthEmpty;
+  if (range.part == kLengthPart) return variables_[range.variable].lengthEmpty();
   return true;
 }
 

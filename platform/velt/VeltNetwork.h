@@ -64,10 +64,8 @@ class VeltNetwork {
   };
 
   // The points a relation joins are those of its first edge: the minimum's
-  // runs from the point of `from` to the point of `to`.
+  // runs from the point of its `from` variable to the point of its `to`.
   struct Relation {
-    std::int32_t from;
-    std::int32_t to;
     // Its first edge: the minimum's; the maximum's follows.
     std::int32_t firstEdge;
     std::uint8_t code;
@@ -113,11 +111,12 @@ class VeltNetwork {
 
   std::int32_t variableCount() const { return static_cast<std::int32_t>(variables_.size()); }
   std::int32_t pointCount() const { return static_cast<std::int32_t>(partners_.size()); }
-  Kind kind(std::int32_t variable) const { return variables_[variable].kind; }
+  Kind kind(std::int32_t variable) const { return variables_[variable].kind(); }
   std::string name(std::int32_t variable) const;
-  std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint; }
+  std::int32_t startPoint(std::int32_t variable) const { return variables_[variable].firstPoint(); }
   std::int32_t endPoint(std::int32_t variable) const {
-    return variables_[variable].firstPoint + (variables_[variable].kind == Kind::Task ? 1 : 0);
+    const Variable& entry = variables_[variable];
+    return entry.firstPoint() + (entry.kind() == Kind::Task ? 1 : 0);
   }
   // The variable that owns `point`, found among the variables' first points.
   std::int32_t ownerOf(std::int32_t point) const;
@@ -223,17 +222,32 @@ class VeltNetwork {
   };
 
   // A variable named by its position in the count 1, 2, 3, ... has no text
-  // of its own (`name` -1): its name is the decimal of `position`. Otherwise
-  // `name` is its place in names_.
+  // of its own: its name is the decimal of its position. Otherwise its name
+  // is its place in names_. Points stay below kMaxPoints = 2^30, and
+  // positions and places at or below it, so the two words keep flags in their
+  // top bits.
   struct Variable {
-    std::int32_t name;
-    std::int32_t position;
-    std::int32_t firstPoint;
-    Kind kind;
-    bool lengthRestricted;
-    bool lengthEmpty;
-    // When the length was first restricted: its place among the statements.
+    static constexpr std::uint32_t kHasText = 1u << 31;
+    static constexpr std::uint32_t kLengthEmpty = 1u << 31;
+    static constexpr std::uint32_t kInstant = 1u << 30;
+    static constexpr std::uint32_t kValueBits = (1u << 30) - 1;
+
+    // Its position or its place in names_, and kHasText.
+    std::uint32_t nameOrPosition;
+    // Its first point, kInstant and kLengthEmpty (whether its length, as it
+    // stands, is empty).
+    std::uint32_t pointAndFlags;
+    // When the length was first restricted: its place among the statements;
+    // -1 before.
     std::int64_t lengthStatement;
+
+    bool hasText() const { return (nameOrPosition & kHasText) != 0; }
+    std::int32_t nameOrPositionValue() const { return static_cast<std::int32_t>(nameOrPosition & ~kHasText); }
+    std::int32_t firstPoint() const { return static_cast<std::int32_t>(pointAndFlags & kValueBits); }
+    Kind kind() const { return (pointAndFlags & kInstant) != 0 ? Kind::Instant : Kind::Task; }
+    bool lengthRestricted() const { return lengthStatement >= 0; }
+    bool lengthEmpty() const { return (pointAndFlags & kLengthEmpty) != 0; }
+    void setLengthEmpty(bool empty) { pointAndFlags = empty ? pointAndFlags | kLengthEmpty : pointAndFlags & ~kLengthEmpty; }
   };
   static constexpr std::int32_t kNoText = -1;
 
