@@ -23,8 +23,21 @@ class ORXHashObject {
   // Stores `value` under `key`, replacing an earlier value of that key.
   // A null key is refused (answers 0); otherwise answers 1.
   int Insert(const void* key, void* value);
+  // Stores `value` under `key` unless the key holds a value other than
+  // null, in one probe: the same as Insert when Get answers null. Answers
+  // the value already held (the table unchanged), or null when `value` went
+  // in; a null key is refused and answers null.
+  void* InsertIfAbsent(const void* key, void* value);
   // The value of `key`, or null.
   void* Get(const void* key) const;
+  // Makes room for `count` entries in all, so that inserting them does not
+  // grow the table again.
+  void Reserve(int count);
+  // Asks the processor for the slot where `key` would be looked for, ahead
+  // of a lookup or an insertion that comes soon.
+  void Prefetch(const void* key) const {
+    if (_slotCount != 0) __builtin_prefetch(&_slots[HomeOf(key)], 1);
+  }
   // Removes `key`; answers 1 when it was present.
   int Remove(const void* key);
   void RemoveAll();

@@ -16,34 +16,9 @@ bool InTimeTable(int timeType) {
   return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize;
 }
 
-using TimeEntry = VKTUnitTimeSolver::TimeEntry;
-using TimeTable = ORXCompactArray<TimeEntry>;
-
-// The entry of `timeType` in `table`, or null when it was never written.
-template <class Table>
-auto* FindEntry(Table& table, int timeType) {
-  for (auto& entry : table)
-    if (entry.timeType == timeType) return &entry;
-  return static_cast<decltype(&*table.begin())>(nullptr);
-}
-
-// One time of `timeType` in `table`; 0.0 outside the table or before that
-// time type was first written.
-double ReadEntry(const TimeTable& table, double TimeEntry::*time, int timeType) {
-  const TimeEntry* entry = InTimeTable(timeType) ? FindEntry(table, timeType) : nullptr;
-  return entry == nullptr ? 0.0 : entry->*time;
-}
-
-// Sets one time of `timeType` in `table`, adding the time type with both
-// times 0.0 at its first write; nothing outside the table.
-void WriteEntry(TimeTable& table, double TimeEntry::*time, int timeType, double value) {
-  if (!InTimeTable(timeType)) return;
-  TimeEntry* entry = FindEntry(table, timeType);
-  if (entry == nullptr) {
-    table.push_back(TimeEntry{timeType, 0.0, 0.0});
-    entry = &table[table.size() - 1];
-  }
-  entry->*time = value;
+// The key of a later time type in the node's shared list of them.
+int LaterTimeKey(int table, int timeType) {
+  return table * VKTUnitTimeSolver::TimeTableSize + timeType;
 }
 
 // Asks for the storage of each list given that has any.
@@ -54,7 +29,7 @@ void PrefetchStorage(const Lists&... lists) {
 
 }  // namespace
 
-// An empty node of `activity`: the 19 lists created empty, no name.
+// An empty node of `activity`: its lists empty, no name, no times.
 VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {}
 
 void* VKTUnitTimeSolver::operator new(std::size_t size) {
@@ -73,6 +48,8 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
   // Each list is emptied in turn, giving back its storage; the list objects
   // themselves go with the node.
   OwnedLists::ForEachRelationList(_lists, [](auto& list) { list = std::decay_t<decltype(list)>(); });
+  delete _parallelLists;
+  _parallelLists = nullptr;
   _listsDeleted = true;
 
   // Each child stands for one reference that the node gives up; the
@@ -83,52 +60,45 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 // The activity's reference count sits in its first bytes, which may span
 // two cache lines.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
-  PrefetchStorage(_lists.children, _modelTimes, _customizedTimes);
+  PrefetchStorage(_lists.children, _laterTimes);
   OwnedLists::ForEachRelationList(_lists, [](const auto& list) { PrefetchStorage(list); });
+  if (_parallelLists != nullptr) __builtin_prefetch(_parallelLists, 1);
   if (const VKTITimedActivity* activity = _activity.Get()) {
     __builtin_prefetch(activity, 1);
     __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);
   }
 }
 
-// End time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetEndTime(int timeType) {
-  return ReadEntry(_modelTimes, &TimeEntry::endTime, timeType);
+double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,
+                                        int timeType) const {
+  if (!InTimeTable(timeType)) return 0.0;
+  const int key = LaterTimeKey(static_cast<int>(table), timeType);
+  for (const TimeEntry& entry : _laterTimes)
+    if (entry.tableAndType == key) return entry.span.*time;
+  return 0.0;
 }
 
-// Start time of `timeType` in the model tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetStartTime(int timeType) {
-  return ReadEntry(_modelTimes, &TimeEntry::startTime, timeType);
-}
-
-// End time of `timeType` in the results tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetCustomizedEndTime(int timeType) {
-  return ReadEntry(_customizedTimes, &TimeEntry::endTime, timeType);
-}
-
-// Start time of `timeType` in the results tables; 0.0 outside the table.
-double VKTUnitTimeSolver::GetCustomizedStartTime(int timeType) {
-  return ReadEntry(_customizedTimes, &TimeEntry::startTime, timeType);
-}
-
-// Sets the model end time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetEndTime(int timeType, const double& value) {
-  WriteEntry(_modelTimes, &TimeEntry::endTime, timeType, value);
-}
-
-// Sets the model start time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetStartTime(int timeType, const double& value) {
-  WriteEntry(_modelTimes, &TimeEntry::startTime, timeType, value);
-}
-
-// Sets the results end time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetCustomizedEndTime(int timeType, const double& value) {
-  WriteEntry(_customizedTimes, &TimeEntry::endTime, timeType, value);
-}
-
-// Sets the results start time of `timeType`; nothing outside the table.
-void VKTUnitTimeSolver::SetCustomizedStartTime(int timeType, const double& value) {
-  WriteEntry(_customizedTimes, &TimeEntry::startTime, timeType, value);
+// The first time type written into a table is held in the node; later ones
+// go to the list the two tables share, in the order first written.
+void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int timeType,
+                                       double value) {
+  if (!InTimeTable(timeType)) return;
+  const int index = static_cast<int>(table);
+  if (_firstTimeType[index] < 0) {
+    _firstTimeType[index] = static_cast<std::int8_t>(timeType);
+    _firstTimes[index] = TimeSpan{};
+    _firstTimes[index].*time = value;
+    return;
+  }
+  const int key = LaterTimeKey(index, timeType);
+  for (TimeEntry& entry : _laterTimes) {
+    if (entry.tableAndType != key) continue;
+    entry.span.*time = value;
+    return;
+  }
+  TimeEntry entry{key, TimeSpan{}};
+  entry.span.*time = value;
+  _laterTimes.push_back(entry);
 }
 
 // Appends `child`, which hands its creator's reference over to this node;
@@ -137,11 +107,6 @@ void VKTUnitTimeSolver::AddChild(VKTUnitTimeSolver* child) {
   ORXRawCollPV* children = Owned(&OwnedLists::children);
   if (child == nullptr || children == nullptr) return;
   children->Append(child);
-}
-
-// Hands out the node's own children list.
-void VKTUnitTimeSolver::GetChildren(ORXRawCollPV*& children) {
-  children = Owned(&OwnedLists::children);
 }
 
 // Removes the first occurrence of `child` without releasing it; answers its

@@ -10,6 +10,7 @@
 #include "ORXCompactArray.h"
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
+#include "ORXSmallBlocks.h"
 #include "ORXUnicodeString.h"
 #include "network/VKTGenericUnitTimeSolver.h"
 
@@ -19,11 +20,17 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
  public:
   // Entries 0 to 14 of the time tables; the solves use 1 to 14.
   static constexpr int TimeTableSize = 15;
-  // The solved times of one time type in one kind of solve.
-  struct TimeEntry {
-    int timeType;
+  // The solved start and end of one time type in one kind of solve.
+  struct TimeSpan {
     double startTime;
     double endTime;
+  };
+  // The two time tables: the model solve's and the results solve's.
+  enum class Table { Model = 0, Customized = 1 };
+  // A time type beyond the first of a table, with the table it belongs to.
+  struct TimeEntry {
+    int tableAndType;
+    TimeSpan span;
   };
 
   explicit VKTUnitTimeSolver(const VKTITimedActivity_var& activity);
@@ -33,22 +40,38 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
 
-  double GetEndTime(int timeType) override;
+  // Time tables, the model solve's and the results solve's; an index
+  // outside 0 to 14 reads 0.0 and writes nothing.
+  double GetEndTime(int timeType) override {
+    return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
+  }
   const VKTITimedActivity_var& GetActivity() final { return _activity; }
-  virtual double GetStartTime(int timeType);
-  virtual double GetCustomizedEndTime(int timeType);
-  virtual double GetCustomizedStartTime(int timeType);
-
-  // Time tables; an index outside 0 to 14 reads 0.0 and writes nothing.
-  void SetEndTime(int timeType, const double& value);
-  void SetStartTime(int timeType, const double& value);
-  void SetCustomizedEndTime(int timeType, const double& value);
-  void SetCustomizedStartTime(int timeType, const double& value);
+  virtual double GetStartTime(int timeType) {
+    return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
+  }
+  virtual double GetCustomizedEndTime(int timeType) {
+    return ReadTime(Table::Customized, &TimeSpan::endTime, timeType);
+  }
+  virtual double GetCustomizedStartTime(int timeType) {
+    return ReadTime(Table::Customized, &TimeSpan::startTime, timeType);
+  }
+  void SetEndTime(int timeType, const double& value) {
+    WriteTime(Table::Model, &TimeSpan::endTime, timeType, value);
+  }
+  void SetStartTime(int timeType, const double& value) {
+    WriteTime(Table::Model, &TimeSpan::startTime, timeType, value);
+  }
+  void SetCustomizedEndTime(int timeType, const double& value) {
+    WriteTime(Table::Customized, &TimeSpan::endTime, timeType, value);
+  }
+  void SetCustomizedStartTime(int timeType, const double& value) {
+    WriteTime(Table::Customized, &TimeSpan::startTime, timeType, value);
+  }
 
   // Appends `child` and takes over the reference its creator holds.
   void AddChild(VKTUnitTimeSolver* child);
   // The node's own children list (not a copy).
-  void GetChildren(ORXRawCollPV*& children);
+  void GetChildren(ORXRawCollPV*& children) { children = Owned(&OwnedLists::children); }
   // Removes the first occurrence of `child` without releasing it; answers
   // its position, or 0.
   int RemoveChild(VKTUnitTimeSolver* child);
@@ -77,11 +100,12 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
   void AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
 
-  void GetPredecessors(ORXRawCollPV*& list);
-  void GetSuccessors(ORXRawCollPV*& list);
-  void GetStartStartLinks(ORXRawCollPV*& list);
-  void GetEndEndLinks(ORXRawCollPV*& list);
-  void GetDelayPredecessors(ORXRawCollPV*& list);
+  // The node's own relation lists (not copies).
+  void GetPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::predecessors); }
+  void GetSuccessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::successors); }
+  void GetStartStartLinks(ORXRawCollPV*& list) { list = Owned(&OwnedLists::startStartLinks); }
+  void GetEndEndLinks(ORXRawCollPV*& list) { list = Owned(&OwnedLists::endEndLinks); }
+  void GetDelayPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::delayPredecessors); }
 
   double GetStartStartDelay(VKTUnitTimeSolver* other);
   int GetStartStartMode(VKTUnitTimeSolver* other);
@@ -100,15 +124,17 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
 
   // Read access to the delay and mode lists of the start-start, end-end and
   // delay-predecessor records, parallel to their relation lists.
-  const ORXRawColldouble* StartStartDelays() const { return Owned(&OwnedLists::startStartDelays); }
-  const ORXRawCollint* StartStartModes() const { return Owned(&OwnedLists::startStartModes); }
-  const ORXRawColldouble* EndEndDelays() const { return Owned(&OwnedLists::endEndDelays); }
-  const ORXRawCollint* EndEndModes() const { return Owned(&OwnedLists::endEndModes); }
+  const ORXRawColldouble* StartStartDelays() const {
+    return Parallel(&ParallelLists::startStartDelays);
+  }
+  const ORXRawCollint* StartStartModes() const { return Parallel(&ParallelLists::startStartModes); }
+  const ORXRawColldouble* EndEndDelays() const { return Parallel(&ParallelLists::endEndDelays); }
+  const ORXRawCollint* EndEndModes() const { return Parallel(&ParallelLists::endEndModes); }
   const ORXRawColldouble* DelayPredecessorDelays() const {
-    return Owned(&OwnedLists::delayPredecessorDelays);
+    return Parallel(&ParallelLists::delayPredecessorDelays);
   }
   const ORXRawCollint* DelayPredecessorModes() const {
-    return Owned(&OwnedLists::delayPredecessorModes);
+    return Parallel(&ParallelLists::delayPredecessorModes);
   }
   const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
   const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
@@ -117,6 +143,27 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ~VKTUnitTimeSolver() override;
 
  private:
+  // One time of `timeType` in `table`; 0.0 outside the table or before that
+  // time type was first written. The first type of a table is read in place.
+  double ReadTime(Table table, double TimeSpan::*time, int timeType) const {
+    const int index = static_cast<int>(table);
+    if (_firstTimeType[index] == timeType) return _firstTimes[index].*time;
+    return ReadLaterTime(table, time, timeType);
+  }
+  // Sets one time of `timeType` in `table`, adding the time type with both
+  // times 0.0 at its first write; nothing outside the table.
+  void WriteTime(Table table, double TimeSpan::*time, int timeType, double value) {
+    const int index = static_cast<int>(table);
+    if (_firstTimeType[index] == timeType) {
+      _firstTimes[index].*time = value;
+      return;
+    }
+    WriteLaterTime(table, time, timeType, value);
+  }
+  // The same for a time type other than the table's first.
+  double ReadLaterTime(Table table, double TimeSpan::*time, int timeType) const;
+  void WriteLaterTime(Table table, double TimeSpan::*time, int timeType, double value);
+
   // What every loop of a pass reads comes first, so that a pass touches
   // few cache lines of each node.
   std::uint64_t _networkMark = 0;
@@ -124,9 +171,15 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // Set by the destructor once it has deleted the lists: from then on the
   // getters hand out null, as for a node without lists.
   bool _listsDeleted = false;
+  // The first time type written into each table, or -1 while it is empty.
+  std::int8_t _firstTimeType[2] = {-1, -1};
+  // The times of those first time types, which a solve of one type reads
+  // and writes without leaving the node.
+  TimeSpan _firstTimes[2] = {};
   ORXUnicodeString _name;
   VKTITimedActivity_var _activity;
-  // The 19 lists live inside the node; the getters hand out pointers to them.
+  // The children and relation lists live inside the node; the getters hand
+  // out pointers to them.
   struct OwnedLists {
     ORXRawCollPV children;
     ORXRawCollPV predecessors;
@@ -135,21 +188,8 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollPV endEndLinks;
     ORXRawCollPV delayPredecessors;
     ORXRawCollPV delaySuccessors;
-    ORXRawColldouble delayPredecessorDelays;
-    ORXRawColldouble delaySuccessorDelays;
-    ORXRawColldouble predecessorDelays;
-    ORXRawColldouble successorDelays;
-    ORXRawColldouble startStartDelays;
-    ORXRawColldouble endEndDelays;
-    ORXRawCollint delayPredecessorModes;
-    ORXRawCollint delaySuccessorModes;
-    ORXRawCollint predecessorModes;
-    ORXRawCollint successorModes;
-    ORXRawCollint startStartModes;
-    ORXRawCollint endEndModes;
 
-    // Visits every list of `lists` but the children, in the order declared,
-    // which is the order the destructor deletes them in.
+    // Visits every relation list of `lists`, in the order declared.
     template <class Lists, class Visit>
     static void ForEachRelationList(Lists& lists, Visit&& visit) {
       visit(lists.predecessors);
@@ -158,21 +198,54 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
       visit(lists.endEndLinks);
       visit(lists.delayPredecessors);
       visit(lists.delaySuccessors);
-      visit(lists.delayPredecessorDelays);
-      visit(lists.delaySuccessorDelays);
-      visit(lists.predecessorDelays);
-      visit(lists.successorDelays);
-      visit(lists.startStartDelays);
-      visit(lists.endEndDelays);
-      visit(lists.delayPredecessorModes);
-      visit(lists.delaySuccessorModes);
-      visit(lists.predecessorModes);
-      visit(lists.successorModes);
-      visit(lists.startStartModes);
-      visit(lists.endEndModes);
     }
   };
   OwnedLists _lists;
+
+  // The delays and modes of the start-start, end-end and delay-precedence
+  // records, parallel to their relation lists. Most nodes have no such
+  // record, so the lists are made with the first. The delays and modes of
+  // the precedences and the delays of the delay precedences' reverse side
+  // are never read, so they are not kept.
+  struct ParallelLists {
+    ORXRawColldouble delayPredecessorDelays;
+    ORXRawColldouble startStartDelays;
+    ORXRawColldouble endEndDelays;
+    ORXRawCollint delayPredecessorModes;
+    ORXRawCollint delaySuccessorModes;
+    ORXRawCollint startStartModes;
+    ORXRawCollint endEndModes;
+
+    // From the pools that hold the lists' own storage.
+    static void* operator new(std::size_t size) { return ORXAllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) { ORXFreeSmallBlock(block, size); }
+  };
+  ParallelLists* _parallelLists = nullptr;
+
+  // The lists a node without parallel lists reads as its own. Never
+  // destroyed, so that nodes released during exit can still read them.
+  static const ParallelLists& NoParallelLists() {
+    static const ParallelLists* const none = new ParallelLists();
+    return *none;
+  }
+  // The parallel list `member` of the node, empty while the node has none,
+  // or null once the lists are deleted.
+  template <class List>
+  const List* Parallel(List ParallelLists::*member) const {
+    if (_listsDeleted) return nullptr;
+    return &((_parallelLists != nullptr ? *_parallelLists : NoParallelLists()).*member);
+  }
+  // The same for writing: the node's parallel lists are made here when
+  // `make` asks for them, else a node without any answers null.
+  template <class List>
+  List* WritableParallel(List ParallelLists::*member, bool make) {
+    if (_listsDeleted) return nullptr;
+    if (_parallelLists == nullptr) {
+      if (!make) return nullptr;
+      _parallelLists = new ParallelLists();
+    }
+    return &(_parallelLists->*member);
+  }
 
   // The list `member` of the node, or null once the lists are deleted.
   template <class List>
@@ -184,8 +257,7 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     return _listsDeleted ? nullptr : &(_lists.*member);
   }
 
-  // The time tables hold only the time types written so far (one for a solve
-  // of the displayed type), so that a node does not carry fifteen of each.
-  ORXCompactArray<TimeEntry> _modelTimes;
-  ORXCompactArray<TimeEntry> _customizedTimes;
+  // The time types written after the first of their table (solves of all
+  // fourteen types), so that a node does not carry fifteen of each.
+  ORXCompactArray<TimeEntry> _laterTimes;
 };

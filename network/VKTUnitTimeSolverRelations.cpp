@@ -4,7 +4,8 @@
 
 namespace {
 
-// The three parallel lists of one relation kind on one node.
+// The parallel lists of one relation kind on one node; the kinds whose
+// delays and modes are never read keep none.
 struct RelationLists {
   ORXRawCollPV* others;
   ORXRawColldouble* delays;
@@ -14,10 +15,10 @@ struct RelationLists {
 // Appends a record of `other`, unless a list is missing, `other` is null or
 // already listed: a record is never updated in place.
 void AddRecord(const RelationLists& lists, VKTUnitTimeSolver* other, double delay, int mode) {
-  if (lists.others == nullptr || lists.delays == nullptr || other == nullptr) return;
+  if (lists.others == nullptr || other == nullptr) return;
   if (lists.others->Locate(other) != 0) return;
   lists.others->Append(other);
-  lists.delays->Append(delay);
+  if (lists.delays != nullptr) lists.delays->Append(delay);
   if (lists.modes != nullptr) lists.modes->Append(mode);
 }
 
@@ -39,11 +40,11 @@ Value FindRecordValue(const ORXRawCollPV* others, const ORXRawColl<Value>* value
 // Takes the record of `other` out of the three lists at the same position;
 // nothing when a list is missing or `other` is not listed.
 void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
-  if (lists.others == nullptr || lists.delays == nullptr) return;
+  if (lists.others == nullptr) return;
   const int position = lists.others->Locate(other);
   if (position == 0) return;
   lists.others->RemovePosition(position);
-  lists.delays->RemovePosition(position);
+  if (lists.delays != nullptr) lists.delays->RemovePosition(position);
   if (lists.modes != nullptr) lists.modes->RemovePosition(position);
 }
 
@@ -52,154 +53,130 @@ void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
 // Records `other` as a predecessor (precedence, forward side).
 void VKTUnitTimeSolver::AddPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                        const int& mode) {
-  AddRecord({Owned(&OwnedLists::predecessors), Owned(&OwnedLists::predecessorDelays),
-             Owned(&OwnedLists::predecessorModes)},
+  AddRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr},
             other, delay, mode);
 }
 
 // Records `other` as a successor (precedence, reverse side).
 void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& delay,
                                      const int& mode) {
-  AddRecord({Owned(&OwnedLists::successors), Owned(&OwnedLists::successorDelays),
-             Owned(&OwnedLists::successorModes)},
+  AddRecord({Owned(&OwnedLists::successors), nullptr, nullptr},
             other, delay, mode);
 }
 
 // Records a start-start link from `other` to this node.
 void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
-             Owned(&OwnedLists::startStartModes)},
+  AddRecord({Owned(&OwnedLists::startStartLinks),
+             WritableParallel(&ParallelLists::startStartDelays, true),
+             WritableParallel(&ParallelLists::startStartModes, true)},
             other, delay, mode);
 }
 
 // Records an end-end link from `other` to this node.
 void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay,
                                       const int& mode) {
-  AddRecord({Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays),
-             Owned(&OwnedLists::endEndModes)},
+  AddRecord({Owned(&OwnedLists::endEndLinks), WritableParallel(&ParallelLists::endEndDelays, true),
+             WritableParallel(&ParallelLists::endEndModes, true)},
             other, delay, mode);
 }
 
 // Records `other` as a delay predecessor (delay precedence, forward side).
 void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                             const int& mode) {
-  AddRecord({Owned(&OwnedLists::delayPredecessors), Owned(&OwnedLists::delayPredecessorDelays),
-             Owned(&OwnedLists::delayPredecessorModes)},
+  AddRecord({Owned(&OwnedLists::delayPredecessors),
+             WritableParallel(&ParallelLists::delayPredecessorDelays, true),
+             WritableParallel(&ParallelLists::delayPredecessorModes, true)},
             other, delay, mode);
 }
 
 // Records `other` as a delay successor (delay precedence, reverse side).
 void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
-  AddRecord({Owned(&OwnedLists::delaySuccessors), Owned(&OwnedLists::delaySuccessorDelays),
-             Owned(&OwnedLists::delaySuccessorModes)},
+  AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
+             WritableParallel(&ParallelLists::delaySuccessorModes, true)},
             other, delay, mode);
-}
-
-// Hands out the node's own predecessor list.
-void VKTUnitTimeSolver::GetPredecessors(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::predecessors);
-}
-
-// Hands out the node's own successor list.
-void VKTUnitTimeSolver::GetSuccessors(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::successors);
-}
-
-// Hands out the node's own start-start list.
-void VKTUnitTimeSolver::GetStartStartLinks(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::startStartLinks);
-}
-
-// Hands out the node's own end-end list.
-void VKTUnitTimeSolver::GetEndEndLinks(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::endEndLinks);
-}
-
-// Hands out the node's own delay-predecessor list.
-void VKTUnitTimeSolver::GetDelayPredecessors(ORXRawCollPV*& list) {
-  list = Owned(&OwnedLists::delayPredecessors);
 }
 
 // The delay of the start-start link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Parallel(&ParallelLists::startStartDelays),
                          other);
 }
 
 // The delay mode of the start-start link from `other`, or 0.
 int VKTUnitTimeSolver::GetStartStartMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartModes),
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Parallel(&ParallelLists::startStartModes),
                          other);
 }
 
 // The delay of the end-end link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetEndEndDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays), other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Parallel(&ParallelLists::endEndDelays), other);
 }
 
 // The delay mode of the end-end link from `other`, or 0.
 int VKTUnitTimeSolver::GetEndEndMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndModes), other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Parallel(&ParallelLists::endEndModes), other);
 }
 
 // The delay of the delay precedence from `other`, or 0.0.
 double VKTUnitTimeSolver::GetDelayPredecessorDelay(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         Owned(&OwnedLists::delayPredecessorDelays), other);
+                         Parallel(&ParallelLists::delayPredecessorDelays), other);
 }
 
 // The delay mode of the delay precedence from `other`, or 0.
 int VKTUnitTimeSolver::GetDelayPredecessorMode(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         Owned(&OwnedLists::delayPredecessorModes), other);
+                         Parallel(&ParallelLists::delayPredecessorModes), other);
 }
 
 // The delay mode of the delay precedence towards `other`, or 0.
 int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delaySuccessors),
-                         Owned(&OwnedLists::delaySuccessorModes), other);
+                         Parallel(&ParallelLists::delaySuccessorModes), other);
 }
 
 // Takes out the predecessor record of `other`.
 void VKTUnitTimeSolver::RemovePredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::predecessors), Owned(&OwnedLists::predecessorDelays),
-                Owned(&OwnedLists::predecessorModes)},
+  RemoveRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr},
                other);
 }
 
 // Takes out the successor record of `other`.
 void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::successors), Owned(&OwnedLists::successorDelays),
-                Owned(&OwnedLists::successorModes)},
+  RemoveRecord({Owned(&OwnedLists::successors), nullptr, nullptr},
                other);
 }
 
 // Takes out the start-start record of `other`.
 void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::startStartLinks), Owned(&OwnedLists::startStartDelays),
-                Owned(&OwnedLists::startStartModes)},
+  RemoveRecord({Owned(&OwnedLists::startStartLinks),
+                WritableParallel(&ParallelLists::startStartDelays, false),
+                WritableParallel(&ParallelLists::startStartModes, false)},
                other);
 }
 
 // Takes out the end-end record of `other`.
 void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::endEndLinks), Owned(&OwnedLists::endEndDelays),
-                Owned(&OwnedLists::endEndModes)},
+  RemoveRecord({Owned(&OwnedLists::endEndLinks),
+                WritableParallel(&ParallelLists::endEndDelays, false),
+                WritableParallel(&ParallelLists::endEndModes, false)},
                other);
 }
 
 // Takes out the delay-predecessor record of `other`.
 void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delayPredecessors), Owned(&OwnedLists::delayPredecessorDelays),
-                Owned(&OwnedLists::delayPredecessorModes)},
+  RemoveRecord({Owned(&OwnedLists::delayPredecessors),
+                WritableParallel(&ParallelLists::delayPredecessorDelays, false),
+                WritableParallel(&ParallelLists::delayPredecessorModes, false)},
                other);
 }
 
 // Takes out the delay-successor record of `other`.
 void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delaySuccessors), Owned(&OwnedLists::delaySuccessorDelays),
-                Owned(&OwnedLists::delaySuccessorModes)},
+  RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
+                WritableParallel(&ParallelLists::delaySuccessorModes, false)},
                other);
 }

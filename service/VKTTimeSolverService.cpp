@@ -27,6 +27,33 @@ VKTLinkSlot* LinkSlotOf(ORXBaseUnknown* child, const void* key) {
   return &relations->GetLinkSlot();
 }
 
+// A unit solver made by the tree build, with its table key and the link
+// slot of its activity (null when it keeps none).
+struct NewSolver {
+  const void* key;
+  VKTUnitTimeSolver* solver;
+  VKTLinkSlot* slot;
+};
+
+// Enters each new solver whose key has no solver yet, in the order made, and
+// notes the slots of those entered under the table's final stamp, so that
+// linking finds their unit solvers without a lookup. Nothing reads the table
+// during the walk, so the table grows once and each slot is fetched ahead.
+void EnterInTable(ORXHashObject& table, std::vector<NewSolver>& newSolvers) {
+  constexpr std::size_t FetchDistance = 16;
+  table.Reserve(table.Size() + static_cast<int>(newSolvers.size()));
+  for (std::size_t index = 0; index < newSolvers.size(); ++index) {
+    if (index + FetchDistance < newSolvers.size())
+      table.Prefetch(newSolvers[index + FetchDistance].key);
+    NewSolver& newSolver = newSolvers[index];
+    // A solver left out of the table keeps its slot unnoted.
+    if (table.InsertIfAbsent(newSolver.key, newSolver.solver) != nullptr) newSolver.slot = nullptr;
+  }
+  const std::uint64_t tableStamp = table.Stamp();
+  for (const NewSolver& newSolver : newSolvers)
+    if (newSolver.slot != nullptr) *newSolver.slot = VKTLinkSlot{tableStamp, newSolver.solver};
+}
+
 }  // namespace
 
 // A service on `rootSolver` (which stays its creator's), with the root's
@@ -94,14 +121,8 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
       solverChildren->Reserve(solverChildren->Size() + path.back().children.Size());
   };
   enter({parent, parentActivity->GetChildren(), 1, TableKey(parentActivity)});
-  // The link slots of the activities entered in the table, noted under the
-  // table's stamp once the walk is done, so that linking finds their unit
-  // solvers without a lookup.
-  struct NotedSlot {
-    VKTLinkSlot* slot;
-    VKTUnitTimeSolver* solver;
-  };
-  std::vector<NotedSlot> notedSlots;
+  // The new solvers in the order made; they enter the table once the walk is done.
+  std::vector<NewSolver> newSolvers;
 
   while (!path.empty()) {
     Level& level = path.back();
@@ -117,10 +138,7 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     // same; a child met before keeps its first solver in the table.
     VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(VKTITimedActivity_var(child));
     const void* childKey = TableKey(child);
-    if (_solverTable.Get(childKey) == nullptr) {
-      _solverTable.Insert(childKey, solver);
-      if (VKTLinkSlot* slot = LinkSlotOf(child, childKey)) notedSlots.push_back({slot, solver});
-    }
+    newSolvers.push_back({childKey, solver, LinkSlotOf(child, childKey)});
     level.solver->AddChild(solver);
 
     const VKTITimedActivity_var& activity = solver->GetActivity();
@@ -129,8 +147,7 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     enter({solver, activity->GetChildren(), 1, childKey});
   }
 
-  const std::uint64_t tableStamp = _solverTable.Stamp();
-  for (const NotedSlot& noted : notedSlots) *noted.slot = VKTLinkSlot{tableStamp, noted.solver};
+  EnterInTable(_solverTable, newSolvers);
 }
 
 // Sets `solver` to the unit solver of `activity` in the table, or to null.

@@ -75,6 +75,24 @@ int ORXHashObject::Insert(const void* key, void* value) {
   return 1;
 }
 
+void* ORXHashObject::InsertIfAbsent(const void* key, void* value) {
+  if (key == nullptr) return nullptr;
+  if (2 * (_count + 1) > _slotCount) Grow(_count + 1);
+  Slot& slot = _slots[SlotOf(key)];
+  if (slot.value != nullptr) return slot.value;
+  if (slot.key == nullptr) {
+    slot.key = key;
+    ++_count;
+  }
+  slot.value = value;
+  Restamp();
+  return nullptr;
+}
+
+void ORXHashObject::Reserve(int count) {
+  if (count > 0) Grow(static_cast<std::size_t>(count));
+}
+
 void* ORXHashObject::Get(const void* key) const {
   if (key == nullptr || _count == 0) return nullptr;
   return _slots[SlotOf(key)].value;

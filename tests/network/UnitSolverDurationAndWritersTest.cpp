@@ -124,6 +124,46 @@ TEST(UnitSolverTimeTables, StartAtZeroAndIgnoreIndexesOutsideTheTables) {
   }
 }
 
+// All four tables of one node filled for every time type, in an order that
+// mixes tables and types; each entry keeps its own value, and writing one
+// time of a type leaves the other time of that type at 0.0 until written.
+TEST(UnitSolverTimeTables, KeepEveryTypeOfEveryTableApart) {
+  using Getter = double (VKTUnitTimeSolver::*)(int);
+  using Setter = void (VKTUnitTimeSolver::*)(int, const double&);
+  struct Table {
+    Getter get;
+    Setter set;
+    int partner;  // the table of the other time of the same solve
+  };
+  const std::vector<Table> tables = {
+      {&VKTUnitTimeSolver::GetStartTime, &VKTUnitTimeSolver::SetStartTime, 1},
+      {&VKTUnitTimeSolver::GetEndTime, &VKTUnitTimeSolver::SetEndTime, 0},
+      {&VKTUnitTimeSolver::GetCustomizedStartTime, &VKTUnitTimeSolver::SetCustomizedStartTime, 3},
+      {&VKTUnitTimeSolver::GetCustomizedEndTime, &VKTUnitTimeSolver::SetCustomizedEndTime, 2},
+  };
+  const auto valueOf = [](std::size_t table, int timeType) {
+    return 100.0 * static_cast<double>(table + 1) + timeType;
+  };
+  const auto node = NewNode();
+  VKTUnitTimeSolver& solver = *node;
+  // Types from the last down, the results tables first, the ends before the starts.
+  for (int timeType = VKTUnitTimeSolver::TimeTableSize - 1; timeType >= 0; --timeType) {
+    for (std::size_t table = tables.size(); table-- > 0;) {
+      (solver.*tables[table].set)(timeType, valueOf(table, timeType));
+      const auto partner = static_cast<std::size_t>(tables[table].partner);
+      const double partnerValue = partner > table ? valueOf(partner, timeType) : 0.0;
+      ASSERT_EQ((solver.*tables[partner].get)(timeType), partnerValue)
+          << "table " << partner << ", type " << timeType;
+    }
+  }
+  for (std::size_t table = 0; table < tables.size(); ++table) {
+    for (int timeType = 0; timeType < VKTUnitTimeSolver::TimeTableSize; ++timeType) {
+      EXPECT_EQ((solver.*tables[table].get)(timeType), valueOf(table, timeType))
+          << "table " << table << ", type " << timeType;
+    }
+  }
+}
+
 TEST(UnitSolverMetaClass, UnitSolverIsAKindOfTheGenericUnitSolver) {
   const auto node = NewNode();
   EXPECT_STREQ(node->IsA(), "VKTUnitTimeSolver");

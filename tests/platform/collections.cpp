@@ -301,6 +301,7 @@ TEST(HashObjectTest, RefusesANullKey) {
   int value = 0;
   ORXHashObject table;
   EXPECT_EQ(table.Insert(nullptr, &value), 0);
+  EXPECT_EQ(table.InsertIfAbsent(nullptr, &value), nullptr);
   EXPECT_EQ(table.Size(), 0);
   EXPECT_EQ(table.Get(nullptr), nullptr);
 }
@@ -322,9 +323,10 @@ TEST(HashObjectTest, ForEachVisitsEveryEntryOnce) {
   }
 }
 
-// Random inserts, replacements and removals of keys that lie close together
-// (so that they collide and form long runs), checked against a plain map
-// after every step, through growth, copies and moves.
+// Random inserts, inserts if absent, replacements and removals of keys that
+// lie close together (so that they collide and form long runs), checked
+// against a plain map after every step, through growth, a reservation,
+// copies and moves.
 TEST(HashObjectTest, AgreesWithAPlainMapThroughInsertsAndRemovals) {
   std::vector<char> keys(4000);
   std::vector<int> values(16);
@@ -346,12 +348,23 @@ TEST(HashObjectTest, AgreesWithAPlainMapThroughInsertsAndRemovals) {
     const bool insert = random() % 100 < (step < 10000 ? 70u : 30u);
     const void* key = &keys[random() % keys.size()];
     if (insert) {
-      void* value = &values[random() % values.size()];
-      EXPECT_EQ(table.Insert(key, value), 1);
-      expected[key] = value;
+      // Some values are null: an insert-if-absent replaces those.
+      void* value = random() % 8 == 0 ? nullptr : &values[random() % values.size()];
+      const auto found = expected.find(key);
+      void* held = found == expected.end() ? nullptr : found->second;
+      if (random() % 2 == 0) {
+        EXPECT_EQ(table.Insert(key, value), 1);
+        expected[key] = value;
+      } else {
+        const std::uint64_t stamp = table.Stamp();
+        EXPECT_EQ(table.InsertIfAbsent(key, value), held);
+        if (held == nullptr) expected[key] = value;
+        EXPECT_EQ(table.Stamp() == stamp, held != nullptr) << "the stamp changes with the table";
+      }
     } else {
       EXPECT_EQ(table.Remove(key), expected.erase(key) > 0 ? 1 : 0);
     }
+    if (step == 5000) table.Reserve(table.Size() + static_cast<int>(keys.size()));
     if (step % 1000 == 0) {
       agree(table);
       ORXHashObject copy(table);
