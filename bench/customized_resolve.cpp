@@ -7,7 +7,9 @@
 //                               turn: a duration change, a precedence added
 //                               inside a group, the same precedence removed
 //
-// After the run, the ratio of an edit and solve to a first solve at each size.
+// Each runs three times; after the run, the ratio of the medians of an edit
+// and solve and of a first solve at each size, which one slow run on a busy
+// machine does not move.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -132,8 +134,18 @@ void BM_CustomizedEditResolve(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CustomizedFirstSolve)->Arg(100000)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomizedEditResolve)->Arg(100000)->Arg(1000000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomizedFirstSolve)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomizedEditResolve)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(30)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

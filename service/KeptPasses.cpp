@@ -13,7 +13,9 @@
 
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
+#include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
+#include "network/VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
 #include "propagation/VKTSolveVariant.h"
@@ -50,6 +52,17 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
 
 constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
+
+// How far ahead of a walk over the kept activities their memory is asked for,
+// and how much of each: the lines a write of a customized duration reaches.
+constexpr std::size_t kActivityPrefetchDistance = 16;
+constexpr int kActivityPrefetchLines = 5;
+
+void PrefetchActivity(const VKTITimedActivity* activity) {
+  if (activity == nullptr) return;
+  const auto* bytes = reinterpret_cast<const char*>(activity);
+  for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
+}
 
 }  // namespace
 
@@ -178,7 +191,8 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _passReportedDelayMode = false;
   _passRefusedValue = false;
   _refusedValue.reset();
-  if (!RestateKeptSolvers(*network, timeType, variant)) {
+  ORXHashObject* results = variant.ResultsTable();
+  if (!RestateKeptSolvers(*network, timeType, variant, results == nullptr ? nullptr : &_kept->Times())) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
     _activitiesReset.clear();
@@ -188,11 +202,10 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   if (_solversLeftOut > 0) {
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
-  ORXHashObject* results = variant.ResultsTable();
   if (results == nullptr) {
     ApplyKeptResults(*network, timeType, variant);
   } else {
-    ApplyKeptResultsToRecords(*network, timeType, *results);
+    ApplyKeptResultsToRecords(timeType, *results);
   }
   SpreadKeptCollapsed(timeType, variant);
   ReportAfterSolvedPass(warning);
@@ -200,23 +213,30 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 }
 
 // What stating the network would leave in the unit solvers and the
-// activities, in one walk of the list: this network's mark, the reset writes
+// activities, in one walk of the list: the kept networks' mark, the reset writes
 // into the activities, the instant flags, and the names, of which only those
 // that local solves of collapsed activities gave anew need writing. The
 // reset times of the unit solvers' own tables are left out: the read-back
-// replaces every one before anything reads it. The walk notes the positions
+// replaces every one before anything reads them. The walk notes the positions
 // whose activities are collapsed, read where a statement reads them.
 // A caller may change durations and lower bounds between solves, so each
 // solver's are compared with those the network was stated with, before its
 // writes and after those of the solvers before it, as a statement reads them.
 // False at the first that changed, with the solvers before it noted in
 // _activitiesReset for the statement that follows.
+// With `solved`, the walk also notes each position's solved start and end
+// there and puts them into the solver's customized tables, which the
+// read-back of a results pass would write; that read-back then reaches only
+// the records and the activities. Should a later solver have changed, the
+// statement that follows resets those tables as it resets every other.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
-                                              const VKTSolveVariant& variant) {
+                                              const VKTSolveVariant& variant,
+                                              std::vector<VKTKeptPassNetworks::SolvedTimes>* solved) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
-  _currentNetworkMark = NextNetworkMark();
+  if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
+  _currentNetworkMark = _kept->Mark();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     PrefetchAhead(solvers, position, true);
@@ -231,10 +251,20 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
       return false;
     }
     if (!activity.IsNull() && !activity->IsExpanded()) collapsed.push_back(position);
-    solver->SetNetworkMark(_currentNetworkMark);
+    // What already holds is not written again, so that the solver's lines
+    // are only read.
+    if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
     variant.ResetActivity(*solver, timeType, network.durations[index]);
-    solver->SetZeroDuration(network.instants[index]);
+    if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
+    if (solved == nullptr) continue;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    network.manager->GetDeclaredValues(network.declared[index], start, end);
+    VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
+    times = {FromVeltValue(start), FromVeltValue(end)};
+    solver->SetCustomizedStartTime(timeType, times.start);
+    solver->SetCustomizedEndTime(timeType, times.end);
   }
   return true;
 }
@@ -266,24 +296,42 @@ void VKTTimeSolverService::ReadKeptValues(const VKTKeptPassNetworks::Network& ne
   }
 }
 
-// The same into the records of `results`, found by position through the
-// record cache. The solved times are noted by position as well, so that the
-// alignment can run over the list's places, touching only the parents: what
-// it writes again into a leaf's record is the start the read-back wrote.
-// That holds only while no two positions share an activity's record; the
-// alignment then runs over the tree as a fresh pass's does.
-void VKTTimeSolverService::ApplyKeptResultsToRecords(const VKTKeptPassNetworks::Network& network, int timeType,
-                                                     ORXHashObject& results) {
+// The rest of the read-back into the records of `results`, found by
+// position through the record cache, and the activities, reached from the
+// kept list of activities: the restate walk has noted the solved times and
+// written the solvers' tables, so the unit solvers are not visited again.
+// The alignment then runs over the list's places, touching only the
+// parents: what it writes again into a leaf's record is the start the
+// read-back wrote. That holds only while no two positions share an
+// activity's record; the alignment then runs over the tree as a fresh
+// pass's does.
+void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject& results) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   VKTResultRecordCache& records = _kept->Records();
   records.Prepare(results, solvers);
   const VKTResultsVariant variant(results, records);
-  std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
-  times.resize(static_cast<std::size_t>(solvers.Size()) + 1);
-  ReadKeptValues(network, [&](int position, VKTUnitTimeSolver& solver, double start, double end) {
-    times[static_cast<std::size_t>(position)] = {start, end};
-    variant.StoreInRecord(records.RecordAt(results, position, solver), solver, timeType, start, end);
-  });
+  const std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
+  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
+  int group = 0;
+  int flag = 0;
+  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    const auto index = static_cast<std::size_t>(position);
+    if (index + kActivityPrefetchDistance < activities.size()) {
+      PrefetchActivity(activities[index + kActivityPrefetchDistance]);
+    }
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const VKTKeptPassNetworks::SolvedTimes& solved = times[index];
+    if (VKTTimeSolverResults* record = records.RecordAt(results, position, *solver)) {
+      record->SetStartTime(solved.start);
+      record->SetEndTime(solved.end);
+    }
+    // The customized duration as the solver writes it into its activity.
+    if (VKTITimedActivity* activity = activities[index]; activity != nullptr && reachesActivities) {
+      activity->SetCustomizedDuration(group, solved.end - solved.start, flag);
+    }
+  }
   if (_kept->Places().size() != times.size() || _kept->SharesActivities()) {
     AlignStart(_rootSolver, timeType, variant);
     return;
@@ -386,7 +434,14 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     ReportFailure(*network.manager, network.solvers, warning);
     return E_FAIL;
   }
-  ApplyPassResults(network, timeType, variant);
+  // A results pass finds its records through the record cache, which the
+  // read-back fills, so that the first kept pass finds them all there.
+  if (ORXHashObject* results = variant.ResultsTable()) {
+    _kept->Records().BeginFilling(*results, network.solvers.Size());
+    ApplyPassResults(network, timeType, VKTResultsVariant(*results, _kept->Records()));
+  } else {
+    ApplyPassResults(network, timeType, variant);
+  }
   ReportAfterSolvedPass(warning);
   // Only a manager that answers values by declaration order can be kept.
   std::int64_t start = 0;
@@ -395,7 +450,8 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   const bool first = _kept->Empty();
   if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
-    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _solversLeftOut, MaximumUnitSolvers());
+    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _solversLeftOut, MaximumUnitSolvers(),
+                 _currentNetworkMark);
   } else {
     _kept->Clear();
   }

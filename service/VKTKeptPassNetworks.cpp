@@ -21,6 +21,7 @@ void VKTKeptPassNetworks::Clear() {
   for (std::unique_ptr<Network>& network : _networks) network.reset();
   _solvers.RemoveAll();
   _positions.clear();
+  _activities.clear();
   _places.clear();
   _collapsed.clear();
   _times.clear();
@@ -31,6 +32,7 @@ void VKTKeptPassNetworks::Clear() {
   _nextOrdinal = 0;
   _solversLeftOut = 0;
   _maximumCollected = 0;
+  _mark = 0;
   _edited = false;
 }
 
@@ -40,13 +42,18 @@ int VKTKeptPassNetworks::PositionOf(const VKTUnitTimeSolver* solver) const {
 }
 
 void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers,
-                               const PassSolverTable& table, int solversLeftOut, int maximumCollected) {
+                               const PassSolverTable& table, int solversLeftOut, int maximumCollected,
+                               std::uint64_t mark) {
   if (timeType < 0 || timeType >= static_cast<int>(_networks.size())) return;
+  _mark = mark;
   if (_solvers.Size() == 0) {
     _solvers = solvers;
     _positions.reserve(static_cast<std::size_t>(solvers.Size()));
+    _activities.assign(static_cast<std::size_t>(solvers.Size()) + 1, nullptr);
     for (int position = 1; position <= solvers.Size(); ++position) {
-      _positions.emplace(static_cast<const VKTUnitTimeSolver*>(solvers[position]), position);
+      VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+      _positions.emplace(solver, position);
+      if (solver != nullptr) _activities[static_cast<std::size_t>(position)] = solver->GetActivity().Get();
     }
     if (table.size() == static_cast<std::size_t>(solvers.Size())) {
       _places.assign(table.size() + 1, Place());

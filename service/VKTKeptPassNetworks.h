@@ -17,6 +17,7 @@
 #include "propagation/PassSolverTable.h"
 #include "service/VKTResultRecordCache.h"
 
+class VKTITimedActivity;
 class VKTUnitTimeSolver;
 
 // The lists of a successor whose relations a network states, in the order
@@ -75,6 +76,10 @@ class VKTKeptPassNetworks {
 
   // The list of unit solvers, root first; set by the first network kept.
   const ORXRawCollPV& Solvers() const { return _solvers; }
+  // The activity of each position's solver (null for none), from 1: a unit
+  // solver keeps its activity for life, so walks that only write into the
+  // activities need not visit the solvers.
+  const std::vector<VKTITimedActivity*>& Activities() const { return _activities; }
   // The position of a unit solver in the list, or 0 when it is not in it.
   int PositionOf(const VKTUnitTimeSolver* solver) const;
   int SolversLeftOut() const { return _solversLeftOut; }
@@ -82,8 +87,13 @@ class VKTKeptPassNetworks {
 
   // Keeps `network` for the time type. The first network kept gives the
   // shared list and relations; a later one must have stated the same.
+  // `mark` is the network mark its statement gave every solver of the list.
   void Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers,
-            const PassSolverTable& table, int solversLeftOut, int maximumCollected);
+            const PassSolverTable& table, int solversLeftOut, int maximumCollected, std::uint64_t mark);
+  // The network mark of the list's solvers in a kept pass. The list stays the
+  // same while networks are kept, so no solver outside it can hold the mark
+  // and a kept pass need not draw a new one.
+  std::uint64_t Mark() const { return _mark; }
   // The place of each position, from 1; empty when the statement's table did
   // not cover the list.
   const std::vector<Place>& Places() const { return _places; }
@@ -122,6 +132,7 @@ class VKTKeptPassNetworks {
   std::array<std::unique_ptr<Network>, 15> _networks;
   ORXRawCollPV _solvers;
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
+  std::vector<VKTITimedActivity*> _activities;
   std::vector<Place> _places;
   std::vector<std::int32_t> _collapsed;
   std::vector<SolvedTimes> _times;
@@ -133,5 +144,6 @@ class VKTKeptPassNetworks {
   std::int32_t _nextOrdinal = 0;
   int _solversLeftOut = 0;
   int _maximumCollected = 0;
+  std::uint64_t _mark = 0;
   bool _edited = false;
 };

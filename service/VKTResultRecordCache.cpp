@@ -29,6 +29,14 @@ void VKTResultRecordCache::Prepare(ORXHashObject& table, const ORXRawCollPV& sol
   _stamp = table.Stamp();
 }
 
+void VKTResultRecordCache::BeginFilling(ORXHashObject& table, int count) {
+  const auto entries = static_cast<std::size_t>(count) + 1;
+  if (Holds(table) && _entries.size() == entries) return;
+  _entries.assign(entries, Entry());
+  _table = &table;
+  _stamp = table.Stamp();
+}
+
 void VKTResultRecordCache::Clear() {
   _table = nullptr;
   _stamp = 0;
@@ -41,11 +49,14 @@ VKTTimeSolverResults* VKTResultRecordCache::Record(ORXHashObject& table, VKTUnit
 
 VKTTimeSolverResults* VKTResultRecordCache::RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver) {
   const bool held = Holds(table);
+  Entry* entry = nullptr;
   if (held && position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
-    const Entry& entry = _entries[static_cast<std::size_t>(position)];
-    if (entry.solver == &solver) return entry.record;
+    entry = &_entries[static_cast<std::size_t>(position)];
+    if (entry->solver == &solver) return entry->record;
   }
   VKTTimeSolverResults* record = FindOrCreate(table, solver);
-  if (held) _stamp = table.Stamp();
+  if (!held) return record;
+  _stamp = table.Stamp();
+  if (entry != nullptr && entry->solver == nullptr) *entry = Entry{&solver, record};
   return record;
 }

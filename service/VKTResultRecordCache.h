@@ -25,10 +25,15 @@ class VKTResultRecordCache {
   // unchanged.
   void Prepare(ORXHashObject& table, const ORXRawCollPV& solvers);
   void Clear();
+  // Makes the cache hold `table` with no record yet for a list of `count`
+  // unit solvers, unless it holds this table unchanged for such a list
+  // already: the lookups that follow fill it.
+  void BeginFilling(ORXHashObject& table, int count);
 
   // FindOrCreate, answered from the cache when it holds the solver for this
   // table unchanged. A record it inserts keeps the cache valid, since a new
-  // key leaves every record held where it was.
+  // key leaves every record held where it was; one it finds or inserts for a
+  // position that holds none yet is kept there.
   VKTTimeSolverResults* Record(ORXHashObject& table, VKTUnitTimeSolver& solver);
   // The same for a solver said to be at `position` of the list, which is
   // checked rather than read from its name.

@@ -97,12 +97,12 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
-  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
-                          const VKTSolveVariant& variant);
+  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
+                          std::vector<VKTKeptPassNetworks::SolvedTimes>* solved);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
   template <class Store>
   void ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const;
-  void ApplyKeptResultsToRecords(const VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
+  void ApplyKeptResultsToRecords(int timeType, ORXHashObject& results);
   void AlignKeptParents(int timeType, const VKTResultsVariant& variant, VKTResultRecordCache& records,
                         ORXHashObject& results);
   void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);

@@ -253,35 +253,40 @@ TEST(KeptNetworkEdits, SolvesFillTheRecordsTheTableHoldsNow) {
       {"a record removed", RemoveRecord},         {"the table cleared and refilled", ClearAndRefill},
       {"a new table in the same place", NewTableInTheSamePlace}, {"another table", AnotherTable},
   };
+  // The records are first found while the network is stated, then on the
+  // kept network; a change may come after either.
   for (const TableChange& change : changes) {
-    SCOPED_TRACE(change.name);
-    ActivityTree tree = TwoInARow();
-    VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
-    std::optional<ORXHashObject> tables[2];
-    tables[0].emplace(16);
-    tables[1].emplace(16);
-    ORXUnicodeString warnings;
-    const auto type = VKTITimedActivityTimeType(11);
-    // A first solve states the network; the second, after an edit, runs on
-    // the kept one and keeps what it found of the records.
-    solver->FullSolve(type, *tables[0], warnings);
-    solver->ChangeDurationSolver(tree.Handle("A"), 4.0);
-    solver->FullSolve(type, *tables[0], warnings);
+    for (const bool afterAKeptSolve : {false, true}) {
+      SCOPED_TRACE(change.name);
+      SCOPED_TRACE(afterAKeptSolve ? "after a kept solve" : "after the first solve");
+      ActivityTree tree = TwoInARow();
+      VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
+      std::optional<ORXHashObject> tables[2];
+      tables[0].emplace(16);
+      tables[1].emplace(16);
+      ORXUnicodeString warnings;
+      const auto type = VKTITimedActivityTimeType(11);
+      solver->FullSolve(type, *tables[0], warnings);
+      if (afterAKeptSolve) {
+        solver->ChangeDurationSolver(tree.Handle("A"), 4.0);
+        solver->FullSolve(type, *tables[0], warnings);
+      }
 
-    solver->ChangeDurationSolver(tree.Handle("A"), 5.0);
-    const int turn = change.apply(tables, tree);
-    ASSERT_GE(turn, 0);
-    ORXHashObject& table = *tables[turn];
-    solver->FullSolve(type, table, warnings);
-    EXPECT_TRUE(solver->GetService()->HoldsKeptNetwork(11));
-    EXPECT_EQ(table.Size(), 3);
-    const auto spanOf = [&](const char* name) { return RecordSpanOf(table, tree.Handle(name)); };
-    EXPECT_EQ(spanOf("A"), (Span{0.0, 5.0}));
-    EXPECT_EQ(spanOf("B"), (Span{5.0, 8.0}));
-    EXPECT_EQ(spanOf("root"), (Span{0.0, 8.0}));
+      solver->ChangeDurationSolver(tree.Handle("A"), 5.0);
+      const int turn = change.apply(tables, tree);
+      ASSERT_GE(turn, 0);
+      ORXHashObject& table = *tables[turn];
+      solver->FullSolve(type, table, warnings);
+      EXPECT_TRUE(solver->GetService()->HoldsKeptNetwork(11));
+      EXPECT_EQ(table.Size(), 3);
+      const auto spanOf = [&](const char* name) { return RecordSpanOf(table, tree.Handle(name)); };
+      EXPECT_EQ(spanOf("A"), (Span{0.0, 5.0}));
+      EXPECT_EQ(spanOf("B"), (Span{5.0, 8.0}));
+      EXPECT_EQ(spanOf("root"), (Span{0.0, 8.0}));
 
-    solver->Release();
-    for (std::optional<ORXHashObject>& each : tables) ReleaseResults(*each);
+      solver->Release();
+      for (std::optional<ORXHashObject>& each : tables) ReleaseResults(*each);
+    }
   }
 }
 
