@@ -98,6 +98,7 @@ void VeltNetwork::appendVariable(std::int32_t name, std::int32_t position, Kind 
     if (!upperBounds_.empty()) upperBounds_.push_back(Arithmetic::kMaxTime);
   }
   if (kind == Kind::Instant) {
+    ++instantCount_;
     partners_.push_back(DifferenceGraph::kNoPartner);
     partnerWeights_.push_back(Arithmetic::kUnset);
     return;

@@ -118,6 +118,9 @@ class VeltNetwork {
     const Variable& entry = variables_[variable];
     return entry.firstPoint() + (entry.kind() == Kind::Task ? 1 : 0);
   }
+  // Whether every variable is a task: variable v then owns points 2v and
+  // 2v + 1.
+  bool onlyTasks() const { return instantCount_ == 0; }
   // The variable that owns `point`, found among the variables' first points.
   std::int32_t ownerOf(std::int32_t point) const;
   // Per point, the other point of its task, or DifferenceGraph::kNoPartner.
@@ -327,6 +330,7 @@ class VeltNetwork {
   std::vector<GivenEmptyRange> emptyRanges_;
   std::int64_t nextStatement_ = 0;
   std::uint64_t changeCount_ = 0;
+  std::int32_t instantCount_ = 0;
 };
 
 }  // namespace velt

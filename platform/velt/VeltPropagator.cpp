@@ -449,10 +449,13 @@ HRESULT VeltPropagator::GetDeclaredValues(std::int32_t declared, std::int64_t& s
   start = 0;
   end = 0;
   if (declared < 0 || declared >= network_.variableCount()) return E_INVALIDARG;
-  const std::int32_t last = network_.endPoint(declared);
+  // Without instants the points follow from the place, unread.
+  const std::int32_t first = network_.onlyTasks() ? 2 * declared : network_.startPoint(declared);
+  const std::int32_t last = network_.onlyTasks() ? first + 1 : network_.endPoint(declared);
   if (status_ != kStatusSolved || last >= solvedPointCount_) return E_FAIL;
-  start = valueAt(network_.startPoint(declared));
-  end = valueAt(last);
+  const Time* const values = solvedValues();
+  start = values[first];
+  end = values[last];
   return S_OK;
 }
 
@@ -465,6 +468,14 @@ HRESULT VeltPropagator::GetDeclaredValueRange(std::int32_t first, std::int32_t c
                          network_.endPoint(first + count - 1) < solvedPointCount_;
   if (!solvedRun) return ORXVeltManager::GetDeclaredValueRange(first, count, starts, ends);
   const Time* const values = solvedValues();
+  if (network_.onlyTasks()) {
+    const Time* const pairs = values + 2 * static_cast<std::ptrdiff_t>(first);
+    for (std::int32_t i = 0; i < count; ++i) {
+      starts[i] = pairs[2 * i];
+      ends[i] = pairs[2 * i + 1];
+    }
+    return S_OK;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t variable = first + i;
     starts[i] = values[network_.startPoint(variable)];

@@ -1008,6 +1008,25 @@ TEST_F(VeltPropagatorTest, DeclaredValueRangeReadsWhatSingleCallsRead) {
   expectRangesMatchSingleCalls("declared since");
   expectSolved();
   expectRangesMatchSingleCalls("placed");
+
+  // Tasks only, whose points the manager finds from their places.
+  manager_ = createManager();
+  task("1", 2, 3);
+  task("later", std::nullopt, 4);
+  relation("1", "later", ORXVeltEndToStart, atLeast(1));
+  expectSolved();
+  task("since", 0, 1);
+  expectRangesMatchSingleCalls("tasks only");
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  ASSERT_EQ(manager_->GetDeclaredValues(1, start, end), S_OK);
+  EXPECT_EQ(start, 6);
+  EXPECT_EQ(end, 10);
+  EXPECT_EQ(manager_->GetDeclaredValues(2, start, end), E_FAIL);
+  ASSERT_EQ(manager_->GetDeclaredValueRange(0, 2, starts, ends), S_OK);
+  EXPECT_EQ(starts[0], 2);
+  EXPECT_EQ(ends[0], 5);
+  EXPECT_EQ(ends[1], 10);
 }
 
 }  // namespace
