@@ -100,8 +100,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
                           std::vector<VKTKeptPassNetworks::SolvedTimes>* solved);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
-  template <class Store>
-  void ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const;
   void ApplyKeptResultsToRecords(int timeType, ORXHashObject& results);
   void AlignKeptParents(int timeType, const VKTResultsVariant& variant, VKTResultRecordCache& records,
                         ORXHashObject& results);
