@@ -610,12 +610,17 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
 // truncation is done on the integer, so that it is exact over the whole
 // 64-bit range.
 double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
-  // The usual rounding as a constant, whose division is a multiplication.
-  constexpr std::int64_t usualRounding = 100;
-  const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
-  const std::int64_t truncated =
-      rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
-  return static_cast<double>(truncated) / _veltScale;
+  return static_cast<double>(TruncatedVeltValue(value)) / _veltScale;
+}
+
+// The same for a run of values; the divisions of the second loop are those of
+// FromVeltValue, made a few at a time.
+void VKTTimeSolverService::FromVeltValues(const std::int64_t* values, double* times, std::int32_t count) const {
+  for (std::int32_t index = 0; index < count; ++index) {
+    times[index] = static_cast<double>(TruncatedVeltValue(values[index]));
+  }
+  const double scale = _veltScale;
+  for (std::int32_t index = 0; index < count; ++index) times[index] /= scale;
 }
 
 // The out-of-range text, then a line with the activity's name and a line

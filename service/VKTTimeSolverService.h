@@ -180,6 +180,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // A Velt value as a time: truncated to a multiple of the rounding, then
   // divided by the scale.
   double FromVeltValue(std::int64_t value) const;
+  // FromVeltValue of values[0..count) into times[0..count).
+  void FromVeltValues(const std::int64_t* values, double* times, std::int32_t count) const;
 
   // Read access for the module's own callers and tests.
   VKTUnitTimeSolver* GetRootSolver() const { return _rootSolver; }
@@ -204,6 +206,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ~VKTTimeSolverService() override;
 
  private:
+  // A Velt value truncated toward zero to a multiple of the rounding; the
+  // usual rounding is a constant, whose division is a multiplication.
+  std::int64_t TruncatedVeltValue(std::int64_t value) const {
+    constexpr std::int64_t usualRounding = 100;
+    const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
+    return rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
+  }
   // The shared shape of the two drivers and of the two passes.
   template <class RunPassForType>
   void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
