@@ -9,7 +9,10 @@ precedences, start-start and end-end lags and delay precedences.
 
 Prints the run's wall time and peak resident memory (of vkt-solve alone,
 from wait4), the median of BM_VeltPropagate/1000000, the run over the
-propagation, and the peak memory per activity.
+propagation, and the peak memory per activity. The propagation is measured
+again before every round of runs, and each run is set against the one of
+its round, so that a change of the machine's pace meets both alike; with
+several rounds the median ratio is shown with the lowest and the highest.
 
 Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE] [--runs N]
                           [--against PROGRAM]
@@ -73,6 +76,13 @@ def generate_model(activity_count, seed=14):
     return {"root": nodes[0]}
 
 
+def median_of(values):
+    """The median of `values`; the mean of the middle two for an even count."""
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
 def run_measured(command):
     """Runs `command`; answers (exit status, wall seconds, peak RSS in KiB)."""
     start = time.monotonic()
@@ -114,7 +124,6 @@ def main():
         if not os.access(program, os.X_OK):
             sys.exit("whole_run.py: %s is missing; build %s with benchmarks first" % (program, options.build))
 
-    propagate = median_propagate_seconds(bench, 1000000)
     with tempfile.TemporaryDirectory() as folder:
         model = options.keep or os.path.join(folder, "model.json")
         if not (options.keep and os.path.exists(model)):
@@ -123,9 +132,11 @@ def main():
         programs = [solve] + ([options.against] if options.against else [])
         walls = {program: [] for program in programs}
         peaks = {program: 0 for program in programs}
+        propagations = []
         outputs = {program: os.path.join(folder, "out%d.csv" % place) for place, program in enumerate(programs)}
         # In turn, so that a change of the machine's pace meets both alike.
         for _ in range(max(1, options.runs)):
+            propagations.append(median_propagate_seconds(bench, 1000000))
             for program in programs:
                 status, seconds, peak = run_measured(
                     [program, "--format", "csv", "--output", outputs[program], model])
@@ -134,23 +145,28 @@ def main():
                 walls[program].append(seconds)
                 peaks[program] = max(peaks[program], peak)
         same_output = options.against and filecmp.cmp(outputs[solve], outputs[options.against], shallow=False)
-    median = {program: sorted(times)[len(times) // 2] for program, times in walls.items()}
+    median = {program: median_of(times) for program, times in walls.items()}
     seconds = median[solve]
     peak_kib = peaks[solve]
     runs = len(walls[solve])
+    propagate = median_of(propagations)
+    ratios = sorted(wall / round_propagate for wall, round_propagate in zip(walls[solve], propagations))
+    ratio = median_of(ratios)
+    spread = " (lowest %.0f, highest %.0f)" % (ratios[0], ratios[-1]) if runs > 1 else ""
 
     print("activities                 %d" % options.activities)
     print("vkt-solve wall time        %.3f s%s" % (seconds, " (median of %d)" % runs if runs > 1 else ""))
     print("vkt-solve peak memory      %.1f MiB" % (peak_kib / 1024.0))
-    print("BM_VeltPropagate/1000000   %.2f ms (median of 5)" % (propagate * 1e3))
-    print("run over propagation       %.0f  (goal: at most 150)" % (seconds / propagate))
+    print("BM_VeltPropagate/1000000   %.2f ms (median of 5%s)" % (propagate * 1e3, ", then of the rounds" if runs > 1 else ""))
+    print("run over propagation       %.0f%s  (goal: at most 150)" % (ratio, spread))
     print("peak memory per activity   %.2f KB  (goal: at most 1.5)" % (peak_kib * 1024.0 / 1000.0 / options.activities))
     if options.against:
         other = options.against
         print("against %s:" % other)
         print("  its wall time            %.3f s" % median[other])
         print("  its peak memory          %.1f MiB" % (peaks[other] / 1024.0))
-        print("  wall time over its       %.3f" % (seconds / median[other]))
+        pairs = [mine / its for mine, its in zip(walls[solve], walls[other])]
+        print("  wall time over its       %.3f (median of the rounds)" % median_of(pairs))
         print("  the same CSV output      %s" % ("yes" if same_output else "NO"))
 
 

@@ -47,7 +47,7 @@ TEST(JsonModelReader, ReadsFieldsDefaultsAndPreOrder) {
   EXPECT_EQ(inner.id, "A1") << "pre-order: a child's subtree comes before its next sibling";
   EXPECT_EQ(root.name, "P");
   EXPECT_EQ(root.parent, ModelActivity::noParent);
-  EXPECT_EQ(root.children, (std::vector<std::size_t>{1, 3}));
+  EXPECT_EQ(std::vector<std::size_t>(root.children.begin(), root.children.end()), (std::vector<std::size_t>{1, 3}));
   EXPECT_EQ(dig.name, "Dig");
   EXPECT_EQ(dig.duration, 3.0);
   EXPECT_EQ(dig.durationType5, 3.0) << "durationType5 defaults to duration";

@@ -435,6 +435,28 @@ TEST_F(ToolTest, ChartOrPageThatCannotBeWrittenLeavesNothingPrinted) {
   }
 }
 
+// The page lists the model's relations, by the activity that states them,
+// without those an edit removed (a start-start link in both directions),
+// and then those an edit added, whose mode the network keeps.
+TEST_F(ToolTest, HtmlReportListsTheRelationsThatTheEditsLeave) {
+  const char* const relatedModel = R"({"root": {"id": "P", "children": [
+    {"id": "A", "duration": 2},
+    {"id": "B", "duration": 3, "predecessors": ["A"]},
+    {"id": "C", "duration": 1, "endEnd": [{"activity": "B", "delay": 1, "mode": 0}]},
+    {"id": "D", "duration": 1, "startStart": [{"activity": "A", "delay": 0, "mode": 2}],
+     "predecessors": ["C"]}]}})";
+  const std::string page = (scratch.Path() / "related.html").string();
+  const ToolRun run = RunTool({"--remove-relation", "A,B", "--remove-relation", "D,A,start-start",
+                               "--add-relation", "A,C,delay,2", "--html", page, "--format", "csv",
+                               scratch.File("related.json", relatedModel)});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  // Rows: P 0, A 1, B 2, C 3, D 4; kinds: 0 precedence, 2 end-end, 3 delay.
+  EXPECT_NE(ReadFile(page).find(R"("relations":{"from":[2,3,1],"to":[3,4,3],"kind":[2,0,3],)"
+                                R"("delay":[1,0,2],"mode":[0,0,null]})"),
+            std::string::npos)
+      << ReadFile(page);
+}
+
 // The page is written for a failed solve too, with the warning in its data.
 TEST_F(ToolTest, HtmlReportHoldsTheScheduleAndTheWarning) {
   const std::string page = (scratch.Path() / "loop.html").string();

@@ -316,8 +316,6 @@ struct Frame {
   std::size_t state = 0;
   // The relation list slot: the named fields first, then the query records.
   int list = 0;
-  // Where the children of a children list begin among the open ones.
-  std::size_t childrenStart = 0;
 };
 
 // Reads a JSON model as the parser's events arrive, straight into a model
@@ -404,7 +402,6 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     frame.otherKeys.Clear();
     frame.state = role == Role::Activity ? _activityDepth - 1 : parentState;
     frame.list = role == Role::RelationList ? _nextList : parentList;
-    frame.childrenStart = _openChildren.size();
     if (role == Role::Entry) {
       const std::size_t position = _entry.position;
       _entry = EntryState{};
@@ -420,11 +417,6 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       --_activityDepth;
     } else if (frame.role == Role::Entry) {
       EndEntry(frame);
-    } else if (frame.role == Role::Children) {
-      // The children list is complete: stored at its size, in one piece.
-      const auto first = _openChildren.begin() + static_cast<std::ptrdiff_t>(frame.childrenStart);
-      _model.activities[_activities[frame.state].index].children.assign(first, _openChildren.end());
-      _openChildren.erase(first, _openChildren.end());
     }
     return true;
   }
@@ -477,7 +469,6 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     _model.activities.emplace_back();
     _positions.push_back(position);
     _model.activities[index].parent = parent;
-    if (parent != ModelActivity::noParent) _openChildren.push_back(index);
     if (kind != ValueKind::Object) {
       RecordFault(index, false, {"", "an activity must be an object"});
       return Role::Skip;
@@ -794,16 +785,6 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     return 0;
   }
 
-  // The owner's query of that family and variant, added when absent.
-  ModelQuery& QueryFor(std::size_t owner, PrecedenceFamily family, int variant) {
-    std::vector<ModelQuery>& queries = _model.activities[owner].queries;
-    for (ModelQuery& query : queries) {
-      if (query.family == family && query.variant == variant) return query;
-    }
-    queries.push_back(ModelQuery{family, variant, {}});
-    return queries.back();
-  }
-
   static constexpr const char* relationsText =
       "relations must be an array of activity ids or of {activity, delay, mode}";
 
@@ -817,8 +798,6 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   TopState _top;
   // The relation list slot of the array about to open.
   int _nextList = 0;
-  // The children of the children lists that are open, outermost first.
-  std::vector<std::size_t> _openChildren;
   // Each activity's place among its parent's children.
   std::vector<std::size_t, ORXHugePageAllocator<std::size_t>> _positions;
   std::vector<PendingRelation, ORXHugePageAllocator<PendingRelation>> _relations;
@@ -895,6 +874,7 @@ bool ModelEventReader::Finish(std::string& error) {
     _model.timeDisplayed = displayed;
   }
   if (!_top.rootSeen) return Fault("", "missing field \"root\"", error);
+  _model.SetChildrenFromParents();
 
   // Ids in pre-order up to the first other fault, which a duplicate id before
   // it, or in the same activity when it ranks after the id, outranks.
@@ -927,6 +907,7 @@ bool ModelEventReader::Finish(std::string& error) {
   // the earliest owner is reported.
   const PendingRelation* unknown = nullptr;
   const std::size_t relationCount = _relations.size();
+  _model.ReserveAnswers(relationCount);
   for (std::size_t position = 0; position < std::min(lookupsAhead, relationCount); ++position) {
     hashesAhead[position] = ActivityIdIndex::HashOf(_relations[position].id);
     indexById.PrefetchSlot(hashesAhead[position]);
@@ -957,7 +938,7 @@ bool ModelEventReader::Finish(std::string& error) {
       family = queryFamilyNames[QueryFamilyIndex(rank / 10)].family;
       variant = rank % 10;
     }
-    QueryFor(relation.owner, family, variant).entries.push_back({found, relation.delay, relation.mode});
+    _model.AppendAnswer(relation.owner, family, variant, {found, relation.delay, relation.mode});
   }
   if (unknown != nullptr) {
     return Fault(ActivityPath(unknown->owner) + RelationPath(*unknown),

@@ -3,6 +3,7 @@
 // duration, and the model they describe: a root "project" over the jobs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,18 +67,25 @@ class LineFormatReader {
       activity.durationType5 = activity.duration;
       activity.durationType7 = activity.duration;
       activity.parent = 0;
-      model.activities[0].children.push_back(job + 1);
     }
+    model.SetChildrenFromParents();
     model.notes.push_back(_fileName + ": the resources of the project are ignored");
   }
 
-  // Gives activity `to` of the model an entry on activity `from` in its one
-  // query, which is made of `family` and `variant` on the first entry.
-  static void AddEntry(ModelDescription& model, std::size_t to, std::size_t from,
-                       PrecedenceFamily family, int variant, double delay) {
-    std::vector<ModelQuery>& queries = model.activities[to].queries;
-    if (queries.empty()) queries.push_back(ModelQuery{family, variant, {}});
-    queries.front().entries.push_back({from, delay, 0});
+  // A relation of the jobs: activity `to` answers its one query with `from`.
+  struct JobArc {
+    std::size_t to;
+    std::size_t from;
+    double delay;
+  };
+
+  // Gives every activity `to` of the arcs one query of `family` and
+  // `variant`, answered by the activities `from` in the order of the arcs.
+  static void StoreArcs(ModelDescription& model, std::vector<JobArc> arcs, PrecedenceFamily family,
+                        int variant) {
+    std::stable_sort(arcs.begin(), arcs.end(), [](const JobArc& left, const JobArc& right) { return left.to < right.to; });
+    model.ReserveAnswers(arcs.size());
+    for (const JobArc& arc : arcs) model.AppendAnswer(arc.to, family, variant, {arc.from, arc.delay, 0});
   }
 
   NumberedText _text;

@@ -49,7 +49,7 @@ std::string ModelActivityPath(const ModelDescription& model, std::size_t index) 
   }
   std::string path = "/root";
   for (std::size_t step = chain.size() - 1; step > 0; --step) {
-    const std::vector<std::size_t>& siblings = model.activities[chain[step]].children;
+    const std::span<const std::size_t> siblings = model.activities[chain[step]].children;
     const auto position = std::find(siblings.begin(), siblings.end(), chain[step - 1]) - siblings.begin();
     path += "/children/" + std::to_string(position);
   }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct ModelRelatedActivity {
 struct ModelQuery {
   PrecedenceFamily family = PrecedenceFamily::Predecessor;
   int variant = 1;
-  std::vector<ModelRelatedActivity> entries;
+  // Held by the model description, as every list of it.
+  std::span<const ModelRelatedActivity> entries;
 };
 
 struct ModelActivity {
@@ -39,19 +41,59 @@ struct ModelActivity {
   double start = 0.0;
   bool expanded = true;
   std::size_t parent = noParent;
-  std::vector<std::size_t> children;
-  std::vector<ModelQuery> queries;
+  // Held by the model description, which sets them.
+  std::span<const std::size_t> children;
+  std::span<const ModelQuery> queries;
 };
 
 // The activities of a model: a big model's list lies on huge pages, which
 // take one page fault per 2 MiB as it is filled.
 using ModelActivityList = std::vector<ModelActivity, ORXHugePageAllocator<ModelActivity>>;
 
-struct ModelDescription {
+// The activities with their lists: the child lists and query answers of all
+// activities lie in one piece each, so that a big model takes no allocation
+// per activity. A copy holds lists of its own.
+class ModelDescription {
+ public:
+  ModelDescription() = default;
+  ModelDescription(const ModelDescription& other);
+  ModelDescription& operator=(const ModelDescription& other);
+  ModelDescription(ModelDescription&&) noexcept = default;
+  ModelDescription& operator=(ModelDescription&&) noexcept = default;
+  ~ModelDescription() = default;
+
+  // Gives every activity its children: the activities that name it as their
+  // parent, in the order of the list (which pre-order makes theirs).
+  void SetChildrenFromParents();
+
+  // Makes room for `count` more query answers.
+  void ReserveAnswers(std::size_t count);
+  // Appends `answer` to the query of `family` and `variant` of activity
+  // `owner`, which it adds after the owner's last query unless that one is
+  // of the same kind. The answers of one owner come one after the other,
+  // grouped by query, before those of the next.
+  void AppendAnswer(std::size_t owner, PrecedenceFamily family, int variant,
+                    const ModelRelatedActivity& answer);
+
   // The preference "TimeDisplayed" to create before solving, when given.
   std::optional<int> timeDisplayed;
   ModelActivityList activities;
   // Facts about the input that the user should hear once (for instance
   // that its resources are ignored); not errors.
   std::vector<std::string> notes;
+
+ private:
+  template <class T>
+  using Store = std::vector<T, ORXHugePageAllocator<T>>;
+
+  // Points every list of the activities and queries at these stores, at
+  // the places they held in the stores of `other`.
+  void TakeListPlaces(const ModelDescription& other);
+  // Moves the stores of answers to larger ones of room for `count` each.
+  void GrowAnswerStores(std::size_t count);
+
+  Store<std::size_t> _children;
+  Store<ModelQuery> _queries;
+  Store<ModelRelatedActivity> _entries;
+  std::size_t _lastOwner = ModelActivity::noParent;
 };

@@ -129,12 +129,13 @@ class ProgenMaxReader final : public LineFormatReader {
   // entry on i.
   void Describe(ModelDescription& model) const override {
     DescribeJobs(_jobs, 0, model);
+    std::vector<JobArc> arcs;
     for (std::size_t job = 0; job < _jobs.size(); ++job) {
       for (const TimeLag& arc : _jobs[job].lags) {
-        AddEntry(model, arc.successor + 1, job + 1, PrecedenceFamily::StartStart, 5,
-                 static_cast<double>(arc.lag));
+        arcs.push_back({arc.successor + 1, job + 1, static_cast<double>(arc.lag)});
       }
     }
+    StoreArcs(model, std::move(arcs), PrecedenceFamily::StartStart, 5);
   }
 
   std::vector<ProgenJob> _jobs;

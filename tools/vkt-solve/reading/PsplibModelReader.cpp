@@ -145,11 +145,11 @@ class PsplibReader final : public LineFormatReader {
   // i lists j as successor.
   void Describe(ModelDescription& model) const override {
     DescribeJobs(_jobs, 1, model);
+    std::vector<JobArc> arcs;
     for (std::size_t job = 1; job <= _jobs.size(); ++job) {
-      for (long long successor : _jobs[job - 1].successors) {
-        AddEntry(model, static_cast<std::size_t>(successor), job, PrecedenceFamily::Predecessor, 1, 0.0);
-      }
+      for (long long successor : _jobs[job - 1].successors) arcs.push_back({static_cast<std::size_t>(successor), job, 0.0});
     }
+    StoreArcs(model, std::move(arcs), PrecedenceFamily::Predecessor, 1);
   }
 
   std::vector<PsplibJob> _jobs;

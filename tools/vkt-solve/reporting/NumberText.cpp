@@ -23,6 +23,8 @@ char* WriteShortest(char* first, char* last, double value) {
 // `value` rounded to seven decimals as printf's "%.7f" rounds it, without
 // trailing zeros, "-0" as "0"; answers its end.
 char* WriteSevenDecimals(char* first, char* last, double value) {
+  // Whole numbers, most times of a schedule, need no rounding; -0 gives 0.
+  if (value == std::trunc(value)) return std::to_chars(first, last, static_cast<long long>(value)).ptr;
   auto [end, error] = std::to_chars(first, last, value, std::chars_format::fixed, 7);
   if (error != std::errc()) return WriteShortest(first, last, value);
   // The text always holds a point, which stops the trimming.

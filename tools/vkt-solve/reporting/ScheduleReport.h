@@ -78,6 +78,7 @@ struct ScheduleReport {
   // what-if edits that change nothing or act unexpectedly.
   std::vector<std::string> notes;
   std::vector<ReportActivity> activities;
+  // Listed only for a run that draws them (a chart or a page).
   std::vector<ReportRelation> relations;
   // The solved range in ascending order, all listed even when the solve
   // stopped early.

@@ -14,7 +14,7 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   report.loopActivities = trace.LoopActivities();
 
   std::vector<std::size_t> order;
-  tree.Describe(report, order);
+  tree.Describe(report, order, settings.describeRelations);
   report.timeTypes.clear();
   // The float's own network is built only when it is asked for. A failed
   // pass leaves the activities at the starts it reset them to, and the

@@ -22,75 +22,61 @@ ReportRelationKind RelationKindOf(PrecedenceFamily family) {
 
 }  // namespace
 
-// Copies the model's shape and turns every query answer into relations from
-// the named activity to the one that answers.
-void ScheduleTree::Shape(const ModelDescription& model, const ModelActivities& activities) {
-  _nodes.resize(model.activities.size());
-  std::size_t relationCount = 0;
-  for (const ModelActivity& activity : model.activities) {
-    for (const ModelQuery& query : activity.queries) relationCount += query.entries.size();
-  }
-  _relations.reserve(relationCount);
-  for (std::size_t index = 0; index < model.activities.size(); ++index) {
-    const ModelActivity& activity = model.activities[index];
-    Node& node = _nodes[index];
-    node.expanded = activity.expanded;
-    node.parent = activity.parent;
-    node.handle = activities.Handle(index);
-    for (const ModelQuery& query : activity.queries) {
-      for (const ModelRelatedActivity& entry : query.entries) {
-        _relations.push_back(
-            {entry.activity, index, RelationKindOf(query.family), entry.delay, entry.mode});
-      }
-    }
-  }
+ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities)
+    : _model(model), _modelCount(_model.activities.size()), _activities(activities) {}
+
+ScheduleTree::ScheduleTree(ModelDescription&& model, const ModelActivities& activities)
+    : _model(std::move(model)), _modelCount(_model.activities.size()), _activities(activities) {}
+
+std::span<const std::size_t> ScheduleTree::ChildrenOf(std::size_t node) const {
+  if (_editedChildren.empty()) return _model.activities[node].children;
+  const auto edited = _editedChildren.find(node);
+  if (edited != _editedChildren.end()) return edited->second;
+  return _model.activities[node].children;
 }
 
-ScheduleTree::ScheduleTree(const ModelDescription& model, const ModelActivities& activities) {
-  Shape(model, activities);
-  for (std::size_t index = 0; index < model.activities.size(); ++index) {
-    _nodes[index].id = model.activities[index].id;
-    _nodes[index].name = model.activities[index].name;
-    _nodes[index].children = model.activities[index].children;
-  }
-}
-
-ScheduleTree::ScheduleTree(ModelDescription&& model, const ModelActivities& activities) {
-  Shape(model, activities);
-  for (std::size_t index = 0; index < model.activities.size(); ++index) {
-    _nodes[index].id = std::move(model.activities[index].id);
-    _nodes[index].name = std::move(model.activities[index].name);
-    _nodes[index].children = std::move(model.activities[index].children);
-  }
+std::vector<std::size_t>& ScheduleTree::EditedChildren(std::size_t node) {
+  const auto edited = _editedChildren.find(node);
+  if (edited != _editedChildren.end()) return edited->second;
+  const std::span<const std::size_t> children = _model.activities[node].children;
+  return _editedChildren.emplace(node, std::vector<std::size_t>(children.begin(), children.end())).first->second;
 }
 
 std::size_t ScheduleTree::AddFake(std::size_t parent, const VKTITimedActivity_var& handle) {
-  const std::size_t index = _nodes.size();
-  Node node;
-  node.id = "fake-" + std::to_string(++_fakeCount);
+  const std::size_t index = _model.activities.size();
+  ModelActivity node;
+  node.id = "fake-" + std::to_string(_fakeHandles.size() + 1);
   node.name = node.id;
-  node.fake = true;
   node.parent = parent;
-  node.handle = handle;
-  _nodes.push_back(std::move(node));
-  _nodes[parent].children.push_back(index);
+  _model.activities.push_back(std::move(node));
+  _fakeHandles.push_back(handle);
+  EditedChildren(parent).push_back(index);
   return index;
 }
 
 void ScheduleTree::Move(std::size_t node, std::size_t newParent) {
-  const std::size_t oldParent = _nodes[node].parent;
+  const std::size_t oldParent = _model.activities[node].parent;
   if (oldParent != noParent) {
-    std::vector<std::size_t>& siblings = _nodes[oldParent].children;
+    std::vector<std::size_t>& siblings = EditedChildren(oldParent);
     const auto found = std::find(siblings.begin(), siblings.end(), node);
     if (found != siblings.end()) siblings.erase(found);
   }
-  _nodes[node].parent = newParent;
-  _nodes[newParent].children.push_back(node);
+  _model.activities[node].parent = newParent;
+  EditedChildren(newParent).push_back(node);
+}
+
+void ScheduleTree::RemoveAnswers(std::size_t node, std::size_t other, std::optional<ReportRelationKind> kind) {
+  for (const ModelQuery& query : _model.activities[node].queries) {
+    if (kind && RelationKindOf(query.family) != *kind) continue;
+    for (const ModelRelatedActivity& entry : query.entries) {
+      if (entry.activity == other) _removedAnswers.insert(&entry);
+    }
+  }
 }
 
 void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
                                double delay, std::optional<int> mode) {
-  _relations.push_back({from, to, kind, delay, mode});
+  _addedRelations.push_back({from, to, kind, delay, mode});
 }
 
 void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
@@ -98,7 +84,10 @@ void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
   // Start-start and end-end links are held by both unit solvers, and the
   // network drops them in both directions.
   const bool bothWays = !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd;
-  std::erase_if(_relations, [&](const Relation& relation) {
+  // A model relation from `from` to `to` is an answer of `to`'s queries.
+  RemoveAnswers(to, from, kind);
+  if (bothWays) RemoveAnswers(from, to, kind);
+  std::erase_if(_addedRelations, [&](const Relation& relation) {
     if (kind && relation.kind != *kind) return false;
     const bool forward = relation.from == from && relation.to == to;
     const bool backward = relation.from == to && relation.to == from;
@@ -107,7 +96,8 @@ void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
 }
 
 // Walks with an explicit stack: trees may be far deeper than the call stack.
-void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order) const {
+void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order,
+                            bool withRelations) const {
   struct Visit {
     std::size_t node;
     std::size_t depth;
@@ -116,27 +106,46 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
   report.activities.clear();
   report.relations.clear();
   order.clear();
-  report.activities.reserve(_nodes.size());
-  report.relations.reserve(_relations.size());
-  order.reserve(_nodes.size());
-  std::vector<std::size_t> rowOfNode(_nodes.size(), ReportActivity::noParent);
+  const ModelActivityList& nodes = _model.activities;
+  report.activities.reserve(nodes.size());
+  order.reserve(nodes.size());
+  std::vector<std::size_t> rowOfNode(nodes.size(), ReportActivity::noParent);
   std::vector<Visit> stack{{0, 0, ReportActivity::noParent}};
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
-    const Node& node = _nodes[visit.node];
+    const ModelActivity& node = nodes[visit.node];
+    const std::span<const std::size_t> children = ChildrenOf(visit.node);
     rowOfNode[visit.node] = report.activities.size();
     report.activities.push_back(ReportActivity{node.id, node.name, visit.depth, visit.parentRow,
-                                               !node.children.empty(), node.expanded, node.fake});
+                                               !children.empty(), node.expanded, visit.node >= _modelCount});
     order.push_back(visit.node);
-    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
       stack.push_back({*child, visit.depth + 1, rowOfNode[visit.node]});
     }
   }
-  for (const Relation& relation : _relations) {
-    const std::size_t from = rowOfNode[relation.from];
-    const std::size_t to = rowOfNode[relation.to];
-    if (from == ReportActivity::noParent || to == ReportActivity::noParent) continue;
-    report.relations.push_back({from, to, relation.kind, relation.delay, relation.mode});
+  if (!withRelations) return;
+  std::size_t relationCount = _addedRelations.size();
+  for (const ModelActivity& node : nodes) {
+    for (const ModelQuery& query : node.queries) relationCount += query.entries.size();
+  }
+  report.relations.reserve(relationCount);
+  const auto append = [&](std::size_t fromNode, std::size_t toNode, ReportRelationKind kind, double delay,
+                          std::optional<int> mode) {
+    const std::size_t from = rowOfNode[fromNode];
+    const std::size_t to = rowOfNode[toNode];
+    if (from == ReportActivity::noParent || to == ReportActivity::noParent) return;
+    report.relations.push_back({from, to, kind, delay, mode});
+  };
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    for (const ModelQuery& query : nodes[index].queries) {
+      const ReportRelationKind kind = RelationKindOf(query.family);
+      for (const ModelRelatedActivity& entry : query.entries) {
+        if (!_removedAnswers.contains(&entry)) append(entry.activity, index, kind, entry.delay, entry.mode);
+      }
+    }
+  }
+  for (const Relation& relation : _addedRelations) {
+    append(relation.from, relation.to, relation.kind, relation.delay, relation.mode);
   }
 }

@@ -6,26 +6,31 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ModelActivities.h"
-#include "ORXHugePageAllocator.h"
 #include "ModelDescription.h"
 #include "ScheduleReport.h"
 #include "VKTITimedActivity.h"
 
 class ScheduleTree {
  public:
-  static constexpr std::size_t noParent = static_cast<std::size_t>(-1);
+  static constexpr std::size_t noParent = ModelActivity::noParent;
 
-  // Node i is the model's activity i; node 0 is the root.
+  // Node i is the model's activity i; node 0 is the root. The tree holds
+  // the handles of `activities`, which must outlive it.
   ScheduleTree(const ModelDescription& model, const ModelActivities& activities);
-  // The same tree that takes the ids, names and child lists out of `model`
-  // instead of copying them; the model keeps its other fields.
+  // The same tree that takes the model, with its ids, names, child lists and
+  // relations, instead of copying it.
   ScheduleTree(ModelDescription&& model, const ModelActivities& activities);
 
-  const VKTITimedActivity_var& Handle(std::size_t node) const { return _nodes[node].handle; }
+  VKTITimedActivity_var Handle(std::size_t node) const {
+    return node < _modelCount ? _activities.Handle(node) : _fakeHandles[node - _modelCount];
+  }
 
   // Appends a fake activity, labelled "fake-N" in creation order, to the
   // children of `parent`; answers its node.
@@ -41,25 +46,12 @@ class ScheduleTree {
   // between the two in either direction.
   void RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind);
 
-  // Fills the report's activities and relations in pre-order, the root
-  // first; `order` receives the node of each report activity.
-  void Describe(ScheduleReport& report, std::vector<std::size_t>& order) const;
+  // Fills the report's activities in pre-order, the root first, and, when
+  // asked, its relations: the model's first, by the node that names them,
+  // then those of edits. `order` receives the node of each report activity.
+  void Describe(ScheduleReport& report, std::vector<std::size_t>& order, bool withRelations) const;
 
  private:
-  struct Node {
-    std::string id;
-    std::string name;
-    bool expanded = true;
-    bool fake = false;
-    std::size_t parent = noParent;
-    std::vector<std::size_t> children;
-    VKTITimedActivity_var handle;
-  };
-
-  // Sizes the lists and sets everything of the nodes but id, name and
-  // children.
-  void Shape(const ModelDescription& model, const ModelActivities& activities);
-
   struct Relation {
     std::size_t from;
     std::size_t to;
@@ -68,8 +60,20 @@ class ScheduleTree {
     std::optional<int> mode;
   };
 
-  // A big model's lists lie on huge pages, one page fault per 2 MiB.
-  std::vector<Node, ORXHugePageAllocator<Node>> _nodes;
-  std::vector<Relation, ORXHugePageAllocator<Relation>> _relations;
-  std::size_t _fakeCount = 0;
+  // The children of `node`, as the edits left them.
+  std::span<const std::size_t> ChildrenOf(std::size_t node) const;
+  // The children of `node`, held apart from the model's once an edit changes them.
+  std::vector<std::size_t>& EditedChildren(std::size_t node);
+  // Marks the answers of `node`'s queries, of `kind` or of any, that name `other` as removed.
+  void RemoveAnswers(std::size_t node, std::size_t other, std::optional<ReportRelationKind> kind);
+
+  // The model's activities, then the fakes; a node's query answers are the
+  // model's relations to it.
+  ModelDescription _model;
+  std::size_t _modelCount;
+  const ModelActivities& _activities;
+  std::vector<VKTITimedActivity_var> _fakeHandles;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> _editedChildren;
+  std::unordered_set<const ModelRelatedActivity*> _removedAnswers;
+  std::vector<Relation> _addedRelations;
 };

@@ -16,6 +16,9 @@ struct SolveSettings {
   // is not the earliest end.
   bool computeFloat = false;
   std::optional<double> deadline;
+  // Whether the report lists the relations: only the chart and the page
+  // draw them.
+  bool describeRelations = false;
 };
 
 // The settings of the command line: one time type by default (chosen by the

@@ -250,7 +250,7 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
   report.loopActivities = trace.LoopActivities();
 
   std::vector<std::size_t> order;
-  tree.Describe(report, order);
+  tree.Describe(report, order, settings.describeRelations);
   // On the edited network, which the solve left as it was.
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
   figures->Release();  // the handle keeps the reference it took
