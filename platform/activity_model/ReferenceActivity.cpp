@@ -1,6 +1,9 @@
 #include "ReferenceActivity.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -14,14 +17,19 @@ namespace {
 
 std::atomic<int> liveInstances{0};
 
+// Equal to the bit, so that -0.0 and every NaN are told apart as given.
+bool SameBits(double first, double second) {
+  return std::bit_cast<std::uint64_t>(first) == std::bit_cast<std::uint64_t>(second);
+}
+
 }  // namespace
 
-ReferenceActivity::ReferenceActivity(std::string name) : _name(std::move(name)) {
+ReferenceActivity::ReferenceActivity(std::string_view name) : _name(name) {
   ++liveInstances;
 }
 
-ReferenceActivity_var ReferenceActivity::Create(std::string name) {
-  auto* activity = new ReferenceActivity(std::move(name));
+ReferenceActivity_var ReferenceActivity::Create(std::string_view name) {
+  auto* activity = new ReferenceActivity(name);
   ReferenceActivity_var handle(activity);
   activity->Release();
   return handle;
@@ -39,6 +47,8 @@ int ReferenceActivity::LiveInstanceCount() { return liveInstances.load(); }
 
 ReferenceActivity::~ReferenceActivity() {
   DetachChildren();
+  // The extras go first, then (as members) the query answers, then the children.
+  _extras.reset();
   --liveInstances;
 }
 
@@ -72,8 +82,17 @@ VKTLinkSlot* ReferenceActivity::LinkSlotOf(ORXBaseUnknown* object) {
 
 void ReferenceActivity::SetNominalDurations(double nominal, double type5, double type7) {
   _nominalDuration = nominal;
-  _nominalDurationType5 = type5;
-  _nominalDurationType7 = type7;
+  _durationsByType = !SameBits(type5, nominal) || !SameBits(type7, nominal);
+  if (!_durationsByType) return;
+  Extras& extras = EditExtras();
+  extras.nominalDurationType5 = type5;
+  extras.nominalDurationType7 = type7;
+}
+
+void ReferenceActivity::SetEveryStartTime(double start) {
+  if (_extras != nullptr || !SameBits(start, 0.0)) EditExtras().unwrittenStart = start;
+  if (_writtenSlot >= 0) _writtenTimes.start = start;
+  for (SlotTimes& other : _otherWrittenTimes) other.times.start = start;
 }
 
 void ReferenceActivity::SetDurationVariant(int variant, double duration) {
@@ -111,29 +130,26 @@ int ReferenceActivity::SlotOf(int group, int flag) {
 ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) const {
   const int slot = SlotOf(group, flag);
   if (slot < 0) return GroupTimes{};
-  GroupTimes times;
-  times.start = _startTimes[static_cast<std::size_t>(slot)];
-  for (const OtherTimes& other : _otherTimes) {
-    if (other.slot != slot) continue;
-    times.duration = other.duration;
-    times.customizedStart = other.customizedStart;
-    times.customizedDuration = other.customizedDuration;
-  }
-  return times;
+  if (slot == _writtenSlot) return _writtenTimes;
+  for (const SlotTimes& other : _otherWrittenTimes)
+    if (other.slot == slot) return other.times;
+  return GroupTimes{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
 }
 
-double* ReferenceActivity::WritableStart(int group, int flag) {
-  const int slot = SlotOf(group, flag);
-  return slot < 0 ? nullptr : &_startTimes[static_cast<std::size_t>(slot)];
-}
-
-ReferenceActivity::OtherTimes* ReferenceActivity::WritableOtherTimes(int group, int flag) {
+ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int flag) {
   const int slot = SlotOf(group, flag);
   if (slot < 0) return nullptr;
-  for (OtherTimes& other : _otherTimes)
-    if (other.slot == slot) return &other;
-  _otherTimes.push_back(OtherTimes{slot, 0.0, 0.0, 0.0});
-  return &_otherTimes[_otherTimes.size() - 1];
+  if (slot == _writtenSlot) return &_writtenTimes;
+  const GroupTimes unwritten{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
+  if (_writtenSlot < 0) {
+    _writtenSlot = static_cast<std::int8_t>(slot);
+    _writtenTimes = unwritten;
+    return &_writtenTimes;
+  }
+  for (SlotTimes& other : _otherWrittenTimes)
+    if (other.slot == slot) return &other.times;
+  _otherWrittenTimes.push_back(SlotTimes{slot, unwritten});
+  return &_otherWrittenTimes[_otherWrittenTimes.size() - 1].times;
 }
 
 double ReferenceActivity::GetStartTime(int group, int flag) { return ReadTimes(group, flag).start; }
@@ -161,22 +177,22 @@ double ReferenceActivity::GetCustomizedEndTime(int group, int flag) {
 }
 
 void ReferenceActivity::SetStartTime(int group, double value, int flag) {
-  if (double* start = WritableStart(group, flag)) *start = value;
+  if (GroupTimes* times = WritableTimes(group, flag)) times->start = value;
   RecordWrite(ActivityWriteOperation::SetStartTime, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedStartTime(int group, double value, int flag) {
-  if (OtherTimes* times = WritableOtherTimes(group, flag)) times->customizedStart = value;
+  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedStart = value;
   RecordWrite(ActivityWriteOperation::SetCustomizedStartTime, group, flag, value);
 }
 
 void ReferenceActivity::SetDuration(int group, double value, int flag) {
-  if (OtherTimes* times = WritableOtherTimes(group, flag)) times->duration = value;
+  if (GroupTimes* times = WritableTimes(group, flag)) times->duration = value;
   RecordWrite(ActivityWriteOperation::SetDuration, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag) {
-  if (OtherTimes* times = WritableOtherTimes(group, flag)) times->customizedDuration = value;
+  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedDuration = value;
   RecordWrite(ActivityWriteOperation::SetCustomizedDuration, group, flag, value);
 }
 
@@ -205,6 +221,11 @@ std::optional<double> ReferenceActivity::LastWritten(ActivityWriteOperation oper
 void ReferenceActivity::AddChild(ORXBaseUnknown* child) {
   _children.Append(ORXBaseUnknown_var(child));
   if (ReferenceActivity* activity = AsReferenceActivity(child)) activity->_parent = this;
+}
+
+void ReferenceActivity::AddReferenceChild(ReferenceActivity& child) {
+  _children.Append(ORXBaseUnknown_var(&child));
+  child._parent = this;
 }
 
 void ReferenceActivity::DetachChildren() {
@@ -239,51 +260,54 @@ bool ReferenceActivity::HasQuery(PrecedenceFamily family, int variant) {
   return variant >= 1 && variant <= PrecedenceVariantCount(family);
 }
 
-const ReferenceActivity::StoredQuery* ReferenceActivity::FindQuery(PrecedenceFamily family,
-                                                                  int variant) const {
-  for (const StoredQuery& stored : _queries) {
-    if (stored.family == family && stored.variant == variant) return &stored;
-  }
-  return nullptr;
-}
-
-ReferenceActivity::StoredQuery& ReferenceActivity::QueryToEdit(PrecedenceFamily family,
-                                                               int variant) {
+StoredQueryAnswer& ReferenceActivity::QueryToEdit(PrecedenceFamily family, int variant) {
   if (!HasQuery(family, variant))
     throw std::out_of_range("ReferenceActivity: no precedence query of variant " +
                             std::to_string(variant) + " in this family");
-  for (StoredQuery& stored : _queries) {
-    if (stored.family == family && stored.variant == variant) return stored;
-  }
-  return _queries.emplace_back(StoredQuery{family, variant, {}, {}, {}});
+  return _queries.FindOrAdd(family, variant);
 }
 
 void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
                                            PrecedenceQuery query) {
-  StoredQuery& slot = QueryToEdit(family, variant);
-  RelatedObjectList related;
+  StoredQueryAnswer& slot = QueryToEdit(family, variant);
+  StoredQueryAnswer answer;
+  const std::size_t longest =
+      std::max({static_cast<std::size_t>(query.related.Size()), query.delays.size(),
+                query.modes.size()});
+  answer.Reserve(longest);
   for (const ORXBaseUnknown_var& object : query.related)
-    related.Append(object.Get(), LinkSlotOf(object.Get()));
-  slot.delays = {};
-  slot.delays.push_back(query.delays.data(), query.delays.size());
-  slot.modes = {};
-  slot.modes.push_back(query.modes.data(), query.modes.size());
+    answer.AppendRelated(object.Get(), LinkSlotOf(object.Get()));
+  for (double delay : query.delays) answer.AppendDelay(delay);
+  for (int mode : query.modes) answer.AppendMode(mode);
   // Released last: the old answer may hold the last reference on this activity.
-  RelatedObjectList released = std::exchange(slot.related, std::move(related));
+  StoredQueryAnswer released = std::exchange(slot, std::move(answer));
 }
 
 void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
                                       ORXBaseUnknown* related, double delay, int mode) {
-  StoredQuery& query = QueryToEdit(family, variant);
-  query.related.Append(related, LinkSlotOf(related));
-  query.delays.push_back(delay);
-  query.modes.push_back(mode);
+  StoredQueryAnswer& answer = QueryToEdit(family, variant);
+  answer.AppendRelated(related, LinkSlotOf(related));
+  answer.AppendDelay(delay);
+  answer.AppendMode(mode);
+}
+
+void ReferenceActivity::AddReferencePrecedence(PrecedenceFamily family, int variant,
+                                               ReferenceActivity& related, double delay,
+                                               int mode) {
+  StoredQueryAnswer& answer = QueryToEdit(family, variant);
+  answer.AppendRelated(&related, &related._linkSlot);
+  answer.AppendDelay(delay);
+  answer.AppendMode(mode);
+}
+
+void ReferenceActivity::ReservePrecedences(PrecedenceFamily family, int variant,
+                                           std::size_t count) {
+  QueryToEdit(family, variant).Reserve(count);
 }
 
 void ReferenceActivity::ClearRelations() {
   // Released last: the answers may hold the last reference on this activity.
-  std::vector<StoredQuery> releasedQueries;
-  std::swap(releasedQueries, _queries);
+  StoredQueries releasedQueries(std::move(_queries));
   if (_extras == nullptr) return;
   ORXListValORXBaseUnknown_var releasedListB = std::exchange(_extras->activityListB, {});
   ORXListValORXBaseUnknown_var releasedListC = std::exchange(_extras->activityListC, {});
@@ -292,19 +316,21 @@ void ReferenceActivity::ClearRelations() {
 ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily family, int variant,
                                                             ORXRawColldouble* delays,
                                                             ORXRawCollint* modes) const {
-  const StoredQuery* query = FindQuery(family, variant);
+  const StoredQueryAnswer* answer = _queries.Find(family, variant);
   if (delays != nullptr) {
     delays->RemoveAll();
-    if (query != nullptr)
-      for (double delay : query->delays) delays->Append(delay);
+    if (answer != nullptr)
+      for (int index = 0; index < answer->DelayCount(); ++index)
+        delays->Append(answer->Delays()[index]);
   }
   if (modes != nullptr) {
     modes->RemoveAll();
-    if (query != nullptr)
-      for (int mode : query->modes) modes->Append(mode);
+    if (answer != nullptr)
+      for (int index = 0; index < answer->ModeCount(); ++index)
+        modes->Append(answer->Modes()[index]);
   }
-  if (query == nullptr) return {};
-  return query->related.Handles();
+  if (answer == nullptr) return {};
+  return answer->Handles();
 }
 
 ORXListValORXBaseUnknown_var ReferenceActivity::GetPredecessorList(int variant) {
@@ -331,16 +357,13 @@ ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int vari
 
 int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
   int count = 0;
-  for (const StoredQuery& query : _queries) {
-    answers[count++] = VKTPrecedenceAnswer{query.family,
-                                           query.variant,
-                                           query.related.Data(),
-                                           query.related.Size(),
-                                           query.delays.data(),
-                                           static_cast<int>(query.delays.size()),
-                                           query.modes.data(),
-                                           static_cast<int>(query.modes.size())};
-  }
+  _queries.ForEach([&](const StoredQueries::Query& query) {
+    const StoredQueryAnswer& answer = query.answer;
+    answers[count++] = VKTPrecedenceAnswer{query.family,        query.variant,
+                                           answer.Related(),    answer.RelatedCount(),
+                                           answer.Delays(),     answer.DelayCount(),
+                                           answer.Modes(),      answer.ModeCount()};
+  });
   return count;
 }
 

@@ -22,12 +22,15 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ActivityName.h"
 #include "ActivityWriteRecord.h"
 #include "ORXCompactArray.h"
 #include "ORXHandle.h"
@@ -35,7 +38,7 @@
 #include "ORXMetaClass.h"
 #include "ORXRawColl.h"
 #include "PrecedenceQuery.h"
-#include "RelatedObjectList.h"
+#include "StoredQueries.h"
 #include "VKTITimedActivity.h"
 #include "VKTITimedPrecedence.h"
 #include "VKTITimedRelations.h"
@@ -55,9 +58,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   using PrepareSolveHook = std::function<void()>;
 
   // A new activity holds one reference, which its creator releases.
-  explicit ReferenceActivity(std::string name);
+  explicit ReferenceActivity(std::string_view name);
   // A new activity in a handle that holds its only reference.
-  static ReferenceActivity_var Create(std::string name);
+  static ReferenceActivity_var Create(std::string_view name);
   // Activities come from a pool of their own, since a model holds millions;
   // those of a derived class come from operator new.
   static void* operator new(std::size_t size);
@@ -71,6 +74,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   void SetAuxiliaryTime(double value) { EditExtras().auxiliaryTime = value; }
   void SetAuxiliaryValue(double value) { EditExtras().auxiliaryValue = value; }
   void SetExpanded(bool expanded) { _expanded = expanded; }
+  // Sets the start of every time group under both flags, as a model's input:
+  // nothing is logged and no hook runs.
+  void SetEveryStartTime(double start);
   // With false, QueryInterface refuses VKTITimedPrecedence and
   // VKTITimedRelations, as an activity without precedences would. A C++ upcast of a ReferenceActivity* still
   // reaches it; the library only ever casts through QueryInterface.
@@ -83,6 +89,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // is not an activity and a repeated child are all kept. A reference
   // activity added here takes this activity as its parent.
   void AddChild(ORXBaseUnknown* child);
+  // The same for a reference activity, without asking it for its interface.
+  void AddReferenceChild(ReferenceActivity& child);
+  // Makes room for `count` children in all.
+  void ReserveChildren(int count) { _children.Reserve(count); }
   // Drops every child, clearing the parent pointer of those that name this.
   void ClearChildren();
 
@@ -92,6 +102,11 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // Appends `related` with its delay and mode to one query's answer.
   void AddPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
                      double delay = 0.0, int mode = 0);
+  // The same for a reference activity, without asking it for its interface.
+  void AddReferencePrecedence(PrecedenceFamily family, int variant, ReferenceActivity& related,
+                              double delay = 0.0, int mode = 0);
+  // Makes room for `count` entries in all in one query's answer.
+  void ReservePrecedences(PrecedenceFamily family, int variant, std::size_t count);
   void SetActivityListB(ORXListValORXBaseUnknown_var list);
   void SetActivityListC(ORXListValORXBaseUnknown_var list);
   // Empties every query answer and the lists B and C.
@@ -128,8 +143,12 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   double GetDurationVariant3() override { return ReadExtras().durationVariants[2]; }
   double GetDurationVariant4() override { return ReadExtras().durationVariants[3]; }
   double GetNominalDuration() override { return _nominalDuration; }
-  double GetNominalDurationType5() override { return _nominalDurationType5; }
-  double GetNominalDurationType7() override { return _nominalDurationType7; }
+  double GetNominalDurationType5() override {
+    return _durationsByType ? _extras->nominalDurationType5 : _nominalDuration;
+  }
+  double GetNominalDurationType7() override {
+    return _durationsByType ? _extras->nominalDurationType7 : _nominalDuration;
+  }
   double GetStartTime(int group, int flag) override;
   double GetCustomizedStartTime(int group, int flag) override;
   void SetStartTime(int group, double value, int flag) override;
@@ -146,7 +165,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORXListValORXBaseUnknown_var GetActivityListC() override { return ReadExtras().activityListC; }
   ORXBaseUnknown_var GetRootActivity() override;
   ORXBaseUnknown_var GetParentActivity() override;
-  ORXUnicodeString GetName() override { return ORXUnicodeString(_name); }
+  ORXUnicodeString GetName() override { return ORXUnicodeString(std::string(_name.View())); }
   void AuxiliaryOperation93() override { ++EditExtras().auxiliaryOperation93Count; }
   double GetAuxiliaryValue() override { return ReadExtras().auxiliaryValue; }
   void SetTimeFactor(double factor) override { EditExtras().timeFactor = factor; }
@@ -182,6 +201,11 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
     double customizedStart = 0.0;
     double customizedDuration = 0.0;
   };
+  // The values of a slot beyond the first one written.
+  struct SlotTimes {
+    int slot;
+    GroupTimes times;
+  };
 
   // The reference activity behind `object`, or null when it is none.
   static ReferenceActivity* AsReferenceActivity(ORXBaseUnknown* object);
@@ -194,62 +218,55 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   GroupTimes ReadTimes(int group, int flag) const;
   // The slot of a group under a flag, or -1 for a group outside 0 to 6.
   static int SlotOf(int group, int flag);
-  // The start time of a slot, or null for a group outside 0 to 6.
-  double* WritableStart(int group, int flag);
-  // The other three values of a slot, added as 0.0 at the first write; null
-  // for a group outside 0 to 6.
-  struct OtherTimes {
-    int slot;
-    double duration;
-    double customizedStart;
-    double customizedDuration;
-  };
-  OtherTimes* WritableOtherTimes(int group, int flag);
+  // The values of a slot, which holds its own from its first write on (the
+  // start of every slot, the others 0.0); null for a group outside 0 to 6.
+  GroupTimes* WritableTimes(int group, int flag);
   void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value);
 
   static bool HasQuery(PrecedenceFamily family, int variant);
-  struct StoredQuery;
-  // The stored query, or null when it was never given.
-  const StoredQuery* FindQuery(PrecedenceFamily family, int variant) const;
-  StoredQuery& QueryToEdit(PrecedenceFamily family, int variant);
+  StoredQueryAnswer& QueryToEdit(PrecedenceFamily family, int variant);
   // The answer of one query; replaces the contents of the lists given.
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
-  // A query that has been given, under its family and variant. Only those
-  // are stored: most activities answer one or two of the 23 queries.
-  // The delays and modes sit in short lists of their own, since a model
-  // gives most queries one or two entries. Beside each related object sits
-  // its link slot, found when it is stored.
-  struct StoredQuery {
-    PrecedenceFamily family;
-    int variant;
-    RelatedObjectList related;
-    ORXCompactArray<double> delays;
-    ORXCompactArray<int> modes;
-  };
-
-  std::string _name;
-  double _nominalDuration = 0.0;
-  double _nominalDurationType5 = 0.0;
-  double _nominalDurationType7 = 0.0;
-  double _timeLowerBound = 0.0;
+  // What a solve reads and writes comes first: the slot written and its
+  // times, and what a write checks, fill the first 64 bytes, the inputs of a
+  // leaf begin the next 64. An activity takes 192 bytes, so that from a pool
+  // of whole slabs each one begins a cache line.
+  // The slot whose values _writtenTimes holds, or -1 before the first write.
+  std::int8_t _writtenSlot = -1;
   bool _expanded = true;
   bool _offersPrecedence = true;
   bool _offersRelations = true;
   bool _keepsWriteLog = true;
-  // A model sets the start of every slot; the other values are kept only for
-  // the slots written, which a solve of one time type keeps to one or two.
-  std::array<double, 2 * VKTTimeGroupCount> _startTimes{};
-  ORXCompactArray<OtherTimes> _otherTimes;
+  // Whether the durations of time types 5 and 7 differ from the nominal
+  // one and are kept in the extras.
+  bool _durationsByType = false;
+  // What most activities never set (see Extras below), made at the first
+  // write; the destructor lets go of it first.
+  struct Extras;
+  std::unique_ptr<Extras> _extras;
+  // A solve of one time type writes one slot; all fourteen write six.
+  GroupTimes _writtenTimes;
+  double _nominalDuration = 0.0;
+  double _timeLowerBound = 0.0;
+  ORXCompactArray<SlotTimes> _otherWrittenTimes;
 
   ORXListValORXBaseUnknown_var _children;
+  VKTLinkSlot _linkSlot;
+
+  // Only the queries given are stored: most activities answer one or two of the 23.
+  StoredQueries _queries;
   ReferenceActivity* _parent = nullptr;  // not owned, see the ownership notes
 
   // What most activities never set: the rarer inputs, the lists B and C,
   // the write log and the test hooks and counters. Made at the first write,
   // so that a plain activity does not carry them.
   struct Extras {
+    double nominalDurationType5 = 0.0;
+    double nominalDurationType7 = 0.0;
+    // The start of every slot that holds no values of its own.
+    double unwrittenStart = 0.0;
     std::array<double, 4> durationVariants{};
     double auxiliaryTime = 0.0;
     double auxiliaryValue = 0.0;
@@ -267,7 +284,5 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   const Extras& ReadExtras() const;
   Extras& EditExtras();
 
-  std::vector<StoredQuery> _queries;
-  std::unique_ptr<Extras> _extras;
-  VKTLinkSlot _linkSlot;
+  ActivityName _name;
 };

@@ -243,6 +243,82 @@ TEST(ReferenceActivityPrecedence, AnswersHandedOverAreWhatTheQueriesAnswer) {
   EXPECT_EQ(relations->GetPrecedenceAnswers(answers), 0);
 }
 
+// Answers of every length keep their entries, delays and modes in order and
+// hold one reference per entry, whichever way the entries were added.
+TEST(ReferenceActivityPrecedence, AnswersOfAnyLengthKeepOrderAndOneReferencePerEntry) {
+  for (int length : {1, 2, 3, 4, 5, 9, 40}) {
+    SCOPED_TRACE(testing::Message() << length << " entries");
+    ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+    std::vector<ReferenceActivity_var> related;
+    for (int index = 0; index < length; ++index)
+      related.push_back(ReferenceActivity::Create("R" + std::to_string(index)));
+    if (length > 4) owner->ReservePrecedences(PrecedenceFamily::StartStart, 2, 4);
+    for (int index = 0; index < length; ++index) {
+      if (index % 2 == 0)
+        owner->AddPrecedence(PrecedenceFamily::StartStart, 2, related[index], index + 0.5, index);
+      else
+        owner->AddReferencePrecedence(PrecedenceFamily::StartStart, 2, *related[index],
+                                      index + 0.5, index);
+    }
+
+    ORXRawColldouble delays;
+    ORXRawCollint modes;
+    const ORXListValORXBaseUnknown_var answer = owner->GetStartStartList2(delays, modes);
+    VKTITimedRelations_var relations = owner.Get();
+    VKTPrecedenceAnswer answers[VKTITimedRelations::MaximumAnswers];
+    ASSERT_EQ(relations->GetPrecedenceAnswers(answers), 1);
+    ASSERT_EQ(answer.Size(), length);
+    ASSERT_EQ(delays.Size(), length);
+    ASSERT_EQ(modes.Size(), length);
+    ASSERT_EQ(answers[0].relatedCount, length);
+    for (int index = 0; index < length; ++index) {
+      EXPECT_EQ(answer[index + 1].Get(), static_cast<ORXBaseUnknown*>(related[index].Get()));
+      EXPECT_EQ(answers[0].related[index].slot, &related[index]->GetLinkSlot());
+      EXPECT_EQ(delays[index + 1], index + 0.5);
+      EXPECT_EQ(modes[index + 1], index);
+      EXPECT_EQ(answers[0].delays[index], index + 0.5);
+      EXPECT_EQ(answers[0].modes[index], index);
+      // Ours, the owner's entry and the answer's handle.
+      EXPECT_EQ(related[index]->ReferenceCountForTests(), 3u);
+    }
+    owner->ClearRelations();
+    EXPECT_EQ(related.back()->ReferenceCountForTests(), 2u);
+  }
+}
+
+// An activity that notes its name in `log` when it dies.
+class NotedActivity : public ReferenceActivity {
+ public:
+  NotedActivity(std::string name, std::vector<std::string>& log)
+      : ReferenceActivity(name), _name(std::move(name)), _log(log) {}
+
+ protected:
+  ~NotedActivity() override { _log.push_back(_name); }
+
+ private:
+  std::string _name;
+  std::vector<std::string>& _log;
+};
+
+TEST(ReferenceActivityPrecedence, AnswersAreReleasedInTheOrderTheyWereGiven) {
+  std::vector<std::string> released;
+  ReferenceActivity_var owner = ReferenceActivity::Create("Owner");
+  const auto addNoted = [&](PrecedenceFamily family, int variant, const char* name) {
+    auto* noted = new NotedActivity(name, released);
+    owner->AddPrecedence(family, variant, noted);
+    noted->Release();
+  };
+  addNoted(PrecedenceFamily::EndEnd, 3, "first");
+  addNoted(PrecedenceFamily::EndEnd, 3, "second");
+  addNoted(PrecedenceFamily::Predecessor, 1, "third");
+  addNoted(PrecedenceFamily::DelayPredecessor, 2, "fourth");
+  addNoted(PrecedenceFamily::EndEnd, 3, "fifth");
+
+  owner->ClearRelations();
+  EXPECT_EQ(released,
+            (std::vector<std::string>{"first", "second", "fifth", "third", "fourth"}));
+}
+
 TEST(ReferenceActivityPrecedence, RelationsAreOfferedOnlyBesideThePrecedences) {
   ReferenceActivity_var activity = ReferenceActivity::Create("Activity");
   // Cast as the library casts: from the activity interface, by query.

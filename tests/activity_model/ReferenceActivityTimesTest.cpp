@@ -2,6 +2,9 @@
 // the end is start plus duration, and groups outside 0 to 6 never fail.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "ReferenceActivity.h"
 
 namespace {
@@ -67,6 +70,34 @@ TEST(ReferenceActivityTimes, GroupsOutsideZeroToSixReadZeroAndIgnoreWrites) {
   EXPECT_EQ(activity->GetStartTime(0, 0), 0.0);
 }
 
+// The start given to every group reaches the slots already written as well
+// as those written later, leaves the other values alone and is no write.
+TEST(ReferenceActivityTimes, EveryStartTimeReachesEachSlotAndIsNoWrite) {
+  ReferenceActivity_var activity = ReferenceActivity::Create("A");
+  activity->SetDuration(3, 2.0, 1);
+  activity->SetCustomizedDuration(4, 3.0, 0);
+  activity->SetStartTime(5, 9.0, 1);
+  activity->ClearWriteLog();
+
+  activity->SetEveryStartTime(7.5);
+  activity->SetCustomizedStartTime(0, 1.0, 0);
+  EXPECT_EQ(activity->WriteLog().size(), 1u);
+  for (int group = 0; group < VKTTimeGroupCount; ++group) {
+    for (int flag : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "group " << group << ", flag " << flag);
+      EXPECT_EQ(activity->GetStartTime(group, flag), 7.5);
+    }
+  }
+  EXPECT_EQ(activity->GetEndTime(3, 1), 9.5);
+  EXPECT_EQ(activity->GetCustomizedDuration(4, 0), 3.0);
+  EXPECT_EQ(activity->GetCustomizedStartTime(0, 0), 1.0);
+  EXPECT_EQ(activity->GetDuration(0, 0), 0.0);
+
+  activity->SetStartTime(6, -1.0, 0);
+  EXPECT_EQ(activity->GetStartTime(6, 0), -1.0);
+  EXPECT_EQ(activity->GetStartTime(6, 1), 7.5);
+}
+
 TEST(ReferenceActivityTimes, InputsStartAtTheirDefaults) {
   ReferenceActivity_var activity = ReferenceActivity::Create("Task");
   EXPECT_EQ(activity->GetName().Text(), "Task");
@@ -75,6 +106,43 @@ TEST(ReferenceActivityTimes, InputsStartAtTheirDefaults) {
   EXPECT_EQ(activity->GetNominalDuration(), 0.0);
   EXPECT_EQ(activity->GetTimeLowerBound(), 0.0);
   EXPECT_EQ(activity->GetDurationVariant4(), 0.0);
+}
+
+TEST(ReferenceActivityTimes, NamesOfEveryLengthReadBackAsGiven) {
+  const std::string cases[] = {"",
+                               "A",
+                               "FifteenBytes123",
+                               "SixteenBytes1234",
+                               std::string(300, 'x'),
+                               std::string("zero\0inside", 11)};
+  for (const std::string& name : cases) {
+    SCOPED_TRACE(testing::Message() << name.size() << " bytes");
+    ReferenceActivity_var activity = ReferenceActivity::Create(name);
+    EXPECT_EQ(activity->GetName().Text(), name);
+  }
+}
+
+// The durations of time types 5 and 7 are kept apart only where they differ
+// from the nominal one, to the bit: -0.0 is not 0.0.
+TEST(ReferenceActivityTimes, NominalDurationsReadBackToTheBit) {
+  struct Durations {
+    double nominal, type5, type7;
+  };
+  const Durations cases[] = {{3.0, 3.0, 3.0}, {3.0, 4.0, 3.0}, {3.0, 3.0, 0.5},
+                             {0.0, -0.0, 0.0}, {-0.0, 0.0, -0.0}, {2.0, 0.0, 0.0}};
+  ReferenceActivity_var activity = ReferenceActivity::Create("A");
+  for (const Durations& given : cases) {
+    SCOPED_TRACE(testing::Message() << given.nominal << ", " << given.type5 << ", "
+                                    << given.type7);
+    activity->SetNominalDurations(given.nominal, given.type5, given.type7);
+    const double read[] = {activity->GetNominalDuration(), activity->GetNominalDurationType5(),
+                           activity->GetNominalDurationType7()};
+    const double expected[] = {given.nominal, given.type5, given.type7};
+    for (int index = 0; index < 3; ++index) {
+      EXPECT_EQ(read[index], expected[index]);
+      EXPECT_EQ(std::signbit(read[index]), std::signbit(expected[index]));
+    }
+  }
 }
 
 TEST(ReferenceActivityTimes, DurationVariantsAreSetByNumber) {

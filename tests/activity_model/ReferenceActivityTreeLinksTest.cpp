@@ -52,6 +52,19 @@ TEST(ReferenceActivityTreeLinks, ChildrenAreKeptAsGivenAndInOrder) {
   EXPECT_EQ(first->ReferenceCountForTests(), 1u + 2u + 2u);  // ours, twice in the parent, twice in the copy
 }
 
+TEST(ReferenceActivityTreeLinks, AReferenceChildIsLinkedAsAnyChild) {
+  ReferenceActivity_var parent = ReferenceActivity::Create("Parent");
+  ReferenceActivity_var child = ReferenceActivity::Create("Child");
+  parent->ReserveChildren(3);
+  parent->AddReferenceChild(*child);
+
+  EXPECT_EQ(ORXComCmp(child->GetParentActivity(), parent), 1);
+  EXPECT_EQ(child->ReferenceCountForTests(), 2u);
+  parent->ClearChildren();
+  EXPECT_TRUE(child->GetParentActivity().IsNull());
+  EXPECT_EQ(child->ReferenceCountForTests(), 1u);
+}
+
 TEST(ReferenceActivityTreeLinks, AChildOutlivingItsParentHasNoParent) {
   ReferenceActivity_var child = ReferenceActivity::Create("Child");
   {

@@ -1,13 +1,6 @@
 #include "ModelActivities.h"
 
-#include <cmath>
-
 namespace {
-
-// Equal values with the same sign, so that -0 is written over 0.
-bool SameDouble(double first, double second) {
-  return first == second && std::signbit(first) == std::signbit(second);
-}
 
 // Durations, lower bound, expansion, and the initial start of every time
 // group under both flags.
@@ -16,21 +9,13 @@ void SetInputs(ReferenceActivity& activity, const ModelActivity& description) {
                                description.durationType7);
   activity.SetTimeLowerBound(description.lowerBound);
   activity.SetExpanded(description.expanded);
-  // Most models start everything at 0, which a new activity holds already.
-  for (int group = 0; group < VKTTimeGroupCount; ++group) {
-    for (int flag = 0; flag <= 1; ++flag) {
-      if (!SameDouble(activity.GetStartTime(group, flag), description.start)) {
-        activity.SetStartTime(group, description.start, flag);
-      }
-    }
-  }
-  activity.ClearWriteLog();
+  activity.SetEveryStartTime(description.start);
 }
 
 }  // namespace
 
 // Creates every activity first, then links children and query answers, which
-// may name any activity.
+// may name any activity. Lists are made to the sizes the description gives.
 ModelActivities::ModelActivities(const ModelDescription& model) {
   _activities.reserve(model.activities.size());
   for (const ModelActivity& description : model.activities) {
@@ -42,11 +27,15 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
     const ModelActivity& description = model.activities[index];
     ReferenceActivity& activity = *_activities[index].Get();
-    for (std::size_t child : description.children) activity.AddChild(_activities[child].Get());
+    if (!description.children.empty())
+      activity.ReserveChildren(static_cast<int>(description.children.size()));
+    for (std::size_t child : description.children) activity.AddReferenceChild(*_activities[child]);
     for (const ModelQuery& query : description.queries) {
+      if (query.entries.size() > 1)
+        activity.ReservePrecedences(query.family, query.variant, query.entries.size());
       for (const ModelRelatedActivity& entry : query.entries) {
-        activity.AddPrecedence(query.family, query.variant, _activities[entry.activity].Get(),
-                               entry.delay, entry.mode);
+        activity.AddReferencePrecedence(query.family, query.variant,
+                                        *_activities[entry.activity], entry.delay, entry.mode);
       }
     }
   }
