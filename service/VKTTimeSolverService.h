@@ -177,9 +177,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // that does not fit is remembered, the first one of the network, so that
   // the pass fails and names it.
   bool StateVeltValue(double time, VKTUnitTimeSolver& owner, std::int64_t& value);
-  // A Velt value as a time: truncated to a multiple of the rounding, then
-  // divided by the scale.
-  double FromVeltValue(std::int64_t value) const;
+  // A Velt value as a time: truncated toward zero to a multiple of the
+  // rounding, then divided by the scale (steps of 1e-5 with the defaults). The
+  // truncation is done on the integer, so that it is exact over the whole
+  // 64-bit range. Inline, as the read-backs call it twice per solver.
+  double FromVeltValue(std::int64_t value) const {
+    return static_cast<double>(TruncatedVeltValue(value)) / _veltScale;
+  }
   // FromVeltValue of values[0..count) into times[0..count).
   void FromVeltValues(const std::int64_t* values, double* times, std::int32_t count) const;
 
