@@ -64,6 +64,20 @@ constexpr LinkStep LinkSteps[] = {
 };
 static_assert(std::size(LinkSteps) == 23);
 
+// The place of each query (family, variant 1 to 7) among the steps, or -1.
+struct StepPlaces {
+  int of[4][8];
+};
+constexpr StepPlaces MakeStepPlaces() {
+  StepPlaces places{};
+  for (auto& family : places.of)
+    for (int& place : family) place = -1;
+  for (int step = 0; step < static_cast<int>(std::size(LinkSteps)); ++step)
+    places.of[static_cast<int>(LinkSteps[step].family)][LinkSteps[step].variant] = step;
+  return places;
+}
+constexpr StepPlaces StepPlacesOfQueries = MakeStepPlaces();
+
 // The answer of the step's query, with the scratch lists it takes.
 ORXListValORXBaseUnknown_var Ask(VKTITimedPrecedence& precedence, const LinkStep& step,
                                  ORXRawColldouble& delays, ORXRawCollint& modes) {
@@ -154,16 +168,21 @@ class AnswerLinker {
     VKTPrecedenceAnswer answers[VKTITimedRelations::MaximumAnswers];
     const int answerCount = relations.GetPrecedenceAnswers(answers);
     // The answer of each family and variant; the first one given counts.
+    // The steps after the last one answered link nothing.
     const VKTPrecedenceAnswer* byQuery[4][8] = {};
+    int lastAnsweredStep = -1;
     for (int index = 0; index < answerCount; ++index) {
       const VKTPrecedenceAnswer& answer = answers[index];
       const int family = static_cast<int>(answer.family);
       if (family < 0 || family >= 4 || answer.variant < 1 || answer.variant >= 8) continue;
       if (byQuery[family][answer.variant] == nullptr) byQuery[family][answer.variant] = &answer;
+      const int place = StepPlacesOfQueries.of[family][answer.variant];
+      if (place > lastAnsweredStep) lastAnsweredStep = place;
     }
 
     ScratchViews scratch;
-    for (const LinkStep& step : LinkSteps) {
+    for (int place = 0; place <= lastAnsweredStep; ++place) {
+      const LinkStep& step = LinkSteps[place];
       const VKTPrecedenceAnswer* answer = byQuery[static_cast<int>(step.family)][step.variant];
       if (step.lists != ScratchLists::None) {
         scratch.delays = answer != nullptr ? answer->delays : nullptr;

@@ -1,7 +1,5 @@
 #include "network/VKTUnitTimeSolver.h"
 
-#include <type_traits>
-
 #include "ORXClassPool.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
@@ -40,14 +38,13 @@ void VKTUnitTimeSolver::operator delete(void* memory, std::size_t size) {
   ORXClassPool<VKTUnitTimeSolver>::Free(memory, size);
 }
 
-// Deletes the relation, delay and mode lists, then gives up the children
+// Closes the relation, delay and mode lists, then gives up the children
 // from the last to the first, then the activity. The releases run from one
 // loop shared by every node destroyed meanwhile, in the order a recursive
 // destruction would run them, so that a deep tree does not exhaust the stack.
 VKTUnitTimeSolver::~VKTUnitTimeSolver() {
-  // Each list is emptied in turn, giving back its storage; the list objects
-  // themselves go with the node.
-  OwnedLists::ForEachRelationList(_lists, [](auto& list) { list = std::decay_t<decltype(list)>(); });
+  // From here on the getters hand out null; the relation lists' storage goes
+  // with the node's members.
   delete _parallelLists;
   _parallelLists = nullptr;
   _listsDeleted = true;

@@ -83,10 +83,17 @@ ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList whic
 // The relation lists of a solver hold their entries in blocks of their own,
 // which hold the predecessors, which lie anywhere in the tree: a few places
 // ahead the walk asks for the blocks of a solver whose node it asked for
-// earlier, and nearer still for the predecessors those blocks name.
+// earlier, and for the block that holds its lists of delays and modes;
+// nearer still for the predecessors those blocks name and for the delays and
+// modes themselves.
 void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
+  constexpr int kNodeDistance = 16;
   constexpr int kBlockDistance = 8;
   constexpr int kPredecessorDistance = 4;
+  if (position + kNodeDistance <= solvers.Size()) {
+    const char* node = static_cast<const char*>(solvers[position + kNodeDistance]);
+    for (std::size_t offset = 128; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(node + offset);
+  }
   if (position + kBlockDistance <= solvers.Size()) {
     if (auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kBlockDistance])) {
       for (VKTRelationList which : VKTRelationListOrder) {
@@ -94,6 +101,7 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
           __builtin_prefetch(predecessors->begin());
         }
       }
+      __builtin_prefetch(successor->DelayPredecessorDelays());
     }
   }
   if (position + kPredecessorDistance > solvers.Size()) return;
@@ -103,6 +111,14 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
     const ORXRawCollPV* predecessors = PredecessorList(*successor, which);
     if (predecessors == nullptr) continue;
     for (void* predecessor : *predecessors) __builtin_prefetch(predecessor);
+  }
+  for (const ORXRawColldouble* delays :
+       {successor->DelayPredecessorDelays(), successor->StartStartDelays(), successor->EndEndDelays()}) {
+    if (delays != nullptr) __builtin_prefetch(delays->begin());
+  }
+  for (const ORXRawCollint* modes :
+       {successor->DelayPredecessorModes(), successor->StartStartModes(), successor->EndEndModes()}) {
+    if (modes != nullptr) __builtin_prefetch(modes->begin());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -30,30 +31,41 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
 }
 
 // Breadth first below `start` (left out), each children list in its order:
-// `take` gets each of the first `maximum` unit solvers in the walk's order.
-// Answers how many more the walk met.
+// the first `maximum` unit solvers of the walk are appended to `list`, which
+// is the walk's queue, and `take` gets each in its turn with its position in
+// `list`. Answers how many more the walk met, counted with a queue of their
+// own.
 template <class Take>
-int VisitBreadthFirst(VKTUnitTimeSolver& start, int maximum, Take&& take) {
-  std::vector<VKTUnitTimeSolver*> queue;
-  if (const ORXRawCollPV* children = ChildrenOf(start)) {
-    for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
-  }
+int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& list, Take&& take) {
   int collected = 0;
-  int leftOut = 0;
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    VKTUnitTimeSolver* solver = queue[head];
-    if (solver == nullptr) continue;
-    if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
-      for (void* child : *children) queue.push_back(static_cast<VKTUnitTimeSolver*>(child));
+  std::vector<VKTUnitTimeSolver*> beyond;
+  const auto meetChildrenOf = [&](VKTUnitTimeSolver& solver) {
+    const ORXRawCollPV* children = ChildrenOf(solver);
+    if (children == nullptr) return;
+    for (void* child : *children) {
+      if (child == nullptr) continue;
+      if (collected < maximum) {
+        list.Append(child);
+        ++collected;
+      } else {
+        beyond.push_back(static_cast<VKTUnitTimeSolver*>(child));
+      }
     }
-    if (collected < maximum) {
-      take(solver);
-      ++collected;
-    } else {
-      ++leftOut;
+  };
+  meetChildrenOf(start);
+  for (int position = list.Size() - collected + 1; position <= list.Size(); ++position) {
+    VKTUnitTimeSolver* solver = SolverAt(list, position);
+    meetChildrenOf(*solver);
+    take(solver, position);
+  }
+  for (std::size_t head = 0; head < beyond.size(); ++head) {
+    if (const ORXRawCollPV* children = ChildrenOf(*beyond[head])) {
+      for (void* child : *children) {
+        if (child != nullptr) beyond.push_back(static_cast<VKTUnitTimeSolver*>(child));
+      }
     }
   }
-  return leftOut;
+  return static_cast<int>(beyond.size());
 }
 
 }  // namespace
@@ -81,7 +93,10 @@ bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int posit
   } else {
     velt_calls::DeclareTask(manager, VeltVariable::At(position));
   }
-  solver.SetName(VKTTimeSolverService::PositionName(position));
+  // The passes of one run give each solver the same position again.
+  if (ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX) != position) {
+    solver.SetName(VKTTimeSolverService::PositionName(position));
+  }
   return instant;
 }
 
@@ -321,16 +336,16 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   // Start 0.0 and each solver's own duration before anything is solved,
   // and each solver's name and instant flag anew.
   std::int32_t nextChild = 2;
-  const auto take = [&](VKTUnitTimeSolver* solver) {
-    solvers.Append(solver);
+  const auto take = [&](VKTUnitTimeSolver* solver, int position) {
     table.emplace_back();
     if (solver == nullptr) return;
     solver->SetNetworkMark(_currentNetworkMark);
     NoteSolverShape(*solver, table.back(), nextChild);
-    ResetAndDeclareSolver(manager, *solver, solvers.Size(), timeType, variant, table.back());
+    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, table.back());
   };
-  take(_rootSolver);
-  const int leftOut = _rootSolver != nullptr ? VisitBreadthFirst(*_rootSolver, maximum, take) : 0;
+  solvers.Append(_rootSolver);
+  take(_rootSolver, 1);
+  const int leftOut = _rootSolver != nullptr ? CollectBreadthFirst(*_rootSolver, maximum, solvers, take) : 0;
   NoteLeftOut(leftOut, maximum);
   ClipChildRanges(table);
 
@@ -562,7 +577,7 @@ int VKTTimeSolverService::MaximumUnitSolvers() {
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
   const int maximum = MaximumUnitSolvers();
-  NoteLeftOut(VisitBreadthFirst(*start, maximum, [&](VKTUnitTimeSolver* solver) { list.Append(solver); }), maximum);
+  NoteLeftOut(CollectBreadthFirst(*start, maximum, list, [](VKTUnitTimeSolver*, int) {}), maximum);
 }
 
 // Traces a walk that the limit cut short and counts what it left out.
@@ -603,19 +618,6 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
     _refusedValue = RefusedValue{ActivityName(owner), time};
   }
   return false;
-}
-
-// The time of a Velt value: truncated toward zero to a multiple of the
-// rounding, then divided by the scale (steps of 1e-5 with the defaults). The
-// truncation is done on the integer, so that it is exact over the whole
-// 64-bit range.
-double VKTTimeSolverService::FromVeltValue(std::int64_t value) const {
-  // The usual rounding as a constant, whose division is a multiplication.
-  constexpr std::int64_t usualRounding = 100;
-  const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
-  const std::int64_t truncated =
-      rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
-  return static_cast<double>(truncated) / _veltScale;
 }
 
 // The out-of-range text, then a line with the activity's name and a line

@@ -131,8 +131,9 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
       path.pop_back();
       continue;
     }
-    const ORXBaseUnknown_var child = level.children[level.nextPosition++];
-    if (child.IsNull()) continue;
+    // The list holds the child while its level is on the path.
+    ORXBaseUnknown* child = level.children.begin()[level.nextPosition++ - 1].Get();
+    if (child == nullptr) continue;
 
     // A child that is no activity gets a solver without activity all the
     // same; a child met before keeps its first solver in the table.
@@ -144,7 +145,10 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     const VKTITimedActivity_var& activity = solver->GetActivity();
     if (activity.IsNull() || !activity->IsExpanded()) continue;
     if (onPath(childKey)) continue;
-    enter({solver, activity->GetChildren(), 1, childKey});
+    ORXListValORXBaseUnknown_var grandchildren = activity->GetChildren();
+    // A leaf's level would end at once.
+    if (grandchildren.Size() == 0) continue;
+    enter({solver, std::move(grandchildren), 1, childKey});
   }
 
   EnterInTable(_solverTable, newSolvers);

@@ -179,9 +179,18 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // that does not fit is remembered, the first one of the network, so that
   // the pass fails and names it.
   bool StateVeltValue(double time, VKTUnitTimeSolver& owner, std::int64_t& value);
-  // A Velt value as a time: truncated to a multiple of the rounding, then
-  // divided by the scale.
-  double FromVeltValue(std::int64_t value) const;
+  // A Velt value as a time: truncated toward zero to a multiple of the
+  // rounding, then divided by the scale (steps of 1e-5 with the defaults). The
+  // truncation is done on the integer, so that it is exact over the whole
+  // 64-bit range. Inline, as the read-backs call it twice per solver.
+  double FromVeltValue(std::int64_t value) const {
+    // The usual rounding as a constant, whose division is a multiplication.
+    constexpr std::int64_t usualRounding = 100;
+    const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
+    const std::int64_t truncated =
+        rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
+    return static_cast<double>(truncated) / _veltScale;
+  }
 
   // Read access for the module's own callers and tests.
   VKTUnitTimeSolver* GetRootSolver() const { return _rootSolver; }

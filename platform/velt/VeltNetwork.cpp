@@ -302,11 +302,7 @@ std::optional<VeltNetwork::EmptyRange> VeltNetwork::firstEmptyRange() const {
 void VeltNetwork::buildEarliestGraph(DifferenceGraph& graph, bool withRecords) const {
   lendPartners(graph);
   graph.turned = false;
-  if (withRecords) {
-    fillAllEdges<false, true>(graph);
-  } else {
-    fillAllEdges<false, false>(graph);
-  }
+  fillAllEdges<false>(graph, withRecords);
 }
 
 // The scatter of fillAllEdges again, from the rows' ends, for the records alone.
@@ -332,21 +328,39 @@ void VeltNetwork::buildTurnedGraph(DifferenceGraph& graph) const {
   graph.partners = partners_;
   graph.partnerWeights = graph.partnerWeightStorage;
   graph.turned = true;
-  fillAllEdges<true, true>(graph);
+  fillAllEdges<true>(graph, true);
 }
 
 // A template on the direction, so that the plain graph's scatter loop tests
 // nothing but absent edges.
-template <bool turned, bool recorded>
-void VeltNetwork::fillAllEdges(DifferenceGraph& graph) const {
+template <bool turned>
+void VeltNetwork::fillAllEdges(DifferenceGraph& graph, bool withRecords) const {
   const std::int32_t count = pointCount();
   LargeArray<std::int32_t>& first = graph.firstInEdge;
   first.assign(static_cast<std::size_t>(count) + 1, 0);
   const std::int32_t edges = edgeCount();
+  bool maximumPresent = false;
   for (std::int32_t index = 0; index < edges; ++index) {
     const Edge stated = edge(index);
-    if (stated.weight != kAbsent) ++first[turned ? stated.source : stated.target];
+    if (stated.weight == kAbsent) continue;
+    ++first[turned ? stated.source : stated.target];
+    maximumPresent = maximumPresent || isRelationMaximum(index);
   }
+  // Only edges of lags' maxima let a quick solve give up for a solve that
+  // explains its values; without them the records serve failures alone.
+  if (withRecords || maximumPresent) {
+    scatterEdges<turned, true>(graph);
+  } else {
+    scatterEdges<turned, false>(graph);
+  }
+}
+
+// The rows of `graph`, counted into firstInEdge, filled from the last edge.
+template <bool turned, bool recorded>
+void VeltNetwork::scatterEdges(DifferenceGraph& graph) const {
+  const std::int32_t count = pointCount();
+  LargeArray<std::int32_t>& first = graph.firstInEdge;
+  const std::int32_t edges = edgeCount();
   // Rows first hold their end positions; the scatter below moves them back to
   // their starts.
   std::int32_t total = 0;

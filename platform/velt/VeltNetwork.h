@@ -196,8 +196,9 @@ class VeltNetwork {
   const LargeArray<std::int32_t>& partners() const { return partners_; }
   const LargeArray<Time>& partnerWeights() const { return partnerWeights_; }
 
-  // All edges, as in-edges of their targets; the in-edges' records only
-  // `withRecords`, as a solve that explains its values needs them.
+  // All edges, as in-edges of their targets; the in-edges' records, which a
+  // solve that explains its values needs, with `withRecords` or when an edge
+  // of a lag's maximum is present (a quick solve may then give up).
   void buildEarliestGraph(DifferenceGraph& graph, bool withRecords) const;
   // The records of a graph that buildEarliestGraph built without them.
   void recordEarliestEdges(DifferenceGraph& graph) const;
@@ -290,9 +291,12 @@ class VeltNetwork {
   std::size_t countedPositions() const { return byName_.empty() ? variables_.size() : byPosition_.size(); }
   void setEdgeWeight(std::int32_t edge, Time weight, std::vector<EdgeChange>& changes);
   // Every edge present as an in-edge of its target, or with `turned` of its
-  // source; with `recorded`, with the in-edges' records.
+  // source; with the in-edges' records when asked for them or when an edge
+  // of a lag's maximum is present.
+  template <bool turned>
+  void fillAllEdges(DifferenceGraph& graph, bool withRecords) const;
   template <bool turned, bool recorded>
-  void fillAllEdges(DifferenceGraph& graph) const;
+  void scatterEdges(DifferenceGraph& graph) const;
   void noteEmptyRange(const EmptyRange& range, std::int64_t statement);
   bool stillEmpty(const EmptyRange& range) const;
 

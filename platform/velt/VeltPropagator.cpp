@@ -317,7 +317,7 @@ void VeltPropagator::buildEarliestGraph() {
     return;
   }
   earliestGraphPoints_ = -1;
-  // The quick solve comes first and needs no records.
+  // Records only where a solve that explains its values may follow the quick one.
   network_.buildEarliestGraph(graph_, false);
   earliestGraphPoints_ = pointCount;
   earliestGraphEdges_ = edgeCount;
