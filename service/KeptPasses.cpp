@@ -58,6 +58,47 @@ constexpr int kLastTimeType = 14;
 constexpr std::size_t kActivityPrefetchDistance = 16;
 constexpr int kActivityPrefetchLines = 5;
 
+// The solved times of a network by the place of each variable among those
+// declared, read from the manager and converted a run of places at a time
+// rather than one call each; a place it cannot answer reads the times of
+// the values 0 and 0, as a single call gives.
+class DeclaredTimeWindow {
+ public:
+  DeclaredTimeWindow(const VKTTimeSolverService& service, const ORXVeltManager& manager,
+                     std::int32_t declaredCount)
+      : _service(service), _manager(manager), _declaredCount(declaredCount), _zero(service.FromVeltValue(0)) {}
+
+  VKTKeptPassNetworks::SolvedTimes Read(std::int32_t declared) {
+    if (declared < _first || declared >= _first + _count) Fill(declared);
+    const std::int32_t offset = declared - _first;
+    if (offset < 0 || offset >= _count) return {_zero, _zero};
+    return {_starts[offset], _ends[offset]};
+  }
+
+ private:
+  static constexpr std::int32_t kRunLength = 256;
+
+  void Fill(std::int32_t first) {
+    _first = first;
+    _count = first < 0 ? 0 : std::clamp(_declaredCount - first, 0, kRunLength);
+    if (_count == 0) return;
+    std::int64_t starts[kRunLength];
+    std::int64_t ends[kRunLength];
+    _manager.GetDeclaredValueRange(first, _count, starts, ends);
+    _service.FromVeltValues(starts, _starts, _count);
+    _service.FromVeltValues(ends, _ends, _count);
+  }
+
+  const VKTTimeSolverService& _service;
+  const ORXVeltManager& _manager;
+  std::int32_t _declaredCount;
+  double _zero;
+  std::int32_t _first = 0;
+  std::int32_t _count = 0;
+  double _starts[kRunLength] = {};
+  double _ends[kRunLength] = {};
+};
+
 void PrefetchActivity(const VKTITimedActivity* activity) {
   if (activity == nullptr) return;
   const auto* bytes = reinterpret_cast<const char*>(activity);
@@ -236,6 +277,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
   if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
+  DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   _currentNetworkMark = _kept->Mark();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
@@ -258,11 +300,8 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
     if (solved == nullptr) continue;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    network.manager->GetDeclaredValues(network.declared[index], start, end);
     VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
-    times = {FromVeltValue(start), FromVeltValue(end)};
+    times = values.Read(network.declared[index]);
     solver->SetCustomizedStartTime(timeType, times.start);
     solver->SetCustomizedEndTime(timeType, times.end);
   }
@@ -274,26 +313,16 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 // rather than by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
-  ReadKeptValues(network, [&](int, VKTUnitTimeSolver& solver, double start, double end) {
-    variant.Store(solver, timeType, start, end);
-  });
-  AlignStart(_rootSolver, timeType, variant);
-}
-
-// Hands `store` each position of the kept list with its solver and the
-// start and end the network solved for it.
-template <class Store>
-void VKTTimeSolverService::ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const {
   const ORXRawCollPV& solvers = _kept->Solvers();
+  DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchAhead(solvers, position, true);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    network.manager->GetDeclaredValues(network.declared[static_cast<std::size_t>(position)], start, end);
-    store(position, *solver, FromVeltValue(start), FromVeltValue(end));
+    const VKTKeptPassNetworks::SolvedTimes solved = values.Read(network.declared[static_cast<std::size_t>(position)]);
+    variant.Store(*solver, timeType, solved.start, solved.end);
   }
+  AlignStart(_rootSolver, timeType, variant);
 }
 
 // The rest of the read-back into the records of `results`, found by
@@ -428,6 +457,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
     kept->instants[index] = solver->IsZeroDuration() ? 1 : 0;
     kept->declared[index] = declared++;
   }
+  kept->declaredCount = declared;
   NoteInputs(*kept, network.solvers, timeType);
   if (!PropagatePassNetwork(network)) {
     _kept->Clear();

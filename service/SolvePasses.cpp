@@ -620,6 +620,16 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
   return false;
 }
 
+// FromVeltValue of a run of values; the divisions of the second loop are
+// those of FromVeltValue, made a few at a time.
+void VKTTimeSolverService::FromVeltValues(const std::int64_t* values, double* times, std::int32_t count) const {
+  for (std::int32_t index = 0; index < count; ++index) {
+    times[index] = static_cast<double>(TruncatedVeltValue(values[index]));
+  }
+  const double scale = _veltScale;
+  for (std::int32_t index = 0; index < count; ++index) times[index] /= scale;
+}
+
 // The out-of-range text, then a line with the activity's name and a line
 // with the value as it was given.
 void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {

@@ -46,8 +46,10 @@ class VKTKeptPassNetworks {
     std::vector<std::uint8_t> instants;
     std::vector<double> durations;
     std::vector<double> lowerBounds;
-    // Per position, the place of its variable in declaration order.
+    // Per position, the place of its variable in declaration order, and the
+    // number of variables declared.
     std::vector<std::int32_t> declared;
+    std::int32_t declaredCount = 0;
     // The relations that the hierarchy stated before the others.
     std::int32_t hierarchyRelations = 0;
   };

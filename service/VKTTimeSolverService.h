@@ -100,8 +100,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
                           std::vector<VKTKeptPassNetworks::SolvedTimes>* solved);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
-  template <class Store>
-  void ReadKeptValues(const VKTKeptPassNetworks::Network& network, Store&& store) const;
   void ApplyKeptResultsToRecords(int timeType, ORXHashObject& results);
   void AlignKeptParents(int timeType, const VKTResultsVariant& variant, VKTResultRecordCache& records,
                         ORXHashObject& results);
@@ -184,13 +182,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // truncation is done on the integer, so that it is exact over the whole
   // 64-bit range. Inline, as the read-backs call it twice per solver.
   double FromVeltValue(std::int64_t value) const {
-    // The usual rounding as a constant, whose division is a multiplication.
-    constexpr std::int64_t usualRounding = 100;
-    const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
-    const std::int64_t truncated =
-        rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
-    return static_cast<double>(truncated) / _veltScale;
+    return static_cast<double>(TruncatedVeltValue(value)) / _veltScale;
   }
+  // FromVeltValue of values[0..count) into times[0..count).
+  void FromVeltValues(const std::int64_t* values, double* times, std::int32_t count) const;
 
   // Read access for the module's own callers and tests.
   VKTUnitTimeSolver* GetRootSolver() const { return _rootSolver; }
@@ -215,6 +210,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ~VKTTimeSolverService() override;
 
  private:
+  // A Velt value truncated toward zero to a multiple of the rounding; the
+  // usual rounding is a constant, whose division is a multiplication.
+  std::int64_t TruncatedVeltValue(std::int64_t value) const {
+    constexpr std::int64_t usualRounding = 100;
+    const std::int64_t rounding = _veltRounding > 0 ? _veltRounding : 1;
+    return rounding == usualRounding ? value / usualRounding * usualRounding : value / rounding * rounding;
+  }
   // The shared shape of the two drivers and of the two passes.
   template <class RunPassForType>
   void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
