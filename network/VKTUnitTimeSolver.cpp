@@ -45,8 +45,6 @@ void VKTUnitTimeSolver::operator delete(void* memory, std::size_t size) {
 VKTUnitTimeSolver::~VKTUnitTimeSolver() {
   // From here on the getters hand out null; the relation lists' storage goes
   // with the node's members.
-  delete _parallelLists;
-  _parallelLists = nullptr;
   _listsDeleted = true;
 
   // Each child stands for one reference that the node gives up; the
@@ -57,9 +55,9 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 // The activity's reference count sits in its first bytes, which may span
 // two cache lines.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
-  PrefetchStorage(_lists.children, _laterTimes);
+  PrefetchStorage(_lists.children);
   OwnedLists::ForEachRelationList(_lists, [](const auto& list) { PrefetchStorage(list); });
-  if (_parallelLists != nullptr) __builtin_prefetch(_parallelLists, 1);
+  if (_rareLists != nullptr) __builtin_prefetch(_rareLists.get(), 1);
   if (const VKTITimedActivity* activity = _activity.Get()) {
     __builtin_prefetch(activity, 1);
     __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);
@@ -70,13 +68,15 @@ double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,
                                         int timeType) const {
   if (!InTimeTable(timeType)) return 0.0;
   const int key = LaterTimeKey(static_cast<int>(table), timeType);
-  for (const TimeEntry& entry : _laterTimes)
+  if (_rareLists == nullptr) return 0.0;
+  for (const TimeEntry& entry : _rareLists->laterTimes)
     if (entry.tableAndType == key) return entry.span.*time;
   return 0.0;
 }
 
 // The first time type written into a table is held in the node; later ones
-// go to the list the two tables share, in the order first written.
+// go to the list the two tables share among the rare lists, in the order
+// first written.
 void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int timeType,
                                        double value) {
   if (!InTimeTable(timeType)) return;
@@ -87,15 +87,17 @@ void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int 
     _firstTimes[index].*time = value;
     return;
   }
+  if (_rareLists == nullptr) _rareLists = std::make_unique<RareLists>();
+  ORXCompactArray<TimeEntry>& laterTimes = _rareLists->laterTimes;
   const int key = LaterTimeKey(index, timeType);
-  for (TimeEntry& entry : _laterTimes) {
+  for (TimeEntry& entry : laterTimes) {
     if (entry.tableAndType != key) continue;
     entry.span.*time = value;
     return;
   }
   TimeEntry entry{key, TimeSpan{}};
   entry.span.*time = value;
-  _laterTimes.push_back(entry);
+  laterTimes.push_back(entry);
 }
 
 // Appends `child`, which hands its creator's reference over to this node;

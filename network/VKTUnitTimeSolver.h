@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "ORXCompactArray.h"
 #include "ORXRawColl.h"
@@ -125,16 +126,16 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // Read access to the delay and mode lists of the start-start, end-end and
   // delay-predecessor records, parallel to their relation lists.
   const ORXRawColldouble* StartStartDelays() const {
-    return Parallel(&ParallelLists::startStartDelays);
+    return RareList(&RareLists::startStartDelays);
   }
-  const ORXRawCollint* StartStartModes() const { return Parallel(&ParallelLists::startStartModes); }
-  const ORXRawColldouble* EndEndDelays() const { return Parallel(&ParallelLists::endEndDelays); }
-  const ORXRawCollint* EndEndModes() const { return Parallel(&ParallelLists::endEndModes); }
+  const ORXRawCollint* StartStartModes() const { return RareList(&RareLists::startStartModes); }
+  const ORXRawColldouble* EndEndDelays() const { return RareList(&RareLists::endEndDelays); }
+  const ORXRawCollint* EndEndModes() const { return RareList(&RareLists::endEndModes); }
   const ORXRawColldouble* DelayPredecessorDelays() const {
-    return Parallel(&ParallelLists::delayPredecessorDelays);
+    return RareList(&RareLists::delayPredecessorDelays);
   }
   const ORXRawCollint* DelayPredecessorModes() const {
-    return Parallel(&ParallelLists::delayPredecessorModes);
+    return RareList(&RareLists::delayPredecessorModes);
   }
   const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
   const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
@@ -168,7 +169,7 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // few cache lines of each node.
   std::uint64_t _networkMark = 0;
   unsigned char _zeroDuration = 0;
-  // Set by the destructor once it has deleted the lists: from then on the
+  // Set by the destructor once it has closed the lists: from then on the
   // getters hand out null, as for a node without lists.
   bool _listsDeleted = false;
   // The first time type written into each table, or -1 while it is empty.
@@ -202,12 +203,13 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   };
   OwnedLists _lists;
 
-  // The delays and modes of the start-start, end-end and delay-precedence
-  // records, parallel to their relation lists. Most nodes have no such
-  // record, so the lists are made with the first. The delays and modes of
-  // the precedences and the delays of the delay precedences' reverse side
-  // are never read, so they are not kept.
-  struct ParallelLists {
+  // What few nodes need, made with its first use: the delays and modes of
+  // the start-start, end-end and delay-precedence records, parallel to their
+  // relation lists, and the time types written after the first of their
+  // table (solves of all fourteen types). The delays and modes of the
+  // precedences and the delays of the delay precedences' reverse side are
+  // never read, so they are not kept.
+  struct RareLists {
     ORXRawColldouble delayPredecessorDelays;
     ORXRawColldouble startStartDelays;
     ORXRawColldouble endEndDelays;
@@ -215,36 +217,37 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollint delaySuccessorModes;
     ORXRawCollint startStartModes;
     ORXRawCollint endEndModes;
+    ORXCompactArray<TimeEntry> laterTimes;
 
     // From the pools that hold the lists' own storage.
     static void* operator new(std::size_t size) { return ORXAllocateSmallBlock(size); }
     static void operator delete(void* block, std::size_t size) { ORXFreeSmallBlock(block, size); }
   };
-  ParallelLists* _parallelLists = nullptr;
+  std::unique_ptr<RareLists> _rareLists;
 
-  // The lists a node without parallel lists reads as its own. Never
+  // The lists a node without its rare lists reads as its own. Never
   // destroyed, so that nodes released during exit can still read them.
-  static const ParallelLists& NoParallelLists() {
-    static const ParallelLists* const none = new ParallelLists();
+  static const RareLists& NoRareLists() {
+    static const RareLists* const none = new RareLists();
     return *none;
   }
-  // The parallel list `member` of the node, empty while the node has none,
-  // or null once the lists are deleted.
+  // The rare list `member` of the node, empty while the node has none, or
+  // null once the lists are deleted.
   template <class List>
-  const List* Parallel(List ParallelLists::*member) const {
+  const List* RareList(List RareLists::*member) const {
     if (_listsDeleted) return nullptr;
-    return &((_parallelLists != nullptr ? *_parallelLists : NoParallelLists()).*member);
+    return &((_rareLists != nullptr ? *_rareLists : NoRareLists()).*member);
   }
-  // The same for writing: the node's parallel lists are made here when
-  // `make` asks for them, else a node without any answers null.
+  // The same for writing: the node's rare lists are made here when `make`
+  // asks for them, else a node without them answers null.
   template <class List>
-  List* WritableParallel(List ParallelLists::*member, bool make) {
+  List* WritableRareList(List RareLists::*member, bool make) {
     if (_listsDeleted) return nullptr;
-    if (_parallelLists == nullptr) {
+    if (_rareLists == nullptr) {
       if (!make) return nullptr;
-      _parallelLists = new ParallelLists();
+      _rareLists = std::make_unique<RareLists>();
     }
-    return &(_parallelLists->*member);
+    return &(_rareLists.get()->*member);
   }
 
   // The list `member` of the node, or null once the lists are deleted.
@@ -257,7 +260,4 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     return _listsDeleted ? nullptr : &(_lists.*member);
   }
 
-  // The time types written after the first of their table (solves of all
-  // fourteen types), so that a node does not carry fifteen of each.
-  ORXCompactArray<TimeEntry> _laterTimes;
 };

@@ -68,16 +68,16 @@ void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& del
 void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
   AddRecord({Owned(&OwnedLists::startStartLinks),
-             WritableParallel(&ParallelLists::startStartDelays, true),
-             WritableParallel(&ParallelLists::startStartModes, true)},
+             WritableRareList(&RareLists::startStartDelays, true),
+             WritableRareList(&RareLists::startStartModes, true)},
             other, delay, mode);
 }
 
 // Records an end-end link from `other` to this node.
 void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay,
                                       const int& mode) {
-  AddRecord({Owned(&OwnedLists::endEndLinks), WritableParallel(&ParallelLists::endEndDelays, true),
-             WritableParallel(&ParallelLists::endEndModes, true)},
+  AddRecord({Owned(&OwnedLists::endEndLinks), WritableRareList(&RareLists::endEndDelays, true),
+             WritableRareList(&RareLists::endEndModes, true)},
             other, delay, mode);
 }
 
@@ -85,8 +85,8 @@ void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& de
 void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay,
                                             const int& mode) {
   AddRecord({Owned(&OwnedLists::delayPredecessors),
-             WritableParallel(&ParallelLists::delayPredecessorDelays, true),
-             WritableParallel(&ParallelLists::delayPredecessorModes, true)},
+             WritableRareList(&RareLists::delayPredecessorDelays, true),
+             WritableRareList(&RareLists::delayPredecessorModes, true)},
             other, delay, mode);
 }
 
@@ -94,48 +94,48 @@ void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const doub
 void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
                                           const int& mode) {
   AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
-             WritableParallel(&ParallelLists::delaySuccessorModes, true)},
+             WritableRareList(&RareLists::delaySuccessorModes, true)},
             other, delay, mode);
 }
 
 // The delay of the start-start link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Parallel(&ParallelLists::startStartDelays),
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartDelays),
                          other);
 }
 
 // The delay mode of the start-start link from `other`, or 0.
 int VKTUnitTimeSolver::GetStartStartMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), Parallel(&ParallelLists::startStartModes),
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartModes),
                          other);
 }
 
 // The delay of the end-end link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetEndEndDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Parallel(&ParallelLists::endEndDelays), other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), RareList(&RareLists::endEndDelays), other);
 }
 
 // The delay mode of the end-end link from `other`, or 0.
 int VKTUnitTimeSolver::GetEndEndMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::endEndLinks), Parallel(&ParallelLists::endEndModes), other);
+  return FindRecordValue(Owned(&OwnedLists::endEndLinks), RareList(&RareLists::endEndModes), other);
 }
 
 // The delay of the delay precedence from `other`, or 0.0.
 double VKTUnitTimeSolver::GetDelayPredecessorDelay(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         Parallel(&ParallelLists::delayPredecessorDelays), other);
+                         RareList(&RareLists::delayPredecessorDelays), other);
 }
 
 // The delay mode of the delay precedence from `other`, or 0.
 int VKTUnitTimeSolver::GetDelayPredecessorMode(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         Parallel(&ParallelLists::delayPredecessorModes), other);
+                         RareList(&RareLists::delayPredecessorModes), other);
 }
 
 // The delay mode of the delay precedence towards `other`, or 0.
 int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
   return FindRecordValue(Owned(&OwnedLists::delaySuccessors),
-                         Parallel(&ParallelLists::delaySuccessorModes), other);
+                         RareList(&RareLists::delaySuccessorModes), other);
 }
 
 // Takes out the predecessor record of `other`.
@@ -153,30 +153,30 @@ void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
 // Takes out the start-start record of `other`.
 void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::startStartLinks),
-                WritableParallel(&ParallelLists::startStartDelays, false),
-                WritableParallel(&ParallelLists::startStartModes, false)},
+                WritableRareList(&RareLists::startStartDelays, false),
+                WritableRareList(&RareLists::startStartModes, false)},
                other);
 }
 
 // Takes out the end-end record of `other`.
 void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::endEndLinks),
-                WritableParallel(&ParallelLists::endEndDelays, false),
-                WritableParallel(&ParallelLists::endEndModes, false)},
+                WritableRareList(&RareLists::endEndDelays, false),
+                WritableRareList(&RareLists::endEndModes, false)},
                other);
 }
 
 // Takes out the delay-predecessor record of `other`.
 void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::delayPredecessors),
-                WritableParallel(&ParallelLists::delayPredecessorDelays, false),
-                WritableParallel(&ParallelLists::delayPredecessorModes, false)},
+                WritableRareList(&RareLists::delayPredecessorDelays, false),
+                WritableRareList(&RareLists::delayPredecessorModes, false)},
                other);
 }
 
 // Takes out the delay-successor record of `other`.
 void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
-                WritableParallel(&ParallelLists::delaySuccessorModes, false)},
+                WritableRareList(&RareLists::delaySuccessorModes, false)},
                other);
 }

@@ -164,6 +164,27 @@ TEST(UnitSolverTimeTables, KeepEveryTypeOfEveryTableApart) {
   }
 }
 
+// Records of the rarer kinds and time types beyond a table's first are kept
+// side by side: writing either keeps the other.
+TEST(UnitSolverTimeTables, LaterTimeTypesAndRecordsOfTheRarerKindsKeepEachOther) {
+  const auto node = NewNode();
+  const auto other = NewNode();
+  node->SetEndTime(11, 1.0);
+  node->AddStartStartLink(other.get(), 3.0, 2);
+  node->SetEndTime(4, 2.0);
+  node->AddEndEndLink(other.get(), 5.0, 1);
+  node->SetCustomizedStartTime(11, 6.0);
+  node->SetCustomizedStartTime(12, 7.0);
+
+  EXPECT_EQ(node->GetEndTime(11), 1.0);
+  EXPECT_EQ(node->GetEndTime(4), 2.0);
+  EXPECT_EQ(node->GetCustomizedStartTime(12), 7.0);
+  EXPECT_EQ(node->GetStartStartDelay(other.get()), 3.0);
+  EXPECT_EQ(node->GetStartStartMode(other.get()), 2);
+  EXPECT_EQ(node->GetEndEndDelay(other.get()), 5.0);
+  EXPECT_EQ(node->GetEndEndMode(other.get()), 1);
+}
+
 TEST(UnitSolverMetaClass, UnitSolverIsAKindOfTheGenericUnitSolver) {
   const auto node = NewNode();
   EXPECT_STREQ(node->IsA(), "VKTUnitTimeSolver");

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -226,7 +228,9 @@ struct PendingRelation {
   std::size_t position = 0;
   // Whether the entry was an object, whose id sits below "/activity".
   bool inObject = false;
-  std::string id;
+  // Into the model's text, or into the reader's copy of an id that
+  // escapes changed.
+  std::string_view id;
   double delay = 0.0;
   int mode = 0;
 };
@@ -283,7 +287,7 @@ struct EntryState {
   bool hasUnknown = false;
   std::string unknownField;
   ReadValue values[entryFieldCount];
-  std::string activity;
+  std::string_view activity;
 };
 
 // The top-level object as read.
@@ -326,8 +330,9 @@ struct Frame {
 // explicit stack, so deep trees cost no recursion.
 class ModelEventReader final : public nlohmann::json_sax<Json> {
  public:
-  ModelEventReader(const std::string& fileName, ModelDescription& model)
-      : _fileName(fileName), _model(model) {}
+  // Reads events of `text`, whose strings it may keep as views.
+  ModelEventReader(const std::string& fileName, std::string_view text, ModelDescription& model)
+      : _fileName(fileName), _text(text), _model(model) {}
 
   // Makes room for about `count` activities and as many relations, so that
   // the lists rarely grow.
@@ -382,6 +387,16 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   bool Finish(std::string& error);
 
  private:
+  // `text` as a view that lasts as long as the reader: the model's text
+  // itself, or a copy when the text was decoded elsewhere.
+  std::string_view Lasting(std::string_view text) {
+    const std::less_equal<const char*> notAfter;
+    if (notAfter(_text.data(), text.data()) && notAfter(text.data() + text.size(), _text.data() + _text.size())) {
+      return text;
+    }
+    return _keptIds.emplace_back(text);
+  }
+
   bool Scalar(const ReadValue& value) {
     Place(value, {});
     return true;
@@ -450,7 +465,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       case Role::Entry:
         if (frame.field < 0) return Role::Skip;
         _entry.values[frame.field] = value;
-        if (frame.field == 0 && value.kind == ValueKind::String) _entry.activity.assign(text);
+        if (frame.field == 0 && value.kind == ValueKind::String) _entry.activity = Lasting(text);
         return Role::Skip;
       case Role::Queries: {
         QueryRecord& query = _activities[frame.state].queries[static_cast<std::size_t>(frame.list)];
@@ -540,7 +555,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     const std::size_t position = frame.valueCount - 1;
     if (kind == ValueKind::String) {
       state.relations.push_back(
-          {state.index, ListRank(state, frame.list), position, false, std::string(text), 0.0, 0});
+          {state.index, ListRank(state, frame.list), position, false, Lasting(text), 0.0, 0});
       return Role::Skip;
     }
     if (kind == ValueKind::Object) {
@@ -571,7 +586,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     if (!activity.Present()) return fault("", "missing field \"activity\"");
     if (activity.kind != ValueKind::String) return fault("/activity", "activity must be an activity id");
     PendingRelation relation{state.index, ListRank(state, frame.list), _entry.position, true,
-                             std::move(_entry.activity), 0.0, 0};
+                             _entry.activity, 0.0, 0};
     if (const ReadValue& delay = _entry.values[1]; delay.Present()) {
       if (!CarriesDelays(family, variant)) return fault("/delay", NoEffectText(family, variant, "delay"));
       if (delay.kind != ValueKind::Number) return fault("/delay", "delay must be a number");
@@ -789,7 +804,10 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       "relations must be an array of activity ids or of {activity, delay, mode}";
 
   const std::string& _fileName;
+  std::string_view _text;
   ModelDescription& _model;
+  // Copies of the ids that do not lie in the text as they are.
+  std::deque<std::string> _keptIds;
   std::vector<Frame> _frames;
   std::size_t _depth = 0;
   std::vector<ActivityState> _activities;
@@ -942,7 +960,7 @@ bool ModelEventReader::Finish(std::string& error) {
   }
   if (unknown != nullptr) {
     return Fault(ActivityPath(unknown->owner) + RelationPath(*unknown),
-                 "unknown activity \"" + unknown->id + "\"", error);
+                 "unknown activity \"" + std::string(unknown->id) + "\"", error);
   }
   return true;
 }
@@ -964,7 +982,7 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
   }
   if (source == JsonEventSource::ScannerFirst) {
     model = ModelDescription{};
-    ModelEventReader reader(fileName, model);
+    ModelEventReader reader(fileName, text, model);
     reader.Reserve(expectedActivities);
     if (JsonEventScanner<ModelEventReader>(text, reader).Scan() == JsonScanOutcome::Read) {
       if (!reader.Finish(error)) return false;
@@ -974,7 +992,7 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
   // Anything the scanner does not read, the library reads again from the
   // start, so that its faults keep the library's own words and places.
   model = ModelDescription{};
-  ModelEventReader reader(fileName, model);
+  ModelEventReader reader(fileName, text, model);
   reader.Reserve(expectedActivities);
   if (!Json::sax_parse(text, &reader)) {
     if (!reader.DuplicatePath().empty()) {
