@@ -200,7 +200,7 @@ void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group,
                                     double value) {
   const ActivityWriteRecord record{operation, group, flag, value};
   if (_keepsWriteLog) EditExtras().writeLog.push_back(record);
-  if (_extras == nullptr || !_extras->writeHook) return;
+  if (!_hasWriteHook) return;
   // A copy, so that the hook may replace itself or write again.
   WriteHook hook = _extras->writeHook;
   hook(record);

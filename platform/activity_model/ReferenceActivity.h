@@ -125,7 +125,11 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // group and flag, or nothing when there was none.
   std::optional<double> LastWritten(ActivityWriteOperation operation, int group, int flag) const;
   // Runs after each logged write has been stored; an empty hook removes it.
-  void SetWriteHook(WriteHook hook) { EditExtras().writeHook = std::move(hook); }
+  void SetWriteHook(WriteHook hook) {
+    Extras& extras = EditExtras();
+    extras.writeHook = std::move(hook);
+    _hasWriteHook = static_cast<bool>(extras.writeHook);
+  }
 
   int GetPrepareSolveCount() const { return ReadExtras().prepareSolveCount; }
   // Runs inside every PrepareSolve, after the call has been counted.
@@ -229,10 +233,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
-  // What a solve reads and writes comes first: the slot written and its
-  // times, and what a write checks, fill the first 64 bytes, the inputs of a
-  // leaf begin the next 64. An activity takes 192 bytes, so that from a pool
-  // of whole slabs each one begins a cache line.
+  // What a re-solve reads and writes fills the first 64 bytes: the slot
+  // written and its times, what a write checks, the lower bound and the
+  // expansion. An activity takes 192 bytes, so that from a pool of whole
+  // slabs each one begins a cache line.
   // The slot whose values _writtenTimes holds, or -1 before the first write.
   std::int8_t _writtenSlot = -1;
   bool _expanded = true;
@@ -242,14 +246,17 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // Whether the durations of time types 5 and 7 differ from the nominal
   // one and are kept in the extras.
   bool _durationsByType = false;
+  // Whether the extras hold a write hook, so that a write need not look.
+  bool _hasWriteHook = false;
+  double _timeLowerBound = 0.0;
+  // A solve of one time type writes one slot; all fourteen write six.
+  GroupTimes _writtenTimes;
+
   // What most activities never set (see Extras below), made at the first
   // write; the destructor lets go of it first.
   struct Extras;
   std::unique_ptr<Extras> _extras;
-  // A solve of one time type writes one slot; all fourteen write six.
-  GroupTimes _writtenTimes;
   double _nominalDuration = 0.0;
-  double _timeLowerBound = 0.0;
   ORXCompactArray<SlotTimes> _otherWrittenTimes;
 
   ORXListValORXBaseUnknown_var _children;
