@@ -21,7 +21,6 @@
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
-#include "service/SolverListPrefetch.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -53,9 +52,9 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
 constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
 
-// How far ahead of a walk over the kept activities their memory is asked for,
-// and how much of each: the lines a write of a customized duration reaches.
-constexpr std::size_t kActivityPrefetchDistance = 16;
+// How far ahead of a walk over the kept list its memory is asked for, and
+// how much of each activity: the lines its reads and writes reach.
+constexpr std::size_t kPrefetchDistance = 16;
 constexpr int kActivityPrefetchLines = 5;
 
 // The solved times of a network by the place of each variable among those
@@ -103,6 +102,21 @@ void PrefetchActivity(const VKTITimedActivity* activity) {
   if (activity == nullptr) return;
   const auto* bytes = reinterpret_cast<const char*>(activity);
   for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+
+// Asks for the whole unit solver and for the activity at the place some
+// places after `position`. The activity comes from the kept list of
+// activities, so that asking for it waits on no load of the solver.
+void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
+                       int position) {
+  const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
+  if (ahead >= activities.size() || ahead > static_cast<std::size_t>(solvers.Size())) return;
+  const auto* solver = static_cast<const char*>(solvers[static_cast<int>(ahead)]);
+  if (solver != nullptr) {
+    for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(solver + offset);
+    __builtin_prefetch(solver + sizeof(VKTUnitTimeSolver) - 1);
+  }
+  PrefetchActivity(activities[ahead]);
 }
 
 }  // namespace
@@ -278,21 +292,23 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   collapsed.clear();
   if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
   DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
+  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   _currentNetworkMark = _kept->Mark();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    PrefetchAhead(solvers, position, true);
+    PrefetchKeptPlace(solvers, _kept->Activities(), position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
-    const VKTITimedActivity_var& activity = solver->GetActivity();
-    const double lowerBound = activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
+    // The solver's activity, from the kept list, so as not to wait for the solver.
+    VKTITimedActivity* activity = activities[index];
+    const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
     if (!SameTime(lowerBound, network.lowerBounds[index]) ||
         !SameTime(solver->GetDuration(timeType), network.durations[index])) {
       _activitiesReset.clear();
       for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
       return false;
     }
-    if (!activity.IsNull() && !activity->IsExpanded()) collapsed.push_back(position);
+    if (activity != nullptr && !activity->IsExpanded()) collapsed.push_back(position);
     // What already holds is not written again, so that the solver's lines
     // are only read.
     if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
@@ -316,7 +332,7 @@ void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& 
   const ORXRawCollPV& solvers = _kept->Solvers();
   DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   for (int position = 1; position <= solvers.Size(); ++position) {
-    PrefetchAhead(solvers, position, true);
+    PrefetchKeptPlace(solvers, _kept->Activities(), position);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const VKTKeptPassNetworks::SolvedTimes solved = values.Read(network.declared[static_cast<std::size_t>(position)]);
@@ -346,9 +362,7 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
   for (int position = 1; position <= solvers.Size(); ++position) {
     const auto index = static_cast<std::size_t>(position);
-    if (index + kActivityPrefetchDistance < activities.size()) {
-      PrefetchActivity(activities[index + kActivityPrefetchDistance]);
-    }
+    if (index + kPrefetchDistance < activities.size()) PrefetchActivity(activities[index + kPrefetchDistance]);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const VKTKeptPassNetworks::SolvedTimes& solved = times[index];
