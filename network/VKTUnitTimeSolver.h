@@ -155,7 +155,8 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // times 0.0 at its first write; nothing outside the table.
   void WriteTime(Table table, double TimeSpan::*time, int timeType, double value) {
     const int index = static_cast<int>(table);
-    if (_firstTimeType[index] == timeType) {
+    // An empty table's mark, -1, is no time type to write.
+    if (_firstTimeType[index] == timeType && timeType >= 0) {
       _firstTimes[index].*time = value;
       return;
     }

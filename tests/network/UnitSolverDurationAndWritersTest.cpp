@@ -121,6 +121,12 @@ TEST(UnitSolverTimeTables, StartAtZeroAndIgnoreIndexesOutsideTheTables) {
     EXPECT_EQ((solver.*table.get)(0), 0.0);
     EXPECT_EQ((solver.*table.get)(15), 0.0);
     EXPECT_EQ((solver.*table.get)(-1), 0.0);
+
+    // Outside the table on an empty node, before any time type was written.
+    const auto empty = NewNode();
+    (empty.get()->*table.set)(-1, 9.0);
+    EXPECT_EQ((empty.get()->*table.get)(-1), 0.0);
+    EXPECT_EQ((empty.get()->*table.get)(0), 0.0);
   }
 }
 
