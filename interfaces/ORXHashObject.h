@@ -63,6 +63,9 @@ class ORXHashObject {
   std::size_t HomeOf(const void* key) const;
   // Makes room for `count` entries within the load limit.
   void Grow(std::size_t count);
+  Slot& SlotForInsert(const void* key);
+  // Sets `slot` to `key` and `value`, counting the key if it is new.
+  void Fill(Slot& slot, const void* key, void* value);
   // Gives the slots back and leaves the table empty, without a new stamp.
   void Clear();
   void Swap(ORXHashObject& other) noexcept;

@@ -55,8 +55,8 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 // The activity's reference count sits in its first bytes, which may span
 // two cache lines.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
-  PrefetchStorage(_lists.children);
-  OwnedLists::ForEachRelationList(_lists, [](const auto& list) { PrefetchStorage(list); });
+  PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks,
+                  _lists.endEndLinks, _lists.delayPredecessors, _lists.delaySuccessors);
   if (_rareLists != nullptr) __builtin_prefetch(_rareLists.get(), 1);
   if (const VKTITimedActivity* activity = _activity.Get()) {
     __builtin_prefetch(activity, 1);
@@ -83,7 +83,6 @@ void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int 
   const int index = static_cast<int>(table);
   if (_firstTimeType[index] < 0) {
     _firstTimeType[index] = static_cast<std::int8_t>(timeType);
-    _firstTimes[index] = TimeSpan{};
     _firstTimes[index].*time = value;
     return;
   }

@@ -190,17 +190,6 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollPV endEndLinks;
     ORXRawCollPV delayPredecessors;
     ORXRawCollPV delaySuccessors;
-
-    // Visits every relation list of `lists`, in the order declared.
-    template <class Lists, class Visit>
-    static void ForEachRelationList(Lists& lists, Visit&& visit) {
-      visit(lists.predecessors);
-      visit(lists.successors);
-      visit(lists.startStartLinks);
-      visit(lists.endEndLinks);
-      visit(lists.delayPredecessors);
-      visit(lists.delaySuccessors);
-    }
   };
   OwnedLists _lists;
 

@@ -110,7 +110,7 @@ void PrefetchActivity(const VKTITimedActivity* activity) {
 void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
                        int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
-  if (ahead >= activities.size() || ahead > static_cast<std::size_t>(solvers.Size())) return;
+  if (ahead >= activities.size()) return;
   const auto* solver = static_cast<const char*>(solvers[static_cast<int>(ahead)]);
   if (solver != nullptr) {
     for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(solver + offset);
@@ -296,7 +296,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   _currentNetworkMark = _kept->Mark();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    PrefetchKeptPlace(solvers, _kept->Activities(), position);
+    PrefetchKeptPlace(solvers, activities, position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
     // The solver's activity, from the kept list, so as not to wait for the solver.
@@ -330,9 +330,10 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
   const ORXRawCollPV& solvers = _kept->Solvers();
+  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   for (int position = 1; position <= solvers.Size(); ++position) {
-    PrefetchKeptPlace(solvers, _kept->Activities(), position);
+    PrefetchKeptPlace(solvers, activities, position);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const VKTKeptPassNetworks::SolvedTimes solved = values.Read(network.declared[static_cast<std::size_t>(position)]);

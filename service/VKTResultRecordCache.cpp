@@ -17,15 +17,14 @@ VKTTimeSolverResults* VKTResultRecordCache::FindOrCreate(ORXHashObject& table, V
 }
 
 void VKTResultRecordCache::Prepare(ORXHashObject& table, const ORXRawCollPV& solvers) {
-  const auto count = static_cast<std::size_t>(solvers.Size()) + 1;
-  if (Holds(table) && _entries.size() == count) return;
-  _entries.assign(count, Entry());
+  if (Holds(table) && _entries.size() == static_cast<std::size_t>(solvers.Size()) + 1) return;
+  BeginFilling(table, solvers.Size());
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     _entries[static_cast<std::size_t>(position)] = Entry{solver, FindOrCreate(table, *solver)};
   }
-  _table = &table;
+  // The records found may have been inserted just now.
   _stamp = table.Stamp();
 }
 

@@ -285,17 +285,20 @@ void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
 
 void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
                                       ORXBaseUnknown* related, double delay, int mode) {
-  StoredQueryAnswer& answer = QueryToEdit(family, variant);
-  answer.AppendRelated(related, LinkSlotOf(related));
-  answer.AppendDelay(delay);
-  answer.AppendMode(mode);
+  AppendPrecedence(family, variant, related, LinkSlotOf(related), delay, mode);
 }
 
 void ReferenceActivity::AddReferencePrecedence(PrecedenceFamily family, int variant,
                                                ReferenceActivity& related, double delay,
                                                int mode) {
+  AppendPrecedence(family, variant, &related, &related._linkSlot, delay, mode);
+}
+
+void ReferenceActivity::AppendPrecedence(PrecedenceFamily family, int variant,
+                                         ORXBaseUnknown* related, VKTLinkSlot* slot,
+                                         double delay, int mode) {
   StoredQueryAnswer& answer = QueryToEdit(family, variant);
-  answer.AppendRelated(&related, &related._linkSlot);
+  answer.AppendRelated(related, slot);
   answer.AppendDelay(delay);
   answer.AppendMode(mode);
 }

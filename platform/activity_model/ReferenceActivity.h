@@ -229,6 +229,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
 
   static bool HasQuery(PrecedenceFamily family, int variant);
   StoredQueryAnswer& QueryToEdit(PrecedenceFamily family, int variant);
+  // Appends one entry, with `slot` beside it, to one query's answer.
+  void AppendPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
+                        VKTLinkSlot* slot, double delay, int mode);
   // The answer of one query; replaces the contents of the lists given.
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;

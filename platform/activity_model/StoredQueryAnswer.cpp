@@ -59,16 +59,9 @@ ORXListValORXBaseUnknown_var StoredQueryAnswer::Handles() const {
 // Small blocks come from the shared pool, filled up to their size class;
 // larger ones from the allocator.
 void StoredQueryAnswer::Regrow(std::size_t capacity) {
-  std::size_t bytes = BlockBytes(capacity);
-  void* memory = nullptr;
-  if (bytes <= ORXSmallBlockLimit) {
-    bytes = (bytes + 15) / 16 * 16;
-    capacity = (bytes - sizeof(Block)) / (BlockBytes(1) - sizeof(Block));
-    memory = ORXAllocateSmallBlock(bytes);
-  } else {
-    memory = ::operator new(bytes);
-  }
-  auto* block = static_cast<Block*>(memory);
+  const std::size_t bytes = ORXHeldBlockBytes(BlockBytes(capacity));
+  if (bytes <= ORXSmallBlockLimit) capacity = (bytes - sizeof(Block)) / (BlockBytes(1) - sizeof(Block));
+  auto* block = static_cast<Block*>(ORXAllocateBlock(bytes));
   block->relatedCount = 0;
   block->delayCount = 0;
   block->modeCount = 0;
@@ -93,10 +86,5 @@ void StoredQueryAnswer::Free(Block* block) {
   const VKTRelatedEntry* related = RelatedOf(block);
   for (std::uint32_t index = 0; index < block->relatedCount; ++index)
     if (related[index].object != nullptr) related[index].object->Release();
-  const std::size_t bytes = BlockBytes(block->capacity);
-  if (bytes <= ORXSmallBlockLimit) {
-    ORXFreeSmallBlock(block, (bytes + 15) / 16 * 16);
-    return;
-  }
-  ::operator delete(block);
+  ORXFreeBlock(block, ORXHeldBlockBytes(BlockBytes(block->capacity)));
 }

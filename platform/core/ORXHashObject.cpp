@@ -62,30 +62,33 @@ ORXHashObject& ORXHashObject::operator=(ORXHashObject&& other) noexcept {
 
 ORXHashObject::~ORXHashObject() { Clear(); }
 
-int ORXHashObject::Insert(const void* key, void* value) {
-  if (key == nullptr) return 0;
+// The slot of `key`, grown for one more entry first; its key still unset
+// when `key` is new.
+ORXHashObject::Slot& ORXHashObject::SlotForInsert(const void* key) {
   if (2 * (_count + 1) > _slotCount) Grow(_count + 1);
-  Slot& slot = _slots[SlotOf(key)];
+  return _slots[SlotOf(key)];
+}
+
+void ORXHashObject::Fill(Slot& slot, const void* key, void* value) {
   if (slot.key == nullptr) {
     slot.key = key;
     ++_count;
   }
   slot.value = value;
   Restamp();
+}
+
+int ORXHashObject::Insert(const void* key, void* value) {
+  if (key == nullptr) return 0;
+  Fill(SlotForInsert(key), key, value);
   return 1;
 }
 
 void* ORXHashObject::InsertIfAbsent(const void* key, void* value) {
   if (key == nullptr) return nullptr;
-  if (2 * (_count + 1) > _slotCount) Grow(_count + 1);
-  Slot& slot = _slots[SlotOf(key)];
+  Slot& slot = SlotForInsert(key);
   if (slot.value != nullptr) return slot.value;
-  if (slot.key == nullptr) {
-    slot.key = key;
-    ++_count;
-  }
-  slot.value = value;
-  Restamp();
+  Fill(slot, key, value);
   return nullptr;
 }
 

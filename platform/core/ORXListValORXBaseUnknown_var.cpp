@@ -14,22 +14,7 @@ static_assert(EntryBytes == 8 && alignof(ORXBaseUnknown_var) <= 8);
 // The block size for `capacity` entries; small blocks are filled up to
 // their size class.
 std::size_t BlockBytes(std::size_t capacity) { return HeaderBytes + capacity * EntryBytes; }
-std::size_t RoundedBlockBytes(std::size_t capacity) {
-  const std::size_t bytes = BlockBytes(capacity);
-  return bytes <= ORXSmallBlockLimit ? (bytes + 15) / 16 * 16 : bytes;
-}
-
-void* AllocateBlock(std::size_t bytes) {
-  return bytes <= ORXSmallBlockLimit ? ORXAllocateSmallBlock(bytes) : ::operator new(bytes);
-}
-
-void DeallocateBlock(void* block, std::size_t bytes) {
-  if (bytes <= ORXSmallBlockLimit) {
-    ORXFreeSmallBlock(block, bytes);
-    return;
-  }
-  ::operator delete(block);
-}
+std::size_t RoundedBlockBytes(std::size_t capacity) { return ORXHeldBlockBytes(BlockBytes(capacity)); }
 
 }  // namespace
 
@@ -99,7 +84,7 @@ void ORXListValORXBaseUnknown_var::Reserve(int count) {
 
 void ORXListValORXBaseUnknown_var::Regrow(std::size_t capacity) {
   const std::size_t bytes = RoundedBlockBytes(capacity);
-  auto* grown = static_cast<Block*>(AllocateBlock(bytes));
+  auto* grown = static_cast<Block*>(ORXAllocateBlock(bytes));
   grown->size = 0;
   grown->capacity = static_cast<std::uint32_t>((bytes - HeaderBytes) / EntryBytes);
   if (_block != nullptr) {
@@ -121,5 +106,5 @@ void ORXListValORXBaseUnknown_var::FreeBlock(Block* block) {
   block->size = 0;
   ORXBaseUnknown_var* items = Items(block);
   for (std::uint32_t index = 0; index < count; ++index) items[index].~ORXBaseUnknown_var();
-  DeallocateBlock(block, RoundedBlockBytes(block->capacity));
+  ORXFreeBlock(block, RoundedBlockBytes(block->capacity));
 }

@@ -526,15 +526,17 @@ HRESULT VeltPropagator::GetSlackToOthers(const char* name, std::int64_t& slack) 
   slack = 0;
   const std::int32_t variable = name == nullptr ? -1 : network_.find(name);
   if (variable < 0) return E_INVALIDARG;
+  const std::int32_t start = network_.startPoint(variable);
   const std::int32_t end = network_.endPoint(variable);
   if (!latestComputed_ || end >= latest_.pointCount()) return E_FAIL;
   const DifferenceGraph& turned = latest_.turnedGraph();
   bool found = false;
   WideTime least = 0;
-  for (std::int32_t point = network_.startPoint(variable); point <= end; ++point) {
+  for (std::int32_t point = start; point <= end; ++point) {
     for (std::int32_t i = turned.firstInEdge[point]; i < turned.firstInEdge[point + 1]; ++i) {
       const std::int32_t target = turned.inSources[i];
-      if (network_.ownerOf(target) == variable) continue;
+      // The variable's own points lie from its start to its end.
+      if (target >= start && target <= end) continue;
       const WideTime room = static_cast<WideTime>(valueAt(target)) - valueAt(point) - turned.inWeights[i];
       if (!found || room < least) least = room;
       found = true;

@@ -829,8 +829,6 @@ TEST_F(VeltPropagatorTest, LatestValueBelowTheSmallestTimeFails) {
   EXPECT_EQ(itemsOf(errors[0]), (Items{{"I", 0}, {"J", 0}}));
 }
 
-// Half a million tasks, each after the next one declared: the walk over
-// in-edges goes a million points deep.
 // Managers built one after another in a storage scope take over the large
 // arrays of those before them and still solve their own network: chains of
 // tasks of length `length`, each after the one before, of sizes that repeat
@@ -859,6 +857,8 @@ TEST(VeltStorageScopeTest, LaterManagersSolveTheirOwnNetworks) {
   }
 }
 
+// Half a million tasks, each after the next one declared: the walk over
+// in-edges goes a million points deep.
 TEST_F(VeltPropagatorTest, MillionPointChainsDoNotExhaustTheStack) {
   constexpr int kTasks = 500000;
   for (int i = 1; i <= kTasks; ++i) {

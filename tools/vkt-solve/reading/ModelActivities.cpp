@@ -27,8 +27,7 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
     const ModelActivity& description = model.activities[index];
     ReferenceActivity& activity = *_activities[index].Get();
-    if (!description.children.empty())
-      activity.ReserveChildren(static_cast<int>(description.children.size()));
+    activity.ReserveChildren(static_cast<int>(description.children.size()));
     for (std::size_t child : description.children) activity.AddReferenceChild(*_activities[child]);
     for (const ModelQuery& query : description.queries) {
       if (query.entries.size() > 1)

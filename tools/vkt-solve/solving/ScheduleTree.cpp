@@ -1,6 +1,7 @@
 #include "ScheduleTree.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
