@@ -56,6 +56,8 @@ constexpr int kLastTimeType = 14;
 // how much of each activity: the lines its reads and writes reach.
 constexpr std::size_t kPrefetchDistance = 16;
 constexpr int kActivityPrefetchLines = 5;
+// The alignment does more per parent, and parents lie further apart.
+constexpr std::size_t kParentPrefetchDistance = 8;
 
 // The solved times of a network by the place of each variable among those
 // declared, read from the manager and converted a run of places at a time
@@ -104,6 +106,13 @@ void PrefetchActivity(const VKTITimedActivity* activity) {
   for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
+void PrefetchSolver(const VKTUnitTimeSolver* solver) {
+  if (solver == nullptr) return;
+  const auto* bytes = reinterpret_cast<const char*>(solver);
+  for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(bytes + offset);
+  __builtin_prefetch(bytes + sizeof(VKTUnitTimeSolver) - 1);
+}
+
 // Asks for the whole unit solver and for the activity at the place some
 // places after `position`. The activity comes from the kept list of
 // activities, so that asking for it waits on no load of the solver.
@@ -111,11 +120,7 @@ void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedA
                        int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
-  const auto* solver = static_cast<const char*>(solvers[static_cast<int>(ahead)]);
-  if (solver != nullptr) {
-    for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(solver + offset);
-    __builtin_prefetch(solver + sizeof(VKTUnitTimeSolver) - 1);
-  }
+  PrefetchSolver(SolverAt(solvers, static_cast<int>(ahead)));
   PrefetchActivity(activities[ahead]);
 }
 
@@ -363,7 +368,10 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
   for (int position = 1; position <= solvers.Size(); ++position) {
     const auto index = static_cast<std::size_t>(position);
-    if (index + kPrefetchDistance < activities.size()) PrefetchActivity(activities[index + kPrefetchDistance]);
+    if (index + kPrefetchDistance < activities.size()) {
+      PrefetchActivity(activities[index + kPrefetchDistance]);
+      records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
+    }
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const VKTKeptPassNetworks::SolvedTimes& solved = times[index];
@@ -384,48 +392,36 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
 }
 
 // AlignStart from the root over the places of the kept list and the times
-// the read-back noted: post-order, children in their order, each parent
-// stored when its end allows, as AlignStart stores it. Leaves are not
-// touched (see ApplyKeptResultsToRecords).
+// the read-back noted: the parents in post-order, each folding its children's
+// times (a child parent's aligned before it) and stored when its end allows,
+// as AlignStart stores it. Leaves are not touched (see
+// ApplyKeptResultsToRecords).
 void VKTTimeSolverService::AlignKeptParents(int timeType, const VKTResultsVariant& variant,
                                             VKTResultRecordCache& records, ORXHashObject& results) {
   const ORXRawCollPV& solvers = _kept->Solvers();
-  const std::vector<VKTKeptPassNetworks::Place>& places = _kept->Places();
+  if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver) return;
+  const std::vector<VKTKeptPassNetworks::ParentPlace>& parents = _kept->ParentsInPostOrder();
+  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
-  if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver || !places[1].hasChildren) return;
-  struct Frame {
-    std::int32_t position;
-    std::int32_t nextChild;
-    double earliestChildStart;
-  };
-  std::vector<Frame> stack;
-  stack.push_back({1, places[1].firstChild, -1.0});
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    const VKTKeptPassNetworks::Place& place = places[static_cast<std::size_t>(frame.position)];
-    if (frame.nextChild < place.firstChild + place.childCount) {
-      const std::int32_t child = frame.nextChild++;
-      const VKTKeptPassNetworks::Place& childPlace = places[static_cast<std::size_t>(child)];
-      if (childPlace.hasChildren) {
-        stack.push_back({child, childPlace.firstChild, -1.0});
-        continue;
-      }
-      frame.earliestChildStart =
-          EarlierChildStart(frame.earliestChildStart, times[static_cast<std::size_t>(child)].start);
-      continue;
+  for (std::size_t index = 0; index < parents.size(); ++index) {
+    if (index + kParentPrefetchDistance < parents.size()) {
+      const std::int32_t ahead = parents[index + kParentPrefetchDistance].position;
+      PrefetchSolver(SolverAt(solvers, ahead));
+      PrefetchActivity(activities[static_cast<std::size_t>(ahead)]);
+      records.PrefetchAt(ahead);
     }
-    const std::int32_t position = frame.position;
-    VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(position)];
-    const double earliest = AlignedParentStart(frame.earliestChildStart);
-    if (solved.end - earliest >= 0.0) {
-      VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-      variant.StoreInRecord(records.RecordAt(results, position, *solver), *solver, timeType, earliest, solved.end);
-      solved.start = earliest;
+    const VKTKeptPassNetworks::ParentPlace& parent = parents[index];
+    double earliestChildStart = -1.0;
+    const auto firstChild = static_cast<std::size_t>(parent.firstChild);
+    for (std::size_t child = firstChild; child < firstChild + static_cast<std::size_t>(parent.childCount); ++child) {
+      earliestChildStart = EarlierChildStart(earliestChildStart, times[child].start);
     }
-    stack.pop_back();
-    if (!stack.empty()) {
-      stack.back().earliestChildStart = EarlierChildStart(stack.back().earliestChildStart, solved.start);
-    }
+    VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(parent.position)];
+    const double earliest = AlignedParentStart(earliestChildStart);
+    if (!(solved.end - earliest >= 0.0)) continue;
+    VKTUnitTimeSolver* solver = SolverAt(solvers, parent.position);
+    variant.StoreInRecord(records.RecordAt(results, parent.position, *solver), *solver, timeType, earliest, solved.end);
+    solved.start = earliest;
   }
 }
 

@@ -23,6 +23,8 @@ void VKTKeptPassNetworks::Clear() {
   _positions.clear();
   _activities.clear();
   _places.clear();
+  _parents.clear();
+  _parentsFound = false;
   _collapsed.clear();
   _times.clear();
   _sharedActivities = 0;
@@ -67,6 +69,34 @@ void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, c
     _maximumCollected = maximumCollected;
   }
   _networks[static_cast<std::size_t>(timeType)] = std::move(network);
+}
+
+// A walk from the root over the places with an explicit stack: a parent is
+// noted once all its children (and theirs) are.
+const std::vector<VKTKeptPassNetworks::ParentPlace>& VKTKeptPassNetworks::ParentsInPostOrder() {
+  if (_parentsFound) return _parents;
+  _parentsFound = true;
+  _parents.clear();
+  if (_places.size() < 2 || !_places[1].hasChildren) return _parents;
+  struct Frame {
+    std::int32_t position;
+    std::int32_t nextChild;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({1, _places[1].firstChild});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const Place& place = _places[static_cast<std::size_t>(frame.position)];
+    if (frame.nextChild < place.firstChild + place.childCount) {
+      const std::int32_t child = frame.nextChild++;
+      const Place& childPlace = _places[static_cast<std::size_t>(child)];
+      if (childPlace.hasChildren) stack.push_back({child, childPlace.firstChild});
+      continue;
+    }
+    _parents.push_back({frame.position, place.firstChild, place.childCount});
+    stack.pop_back();
+  }
+  return _parents;
 }
 
 // One pass over the list with an open-addressing set of the activities seen.

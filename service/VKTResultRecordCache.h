@@ -38,6 +38,12 @@ class VKTResultRecordCache {
   // The same for a solver said to be at `position` of the list, which is
   // checked rather than read from its name.
   VKTTimeSolverResults* RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver);
+  // Asks the processor for the record held at `position`, if any.
+  void PrefetchAt(int position) const {
+    if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
+      __builtin_prefetch(_entries[static_cast<std::size_t>(position)].record);
+    }
+  }
 
  private:
   struct Entry {
