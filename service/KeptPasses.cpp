@@ -56,6 +56,7 @@ constexpr int kLastTimeType = 14;
 // how much of each activity: the lines its reads and writes reach.
 constexpr std::size_t kPrefetchDistance = 16;
 constexpr int kActivityPrefetchLines = 5;
+constexpr int kRestateLines = 2;
 // The alignment does more per parent, and parents lie further apart.
 constexpr std::size_t kParentPrefetchDistance = 8;
 
@@ -100,28 +101,34 @@ class DeclaredTimeWindow {
   double _ends[kRunLength] = {};
 };
 
-void PrefetchActivity(const VKTITimedActivity* activity) {
-  if (activity == nullptr) return;
-  const auto* bytes = reinterpret_cast<const char*>(activity);
-  for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
+// Asks for the first `lines` cache lines of an object. These helpers are
+// forced inline: the compiler takes a call that only prefetches for one
+// without effect and drops it.
+[[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
+  if (object == nullptr) return;
+  const auto* bytes = static_cast<const char*>(object);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
-void PrefetchSolver(const VKTUnitTimeSolver* solver) {
+[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) { PrefetchLines(activity, kActivityPrefetchLines); }
+
+[[gnu::always_inline]] inline void PrefetchSolver(const VKTUnitTimeSolver* solver) {
   if (solver == nullptr) return;
   const auto* bytes = reinterpret_cast<const char*>(solver);
   for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(bytes + offset);
   __builtin_prefetch(bytes + sizeof(VKTUnitTimeSolver) - 1);
 }
 
-// Asks for the whole unit solver and for the activity at the place some
-// places after `position`. The activity comes from the kept list of
-// activities, so that asking for it waits on no load of the solver.
-void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
+// Asks for the lines of the unit solver and of the activity that the restate
+// walk reads and writes, some places after `position`. The activity comes
+// from the kept list of activities, so that asking for it waits on no load
+// of the solver.
+[[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
                        int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
-  PrefetchSolver(SolverAt(solvers, static_cast<int>(ahead)));
-  PrefetchActivity(activities[ahead]);
+  PrefetchLines(SolverAt(solvers, static_cast<int>(ahead)), kRestateLines);
+  PrefetchLines(activities[ahead], kRestateLines);
 }
 
 }  // namespace
@@ -369,7 +376,7 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
   for (int position = 1; position <= solvers.Size(); ++position) {
     const auto index = static_cast<std::size_t>(position);
     if (index + kPrefetchDistance < activities.size()) {
-      PrefetchActivity(activities[index + kPrefetchDistance]);
+      PrefetchLines(activities[index + kPrefetchDistance], 1);
       records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
     }
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);

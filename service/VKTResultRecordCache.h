@@ -38,8 +38,10 @@ class VKTResultRecordCache {
   // The same for a solver said to be at `position` of the list, which is
   // checked rather than read from its name.
   VKTTimeSolverResults* RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver);
-  // Asks the processor for the record held at `position`, if any.
-  void PrefetchAt(int position) const {
+  // Asks the processor for the record held at `position`, if any. Forced
+  // inline: a call that only prefetches counts as doing nothing and is
+  // dropped.
+  [[gnu::always_inline]] void PrefetchAt(int position) const {
     if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
       __builtin_prefetch(_entries[static_cast<std::size_t>(position)].record);
     }
