@@ -54,7 +54,7 @@ constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each activity: the lines its reads and writes reach.
-constexpr std::size_t kPrefetchDistance = 16;
+constexpr std::size_t kPrefetchDistance = 32;
 constexpr int kActivityPrefetchLines = 5;
 constexpr int kRestateLines = 2;
 // The alignment does more per parent, and parents lie further apart.
@@ -71,14 +71,21 @@ class DeclaredTimeWindow {
       : _service(service), _manager(manager), _declaredCount(declaredCount), _zero(service.FromVeltValue(0)) {}
 
   VKTKeptPassNetworks::SolvedTimes Read(std::int32_t declared) {
-    if (declared < _first || declared >= _first + _count) Fill(declared);
-    const std::int32_t offset = declared - _first;
-    if (offset < 0 || offset >= _count) return {_zero, _zero};
-    return {_starts[offset], _ends[offset]};
+    // A place before the run wraps around to a large offset.
+    const auto offset = static_cast<std::uint32_t>(declared - _first);
+    if (offset < static_cast<std::uint32_t>(_count)) return {_starts[offset], _ends[offset]};
+    return ReadFromNewRun(declared);
   }
 
  private:
   static constexpr std::int32_t kRunLength = 256;
+
+  [[gnu::noinline]] VKTKeptPassNetworks::SolvedTimes ReadFromNewRun(std::int32_t declared) {
+    Fill(declared);
+    const std::int32_t offset = declared - _first;
+    if (offset < 0 || offset >= _count) return {_zero, _zero};
+    return {_starts[offset], _ends[offset]};
+  }
 
   void Fill(std::int32_t first) {
     _first = first;
@@ -306,6 +313,9 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   _currentNetworkMark = _kept->Mark();
+  int group = 0;
+  int flag = 0;
+  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     PrefetchKeptPlace(solvers, activities, position);
@@ -324,7 +334,13 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     // What already holds is not written again, so that the solver's lines
     // are only read.
     if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
-    variant.ResetActivity(*solver, timeType, network.durations[index]);
+    // A results pass's reset writes only the customized duration, as the
+    // solver writes it into its activity.
+    if (solved == nullptr) {
+      variant.ResetActivity(*solver, timeType, network.durations[index]);
+    } else if (activity != nullptr && reachesActivities) {
+      activity->SetCustomizedDuration(group, network.durations[index], flag);
+    }
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
     if (solved == nullptr) continue;

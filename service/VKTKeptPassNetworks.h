@@ -142,6 +142,8 @@ class VKTKeptPassNetworks {
   }
 
  private:
+  bool HoldsAnActivityTwice() const;
+
   std::array<std::unique_ptr<Network>, 15> _networks;
   ORXRawCollPV _solvers;
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
