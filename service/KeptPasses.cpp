@@ -5,6 +5,7 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@ bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetwo
 bool IsNamedAfter(const std::string& name, int position) {
   return position > 0 && ORXVeltPositionOfName(name, INT32_MAX) == position;
 }
+
+// The same bits, so that a skipped write leaves what the write would.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Equal, NaN included.
 bool SameTime(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -344,10 +348,18 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
     if (solved == nullptr) continue;
-    VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
-    times = values.Read(network.declared[index]);
-    solver->SetCustomizedStartTime(timeType, times.start);
-    solver->SetCustomizedEndTime(timeType, times.end);
+    // From a local, as the solver's writes might reach the noted times.
+    const VKTKeptPassNetworks::SolvedTimes times = values.Read(network.declared[index]);
+    (*solved)[index] = times;
+    // Times that already hold are not written again, so that the line stays
+    // clean: the statement wrote this time type into every solver of the
+    // list, so skipping a write leaves the table as writing would.
+    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedStartTime(timeType), times.start)) {
+      solver->SetCustomizedStartTime(timeType, times.start);
+    }
+    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedEndTime(timeType), times.end)) {
+      solver->SetCustomizedEndTime(timeType, times.end);
+    }
   }
   return true;
 }
