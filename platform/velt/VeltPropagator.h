@@ -126,7 +126,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT instantValue(std::int32_t instant, std::int64_t& value) const;
   bool solve();
   // Before a change of the network: lets the incremental solver take the
-  // values of the last Propagate when it does not hold them yet.
+  // values of the last Propagate when it does not hold them yet; it updates
+  // them in the solver's array, which only a full solve fills anew.
   void prepareChange();
   // The list a change of the network notes its edges in.
   std::vector<VeltNetwork::EdgeChange>& changeLog();

@@ -414,6 +414,45 @@ TEST(VeltIncremental, ChangesOfAChainMoveWhatFollowsThem) {
   EXPECT_EQ(starts(), (std::vector<std::int64_t>{0, 5, 7}));
 }
 
+// A statement after a change taken in incrementally leaves the values of that
+// Propagate readable until the next one, whatever drops the kept values.
+TEST(VeltIncremental, ValuesAfterAChangeStayReadableUntilTheNextPropagate) {
+  struct Statement {
+    const char* what;
+    HRESULT (*make)(ORXVeltManager&);
+    std::int64_t bStartAfter;
+  };
+  const Statement statements[] = {
+      {"a task declared", [](ORXVeltManager& m) { return m.DeclareTask("c"); }, 6},
+      {"an instant declared", [](ORXVeltManager& m) { return m.DeclareInstant("c"); }, 6},
+      {"a start restricted", [](ORXVeltManager& m) { return m.RestrictTask("b", ORXVeltTaskStart, atLeast(9), true); },
+       9},
+  };
+  for (const Statement& statement : statements) {
+    ManagerPtr manager = createManager();
+    for (const char* name : {"a", "b"}) {
+      ASSERT_EQ(manager->DeclareTask(name), S_OK);
+      ASSERT_EQ(manager->RestrictTask(name, ORXVeltTaskLength, exactly(2), true), S_OK);
+      ASSERT_EQ(manager->RestrictTask(name, ORXVeltTaskStart, atLeast(0), true), S_OK);
+    }
+    ASSERT_EQ(manager->AddTemporalRelation("a", "b", ORXVeltEndToStart, atLeast(1), 1, ""), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), 3) << statement.what;
+    ASSERT_EQ(manager->ChangeTaskLength("a", exactly(5)), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    ASSERT_EQ(statement.make(*manager), S_OK) << statement.what;
+    EXPECT_EQ(taskValue(*manager, "a", ORXVeltTaskEnd), 5) << statement.what;
+    EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), 6) << statement.what;
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    EXPECT_EQ(manager->GetDeclaredValues(1, start, end), S_OK) << statement.what;
+    EXPECT_EQ(start, 6) << statement.what;
+    EXPECT_EQ(end, 8) << statement.what;
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), statement.bStartAfter) << statement.what;
+  }
+}
+
 TEST(VeltIncremental, ChangesNameOnlyWhatWasStated) {
   ManagerPtr manager = createManager();
   ASSERT_EQ(manager->DeclareTask("t"), S_OK);
@@ -489,7 +528,13 @@ TEST(VeltIncremental, EveryChangeOfASolvableNetworkIsTakenInWithoutAFullSolve) {
     NetworkTarget target(network, incremental);
     changes.build(target);
     std::optional<std::vector<velt::Time>> values = fullSolve(network);
-    if (values) incremental.adopt(*values);
+    // The incremental solver updates the values it adopted where they lie.
+    std::vector<velt::Time> adopted;
+    const auto adopt = [&] {
+      adopted = *values;
+      incremental.adopt(adopted);
+    };
+    if (values) adopt();
     for (int batch = 0; batch < 25; ++batch) {
       Target* const targets[] = {&target};
       const int count = static_cast<int>(1 + (seed + static_cast<std::uint64_t>(batch)) % 3);
@@ -505,7 +550,7 @@ TEST(VeltIncremental, EveryChangeOfASolvableNetworkIsTakenInWithoutAFullSolve) {
         }
         ++takenIn;
       }
-      if (!updated && values) incremental.adopt(*values);
+      if (!updated && values) adopt();
       if (!values) incremental.forget();
     }
   }
