@@ -98,6 +98,54 @@ class DeclaredTimeWindow {
   double _ends[kRunLength] = {};
 };
 
+// Brings the network's converted times by declared place up to date with
+// its manager: every place after a full solve, or from a manager that keeps
+// no record of changes, else only those whose values it names as changed
+// since the last refresh. A place it cannot answer holds the times of the
+// values 0 and 0, as a single read gives.
+void RefreshDeclaredTimes(const VKTTimeSolverService& service, VKTKeptPassNetworks::Network& network) {
+  constexpr std::int32_t kRunLength = 256;
+  ORXVeltManager& manager = *network.manager;
+  const std::int32_t count = network.declaredCount;
+  std::vector<double>& starts = network.declaredStarts;
+  std::vector<double>& ends = network.declaredEnds;
+  std::vector<std::int32_t> places;
+  bool all = true;
+  manager.TakeChangedDeclaredPlaces(places, all);
+  if (all || starts.size() != static_cast<std::size_t>(count)) {
+    starts.resize(static_cast<std::size_t>(count));
+    ends.resize(static_cast<std::size_t>(count));
+    std::int64_t startValues[kRunLength];
+    std::int64_t endValues[kRunLength];
+    for (std::int32_t first = 0; first < count; first += kRunLength) {
+      const std::int32_t run = std::min(kRunLength, count - first);
+      manager.GetDeclaredValueRange(first, run, startValues, endValues);
+      service.FromVeltValues(startValues, starts.data() + first, run);
+      service.FromVeltValues(endValues, ends.data() + first, run);
+    }
+    return;
+  }
+  for (const std::int32_t place : places) {
+    if (place < 0 || place >= count) continue;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    manager.GetDeclaredValues(place, start, end);
+    starts[static_cast<std::size_t>(place)] = service.FromVeltValue(start);
+    ends[static_cast<std::size_t>(place)] = service.FromVeltValue(end);
+  }
+}
+
+// The times RefreshDeclaredTimes holds for a declared place, or those of the
+// values 0 and 0 for a position declared nowhere.
+VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& service,
+                                                 const VKTKeptPassNetworks::Network& network, std::int32_t declared) {
+  if (declared < 0 || static_cast<std::size_t>(declared) >= network.declaredStarts.size()) {
+    return {service.FromVeltValue(0), service.FromVeltValue(0)};
+  }
+  const auto place = static_cast<std::size_t>(declared);
+  return {network.declaredStarts[place], network.declaredEnds[place]};
+}
+
 void PrefetchActivity(const VKTITimedActivity* activity) {
   if (activity == nullptr) return;
   const auto* bytes = reinterpret_cast<const char*>(activity);
@@ -247,6 +295,7 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _passRefusedValue = false;
   _refusedValue.reset();
   ORXHashObject* results = variant.ResultsTable();
+  if (results != nullptr) RefreshDeclaredTimes(*this, *network);
   if (!RestateKeptSolvers(*network, timeType, variant, results == nullptr ? nullptr : &_kept->Times())) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
@@ -280,9 +329,9 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 // False at the first that changed, with the solvers before it noted in
 // _activitiesReset for the statement that follows.
 // With `solved`, the walk also notes each position's solved start and end
-// there and puts them into the solver's customized tables, which the
-// read-back of a results pass would write; that read-back then reaches only
-// the records and the activities. Should a later solver have changed, the
+// (as RefreshDeclaredTimes holds them) there and puts them into the solver's
+// customized tables, which the read-back of a results pass would write; that
+// read-back then reaches only the records and the activities. Should a later solver have changed, the
 // statement that follows resets those tables as it resets every other.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant,
@@ -291,7 +340,6 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
   if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
-  DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   _currentNetworkMark = _kept->Mark();
   for (int position = 1; position <= solvers.Size(); ++position) {
@@ -317,7 +365,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
     if (solved == nullptr) continue;
     VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
-    times = values.Read(network.declared[index]);
+    times = DeclaredTimesAt(*this, network, network.declared[index]);
     solver->SetCustomizedStartTime(timeType, times.start);
     solver->SetCustomizedEndTime(timeType, times.end);
   }

@@ -115,12 +115,15 @@ void IncrementalEarliestTimes::takeInAppendedEdges() {
   }
 }
 
-bool IncrementalEarliestTimes::update() {
+bool IncrementalEarliestTimes::update(std::vector<std::int32_t>* moved) {
   if (!holdsValues_) return false;
   takeInAppendedEdges();
   // Past this many relaxations a full solve costs less.
   budget_ = 4 * (static_cast<std::int64_t>(network_.pointCount()) + static_cast<std::int64_t>(knownEdges_)) + 4096;
   const bool updated = lowerLoosenedRegion() && pushRises() && withinBounds();
+  // The rises start from the whole lowered region, so the raised points are
+  // all that moved.
+  if (updated && moved != nullptr) moved->insert(moved->end(), raised_.begin(), raised_.end());
   pendingChanges_.clear();
   clearMarks();
   if (!updated) forget();

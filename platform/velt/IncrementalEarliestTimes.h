@@ -47,7 +47,8 @@ class IncrementalEarliestTimes {
 
   // Brings the values up to date with the pending changes and the edges
   // appended since; false, forgetting the values, when a full solve must run.
-  bool update();
+  // With `moved`, appends there the points whose values it may have changed.
+  bool update(std::vector<std::int32_t>* moved = nullptr);
 
   Time value(std::int32_t point) const { return values_[point]; }
   std::span<const Time> values() const { return values_; }

@@ -88,6 +88,7 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetDeclaredValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
                                 std::int64_t* ends) const override;
   const std::vector<ORXVeltError>& GetErrors() const override;
+  HRESULT TakeChangedDeclaredPlaces(std::vector<std::int32_t>& places, bool& all) override;
   HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
   HRESULT RemoveTemporalRelation(std::int32_t relation) override;
   HRESULT ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) override;
@@ -134,6 +135,9 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // After a change the incremental solver cannot follow.
   void forgetKeptValues();
   bool propagateIncrementally();
+  // Notes that any value may have changed since the last
+  // TakeChangedDeclaredPlaces.
+  void noteAllValuesChanged();
   // Makes graph_ hold every edge of the network, rebuilding it only when the
   // network grew since it was last built.
   void buildEarliestGraph();
@@ -173,6 +177,10 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // apart from changes the incremental solver is told of.
   bool valuesMatchNetwork_ = false;
   int status_ = kStatusNotPropagated;
+  // The points whose values the Propagate calls since the last
+  // TakeChangedDeclaredPlaces may have changed, unless any may have.
+  std::vector<std::int32_t> changedPoints_;
+  bool allValuesChanged_ = true;
   LatestTimeSolver latest_;
   bool latestComputed_ = false;
   std::vector<ORXVeltError> errors_;

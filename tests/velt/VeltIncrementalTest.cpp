@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -373,6 +374,45 @@ void expectSameOutcome(const ORXVeltManager& kept, const ORXVeltManager& fresh, 
   }
 }
 
+// The declared values of a manager as a reader keeps them between solves:
+// read in full when the manager says any may have changed, else only at the
+// places it names.
+class KeptDeclaredValues {
+ public:
+  // Returns whether the manager named places rather than all.
+  bool refresh(ORXVeltManager& manager, std::int32_t count) {
+    std::vector<std::int32_t> places;
+    bool all = false;
+    EXPECT_EQ(manager.TakeChangedDeclaredPlaces(places, all), S_OK);
+    if (all) {
+      places.resize(static_cast<std::size_t>(count));
+      std::iota(places.begin(), places.end(), 0);
+      starts_.assign(places.size(), 0);
+      ends_.assign(places.size(), 0);
+    }
+    for (const std::int32_t place : places) {
+      EXPECT_TRUE(place >= 0 && place < count) << place;
+      if (place < 0 || place >= count) continue;
+      manager.GetDeclaredValues(place, starts_[place], ends_[place]);
+    }
+    return !all;
+  }
+
+  void expectCurrent(const ORXVeltManager& manager, const std::string& where) const {
+    for (std::size_t place = 0; place < starts_.size(); ++place) {
+      std::int64_t start = 0;
+      std::int64_t end = 0;
+      ASSERT_EQ(manager.GetDeclaredValues(static_cast<std::int32_t>(place), start, end), S_OK) << where;
+      ASSERT_EQ(starts_[place], start) << where << " kept place " << place;
+      ASSERT_EQ(ends_[place], end) << where << " kept place " << place;
+    }
+  }
+
+ private:
+  std::vector<std::int64_t> starts_;
+  std::vector<std::int64_t> ends_;
+};
+
 // A chain a -> b -> c of tasks of length 2, worked by hand: each change moves
 // what follows it and nothing else.
 TEST(VeltIncremental, ChangesOfAChainMoveWhatFollowsThem) {
@@ -477,17 +517,21 @@ TEST(VeltIncremental, ChangesNameOnlyWhatWasStated) {
 TEST(VeltIncremental, KeptNetworkAgreesWithOneStatedAfreshAfterEveryChange) {
   int solvedAfterChange = 0;
   int failedAfterChange = 0;
+  int solvedFromNamedPlaces = 0;
   for (std::uint64_t seed = 1; seed <= 400; ++seed) {
     RandomChanges changes(seed);
     ManagerPtr kept = createManager();
     ManagerTarget keptTarget(*kept);
     changes.build(keptTarget);
     kept->Propagate(1, 0, 0, false);
+    KeptDeclaredValues keptValues;
+    keptValues.refresh(*kept, changes.log().variableCount());
     for (int batch = 0; batch < 25; ++batch) {
       const int count = static_cast<int>(1 + (seed + static_cast<std::uint64_t>(batch)) % 3);
       Target* const targets[] = {&keptTarget};
       for (int i = 0; i < count; ++i) changes.change(targets);
       kept->Propagate(1, 0, 0, false);
+      const bool named = keptValues.refresh(*kept, changes.log().variableCount());
       ManagerPtr fresh = createManager();
       ManagerTarget freshTarget(*fresh);
       changes.stateAfresh(freshTarget);
@@ -495,12 +539,20 @@ TEST(VeltIncremental, KeptNetworkAgreesWithOneStatedAfreshAfterEveryChange) {
       const std::string where = "seed " + std::to_string(seed) + " batch " + std::to_string(batch);
       expectSameOutcome(*kept, *fresh, changes.log(), where);
       if (HasFatalFailure()) return;
-      (solveStatus(*fresh) == 0 ? solvedAfterChange : failedAfterChange) += 1;
+      const bool solved = solveStatus(*fresh) == 0;
+      (solved ? solvedAfterChange : failedAfterChange) += 1;
+      if (!solved) continue;
+      // The values kept from the places named must be those read afresh.
+      keptValues.expectCurrent(*kept, where);
+      if (HasFatalFailure()) return;
+      if (named) ++solvedFromNamedPlaces;
     }
   }
-  // Both verdicts must be common for the comparison to mean anything.
+  // Both verdicts, and reads of the places named, must be common for the
+  // comparison to mean anything.
   EXPECT_GT(solvedAfterChange, 2000);
   EXPECT_GT(failedAfterChange, 1000);
+  EXPECT_GT(solvedFromNamedPlaces, 1000);
 }
 
 // The full solve of the network as it stands, when it gives every point an
