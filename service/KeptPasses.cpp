@@ -57,47 +57,6 @@ constexpr int kLastTimeType = 14;
 constexpr std::size_t kPrefetchDistance = 16;
 constexpr int kActivityPrefetchLines = 5;
 
-// The solved times of a network by the place of each variable among those
-// declared, read from the manager and converted a run of places at a time
-// rather than one call each; a place it cannot answer reads the times of
-// the values 0 and 0, as a single call gives.
-class DeclaredTimeWindow {
- public:
-  DeclaredTimeWindow(const VKTTimeSolverService& service, const ORXVeltManager& manager,
-                     std::int32_t declaredCount)
-      : _service(service), _manager(manager), _declaredCount(declaredCount), _zero(service.FromVeltValue(0)) {}
-
-  VKTKeptPassNetworks::SolvedTimes Read(std::int32_t declared) {
-    if (declared < _first || declared >= _first + _count) Fill(declared);
-    const std::int32_t offset = declared - _first;
-    if (offset < 0 || offset >= _count) return {_zero, _zero};
-    return {_starts[offset], _ends[offset]};
-  }
-
- private:
-  static constexpr std::int32_t kRunLength = 256;
-
-  void Fill(std::int32_t first) {
-    _first = first;
-    _count = first < 0 ? 0 : std::clamp(_declaredCount - first, 0, kRunLength);
-    if (_count == 0) return;
-    std::int64_t starts[kRunLength];
-    std::int64_t ends[kRunLength];
-    _manager.GetDeclaredValueRange(first, _count, starts, ends);
-    _service.FromVeltValues(starts, _starts, _count);
-    _service.FromVeltValues(ends, _ends, _count);
-  }
-
-  const VKTTimeSolverService& _service;
-  const ORXVeltManager& _manager;
-  std::int32_t _declaredCount;
-  double _zero;
-  std::int32_t _first = 0;
-  std::int32_t _count = 0;
-  double _starts[kRunLength] = {};
-  double _ends[kRunLength] = {};
-};
-
 // Brings the network's converted times by declared place up to date with
 // its manager: every place after a full solve, or from a manager that keeps
 // no record of changes, else only those whose values it names as changed
@@ -295,7 +254,7 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _passRefusedValue = false;
   _refusedValue.reset();
   ORXHashObject* results = variant.ResultsTable();
-  if (results != nullptr) RefreshDeclaredTimes(*this, *network);
+  RefreshDeclaredTimes(*this, *network);
   if (!RestateKeptSolvers(*network, timeType, variant, results == nullptr ? nullptr : &_kept->Times())) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
@@ -373,18 +332,18 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 }
 
 // The read-back and the alignment of ApplyPassResults over the kept network,
-// whose values are read by the place of each variable among those declared
-// rather than by its name.
+// whose times are those RefreshDeclaredTimes holds for the place of each
+// variable among those declared rather than read by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
-  DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchKeptPlace(solvers, activities, position);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = values.Read(network.declared[static_cast<std::size_t>(position)]);
+    const VKTKeptPassNetworks::SolvedTimes solved =
+        DeclaredTimesAt(*this, network, network.declared[static_cast<std::size_t>(position)]);
     variant.Store(*solver, timeType, solved.start, solved.end);
   }
   AlignStart(_rootSolver, timeType, variant);
