@@ -22,27 +22,7 @@ void WriteIntoActivity(const VKTITimedActivity_var& activity, int timeType, doub
   (activity.Get()->*writer)(group, value, flag);
 }
 
-// The activity's nominal duration that serves `timeType`, or 0.0 without a
-// call for a time type outside 1 to 14.
-double NominalDurationOf(VKTITimedActivity& activity, int timeType) {
-  int group = 0;
-  int flag = 0;
-  if (!VKTTimeGroupOf(timeType, group, flag)) return 0.0;
-  if (group == 4) return activity.GetNominalDurationType5();
-  if (group == 5) return activity.GetNominalDurationType7();
-  return activity.GetNominalDuration();
-}
-
 }  // namespace
-
-// The override when it is 0.0 or more, else the activity's nominal duration;
-// 0.0 for a node without an activity, whatever the override.
-double VKTGenericUnitTimeSolver::GetDuration(int timeType) {
-  const VKTITimedActivity_var& activity = GetActivity();
-  if (activity.IsNull()) return 0.0;
-  if (_durationOverride >= 0.0) return _durationOverride;
-  return NominalDurationOf(*activity, timeType);
-}
 
 // Sets the duration override; a negative value switches it off.
 void VKTGenericUnitTimeSolver::SetDuration(const double& duration) { _durationOverride = duration; }

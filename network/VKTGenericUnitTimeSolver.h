@@ -4,6 +4,7 @@
 
 #include "ORXBaseUnknown.h"
 #include "VKTITimedActivity.h"
+#include "network/VKTTimeGroups.h"
 
 class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
   ORX_DECLARE_META_CLASS(VKTGenericUnitTimeSolver)
@@ -15,7 +16,7 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
 
   // The duration of the node for one time type: the override when it is set
   // (0.0 or more), else the activity's nominal duration of that time type.
-  double GetDuration(int timeType);
+  double GetDuration(int timeType) { return DurationOf(GetActivity().Get(), timeType); }
   // Sets the duration override; a negative value switches it off.
   void SetDuration(const double& duration);
 
@@ -28,6 +29,19 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
  protected:
   VKTGenericUnitTimeSolver() = default;
   ~VKTGenericUnitTimeSolver() override = default;
+
+  // GetDuration for `activity`: 0.0 without an activity, whatever the
+  // override; no activity call for a time type outside 1 to 14.
+  double DurationOf(VKTITimedActivity* activity, int timeType) const {
+    if (activity == nullptr) return 0.0;
+    if (_durationOverride >= 0.0) return _durationOverride;
+    int group = 0;
+    int flag = 0;
+    if (!VKTTimeGroupOf(timeType, group, flag)) return 0.0;
+    if (group == 4) return activity->GetNominalDurationType5();
+    if (group == 5) return activity->GetNominalDurationType7();
+    return activity->GetNominalDuration();
+  }
 
  private:
   double _durationOverride = -1.0;

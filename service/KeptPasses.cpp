@@ -35,9 +35,9 @@ bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetwo
   return a.list == b.list && a.predecessor == b.predecessor;
 }
 
-// True when `name` is the decimal text of `position`.
-bool IsNamedAfter(const std::string& name, int position) {
-  return position > 0 && ORXVeltPositionOfName(name, INT32_MAX) == position;
+// True when the solver's name is the decimal text of `position`.
+bool IsNamedAfter(const VKTUnitTimeSolver& solver, int position) {
+  return position > 0 && solver.NamedPosition() == position;
 }
 
 // Equal, NaN included.
@@ -314,7 +314,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
     variant.ResetActivity(*solver, timeType, network.durations[index]);
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
-    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
+    if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
     if (solved == nullptr) continue;
     VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
     times = values.Read(network.declared[index]);

@@ -122,11 +122,6 @@ void ReferenceActivity::SetActivityListC(ORXListValORXBaseUnknown_var list) {
 
 // Time groups
 
-int ReferenceActivity::SlotOf(int group, int flag) {
-  if (group < 0 || group >= VKTTimeGroupCount) return -1;
-  return 2 * group + (flag == 1 ? 0 : 1);
-}
-
 ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) const {
   const int slot = SlotOf(group, flag);
   if (slot < 0) return GroupTimes{};
@@ -136,10 +131,8 @@ ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) 
   return GroupTimes{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
 }
 
-ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int flag) {
-  const int slot = SlotOf(group, flag);
+ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimesOfSlot(int slot) {
   if (slot < 0) return nullptr;
-  if (slot == _writtenSlot) return &_writtenTimes;
   const GroupTimes unwritten{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
   if (_writtenSlot < 0) {
     _writtenSlot = static_cast<std::int8_t>(slot);
@@ -196,8 +189,8 @@ void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag)
   RecordWrite(ActivityWriteOperation::SetCustomizedDuration, group, flag, value);
 }
 
-void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,
-                                    double value) {
+void ReferenceActivity::RecordKeptWrite(ActivityWriteOperation operation, int group, int flag,
+                                        double value) {
   const ActivityWriteRecord record{operation, group, flag, value};
   if (_keepsWriteLog) EditExtras().writeLog.push_back(record);
   if (!_hasWriteHook) return;

@@ -40,13 +40,18 @@ TEST(UnitSolverDuration, OverrideWinsForEveryTimeTypeElseTheNominalDurationOfThe
                                     << testCase.timeType);
     node->SetDuration(testCase.durationOverride);
     EXPECT_EQ(node->GetDuration(testCase.timeType), testCase.expected);
+    // The base class answers the same through the virtual GetActivity.
+    EXPECT_EQ(static_cast<VKTGenericUnitTimeSolver&>(*node).GetDuration(testCase.timeType), testCase.expected);
   }
 }
 
 TEST(UnitSolverDuration, NodeWithoutActivityAnswersZeroEvenWithAnOverride) {
   const auto node = NewNode();
   node->SetDuration(5.0);
-  for (int timeType : {0, 1, 5, 7, 15}) EXPECT_EQ(node->GetDuration(timeType), 0.0);
+  for (int timeType : {0, 1, 5, 7, 15}) {
+    EXPECT_EQ(node->GetDuration(timeType), 0.0);
+    EXPECT_EQ(static_cast<VKTGenericUnitTimeSolver&>(*node).GetDuration(timeType), 0.0);
+  }
 }
 
 TEST(UnitSolverWriters, EachTimeTypeReachesItsTimeGroupAndFlag) {
