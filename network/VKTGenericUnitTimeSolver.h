@@ -22,9 +22,13 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
 
   // Writers into the activity, through the time group and flag of the time
   // type; nothing for a node without activity or a time type outside 1-14.
-  void SetActivityStartTime(int timeType, double start);
-  void SetActivityDuration(int timeType, double duration);
-  void SetActivityCustomizedDuration(int timeType, double duration);
+  void SetActivityStartTime(int timeType, double start) { WriteStartTime(GetActivity().Get(), timeType, start); }
+  void SetActivityDuration(int timeType, double duration) {
+    WriteDuration(GetActivity().Get(), timeType, duration);
+  }
+  void SetActivityCustomizedDuration(int timeType, double duration) {
+    WriteCustomizedDuration(GetActivity().Get(), timeType, duration);
+  }
 
  protected:
   VKTGenericUnitTimeSolver() = default;
@@ -41,6 +45,25 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
     if (group == 4) return activity->GetNominalDurationType5();
     if (group == 5) return activity->GetNominalDurationType7();
     return activity->GetNominalDuration();
+  }
+
+  // The writers for `activity`.
+  static void WriteStartTime(VKTITimedActivity* activity, int timeType, double start) {
+    int group = 0;
+    int flag = 0;
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) activity->SetStartTime(group, start, flag);
+  }
+  static void WriteDuration(VKTITimedActivity* activity, int timeType, double duration) {
+    int group = 0;
+    int flag = 0;
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) activity->SetDuration(group, duration, flag);
+  }
+  static void WriteCustomizedDuration(VKTITimedActivity* activity, int timeType, double duration) {
+    int group = 0;
+    int flag = 0;
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) {
+      activity->SetCustomizedDuration(group, duration, flag);
+    }
   }
 
  private:

@@ -47,9 +47,15 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
   }
   const VKTITimedActivity_var& GetActivity() final { return _activity; }
-  // GetDuration without the virtual call to GetActivity, which a unit
-  // solver answers with its own handle: the same value, a cheaper way.
+  // GetDuration and the writers into the activity without the virtual call
+  // to GetActivity, which a unit solver answers with its own handle: the
+  // same answers and writes, reached a cheaper way.
   double GetDuration(int timeType) { return DurationOf(_activity.Get(), timeType); }
+  void SetActivityStartTime(int timeType, double start) { WriteStartTime(_activity.Get(), timeType, start); }
+  void SetActivityDuration(int timeType, double duration) { WriteDuration(_activity.Get(), timeType, duration); }
+  void SetActivityCustomizedDuration(int timeType, double duration) {
+    WriteCustomizedDuration(_activity.Get(), timeType, duration);
+  }
   virtual double GetStartTime(int timeType) {
     return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
   }

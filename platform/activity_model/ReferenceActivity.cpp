@@ -131,8 +131,10 @@ ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) 
   return GroupTimes{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
 }
 
-ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimesOfSlot(int slot) {
+ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int flag) {
+  const int slot = SlotOf(group, flag);
   if (slot < 0) return nullptr;
+  if (slot == _writtenSlot) return &_writtenTimes;
   const GroupTimes unwritten{ReadExtras().unwrittenStart, 0.0, 0.0, 0.0};
   if (_writtenSlot < 0) {
     _writtenSlot = static_cast<std::int8_t>(slot);
@@ -170,27 +172,29 @@ double ReferenceActivity::GetCustomizedEndTime(int group, int flag) {
 }
 
 void ReferenceActivity::SetStartTime(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->start = value;
-  RecordWrite(ActivityWriteOperation::SetStartTime, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetStartTime, &GroupTimes::start, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedStartTime(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedStart = value;
-  RecordWrite(ActivityWriteOperation::SetCustomizedStartTime, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetCustomizedStartTime, &GroupTimes::customizedStart, group, flag, value);
 }
 
 void ReferenceActivity::SetDuration(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->duration = value;
-  RecordWrite(ActivityWriteOperation::SetDuration, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetDuration, &GroupTimes::duration, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedDuration = value;
-  RecordWrite(ActivityWriteOperation::SetCustomizedDuration, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetCustomizedDuration, &GroupTimes::customizedDuration, group, flag, value);
 }
 
-void ReferenceActivity::RecordKeptWrite(ActivityWriteOperation operation, int group, int flag,
-                                        double value) {
+void ReferenceActivity::StoreAndRecordWrite(ActivityWriteOperation operation, double GroupTimes::*field, int group,
+                                            int flag, double value) {
+  if (GroupTimes* times = WritableTimes(group, flag)) times->*field = value;
+  RecordWrite(operation, group, flag, value);
+}
+
+void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,
+                                    double value) {
   const ActivityWriteRecord record{operation, group, flag, value};
   if (_keepsWriteLog) EditExtras().writeLog.push_back(record);
   if (!_hasWriteHook) return;

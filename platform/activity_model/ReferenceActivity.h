@@ -229,19 +229,22 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   }
   // The values of a slot, which holds its own from its first write on (the
   // start of every slot, the others 0.0); null for a group outside 0 to 6.
-  // The slot written before is found here, the others out of line.
-  GroupTimes* WritableTimes(int group, int flag) {
+  GroupTimes* WritableTimes(int group, int flag);
+  void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value);
+  // Stores `value` as the `field` of the group's slot, then logs the write
+  // and runs the hook. A write into the slot written before, which neither
+  // a log nor a hook observes, is a check and a store.
+  void WriteTime(ActivityWriteOperation operation, double GroupTimes::*field, int group, int flag,
+                 double value) {
     const int slot = SlotOf(group, flag);
-    if (slot >= 0 && slot == _writtenSlot) return &_writtenTimes;
-    return WritableTimesOfSlot(slot);
+    if (slot >= 0 && slot == _writtenSlot && !_keepsWriteLog && !_hasWriteHook) {
+      _writtenTimes.*field = value;
+      return;
+    }
+    StoreAndRecordWrite(operation, field, group, flag, value);
   }
-  // The same for a slot other than the one written first.
-  GroupTimes* WritableTimesOfSlot(int slot);
-  // Logs the write and runs the hook; nothing to do when neither is kept.
-  void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value) {
-    if (_keepsWriteLog || _hasWriteHook) RecordKeptWrite(operation, group, flag, value);
-  }
-  void RecordKeptWrite(ActivityWriteOperation operation, int group, int flag, double value);
+  void StoreAndRecordWrite(ActivityWriteOperation operation, double GroupTimes::*field, int group, int flag,
+                           double value);
 
   static bool HasQuery(PrecedenceFamily family, int variant);
   StoredQueryAnswer& QueryToEdit(PrecedenceFamily family, int variant);
