@@ -53,9 +53,11 @@ constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
-// how much of each activity: the lines its reads and writes reach.
+// how much of each unit solver and activity: the lines its reads and writes
+// reach (the first two of a solver, the first of an activity).
 constexpr std::size_t kPrefetchDistance = 16;
-constexpr int kActivityPrefetchLines = 5;
+constexpr int kSolverPrefetchLines = 2;
+constexpr int kActivityPrefetchLines = 1;
 
 // The solved times of a network by the place of each variable among those
 // declared, read from the manager and converted a run of places at a time
@@ -98,23 +100,24 @@ class DeclaredTimeWindow {
   double _ends[kRunLength] = {};
 };
 
-void PrefetchActivity(const VKTITimedActivity* activity) {
+// The prefetch helpers are inlined by force: GCC takes a function that only
+// reads and prefetches for one without effects, and drops its calls.
+[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) {
   if (activity == nullptr) return;
   const auto* bytes = reinterpret_cast<const char*>(activity);
   for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
-// Asks for the whole unit solver and for the activity at the place some
-// places after `position`. The activity comes from the kept list of
+// Asks for the unit solver and the activity at the place some places after
+// `position`. The activity comes from the kept list of
 // activities, so that asking for it waits on no load of the solver.
-void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
-                       int position) {
+[[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers,
+                                                     const std::vector<VKTITimedActivity*>& activities, int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
   const auto* solver = static_cast<const char*>(solvers[static_cast<int>(ahead)]);
   if (solver != nullptr) {
-    for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(solver + offset);
-    __builtin_prefetch(solver + sizeof(VKTUnitTimeSolver) - 1);
+    for (int line = 0; line < kSolverPrefetchLines; ++line) __builtin_prefetch(solver + 64 * line);
   }
   PrefetchActivity(activities[ahead]);
 }
