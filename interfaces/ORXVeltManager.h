@@ -158,6 +158,16 @@ class ORXVeltManager {
     return answer;
   }
   virtual const std::vector<ORXVeltError>& GetErrors() const = 0;
+  // The places, as GetDeclaredValues numbers them, whose values may differ
+  // from those they had at the last call, into `places` (in no order, perhaps
+  // more than once), or `all` when any place may differ: at the first call,
+  // and after a Propagate that solved in full or failed. A manager that keeps
+  // no such record answers E_NOTIMPL with `all`.
+  virtual HRESULT TakeChangedDeclaredPlaces(std::vector<std::int32_t>& places, bool& all) {
+    places.clear();
+    all = true;
+    return E_NOTIMPL;
+  }
 
   // Changes of constraints already stated, which the next Propagate takes in.
   // A relation is named by its place among the relations added so far, from 0.

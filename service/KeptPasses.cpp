@@ -59,46 +59,53 @@ constexpr std::size_t kPrefetchDistance = 16;
 constexpr int kSolverPrefetchLines = 2;
 constexpr int kActivityPrefetchLines = 1;
 
-// The solved times of a network by the place of each variable among those
-// declared, read from the manager and converted a run of places at a time
-// rather than one call each; a place it cannot answer reads the times of
-// the values 0 and 0, as a single call gives.
-class DeclaredTimeWindow {
- public:
-  DeclaredTimeWindow(const VKTTimeSolverService& service, const ORXVeltManager& manager,
-                     std::int32_t declaredCount)
-      : _service(service), _manager(manager), _declaredCount(declaredCount), _zero(service.FromVeltValue(0)) {}
-
-  VKTKeptPassNetworks::SolvedTimes Read(std::int32_t declared) {
-    if (declared < _first || declared >= _first + _count) Fill(declared);
-    const std::int32_t offset = declared - _first;
-    if (offset < 0 || offset >= _count) return {_zero, _zero};
-    return {_starts[offset], _ends[offset]};
+// Brings the network's converted times by declared place up to date with
+// its manager: every place after a full solve, or from a manager that keeps
+// no record of changes, else only those whose values it names as changed
+// since the last refresh. A place it cannot answer holds the times of the
+// values 0 and 0, as a single read gives.
+void RefreshDeclaredTimes(const VKTTimeSolverService& service, VKTKeptPassNetworks::Network& network) {
+  constexpr std::int32_t kRunLength = 256;
+  ORXVeltManager& manager = *network.manager;
+  const std::int32_t count = network.declaredCount;
+  std::vector<double>& starts = network.declaredStarts;
+  std::vector<double>& ends = network.declaredEnds;
+  std::vector<std::int32_t> places;
+  bool all = true;
+  manager.TakeChangedDeclaredPlaces(places, all);
+  if (all || starts.size() != static_cast<std::size_t>(count)) {
+    starts.resize(static_cast<std::size_t>(count));
+    ends.resize(static_cast<std::size_t>(count));
+    std::int64_t startValues[kRunLength];
+    std::int64_t endValues[kRunLength];
+    for (std::int32_t first = 0; first < count; first += kRunLength) {
+      const std::int32_t run = std::min(kRunLength, count - first);
+      manager.GetDeclaredValueRange(first, run, startValues, endValues);
+      service.FromVeltValues(startValues, starts.data() + first, run);
+      service.FromVeltValues(endValues, ends.data() + first, run);
+    }
+    return;
   }
-
- private:
-  static constexpr std::int32_t kRunLength = 256;
-
-  void Fill(std::int32_t first) {
-    _first = first;
-    _count = first < 0 ? 0 : std::clamp(_declaredCount - first, 0, kRunLength);
-    if (_count == 0) return;
-    std::int64_t starts[kRunLength];
-    std::int64_t ends[kRunLength];
-    _manager.GetDeclaredValueRange(first, _count, starts, ends);
-    _service.FromVeltValues(starts, _starts, _count);
-    _service.FromVeltValues(ends, _ends, _count);
+  for (const std::int32_t place : places) {
+    if (place < 0 || place >= count) continue;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    manager.GetDeclaredValues(place, start, end);
+    starts[static_cast<std::size_t>(place)] = service.FromVeltValue(start);
+    ends[static_cast<std::size_t>(place)] = service.FromVeltValue(end);
   }
+}
 
-  const VKTTimeSolverService& _service;
-  const ORXVeltManager& _manager;
-  std::int32_t _declaredCount;
-  double _zero;
-  std::int32_t _first = 0;
-  std::int32_t _count = 0;
-  double _starts[kRunLength] = {};
-  double _ends[kRunLength] = {};
-};
+// The times RefreshDeclaredTimes holds for a declared place, or those of the
+// values 0 and 0 for a position declared nowhere.
+VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& service,
+                                                 const VKTKeptPassNetworks::Network& network, std::int32_t declared) {
+  if (declared < 0 || static_cast<std::size_t>(declared) >= network.declaredStarts.size()) {
+    return {service.FromVeltValue(0), service.FromVeltValue(0)};
+  }
+  const auto place = static_cast<std::size_t>(declared);
+  return {network.declaredStarts[place], network.declaredEnds[place]};
+}
 
 // The prefetch helpers are inlined by force: GCC takes a function that only
 // reads and prefetches for one without effects, and drops its calls.
@@ -250,6 +257,7 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _passRefusedValue = false;
   _refusedValue.reset();
   ORXHashObject* results = variant.ResultsTable();
+  RefreshDeclaredTimes(*this, *network);
   if (!RestateKeptSolvers(*network, timeType, variant, results == nullptr ? nullptr : &_kept->Times())) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
@@ -283,9 +291,9 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 // False at the first that changed, with the solvers before it noted in
 // _activitiesReset for the statement that follows.
 // With `solved`, the walk also notes each position's solved start and end
-// there and puts them into the solver's customized tables, which the
-// read-back of a results pass would write; that read-back then reaches only
-// the records and the activities. Should a later solver have changed, the
+// (as RefreshDeclaredTimes holds them) there and puts them into the solver's
+// customized tables, which the read-back of a results pass would write; that
+// read-back then reaches only the records and the activities. Should a later solver have changed, the
 // statement that follows resets those tables as it resets every other.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant,
@@ -294,7 +302,6 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
   if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
-  DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   _currentNetworkMark = _kept->Mark();
   for (int position = 1; position <= solvers.Size(); ++position) {
@@ -320,7 +327,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
     if (solved == nullptr) continue;
     VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
-    times = values.Read(network.declared[index]);
+    times = DeclaredTimesAt(*this, network, network.declared[index]);
     solver->SetCustomizedStartTime(timeType, times.start);
     solver->SetCustomizedEndTime(timeType, times.end);
   }
@@ -328,18 +335,18 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 }
 
 // The read-back and the alignment of ApplyPassResults over the kept network,
-// whose values are read by the place of each variable among those declared
-// rather than by its name.
+// whose times are those RefreshDeclaredTimes holds for the place of each
+// variable among those declared rather than read by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
-  DeclaredTimeWindow values(*this, *network.manager, network.declaredCount);
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchKeptPlace(solvers, activities, position);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = values.Read(network.declared[static_cast<std::size_t>(position)]);
+    const VKTKeptPassNetworks::SolvedTimes solved =
+        DeclaredTimesAt(*this, network, network.declared[static_cast<std::size_t>(position)]);
     variant.Store(*solver, timeType, solved.start, solved.end);
   }
   AlignStart(_rootSolver, timeType, variant);

@@ -52,6 +52,10 @@ class VKTKeptPassNetworks {
     std::int32_t declaredCount = 0;
     // The relations that the hierarchy stated before the others.
     std::int32_t hierarchyRelations = 0;
+    // The solved times of each declared place, converted when the manager
+    // named its values as changed (see RefreshDeclaredTimes).
+    std::vector<double> declaredStarts;
+    std::vector<double> declaredEnds;
   };
 
   // Where the children of a position lie in the list (it is breadth first):

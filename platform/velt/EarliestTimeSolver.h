@@ -70,6 +70,8 @@ class EarliestTimeSolver {
   std::int32_t unreachedCount() const { return unreachedCount_; }
   Time value(std::int32_t point) const { return values_[point]; }
   std::span<const Time> values() const { return values_; }
+  // The same values, for an incremental solver that updates them in place.
+  std::span<Time> values() { return values_; }
 
   Failure failure() const { return failure_; }
   // A positive cycle in edge order, or for AboveMaxTime the chain from a source

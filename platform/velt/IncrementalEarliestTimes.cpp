@@ -13,15 +13,27 @@ constexpr std::size_t kMinAppendedBeforeRebuild = 4096;
 
 template <bool kOutgoing, typename Visit>
 bool IncrementalEarliestTimes::forEachEdge(std::int32_t point, Visit&& visit) const {
-  const std::vector<std::int32_t>& first = kOutgoing ? firstOutEdge_ : firstInEdge_;
-  const std::vector<std::int32_t>& rows = kOutgoing ? outEdges_ : inEdges_;
   const auto& appendedRows = kOutgoing ? appendedOut_ : appendedIn_;
   const auto visitEdge = [&](std::int32_t index) {
     const VeltNetwork::Edge edge = network_.edge(index);
     return edge.weight == VeltNetwork::kAbsent || visit(kOutgoing ? edge.target : edge.source, edge.weight);
   };
-  for (std::int32_t i = first[point]; i < first[point + 1]; ++i) {
-    if (!visitEdge(rows[i])) return false;
+  const std::int32_t partner = network_.partners()[point];
+  if constexpr (kOutgoing) {
+    for (std::int32_t i = firstInEdge_[point]; i < firstInEdge_[point + 1]; ++i) {
+      const std::int32_t index = inEdges_[i];
+      if (!network_.isContainmentEdge(index) && !visitEdge(index ^ 1)) return false;
+    }
+    if (partner != DifferenceGraph::kNoPartner) {
+      for (std::int32_t i = firstInEdge_[partner]; i < firstInEdge_[partner + 1]; ++i) {
+        const std::int32_t index = inEdges_[i];
+        if (network_.isContainmentEdge(index) && !visitEdge(index ^ 1)) return false;
+      }
+    }
+  } else {
+    for (std::int32_t i = firstInEdge_[point]; i < firstInEdge_[point + 1]; ++i) {
+      if (!visitEdge(inEdges_[i])) return false;
+    }
   }
   if (!appendedRows.empty()) {
     if (const auto appended = appendedRows.find(point); appended != appendedRows.end()) {
@@ -30,7 +42,6 @@ bool IncrementalEarliestTimes::forEachEdge(std::int32_t point, Visit&& visit) co
       }
     }
   }
-  const std::int32_t partner = network_.partners()[point];
   if (partner == DifferenceGraph::kNoPartner) return true;
   // The partner edge runs from `point` to `partner` with the partner's weight.
   const Time weight = network_.partnerWeights()[kOutgoing ? partner : point];
@@ -47,49 +58,39 @@ bool IncrementalEarliestTimes::forEachInEdge(std::int32_t point, Visit&& visit) 
   return forEachEdge<false>(point, std::forward<Visit>(visit));
 }
 
-void IncrementalEarliestTimes::adopt(std::span<const Time> values) {
+void IncrementalEarliestTimes::adopt(std::span<Time> values) {
   const auto pointCount = static_cast<std::size_t>(network_.pointCount());
-  values_.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(pointCount));
-  const bool indexCurrent = firstOutEdge_.size() == pointCount + 1 &&
-                            knownEdges_ == network_.edgeCount();
+  values_ = values.first(pointCount);
+  const bool indexCurrent = firstInEdge_.size() == pointCount + 1 && knownEdges_ == network_.edgeCount();
   if (!indexCurrent) buildAdjacency();
-  inRegion_.assign(pointCount, 0);
-  queued_.assign(pointCount, 0);
-  raisedMark_.assign(pointCount, 0);
+  marks_.assign(pointCount, 0);
   pendingChanges_.clear();
   holdsValues_ = true;
 }
 
 void IncrementalEarliestTimes::forget() {
   holdsValues_ = false;
+  values_ = {};
   pendingChanges_.clear();
 }
 
-// Indexes every edge, the absent ones included, since a change may give them
-// a weight later.
+// Indexes every edge by its target, the absent ones included, since a change
+// may give them a weight later. Rows hold their ends after the count and are
+// moved back to their starts by a fill from the last edge, which leaves each
+// row in the order of the edges.
 void IncrementalEarliestTimes::buildAdjacency() {
   const std::int32_t pointCount = network_.pointCount();
   const std::int32_t edgeCount = network_.edgeCount();
-  firstOutEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
   firstInEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
-  for (std::int32_t index = 0; index < edgeCount; ++index) {
-    const VeltNetwork::Edge edge = network_.edge(index);
-    ++firstOutEdge_[edge.source + 1];
-    ++firstInEdge_[edge.target + 1];
-  }
+  for (std::int32_t index = 0; index < edgeCount; ++index) ++firstInEdge_[network_.edge(index).target];
+  std::int32_t total = 0;
   for (std::int32_t point = 0; point < pointCount; ++point) {
-    firstOutEdge_[point + 1] += firstOutEdge_[point];
-    firstInEdge_[point + 1] += firstInEdge_[point];
+    total += firstInEdge_[point];
+    firstInEdge_[point] = total;
   }
-  outEdges_.resize(static_cast<std::size_t>(edgeCount));
+  firstInEdge_[pointCount] = total;
   inEdges_.resize(static_cast<std::size_t>(edgeCount));
-  std::vector<std::int32_t> outFill(firstOutEdge_.begin(), firstOutEdge_.end() - 1);
-  std::vector<std::int32_t> inFill(firstInEdge_.begin(), firstInEdge_.end() - 1);
-  for (std::int32_t index = 0; index < edgeCount; ++index) {
-    const VeltNetwork::Edge edge = network_.edge(index);
-    outEdges_[outFill[edge.source]++] = index;
-    inEdges_[inFill[edge.target]++] = index;
-  }
+  for (std::int32_t index = edgeCount; index-- > 0;) inEdges_[--firstInEdge_[network_.edge(index).target]] = index;
   knownEdges_ = edgeCount;
   appendedOut_.clear();
   appendedIn_.clear();
@@ -114,12 +115,15 @@ void IncrementalEarliestTimes::takeInAppendedEdges() {
   }
 }
 
-bool IncrementalEarliestTimes::update() {
+bool IncrementalEarliestTimes::update(std::vector<std::int32_t>* moved) {
   if (!holdsValues_) return false;
   takeInAppendedEdges();
   // Past this many relaxations a full solve costs less.
   budget_ = 4 * (static_cast<std::int64_t>(network_.pointCount()) + static_cast<std::int64_t>(knownEdges_)) + 4096;
   const bool updated = lowerLoosenedRegion() && pushRises() && withinBounds();
+  // The rises start from the whole lowered region, so the raised points are
+  // all that moved.
+  if (updated && moved != nullptr) moved->insert(moved->end(), raised_.begin(), raised_.end());
   pendingChanges_.clear();
   clearMarks();
   if (!updated) forget();
@@ -138,8 +142,8 @@ bool IncrementalEarliestTimes::lowerLoosenedRegion() {
 // its value.
 void IncrementalEarliestTimes::collectLoosenedRegion() {
   const auto addToRegion = [this](std::int32_t point) {
-    if (inRegion_[point]) return;
-    inRegion_[point] = 1;
+    if (marked(point, kInRegion)) return;
+    setMark(point, kInRegion);
     region_.push_back(point);
   };
   // An edge may change more than once before an update; whatever weight it
@@ -158,7 +162,7 @@ void IncrementalEarliestTimes::collectLoosenedRegion() {
     const std::int32_t point = region_[i];
     forEachOutEdge(point, [&](std::int32_t target, Time weight) {
       if (!spend()) return false;
-      if (inRegion_[target]) return true;
+      if (marked(target, kInRegion)) return true;
       Time sum = 0;
       if (Arithmetic::plus(values_[point], weight, sum) == Arithmetic::Sum::AboveMax || sum >= values_[target]) {
         addToRegion(target);
@@ -175,7 +179,7 @@ bool IncrementalEarliestTimes::recomputeRegion() {
     Time best = network_.lowerBound(point);
     const bool inRange = forEachInEdge(point, [&](std::int32_t source, Time weight) {
       if (!spend()) return false;
-      if (inRegion_[source]) return true;
+      if (marked(source, kInRegion)) return true;
       Time sum = 0;
       if (Arithmetic::plus(values_[source], weight, sum) == Arithmetic::Sum::AboveMax) return false;
       if (sum > best) best = sum;
@@ -187,23 +191,23 @@ bool IncrementalEarliestTimes::recomputeRegion() {
   currentPass_.clear();
   for (const std::int32_t point : region_) {
     if (values_[point] == Arithmetic::kUnset) continue;
-    queued_[point] = 1;
+    setMark(point, kQueued);
     currentPass_.push_back(point);
   }
   for (std::size_t pass = 1; !currentPass_.empty(); ++pass) {
     if (pass > region_.size() + 1) return false;
     nextPass_.clear();
     for (const std::int32_t point : currentPass_) {
-      queued_[point] = 0;
+      clearMark(point, kQueued);
       const bool relaxed = forEachOutEdge(point, [&](std::int32_t target, Time weight) {
-        if (!inRegion_[target]) return true;
+        if (!marked(target, kInRegion)) return true;
         if (!spend()) return false;
         Time sum = 0;
         if (Arithmetic::plus(values_[point], weight, sum) == Arithmetic::Sum::AboveMax) return false;
         if (values_[target] != Arithmetic::kUnset && sum <= values_[target]) return true;
         values_[target] = sum;
-        if (!queued_[target]) {
-          queued_[target] = 1;
+        if (!marked(target, kQueued)) {
+          setMark(target, kQueued);
           nextPass_.push_back(target);
         }
         return true;
@@ -217,12 +221,12 @@ bool IncrementalEarliestTimes::recomputeRegion() {
 }
 
 void IncrementalEarliestTimes::enqueue(std::int32_t point, std::vector<std::int32_t>& queue) {
-  if (!raisedMark_[point]) {
-    raisedMark_[point] = 1;
+  if (!marked(point, kRaised)) {
+    setMark(point, kRaised);
     raised_.push_back(point);
   }
-  if (queued_[point]) return;
-  queued_[point] = 1;
+  if (marked(point, kQueued)) return;
+  setMark(point, kQueued);
   queue.push_back(point);
 }
 
@@ -240,7 +244,7 @@ bool IncrementalEarliestTimes::pushRises() {
     if (pass > raised_.size() + 1) return false;
     nextPass_.clear();
     for (const std::int32_t point : currentPass_) {
-      queued_[point] = 0;
+      clearMark(point, kQueued);
       const bool relaxed = forEachOutEdge(point, [&](std::int32_t target, Time weight) {
         if (!spend()) return false;
         Time sum = 0;
@@ -263,14 +267,8 @@ bool IncrementalEarliestTimes::withinBounds() const {
 }
 
 void IncrementalEarliestTimes::clearMarks() {
-  for (const std::int32_t point : region_) {
-    inRegion_[point] = 0;
-    queued_[point] = 0;
-  }
-  for (const std::int32_t point : raised_) {
-    raisedMark_[point] = 0;
-    queued_[point] = 0;
-  }
+  for (const std::int32_t point : region_) marks_[point] = 0;
+  for (const std::int32_t point : raised_) marks_[point] = 0;
   region_.clear();
   raised_.clear();
   currentPass_.clear();

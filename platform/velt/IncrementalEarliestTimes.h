@@ -1,9 +1,10 @@
 // Earliest values of a network kept between propagations, brought up to date
 // after changes of its edges at a cost that follows what the change moves.
 //
-// Use: adopt() the values of a full solve that reached every point; change
-// the network, handing its edge changes to pendingChanges(); update(); then
-// value(). When update() returns false the values are lost (forget() has run)
+// Use: adopt() the values of a full solve that reached every point, which it
+// then updates where they lie; change the network, handing its edge changes
+// to pendingChanges(); update(); then value(). When update() returns false
+// the values are lost (forget() has run)
 // and a full solve must find them or explain why there are none: a positive
 // cycle, a bound exceeded, a point no longer reached, or more work than a full
 // solve would take.
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "LargeArray.h"
 #include "TimeArithmetic.h"
 #include "VeltNetwork.h"
 
@@ -34,8 +36,9 @@ class IncrementalEarliestTimes {
   IncrementalEarliestTimes& operator=(const IncrementalEarliestTimes&) = delete;
 
   // Takes the values of a successful solve of the network as it is now, in
-  // which every point was reached.
-  void adopt(std::span<const Time> values);
+  // which every point was reached. They are updated in place, so `values`
+  // must stay where it is until forget() or the next adopt().
+  void adopt(std::span<Time> values);
   void forget();
   bool holdsValues() const { return holdsValues_; }
 
@@ -44,7 +47,8 @@ class IncrementalEarliestTimes {
 
   // Brings the values up to date with the pending changes and the edges
   // appended since; false, forgetting the values, when a full solve must run.
-  bool update();
+  // With `moved`, appends there the points whose values it may have changed.
+  bool update(std::vector<std::int32_t>* moved = nullptr);
 
   Time value(std::int32_t point) const { return values_[point]; }
   std::span<const Time> values() const { return values_; }
@@ -52,7 +56,11 @@ class IncrementalEarliestTimes {
  private:
   // Calls `visit(neighbour, weight)` for each present edge out of (or into)
   // `point`, the edge from or to its partner included; stops early when a
-  // visit returns false, and then returns false.
+  // visit returns false, and then returns false. Only the edges into each
+  // point are indexed: the two edges of a pair join the same two points in
+  // opposite directions (a relation's) or the starts and the ends of a
+  // parent and a child (a containment's), so the other edge of each edge
+  // into a point, or of each containment edge into its partner, leaves it.
   template <bool kOutgoing, typename Visit>
   bool forEachEdge(std::int32_t point, Visit&& visit) const;
   template <typename Visit>
@@ -72,29 +80,33 @@ class IncrementalEarliestTimes {
   void enqueue(std::int32_t point, std::vector<std::int32_t>& queue);
   void clearMarks();
 
+  // Per-point marks, one bit each: in the lowered region, waiting in a
+  // queue, among the raised points.
+  static constexpr std::uint8_t kInRegion = 1;
+  static constexpr std::uint8_t kQueued = 2;
+  static constexpr std::uint8_t kRaised = 4;
+  bool marked(std::int32_t point, std::uint8_t mark) const { return (marks_[point] & mark) != 0; }
+  void setMark(std::int32_t point, std::uint8_t mark) { marks_[point] |= mark; }
+  void clearMark(std::int32_t point, std::uint8_t mark) { marks_[point] &= static_cast<std::uint8_t>(~mark); }
+
   const VeltNetwork& network_;
   bool holdsValues_ = false;
-  std::vector<Time> values_;
+  std::span<Time> values_;
   std::vector<VeltNetwork::EdgeChange> pendingChanges_;
 
-  // Edge indexes by source and by target; edges appended after the index was
-  // built are kept per point in the maps until the next rebuild.
-  std::vector<std::int32_t> firstOutEdge_;
-  std::vector<std::int32_t> outEdges_;
-  std::vector<std::int32_t> firstInEdge_;
-  std::vector<std::int32_t> inEdges_;
+  // Edge indexes by target; edges appended after the index was built are
+  // kept per point in the maps until the next rebuild.
+  LargeArray<std::int32_t> firstInEdge_;
+  LargeArray<std::int32_t> inEdges_;
   std::int32_t knownEdges_ = 0;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> appendedOut_;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> appendedIn_;
   std::size_t appendedCount_ = 0;
 
-  // Per point: in the lowered region, waiting in a queue; and the points so
-  // marked, to clear the marks after an update.
-  std::vector<char> inRegion_;
-  std::vector<char> queued_;
+  // The marks, and the points marked, to clear them after an update.
+  LargeArray<std::uint8_t> marks_;
   std::vector<std::int32_t> region_;
   std::vector<std::int32_t> raised_;
-  std::vector<char> raisedMark_;
   std::vector<std::int32_t> currentPass_;
   std::vector<std::int32_t> nextPass_;
   std::int64_t budget_ = 0;

@@ -186,6 +186,8 @@ class VeltNetwork {
     const std::int32_t child = ~pair.to;
     return second ? Edge{child + 1, pair.from + 1, weight} : Edge{pair.from, child, weight};
   }
+  // Whether edge `index` belongs to a containment.
+  bool isContainmentEdge(std::int32_t index) const { return pairs_[static_cast<std::size_t>(index) >> 1].to < 0; }
   // Whether edge `index` is the maximum of a relation's lag.
   bool isRelationMaximum(std::int32_t index) const {
     return (index & 1) != 0 && pairs_[static_cast<std::size_t>(index) >> 1].to >= 0;

@@ -253,6 +253,7 @@ void VeltPropagator::forgetKeptValues() {
 HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
   errors_.clear();
   if (propagateIncrementally()) return S_OK;
+  noteAllValuesChanged();
   forgetKeptValues();
   values_.clear();
   valuesInSolver_ = false;
@@ -282,12 +283,19 @@ HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, 
 bool VeltPropagator::propagateIncrementally() {
   if (!incremental_.holdsValues()) return false;
   try {
-    if (!incremental_.update()) return false;
+    if (!incremental_.update(allValuesChanged_ ? nullptr : &changedPoints_)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
   status_ = kStatusSolved;
+  // Past this many, reading every value again costs less than the list.
+  if (changedPoints_.size() > static_cast<std::size_t>(network_.pointCount()) / 4 + 64) noteAllValuesChanged();
   return true;
+}
+
+void VeltPropagator::noteAllValuesChanged() {
+  allValuesChanged_ = true;
+  changedPoints_.clear();
 }
 
 bool VeltPropagator::solve() {
@@ -485,6 +493,23 @@ HRESULT VeltPropagator::GetDeclaredValueRange(std::int32_t first, std::int32_t c
 }
 
 const std::vector<ORXVeltError>& VeltPropagator::GetErrors() const { return errors_; }
+
+HRESULT VeltPropagator::TakeChangedDeclaredPlaces(std::vector<std::int32_t>& places, bool& all) {
+  places.clear();
+  all = allValuesChanged_;
+  if (!all) {
+    return answerOf([&] {
+      places.reserve(changedPoints_.size());
+      const bool onlyTasks = network_.onlyTasks();
+      for (const std::int32_t point : changedPoints_) places.push_back(onlyTasks ? point / 2 : network_.ownerOf(point));
+      changedPoints_.clear();
+      return S_OK;
+    });
+  }
+  allValuesChanged_ = false;
+  changedPoints_.clear();
+  return S_OK;
+}
 
 HRESULT VeltPropagator::PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) {
   latestComputed_ = false;

@@ -88,6 +88,7 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetDeclaredValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
                                 std::int64_t* ends) const override;
   const std::vector<ORXVeltError>& GetErrors() const override;
+  HRESULT TakeChangedDeclaredPlaces(std::vector<std::int32_t>& places, bool& all) override;
   HRESULT ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) override;
   HRESULT RemoveTemporalRelation(std::int32_t relation) override;
   HRESULT ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) override;
@@ -126,13 +127,17 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT instantValue(std::int32_t instant, std::int64_t& value) const;
   bool solve();
   // Before a change of the network: lets the incremental solver take the
-  // values of the last Propagate when it does not hold them yet.
+  // values of the last Propagate when it does not hold them yet; it updates
+  // them in the solver's array, which only a full solve fills anew.
   void prepareChange();
   // The list a change of the network notes its edges in.
   std::vector<VeltNetwork::EdgeChange>& changeLog();
   // After a change the incremental solver cannot follow.
   void forgetKeptValues();
   bool propagateIncrementally();
+  // Notes that any value may have changed since the last
+  // TakeChangedDeclaredPlaces.
+  void noteAllValuesChanged();
   // Makes graph_ hold every edge of the network, rebuilding it only when the
   // network grew since it was last built.
   void buildEarliestGraph();
@@ -172,6 +177,10 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   // apart from changes the incremental solver is told of.
   bool valuesMatchNetwork_ = false;
   int status_ = kStatusNotPropagated;
+  // The points whose values the Propagate calls since the last
+  // TakeChangedDeclaredPlaces may have changed, unless any may have.
+  std::vector<std::int32_t> changedPoints_;
+  bool allValuesChanged_ = true;
   LatestTimeSolver latest_;
   bool latestComputed_ = false;
   std::vector<ORXVeltError> errors_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -373,6 +374,45 @@ void expectSameOutcome(const ORXVeltManager& kept, const ORXVeltManager& fresh, 
   }
 }
 
+// The declared values of a manager as a reader keeps them between solves:
+// read in full when the manager says any may have changed, else only at the
+// places it names.
+class KeptDeclaredValues {
+ public:
+  // Returns whether the manager named places rather than all.
+  bool refresh(ORXVeltManager& manager, std::int32_t count) {
+    std::vector<std::int32_t> places;
+    bool all = false;
+    EXPECT_EQ(manager.TakeChangedDeclaredPlaces(places, all), S_OK);
+    if (all) {
+      places.resize(static_cast<std::size_t>(count));
+      std::iota(places.begin(), places.end(), 0);
+      starts_.assign(places.size(), 0);
+      ends_.assign(places.size(), 0);
+    }
+    for (const std::int32_t place : places) {
+      EXPECT_TRUE(place >= 0 && place < count) << place;
+      if (place < 0 || place >= count) continue;
+      manager.GetDeclaredValues(place, starts_[place], ends_[place]);
+    }
+    return !all;
+  }
+
+  void expectCurrent(const ORXVeltManager& manager, const std::string& where) const {
+    for (std::size_t place = 0; place < starts_.size(); ++place) {
+      std::int64_t start = 0;
+      std::int64_t end = 0;
+      ASSERT_EQ(manager.GetDeclaredValues(static_cast<std::int32_t>(place), start, end), S_OK) << where;
+      ASSERT_EQ(starts_[place], start) << where << " kept place " << place;
+      ASSERT_EQ(ends_[place], end) << where << " kept place " << place;
+    }
+  }
+
+ private:
+  std::vector<std::int64_t> starts_;
+  std::vector<std::int64_t> ends_;
+};
+
 // A chain a -> b -> c of tasks of length 2, worked by hand: each change moves
 // what follows it and nothing else.
 TEST(VeltIncremental, ChangesOfAChainMoveWhatFollowsThem) {
@@ -414,6 +454,45 @@ TEST(VeltIncremental, ChangesOfAChainMoveWhatFollowsThem) {
   EXPECT_EQ(starts(), (std::vector<std::int64_t>{0, 5, 7}));
 }
 
+// A statement after a change taken in incrementally leaves the values of that
+// Propagate readable until the next one, whatever drops the kept values.
+TEST(VeltIncremental, ValuesAfterAChangeStayReadableUntilTheNextPropagate) {
+  struct Statement {
+    const char* what;
+    HRESULT (*make)(ORXVeltManager&);
+    std::int64_t bStartAfter;
+  };
+  const Statement statements[] = {
+      {"a task declared", [](ORXVeltManager& m) { return m.DeclareTask("c"); }, 6},
+      {"an instant declared", [](ORXVeltManager& m) { return m.DeclareInstant("c"); }, 6},
+      {"a start restricted", [](ORXVeltManager& m) { return m.RestrictTask("b", ORXVeltTaskStart, atLeast(9), true); },
+       9},
+  };
+  for (const Statement& statement : statements) {
+    ManagerPtr manager = createManager();
+    for (const char* name : {"a", "b"}) {
+      ASSERT_EQ(manager->DeclareTask(name), S_OK);
+      ASSERT_EQ(manager->RestrictTask(name, ORXVeltTaskLength, exactly(2), true), S_OK);
+      ASSERT_EQ(manager->RestrictTask(name, ORXVeltTaskStart, atLeast(0), true), S_OK);
+    }
+    ASSERT_EQ(manager->AddTemporalRelation("a", "b", ORXVeltEndToStart, atLeast(1), 1, ""), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), 3) << statement.what;
+    ASSERT_EQ(manager->ChangeTaskLength("a", exactly(5)), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    ASSERT_EQ(statement.make(*manager), S_OK) << statement.what;
+    EXPECT_EQ(taskValue(*manager, "a", ORXVeltTaskEnd), 5) << statement.what;
+    EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), 6) << statement.what;
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    EXPECT_EQ(manager->GetDeclaredValues(1, start, end), S_OK) << statement.what;
+    EXPECT_EQ(start, 6) << statement.what;
+    EXPECT_EQ(end, 8) << statement.what;
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+    EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), statement.bStartAfter) << statement.what;
+  }
+}
+
 TEST(VeltIncremental, ChangesNameOnlyWhatWasStated) {
   ManagerPtr manager = createManager();
   ASSERT_EQ(manager->DeclareTask("t"), S_OK);
@@ -438,17 +517,21 @@ TEST(VeltIncremental, ChangesNameOnlyWhatWasStated) {
 TEST(VeltIncremental, KeptNetworkAgreesWithOneStatedAfreshAfterEveryChange) {
   int solvedAfterChange = 0;
   int failedAfterChange = 0;
+  int solvedFromNamedPlaces = 0;
   for (std::uint64_t seed = 1; seed <= 400; ++seed) {
     RandomChanges changes(seed);
     ManagerPtr kept = createManager();
     ManagerTarget keptTarget(*kept);
     changes.build(keptTarget);
     kept->Propagate(1, 0, 0, false);
+    KeptDeclaredValues keptValues;
+    keptValues.refresh(*kept, changes.log().variableCount());
     for (int batch = 0; batch < 25; ++batch) {
       const int count = static_cast<int>(1 + (seed + static_cast<std::uint64_t>(batch)) % 3);
       Target* const targets[] = {&keptTarget};
       for (int i = 0; i < count; ++i) changes.change(targets);
       kept->Propagate(1, 0, 0, false);
+      const bool named = keptValues.refresh(*kept, changes.log().variableCount());
       ManagerPtr fresh = createManager();
       ManagerTarget freshTarget(*fresh);
       changes.stateAfresh(freshTarget);
@@ -456,12 +539,20 @@ TEST(VeltIncremental, KeptNetworkAgreesWithOneStatedAfreshAfterEveryChange) {
       const std::string where = "seed " + std::to_string(seed) + " batch " + std::to_string(batch);
       expectSameOutcome(*kept, *fresh, changes.log(), where);
       if (HasFatalFailure()) return;
-      (solveStatus(*fresh) == 0 ? solvedAfterChange : failedAfterChange) += 1;
+      const bool solved = solveStatus(*fresh) == 0;
+      (solved ? solvedAfterChange : failedAfterChange) += 1;
+      if (!solved) continue;
+      // The values kept from the places named must be those read afresh.
+      keptValues.expectCurrent(*kept, where);
+      if (HasFatalFailure()) return;
+      if (named) ++solvedFromNamedPlaces;
     }
   }
-  // Both verdicts must be common for the comparison to mean anything.
+  // Both verdicts, and reads of the places named, must be common for the
+  // comparison to mean anything.
   EXPECT_GT(solvedAfterChange, 2000);
   EXPECT_GT(failedAfterChange, 1000);
+  EXPECT_GT(solvedFromNamedPlaces, 1000);
 }
 
 // The full solve of the network as it stands, when it gives every point an
@@ -489,7 +580,13 @@ TEST(VeltIncremental, EveryChangeOfASolvableNetworkIsTakenInWithoutAFullSolve) {
     NetworkTarget target(network, incremental);
     changes.build(target);
     std::optional<std::vector<velt::Time>> values = fullSolve(network);
-    if (values) incremental.adopt(*values);
+    // The incremental solver updates the values it adopted where they lie.
+    std::vector<velt::Time> adopted;
+    const auto adopt = [&] {
+      adopted = *values;
+      incremental.adopt(adopted);
+    };
+    if (values) adopt();
     for (int batch = 0; batch < 25; ++batch) {
       Target* const targets[] = {&target};
       const int count = static_cast<int>(1 + (seed + static_cast<std::uint64_t>(batch)) % 3);
@@ -505,7 +602,7 @@ TEST(VeltIncremental, EveryChangeOfASolvableNetworkIsTakenInWithoutAFullSolve) {
         }
         ++takenIn;
       }
-      if (!updated && values) incremental.adopt(*values);
+      if (!updated && values) adopt();
       if (!values) incremental.forget();
     }
   }
