@@ -36,9 +36,9 @@ bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetwo
   return a.list == b.list && a.predecessor == b.predecessor;
 }
 
-// True when `name` is the decimal text of `position`.
-bool IsNamedAfter(const std::string& name, int position) {
-  return position > 0 && ORXVeltPositionOfName(name, INT32_MAX) == position;
+// True when the solver's name is the decimal text of `position`.
+bool IsNamedAfter(const VKTUnitTimeSolver& solver, int position) {
+  return position > 0 && solver.NamedPosition() == position;
 }
 
 // The same bits, so that a skipped write leaves what the write would.
@@ -57,10 +57,11 @@ constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
-// how much of each activity: the lines its reads and writes reach.
+// how much of each unit solver and activity: the lines its reads and writes
+// reach (the first two of a solver, the first of an activity).
 constexpr std::size_t kPrefetchDistance = 32;
-constexpr int kActivityPrefetchLines = 5;
-constexpr int kRestateLines = 2;
+constexpr int kSolverPrefetchLines = 2;
+constexpr int kActivityPrefetchLines = 1;
 // The alignment does more per parent, and parents lie further apart.
 constexpr std::size_t kParentPrefetchDistance = 8;
 
@@ -112,34 +113,31 @@ VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& ser
   return {network.declaredStarts[place], network.declaredEnds[place]};
 }
 
-// Asks for the first `lines` cache lines of an object. These helpers are
-// forced inline: the compiler takes a call that only prefetches for one
-// without effect and drops it.
+// The prefetch helpers are inlined by force: GCC takes a function that only
+// reads and prefetches for one without effects, and drops its calls.
 [[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
   if (object == nullptr) return;
   const auto* bytes = static_cast<const char*>(object);
   for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
-[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) { PrefetchLines(activity, kActivityPrefetchLines); }
-
-[[gnu::always_inline]] inline void PrefetchSolver(const VKTUnitTimeSolver* solver) {
-  if (solver == nullptr) return;
-  const auto* bytes = reinterpret_cast<const char*>(solver);
-  for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(bytes + offset);
-  __builtin_prefetch(bytes + sizeof(VKTUnitTimeSolver) - 1);
+[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) {
+  PrefetchLines(activity, kActivityPrefetchLines);
 }
 
-// Asks for the lines of the unit solver and of the activity that the restate
-// walk reads and writes, some places after `position`. The activity comes
-// from the kept list of activities, so that asking for it waits on no load
-// of the solver.
-[[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
-                       int position) {
+[[gnu::always_inline]] inline void PrefetchSolver(const VKTUnitTimeSolver* solver) {
+  PrefetchLines(solver, kSolverPrefetchLines);
+}
+
+// Asks for the unit solver and the activity at the place some places after
+// `position`. The activity comes from the kept list of activities, so that
+// asking for it waits on no load of the solver.
+[[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers,
+                                                     const std::vector<VKTITimedActivity*>& activities, int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
-  PrefetchLines(SolverAt(solvers, static_cast<int>(ahead)), kRestateLines);
-  PrefetchLines(activities[ahead], kRestateLines);
+  PrefetchSolver(SolverAt(solvers, static_cast<int>(ahead)));
+  PrefetchActivity(activities[ahead]);
 }
 
 }  // namespace
@@ -346,7 +344,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
       activity->SetCustomizedDuration(group, network.durations[index], flag);
     }
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
-    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
+    if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
     if (solved == nullptr) continue;
     // From a local, as the solver's writes might reach the noted times.
     const VKTKeptPassNetworks::SolvedTimes times = DeclaredTimesAt(*this, network, network.declared[index]);
@@ -404,7 +402,7 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
   for (int position = 1; position <= solvers.Size(); ++position) {
     const auto index = static_cast<std::size_t>(position);
     if (index + kPrefetchDistance < activities.size()) {
-      PrefetchLines(activities[index + kPrefetchDistance], 1);
+      PrefetchActivity(activities[index + kPrefetchDistance]);
       records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
     }
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
