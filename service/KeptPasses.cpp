@@ -62,6 +62,9 @@ constexpr int kLastTimeType = 14;
 constexpr std::size_t kPrefetchDistance = 32;
 constexpr int kSolverPrefetchLines = 2;
 constexpr int kActivityPrefetchLines = 1;
+// The restate walk, which reads more of each activity, measured faster
+// asking for two lines of it than for one.
+constexpr int kRestateActivityLines = 2;
 // The alignment does more per parent, and parents lie further apart.
 constexpr std::size_t kParentPrefetchDistance = 8;
 
@@ -137,7 +140,7 @@ VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& ser
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
   PrefetchSolver(SolverAt(solvers, static_cast<int>(ahead)));
-  PrefetchActivity(activities[ahead]);
+  PrefetchLines(activities[ahead], kRestateActivityLines);
 }
 
 }  // namespace
