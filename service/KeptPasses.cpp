@@ -105,16 +105,29 @@ void RefreshDeclaredTimes(const VKTTimeSolverService& service, VKTKeptPassNetwor
   }
 }
 
-// The times RefreshDeclaredTimes holds for a declared place, or those of the
-// values 0 and 0 for a position declared nowhere.
-VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& service,
-                                                 const VKTKeptPassNetworks::Network& network, std::int32_t declared) {
-  if (declared < 0 || static_cast<std::size_t>(declared) >= network.declaredStarts.size()) {
-    return {service.FromVeltValue(0), service.FromVeltValue(0)};
+// The times RefreshDeclaredTimes holds by declared place, through plain
+// pointers; a position declared nowhere (-1) wraps around past them and
+// reads the times of the values 0 and 0.
+class DeclaredTimes {
+ public:
+  DeclaredTimes(const VKTTimeSolverService& service, const VKTKeptPassNetworks::Network& network)
+      : _starts(network.declaredStarts.data()),
+        _ends(network.declaredEnds.data()),
+        _count(network.declaredStarts.size()),
+        _zero(service.FromVeltValue(0)) {}
+
+  VKTKeptPassNetworks::SolvedTimes At(std::int32_t declared) const {
+    const auto place = static_cast<std::size_t>(declared);
+    if (place >= _count) return {_zero, _zero};
+    return {_starts[place], _ends[place]};
   }
-  const auto place = static_cast<std::size_t>(declared);
-  return {network.declaredStarts[place], network.declaredEnds[place]};
-}
+
+ private:
+  const double* _starts;
+  const double* _ends;
+  std::size_t _count;
+  double _zero;
+};
 
 // The prefetch helpers are inlined by force: GCC takes a function that only
 // reads and prefetches for one without effects, and drops its calls.
@@ -132,16 +145,34 @@ VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& ser
   PrefetchLines(solver, kSolverPrefetchLines);
 }
 
-// Asks for the unit solver and the activity at the place some places after
-// `position`. The activity comes from the kept list of activities, so that
-// asking for it waits on no load of the solver.
-[[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers,
-                                                     const std::vector<VKTITimedActivity*>& activities, int position) {
-  const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
-  if (ahead >= activities.size()) return;
-  PrefetchSolver(SolverAt(solvers, static_cast<int>(ahead)));
-  PrefetchLines(activities[ahead], kRestateActivityLines);
-}
+// The kept list of unit solvers and that of their activities, read through
+// plain pointers: the walks make calls into the activities, after which the
+// lists' own fields would be read again at every position.
+class KeptPlaces {
+ public:
+  explicit KeptPlaces(VKTKeptPassNetworks& kept)
+      : _count(kept.Solvers().Size()), _solvers(kept.Solvers().begin()), _activities(kept.Activities().data()) {}
+
+  int Count() const { return _count; }
+  VKTUnitTimeSolver* SolverAt(int position) const {
+    return static_cast<VKTUnitTimeSolver*>(_solvers[position - 1]);
+  }
+  VKTITimedActivity* ActivityAt(int position) const { return _activities[position]; }
+  // Asks for the unit solver and `activityLines` of the activity some places
+  // after `position`. The activity comes from the kept list, so that asking
+  // for it waits on no load of the solver.
+  [[gnu::always_inline]] void PrefetchAhead(int position, int activityLines) const {
+    const int ahead = position + static_cast<int>(kPrefetchDistance);
+    if (ahead > _count) return;
+    PrefetchSolver(SolverAt(ahead));
+    PrefetchLines(ActivityAt(ahead), activityLines);
+  }
+
+ private:
+  int _count;
+  void* const* _solvers;  // position p at p - 1
+  VKTITimedActivity* const* _activities;  // position p at p
+};
 
 }  // namespace
 
@@ -316,21 +347,27 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
   if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
-  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
+  const KeptPlaces places(*_kept);
   _currentNetworkMark = _kept->Mark();
+  const std::uint64_t mark = _currentNetworkMark;
   int group = 0;
   int flag = 0;
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    PrefetchKeptPlace(solvers, activities, position);
+  const double* lowerBounds = network.lowerBounds.data();
+  const double* durations = network.durations.data();
+  const std::uint8_t* instants = network.instants.data();
+  const std::int32_t* declared = network.declared.data();
+  const DeclaredTimes values(*this, network);
+  VKTKeptPassNetworks::SolvedTimes* noted = solved == nullptr ? nullptr : solved->data();
+  for (int position = 1; position <= places.Count(); ++position) {
+    places.PrefetchAhead(position, kRestateActivityLines);
+    VKTUnitTimeSolver* solver = places.SolverAt(position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
     // The solver's activity, from the kept list, so as not to wait for the solver.
-    VKTITimedActivity* activity = activities[index];
+    VKTITimedActivity* activity = places.ActivityAt(position);
     const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    if (!SameTime(lowerBound, network.lowerBounds[index]) ||
-        !SameTime(solver->GetDuration(timeType), network.durations[index])) {
+    if (!SameTime(lowerBound, lowerBounds[index]) || !SameTime(solver->GetDuration(timeType), durations[index])) {
       _activitiesReset.clear();
       for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
       return false;
@@ -338,20 +375,19 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (activity != nullptr && !activity->IsExpanded()) collapsed.push_back(position);
     // What already holds is not written again, so that the solver's lines
     // are only read.
-    if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
+    if (solver->GetNetworkMark() != mark) solver->SetNetworkMark(mark);
     // A results pass's reset writes only the customized duration, as the
     // solver writes it into its activity.
-    if (solved == nullptr) {
-      variant.ResetActivity(*solver, timeType, network.durations[index]);
+    if (noted == nullptr) {
+      variant.ResetActivity(*solver, timeType, durations[index]);
     } else if (activity != nullptr && reachesActivities) {
-      activity->SetCustomizedDuration(group, network.durations[index], flag);
+      activity->SetCustomizedDuration(group, durations[index], flag);
     }
-    if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
+    if (solver->IsZeroDuration() != instants[index]) solver->SetZeroDuration(instants[index]);
     if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
-    if (solved == nullptr) continue;
-    // From a local, as the solver's writes might reach the noted times.
-    const VKTKeptPassNetworks::SolvedTimes times = DeclaredTimesAt(*this, network, network.declared[index]);
-    (*solved)[index] = times;
+    if (noted == nullptr) continue;
+    const VKTKeptPassNetworks::SolvedTimes times = values.At(declared[index]);
+    noted[index] = times;
     // Times that already hold are not written again, so that the line stays
     // clean: the statement wrote this time type into every solver of the
     // list, so skipping a write leaves the table as writing would.
@@ -370,14 +406,13 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 // variable among those declared rather than read by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
-  const ORXRawCollPV& solvers = _kept->Solvers();
-  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    PrefetchKeptPlace(solvers, activities, position);
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+  const KeptPlaces places(*_kept);
+  const DeclaredTimes values(*this, network);
+  for (int position = 1; position <= places.Count(); ++position) {
+    places.PrefetchAhead(position, kRestateActivityLines);
+    VKTUnitTimeSolver* solver = places.SolverAt(position);
     if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved =
-        DeclaredTimesAt(*this, network, network.declared[static_cast<std::size_t>(position)]);
+    const VKTKeptPassNetworks::SolvedTimes solved = values.At(network.declared[static_cast<std::size_t>(position)]);
     variant.Store(*solver, timeType, solved.start, solved.end);
   }
   AlignStart(_rootSolver, timeType, variant);
@@ -398,25 +433,25 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
   records.Prepare(results, solvers);
   const VKTResultsVariant variant(results, records);
   const std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
-  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
+  const VKTKeptPassNetworks::SolvedTimes* noted = times.data();
+  const KeptPlaces places(*_kept);
   int group = 0;
   int flag = 0;
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    const auto index = static_cast<std::size_t>(position);
-    if (index + kPrefetchDistance < activities.size()) {
-      PrefetchActivity(activities[index + kPrefetchDistance]);
+  for (int position = 1; position <= places.Count(); ++position) {
+    if (position + static_cast<int>(kPrefetchDistance) <= places.Count()) {
+      PrefetchActivity(places.ActivityAt(position + static_cast<int>(kPrefetchDistance)));
       records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
     }
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    VKTUnitTimeSolver* solver = places.SolverAt(position);
     if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes& solved = times[index];
+    const VKTKeptPassNetworks::SolvedTimes solved = noted[position];
     if (VKTTimeSolverResults* record = records.RecordAt(results, position, *solver)) {
       record->SetStartTime(solved.start);
       record->SetEndTime(solved.end);
     }
     // The customized duration as the solver writes it into its activity.
-    if (VKTITimedActivity* activity = activities[index]; activity != nullptr && reachesActivities) {
+    if (VKTITimedActivity* activity = places.ActivityAt(position); activity != nullptr && reachesActivities) {
       activity->SetCustomizedDuration(group, solved.end - solved.start, flag);
     }
   }
