@@ -4,6 +4,7 @@
 
 #include "ORXBaseUnknown.h"
 #include "VKTITimedActivity.h"
+#include "network/VKTTimeGroups.h"
 
 class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
   ORX_DECLARE_META_CLASS(VKTGenericUnitTimeSolver)
@@ -15,19 +16,55 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
 
   // The duration of the node for one time type: the override when it is set
   // (0.0 or more), else the activity's nominal duration of that time type.
-  double GetDuration(int timeType);
+  double GetDuration(int timeType) { return DurationOf(GetActivity().Get(), timeType); }
   // Sets the duration override; a negative value switches it off.
   void SetDuration(const double& duration);
 
   // Writers into the activity, through the time group and flag of the time
   // type; nothing for a node without activity or a time type outside 1-14.
-  void SetActivityStartTime(int timeType, double start);
-  void SetActivityDuration(int timeType, double duration);
-  void SetActivityCustomizedDuration(int timeType, double duration);
+  void SetActivityStartTime(int timeType, double start) { WriteStartTime(GetActivity().Get(), timeType, start); }
+  void SetActivityDuration(int timeType, double duration) {
+    WriteDuration(GetActivity().Get(), timeType, duration);
+  }
+  void SetActivityCustomizedDuration(int timeType, double duration) {
+    WriteCustomizedDuration(GetActivity().Get(), timeType, duration);
+  }
 
  protected:
   VKTGenericUnitTimeSolver() = default;
   ~VKTGenericUnitTimeSolver() override = default;
+
+  // GetDuration for `activity`: 0.0 without an activity, whatever the
+  // override; no activity call for a time type outside 1 to 14.
+  double DurationOf(VKTITimedActivity* activity, int timeType) const {
+    if (activity == nullptr) return 0.0;
+    if (_durationOverride >= 0.0) return _durationOverride;
+    int group = 0;
+    int flag = 0;
+    if (!VKTTimeGroupOf(timeType, group, flag)) return 0.0;
+    if (group == 4) return activity->GetNominalDurationType5();
+    if (group == 5) return activity->GetNominalDurationType7();
+    return activity->GetNominalDuration();
+  }
+
+  // The writers for `activity`.
+  static void WriteStartTime(VKTITimedActivity* activity, int timeType, double start) {
+    int group = 0;
+    int flag = 0;
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) activity->SetStartTime(group, start, flag);
+  }
+  static void WriteDuration(VKTITimedActivity* activity, int timeType, double duration) {
+    int group = 0;
+    int flag = 0;
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) activity->SetDuration(group, duration, flag);
+  }
+  static void WriteCustomizedDuration(VKTITimedActivity* activity, int timeType, double duration) {
+    int group = 0;
+    int flag = 0;
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) {
+      activity->SetCustomizedDuration(group, duration, flag);
+    }
+  }
 
  private:
   double _durationOverride = -1.0;

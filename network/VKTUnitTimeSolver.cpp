@@ -1,6 +1,9 @@
 #include "network/VKTUnitTimeSolver.h"
 
+#include <cstdint>
+
 #include "ORXClassPool.h"
+#include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
 
@@ -29,6 +32,17 @@ void PrefetchStorage(const Lists&... lists) {
 
 // An empty node of `activity`: its lists empty, no name, no times.
 VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {}
+
+void VKTUnitTimeSolver::SetName(const ORXUnicodeString& name) {
+  _name = name;
+  _namedPosition = ORXVeltPositionOfName(name.Text(), INT32_MAX);
+}
+
+// The text as ORXVeltPositionName writes it, without parsing it back.
+void VKTUnitTimeSolver::SetNameOfPosition(int position) {
+  _name = ORXUnicodeString(ORXVeltPositionName(position).text);
+  _namedPosition = position > 0 ? position : 0;
+}
 
 void* VKTUnitTimeSolver::operator new(std::size_t size) {
   return ORXClassPool<VKTUnitTimeSolver>::Allocate(size);

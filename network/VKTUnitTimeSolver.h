@@ -47,6 +47,15 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
   }
   const VKTITimedActivity_var& GetActivity() final { return _activity; }
+  // GetDuration and the writers into the activity without the virtual call
+  // to GetActivity, which a unit solver answers with its own handle: the
+  // same answers and writes, reached a cheaper way.
+  double GetDuration(int timeType) { return DurationOf(_activity.Get(), timeType); }
+  void SetActivityStartTime(int timeType, double start) { WriteStartTime(_activity.Get(), timeType, start); }
+  void SetActivityDuration(int timeType, double duration) { WriteDuration(_activity.Get(), timeType, duration); }
+  void SetActivityCustomizedDuration(int timeType, double duration) {
+    WriteCustomizedDuration(_activity.Get(), timeType, duration);
+  }
   virtual double GetStartTime(int timeType) {
     return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
   }
@@ -79,7 +88,13 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
 
   void GetName(ORXUnicodeString& name) const { name = _name; }
   const ORXUnicodeString& Name() const { return _name; }
-  void SetName(const ORXUnicodeString& name) { _name = name; }
+  void SetName(const ORXUnicodeString& name);
+  // Names the node after `position`: its decimal text.
+  void SetNameOfPosition(int position);
+  // The position the name spells as a network's variable (decimal, no sign,
+  // no leading zero, at most INT32_MAX), else 0; kept with the name, so that
+  // a walk over a network's list compares numbers instead of parsing text.
+  std::int32_t NamedPosition() const { return _namedPosition; }
   unsigned char IsZeroDuration() const { return _zeroDuration; }
   void SetZeroDuration(const unsigned char& flag) { _zeroDuration = flag; }
 
@@ -166,8 +181,11 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   double ReadLaterTime(Table table, double TimeSpan::*time, int timeType) const;
   void WriteLaterTime(Table table, double TimeSpan::*time, int timeType, double value);
 
-  // What every loop of a pass reads comes first, so that a pass touches
-  // few cache lines of each node.
+  // What the walks of a pass read and write comes first. From a pool of
+  // whole slabs a node begins a cache line: its first line (bytes 0-63)
+  // holds the duration override, the mark, the flags, the first time types,
+  // the named position and the activity; its second (64-127) the times of
+  // the first time types and the name; the third the lists.
   std::uint64_t _networkMark = 0;
   unsigned char _zeroDuration = 0;
   // Set by the destructor once it has closed the lists: from then on the
@@ -175,11 +193,12 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   bool _listsDeleted = false;
   // The first time type written into each table, or -1 while it is empty.
   std::int8_t _firstTimeType[2] = {-1, -1};
+  std::int32_t _namedPosition = 0;
+  VKTITimedActivity_var _activity;
   // The times of those first time types, which a solve of one type reads
   // and writes without leaving the node.
   TimeSpan _firstTimes[2] = {};
   ORXUnicodeString _name;
-  VKTITimedActivity_var _activity;
   // The children and relation lists live inside the node; the getters hand
   // out pointers to them.
   struct OwnedLists {

@@ -35,9 +35,9 @@ bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetwo
   return a.list == b.list && a.predecessor == b.predecessor;
 }
 
-// True when `name` is the decimal text of `position`.
-bool IsNamedAfter(const std::string& name, int position) {
-  return position > 0 && ORXVeltPositionOfName(name, INT32_MAX) == position;
+// True when the solver's name is the decimal text of `position`.
+bool IsNamedAfter(const VKTUnitTimeSolver& solver, int position) {
+  return position > 0 && solver.NamedPosition() == position;
 }
 
 // Equal, NaN included.
@@ -53,9 +53,11 @@ constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
-// how much of each activity: the lines its reads and writes reach.
+// how much of each unit solver and activity: the lines its reads and writes
+// reach (the first two of a solver, the first of an activity).
 constexpr std::size_t kPrefetchDistance = 16;
-constexpr int kActivityPrefetchLines = 5;
+constexpr int kSolverPrefetchLines = 2;
+constexpr int kActivityPrefetchLines = 1;
 
 // Brings the network's converted times by declared place up to date with
 // its manager: every place after a full solve, or from a manager that keeps
@@ -105,23 +107,24 @@ VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& ser
   return {network.declaredStarts[place], network.declaredEnds[place]};
 }
 
-void PrefetchActivity(const VKTITimedActivity* activity) {
+// The prefetch helpers are inlined by force: GCC takes a function that only
+// reads and prefetches for one without effects, and drops its calls.
+[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) {
   if (activity == nullptr) return;
   const auto* bytes = reinterpret_cast<const char*>(activity);
   for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
-// Asks for the whole unit solver and for the activity at the place some
-// places after `position`. The activity comes from the kept list of
+// Asks for the unit solver and the activity at the place some places after
+// `position`. The activity comes from the kept list of
 // activities, so that asking for it waits on no load of the solver.
-void PrefetchKeptPlace(const ORXRawCollPV& solvers, const std::vector<VKTITimedActivity*>& activities,
-                       int position) {
+[[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers,
+                                                     const std::vector<VKTITimedActivity*>& activities, int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
   const auto* solver = static_cast<const char*>(solvers[static_cast<int>(ahead)]);
   if (solver != nullptr) {
-    for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(solver + offset);
-    __builtin_prefetch(solver + sizeof(VKTUnitTimeSolver) - 1);
+    for (int line = 0; line < kSolverPrefetchLines; ++line) __builtin_prefetch(solver + 64 * line);
   }
   PrefetchActivity(activities[ahead]);
 }
@@ -321,7 +324,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
     variant.ResetActivity(*solver, timeType, network.durations[index]);
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
-    if (!IsNamedAfter(solver->Name().Text(), position)) solver->SetName(PositionName(position));
+    if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
     if (solved == nullptr) continue;
     VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
     times = DeclaredTimesAt(*this, network, network.declared[index]);

@@ -94,9 +94,7 @@ bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int posit
     velt_calls::DeclareTask(manager, VeltVariable::At(position));
   }
   // The passes of one run give each solver the same position again.
-  if (ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX) != position) {
-    solver.SetName(VKTTimeSolverService::PositionName(position));
-  }
+  if (solver.NamedPosition() != position) solver.SetNameOfPosition(position);
   return instant;
 }
 

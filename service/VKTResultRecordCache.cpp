@@ -43,7 +43,7 @@ void VKTResultRecordCache::Clear() {
 }
 
 VKTTimeSolverResults* VKTResultRecordCache::Record(ORXHashObject& table, VKTUnitTimeSolver& solver) {
-  return RecordAt(table, ORXVeltPositionOfName(solver.Name().Text(), INT32_MAX), solver);
+  return RecordAt(table, solver.NamedPosition(), solver);
 }
 
 VKTTimeSolverResults* VKTResultRecordCache::RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver) {

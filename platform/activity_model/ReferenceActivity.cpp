@@ -122,11 +122,6 @@ void ReferenceActivity::SetActivityListC(ORXListValORXBaseUnknown_var list) {
 
 // Time groups
 
-int ReferenceActivity::SlotOf(int group, int flag) {
-  if (group < 0 || group >= VKTTimeGroupCount) return -1;
-  return 2 * group + (flag == 1 ? 0 : 1);
-}
-
 ReferenceActivity::GroupTimes ReferenceActivity::ReadTimes(int group, int flag) const {
   const int slot = SlotOf(group, flag);
   if (slot < 0) return GroupTimes{};
@@ -177,23 +172,25 @@ double ReferenceActivity::GetCustomizedEndTime(int group, int flag) {
 }
 
 void ReferenceActivity::SetStartTime(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->start = value;
-  RecordWrite(ActivityWriteOperation::SetStartTime, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetStartTime, &GroupTimes::start, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedStartTime(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedStart = value;
-  RecordWrite(ActivityWriteOperation::SetCustomizedStartTime, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetCustomizedStartTime, &GroupTimes::customizedStart, group, flag, value);
 }
 
 void ReferenceActivity::SetDuration(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->duration = value;
-  RecordWrite(ActivityWriteOperation::SetDuration, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetDuration, &GroupTimes::duration, group, flag, value);
 }
 
 void ReferenceActivity::SetCustomizedDuration(int group, double value, int flag) {
-  if (GroupTimes* times = WritableTimes(group, flag)) times->customizedDuration = value;
-  RecordWrite(ActivityWriteOperation::SetCustomizedDuration, group, flag, value);
+  WriteTime(ActivityWriteOperation::SetCustomizedDuration, &GroupTimes::customizedDuration, group, flag, value);
+}
+
+void ReferenceActivity::StoreAndRecordWrite(ActivityWriteOperation operation, double GroupTimes::*field, int group,
+                                            int flag, double value) {
+  if (GroupTimes* times = WritableTimes(group, flag)) times->*field = value;
+  RecordWrite(operation, group, flag, value);
 }
 
 void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,

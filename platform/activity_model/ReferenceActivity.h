@@ -198,12 +198,14 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   void* QueryOwnInterface(const IID& iid) override;
 
  private:
-  // The values of one time group under one flag.
+  // The values of one time group under one flag. The customized start,
+  // which no solve writes, comes last, so that the first slot's other
+  // values stay in the activity's first cache line.
   struct GroupTimes {
     double start = 0.0;
     double duration = 0.0;
-    double customizedStart = 0.0;
     double customizedDuration = 0.0;
+    double customizedStart = 0.0;
   };
   // The values of a slot beyond the first one written.
   struct SlotTimes {
@@ -221,11 +223,28 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // Flag 1 selects the first set of a group, any other flag the second.
   GroupTimes ReadTimes(int group, int flag) const;
   // The slot of a group under a flag, or -1 for a group outside 0 to 6.
-  static int SlotOf(int group, int flag);
+  static int SlotOf(int group, int flag) {
+    if (group < 0 || group >= VKTTimeGroupCount) return -1;
+    return 2 * group + (flag == 1 ? 0 : 1);
+  }
   // The values of a slot, which holds its own from its first write on (the
   // start of every slot, the others 0.0); null for a group outside 0 to 6.
   GroupTimes* WritableTimes(int group, int flag);
   void RecordWrite(ActivityWriteOperation operation, int group, int flag, double value);
+  // Stores `value` as the `field` of the group's slot, then logs the write
+  // and runs the hook. A write into the slot written before, which neither
+  // a log nor a hook observes, is a check and a store.
+  void WriteTime(ActivityWriteOperation operation, double GroupTimes::*field, int group, int flag,
+                 double value) {
+    const int slot = SlotOf(group, flag);
+    if (slot >= 0 && slot == _writtenSlot && !_keepsWriteLog && !_hasWriteHook) {
+      _writtenTimes.*field = value;
+      return;
+    }
+    StoreAndRecordWrite(operation, field, group, flag, value);
+  }
+  void StoreAndRecordWrite(ActivityWriteOperation operation, double GroupTimes::*field, int group, int flag,
+                           double value);
 
   static bool HasQuery(PrecedenceFamily family, int variant);
   StoredQueryAnswer& QueryToEdit(PrecedenceFamily family, int variant);
@@ -236,10 +255,11 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
                                            ORXRawColldouble* delays, ORXRawCollint* modes) const;
 
-  // What a re-solve reads and writes fills the first 64 bytes: the slot
-  // written and its times, what a write checks, the lower bound and the
-  // expansion. An activity takes 192 bytes, so that from a pool of whole
-  // slabs each one begins a cache line.
+  // What a solve reads and writes fills the first 64 bytes: the slot
+  // written and its times but the customized start, what a write checks,
+  // the lower bound, the expansion and the nominal duration. An activity
+  // takes 192 bytes, so that from a pool of whole slabs each one begins a
+  // cache line.
   // The slot whose values _writtenTimes holds, or -1 before the first write.
   std::int8_t _writtenSlot = -1;
   bool _expanded = true;
@@ -252,6 +272,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // Whether the extras hold a write hook, so that a write need not look.
   bool _hasWriteHook = false;
   double _timeLowerBound = 0.0;
+  double _nominalDuration = 0.0;
   // A solve of one time type writes one slot; all fourteen write six.
   GroupTimes _writtenTimes;
 
@@ -259,7 +280,6 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // write; the destructor lets go of it first.
   struct Extras;
   std::unique_ptr<Extras> _extras;
-  double _nominalDuration = 0.0;
   ORXCompactArray<SlotTimes> _otherWrittenTimes;
 
   ORXListValORXBaseUnknown_var _children;

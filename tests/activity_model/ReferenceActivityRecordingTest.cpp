@@ -48,6 +48,38 @@ TEST(ReferenceActivityRecording, AnActivityThatKeepsNoLogStillStoresAndCallsItsH
   EXPECT_EQ(activity->GetEndTime(3, 0), 3.0);
 }
 
+// Writes that neither a log nor a hook observes still keep each slot's
+// values apart, and a hook or a log switched on later sees the next write
+// into the slot written first.
+TEST(ReferenceActivityRecording, UnobservedWritesStoreAndALaterHookOrLogSeesTheNext) {
+  ReferenceActivity_var activity = ReferenceActivity::Create("A");
+  activity->SetKeepsWriteLog(false);
+  activity->SetStartTime(3, 1.0, 0);
+  activity->SetCustomizedDuration(3, 2.0, 0);
+  activity->SetDuration(3, 3.0, 0);
+  activity->SetCustomizedStartTime(3, 4.0, 0);
+  activity->SetCustomizedDuration(3, 5.0, 1);
+  activity->SetCustomizedDuration(3, 6.0, 0);
+  EXPECT_EQ(activity->GetStartTime(3, 0), 1.0);
+  EXPECT_EQ(activity->GetDuration(3, 0), 3.0);
+  EXPECT_EQ(activity->GetCustomizedStartTime(3, 0), 4.0);
+  EXPECT_EQ(activity->GetCustomizedDuration(3, 0), 6.0);
+  EXPECT_EQ(activity->GetCustomizedDuration(3, 1), 5.0);
+  EXPECT_EQ(activity->GetCustomizedEndTime(3, 0), 10.0);
+  EXPECT_TRUE(activity->WriteLog().empty());
+
+  std::vector<ActivityWriteRecord> hooked;
+  activity->SetWriteHook([&hooked](const ActivityWriteRecord& record) { hooked.push_back(record); });
+  activity->SetCustomizedDuration(3, 7.0, 0);
+  activity->SetWriteHook({});
+  activity->SetCustomizedDuration(3, 8.0, 0);
+  activity->SetKeepsWriteLog(true);
+  activity->SetCustomizedDuration(3, 9.0, 0);
+  EXPECT_EQ(hooked, (std::vector<ActivityWriteRecord>{{Operation::SetCustomizedDuration, 3, 0, 7.0}}));
+  EXPECT_EQ(activity->WriteLog(), (std::vector<ActivityWriteRecord>{{Operation::SetCustomizedDuration, 3, 0, 9.0}}));
+  EXPECT_EQ(activity->GetCustomizedDuration(3, 0), 9.0);
+}
+
 TEST(ReferenceActivityRecording, LastWrittenAnswersTheLatestWriteOfOneOperationGroupAndFlag) {
   ReferenceActivity_var activity = ReferenceActivity::Create("A");
   activity->SetDuration(3, 1.0, 0);

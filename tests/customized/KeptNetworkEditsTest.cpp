@@ -5,7 +5,10 @@
 // networks must have served most solves, failed ones and their mends among them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "support/RandomEditedNetwork.h"
 
@@ -118,6 +121,57 @@ TEST(KeptNetworkEdits, ChangesBetweenSolvesWriteWhatAFreshNetworkWrites) {
     }
   }
   EXPECT_GE(changedOnKeptNetworks, 90);
+}
+
+// The unit solvers of the network's tree, breadth first from the root.
+std::vector<VKTUnitTimeSolver*> TreeOf(EditedNetwork& network) {
+  std::vector<VKTUnitTimeSolver*> solvers{network.Solver().GetRootSolver()};
+  for (std::size_t head = 0; head < solvers.size(); ++head) {
+    if (const ORXRawCollPV* children = ChildrenOf(*solvers[head])) {
+      for (void* child : *children) {
+        if (child != nullptr) solvers.push_back(static_cast<VKTUnitTimeSolver*>(child));
+      }
+    }
+  }
+  return solvers;
+}
+
+std::vector<std::string> NamesOf(EditedNetwork& network) {
+  std::vector<std::string> names;
+  for (VKTUnitTimeSolver* solver : TreeOf(network)) names.push_back(solver->Name().Text());
+  return names;
+}
+
+// A caller may rename the unit solvers between solves (the tree is reached
+// from the root solver): the next solve over the kept networks names each
+// after its position again, as one that states the networks anew does, and
+// writes the same.
+TEST(KeptNetworkEdits, SolversRenamedBetweenSolvesAreNamedAsAFreshSolveNamesThem) {
+  const auto renamed = [](const std::string& own, const std::string& next, std::size_t turn) {
+    const std::string names[] = {"", "x", next, "0" + own, own + " ", "-" + own, own + own};
+    return names[turn % std::size(names)];
+  };
+  int renamedOnKeptNetworks = 0;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    RandomChoices choices(seed);
+    const RandomModel model = MakeRandomModel(choices);
+    EditedNetwork edited(model);
+    edited.SolveBoth();
+    renamedOnKeptNetworks += edited.Service().HoldsKeptNetwork(1) ? 1 : 0;
+    const std::vector<VKTUnitTimeSolver*> solvers = TreeOf(edited);
+    const std::vector<std::string> before = NamesOf(edited);
+    for (std::size_t index = 0; index < solvers.size(); ++index) {
+      const std::string& next = before[(index + 1) % before.size()];
+      solvers[index]->SetName(ORXUnicodeString(renamed(before[index], next, index + seed)));
+    }
+    const NetworkSnapshot kept = edited.SolveBoth();
+
+    EditedNetwork fresh(model);
+    fresh.SolveBothStatedAnew();
+    EXPECT_EQ(SnapshotDifference(kept, fresh.SolveBothStatedAnew()), "") << "seed " << seed;
+    EXPECT_EQ(NamesOf(edited), NamesOf(fresh)) << "seed " << seed;
+  }
+  EXPECT_GE(renamedOnKeptNetworks, 20);
 }
 
 }  // namespace

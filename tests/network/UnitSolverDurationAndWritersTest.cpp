@@ -40,13 +40,18 @@ TEST(UnitSolverDuration, OverrideWinsForEveryTimeTypeElseTheNominalDurationOfThe
                                     << testCase.timeType);
     node->SetDuration(testCase.durationOverride);
     EXPECT_EQ(node->GetDuration(testCase.timeType), testCase.expected);
+    // The base class answers the same through the virtual GetActivity.
+    EXPECT_EQ(static_cast<VKTGenericUnitTimeSolver&>(*node).GetDuration(testCase.timeType), testCase.expected);
   }
 }
 
 TEST(UnitSolverDuration, NodeWithoutActivityAnswersZeroEvenWithAnOverride) {
   const auto node = NewNode();
   node->SetDuration(5.0);
-  for (int timeType : {0, 1, 5, 7, 15}) EXPECT_EQ(node->GetDuration(timeType), 0.0);
+  for (int timeType : {0, 1, 5, 7, 15}) {
+    EXPECT_EQ(node->GetDuration(timeType), 0.0);
+    EXPECT_EQ(static_cast<VKTGenericUnitTimeSolver&>(*node).GetDuration(timeType), 0.0);
+  }
 }
 
 TEST(UnitSolverWriters, EachTimeTypeReachesItsTimeGroupAndFlag) {
@@ -60,24 +65,34 @@ TEST(UnitSolverWriters, EachTimeTypeReachesItsTimeGroupAndFlag) {
       {7, 5, 1},  {8, 3, 0},  {9, 3, 0},  {10, 3, 0},  {11, 3, 0},  {12, 4, 0},
       {13, 3, 0}, {14, 5, 0}, {0, -1, 0}, {15, -1, 0}, {-1, -1, 0},
   };
-  for (const Case& testCase : cases) {
-    SCOPED_TRACE(testing::Message() << "time type " << testCase.timeType);
-    const ReferenceActivity_var activity = ReferenceActivity::Create("Task");
-    const auto node = NewNode(activity);
+  // The node's own writers, then the base class's through the virtual GetActivity.
+  for (const bool throughTheBase : {false, true}) {
+    for (const Case& testCase : cases) {
+      SCOPED_TRACE(testing::Message() << "time type " << testCase.timeType << (throughTheBase ? ", base" : ""));
+      const ReferenceActivity_var activity = ReferenceActivity::Create("Task");
+      const auto node = NewNode(activity);
 
-    node->SetActivityStartTime(testCase.timeType, 1.5);
-    node->SetActivityDuration(testCase.timeType, 2.5);
-    node->SetActivityCustomizedDuration(testCase.timeType, 3.5);
+      if (throughTheBase) {
+        VKTGenericUnitTimeSolver& base = *node;
+        base.SetActivityStartTime(testCase.timeType, 1.5);
+        base.SetActivityDuration(testCase.timeType, 2.5);
+        base.SetActivityCustomizedDuration(testCase.timeType, 3.5);
+      } else {
+        node->SetActivityStartTime(testCase.timeType, 1.5);
+        node->SetActivityDuration(testCase.timeType, 2.5);
+        node->SetActivityCustomizedDuration(testCase.timeType, 3.5);
+      }
 
-    std::vector<ActivityWriteRecord> expected;
-    if (testCase.group >= 0) {
-      expected = {
-          {ActivityWriteOperation::SetStartTime, testCase.group, testCase.flag, 1.5},
-          {ActivityWriteOperation::SetDuration, testCase.group, testCase.flag, 2.5},
-          {ActivityWriteOperation::SetCustomizedDuration, testCase.group, testCase.flag, 3.5},
-      };
+      std::vector<ActivityWriteRecord> expected;
+      if (testCase.group >= 0) {
+        expected = {
+            {ActivityWriteOperation::SetStartTime, testCase.group, testCase.flag, 1.5},
+            {ActivityWriteOperation::SetDuration, testCase.group, testCase.flag, 2.5},
+            {ActivityWriteOperation::SetCustomizedDuration, testCase.group, testCase.flag, 3.5},
+        };
+      }
+      EXPECT_EQ(activity->WriteLog(), expected);
     }
-    EXPECT_EQ(activity->WriteLog(), expected);
   }
 }
 
@@ -86,6 +101,10 @@ TEST(UnitSolverWriters, NodeWithoutActivityWritesNothing) {
   node->SetActivityStartTime(1, 1.0);
   node->SetActivityDuration(1, 1.0);
   node->SetActivityCustomizedDuration(1, 1.0);
+  VKTGenericUnitTimeSolver& base = *node;
+  base.SetActivityStartTime(1, 1.0);
+  base.SetActivityDuration(1, 1.0);
+  base.SetActivityCustomizedDuration(1, 1.0);
   EXPECT_TRUE(node->GetActivity().IsNull());
 }
 
