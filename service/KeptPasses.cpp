@@ -5,6 +5,7 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,9 @@ bool IsNamedAfter(const VKTUnitTimeSolver& solver, int position) {
   return position > 0 && solver.NamedPosition() == position;
 }
 
+// The same bits, so that a skipped write leaves what the write would.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
 // Equal, NaN included.
 bool SameTime(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -55,9 +59,11 @@ constexpr int kLastTimeType = 14;
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each unit solver and activity: the lines its reads and writes
 // reach (the first two of a solver, the first of an activity).
-constexpr std::size_t kPrefetchDistance = 16;
+constexpr std::size_t kPrefetchDistance = 32;
 constexpr int kSolverPrefetchLines = 2;
 constexpr int kActivityPrefetchLines = 1;
+// The alignment does more per parent, and parents lie further apart.
+constexpr std::size_t kParentPrefetchDistance = 8;
 
 // Brings the network's converted times by declared place up to date with
 // its manager: every place after a full solve, or from a manager that keeps
@@ -109,23 +115,28 @@ VKTKeptPassNetworks::SolvedTimes DeclaredTimesAt(const VKTTimeSolverService& ser
 
 // The prefetch helpers are inlined by force: GCC takes a function that only
 // reads and prefetches for one without effects, and drops its calls.
+[[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
+  if (object == nullptr) return;
+  const auto* bytes = static_cast<const char*>(object);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+
 [[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) {
-  if (activity == nullptr) return;
-  const auto* bytes = reinterpret_cast<const char*>(activity);
-  for (int line = 0; line < kActivityPrefetchLines; ++line) __builtin_prefetch(bytes + 64 * line);
+  PrefetchLines(activity, kActivityPrefetchLines);
+}
+
+[[gnu::always_inline]] inline void PrefetchSolver(const VKTUnitTimeSolver* solver) {
+  PrefetchLines(solver, kSolverPrefetchLines);
 }
 
 // Asks for the unit solver and the activity at the place some places after
-// `position`. The activity comes from the kept list of
-// activities, so that asking for it waits on no load of the solver.
+// `position`. The activity comes from the kept list of activities, so that
+// asking for it waits on no load of the solver.
 [[gnu::always_inline]] inline void PrefetchKeptPlace(const ORXRawCollPV& solvers,
                                                      const std::vector<VKTITimedActivity*>& activities, int position) {
   const auto ahead = static_cast<std::size_t>(position) + kPrefetchDistance;
   if (ahead >= activities.size()) return;
-  const auto* solver = static_cast<const char*>(solvers[static_cast<int>(ahead)]);
-  if (solver != nullptr) {
-    for (int line = 0; line < kSolverPrefetchLines; ++line) __builtin_prefetch(solver + 64 * line);
-  }
+  PrefetchSolver(SolverAt(solvers, static_cast<int>(ahead)));
   PrefetchActivity(activities[ahead]);
 }
 
@@ -304,6 +315,9 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   _currentNetworkMark = _kept->Mark();
+  int group = 0;
+  int flag = 0;
+  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     PrefetchKeptPlace(solvers, activities, position);
@@ -322,14 +336,28 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     // What already holds is not written again, so that the solver's lines
     // are only read.
     if (solver->GetNetworkMark() != _currentNetworkMark) solver->SetNetworkMark(_currentNetworkMark);
-    variant.ResetActivity(*solver, timeType, network.durations[index]);
+    // A results pass's reset writes only the customized duration, as the
+    // solver writes it into its activity.
+    if (solved == nullptr) {
+      variant.ResetActivity(*solver, timeType, network.durations[index]);
+    } else if (activity != nullptr && reachesActivities) {
+      activity->SetCustomizedDuration(group, network.durations[index], flag);
+    }
     if (solver->IsZeroDuration() != network.instants[index]) solver->SetZeroDuration(network.instants[index]);
     if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
     if (solved == nullptr) continue;
-    VKTKeptPassNetworks::SolvedTimes& times = (*solved)[index];
-    times = DeclaredTimesAt(*this, network, network.declared[index]);
-    solver->SetCustomizedStartTime(timeType, times.start);
-    solver->SetCustomizedEndTime(timeType, times.end);
+    // From a local, as the solver's writes might reach the noted times.
+    const VKTKeptPassNetworks::SolvedTimes times = DeclaredTimesAt(*this, network, network.declared[index]);
+    (*solved)[index] = times;
+    // Times that already hold are not written again, so that the line stays
+    // clean: the statement wrote this time type into every solver of the
+    // list, so skipping a write leaves the table as writing would.
+    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedStartTime(timeType), times.start)) {
+      solver->SetCustomizedStartTime(timeType, times.start);
+    }
+    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedEndTime(timeType), times.end)) {
+      solver->SetCustomizedEndTime(timeType, times.end);
+    }
   }
   return true;
 }
@@ -373,7 +401,10 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
   for (int position = 1; position <= solvers.Size(); ++position) {
     const auto index = static_cast<std::size_t>(position);
-    if (index + kPrefetchDistance < activities.size()) PrefetchActivity(activities[index + kPrefetchDistance]);
+    if (index + kPrefetchDistance < activities.size()) {
+      PrefetchActivity(activities[index + kPrefetchDistance]);
+      records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
+    }
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const VKTKeptPassNetworks::SolvedTimes& solved = times[index];
@@ -394,48 +425,36 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
 }
 
 // AlignStart from the root over the places of the kept list and the times
-// the read-back noted: post-order, children in their order, each parent
-// stored when its end allows, as AlignStart stores it. Leaves are not
-// touched (see ApplyKeptResultsToRecords).
+// the read-back noted: the parents in post-order, each folding its children's
+// times (a child parent's aligned before it) and stored when its end allows,
+// as AlignStart stores it. Leaves are not touched (see
+// ApplyKeptResultsToRecords).
 void VKTTimeSolverService::AlignKeptParents(int timeType, const VKTResultsVariant& variant,
                                             VKTResultRecordCache& records, ORXHashObject& results) {
   const ORXRawCollPV& solvers = _kept->Solvers();
-  const std::vector<VKTKeptPassNetworks::Place>& places = _kept->Places();
+  if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver) return;
+  const std::vector<VKTKeptPassNetworks::ParentPlace>& parents = _kept->ParentsInPostOrder();
+  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
   std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
-  if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver || !places[1].hasChildren) return;
-  struct Frame {
-    std::int32_t position;
-    std::int32_t nextChild;
-    double earliestChildStart;
-  };
-  std::vector<Frame> stack;
-  stack.push_back({1, places[1].firstChild, -1.0});
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    const VKTKeptPassNetworks::Place& place = places[static_cast<std::size_t>(frame.position)];
-    if (frame.nextChild < place.firstChild + place.childCount) {
-      const std::int32_t child = frame.nextChild++;
-      const VKTKeptPassNetworks::Place& childPlace = places[static_cast<std::size_t>(child)];
-      if (childPlace.hasChildren) {
-        stack.push_back({child, childPlace.firstChild, -1.0});
-        continue;
-      }
-      frame.earliestChildStart =
-          EarlierChildStart(frame.earliestChildStart, times[static_cast<std::size_t>(child)].start);
-      continue;
+  for (std::size_t index = 0; index < parents.size(); ++index) {
+    if (index + kParentPrefetchDistance < parents.size()) {
+      const std::int32_t ahead = parents[index + kParentPrefetchDistance].position;
+      PrefetchSolver(SolverAt(solvers, ahead));
+      PrefetchActivity(activities[static_cast<std::size_t>(ahead)]);
+      records.PrefetchAt(ahead);
     }
-    const std::int32_t position = frame.position;
-    VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(position)];
-    const double earliest = AlignedParentStart(frame.earliestChildStart);
-    if (solved.end - earliest >= 0.0) {
-      VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-      variant.StoreInRecord(records.RecordAt(results, position, *solver), *solver, timeType, earliest, solved.end);
-      solved.start = earliest;
+    const VKTKeptPassNetworks::ParentPlace& parent = parents[index];
+    double earliestChildStart = -1.0;
+    const auto firstChild = static_cast<std::size_t>(parent.firstChild);
+    for (std::size_t child = firstChild; child < firstChild + static_cast<std::size_t>(parent.childCount); ++child) {
+      earliestChildStart = EarlierChildStart(earliestChildStart, times[child].start);
     }
-    stack.pop_back();
-    if (!stack.empty()) {
-      stack.back().earliestChildStart = EarlierChildStart(stack.back().earliestChildStart, solved.start);
-    }
+    VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(parent.position)];
+    const double earliest = AlignedParentStart(earliestChildStart);
+    if (!(solved.end - earliest >= 0.0)) continue;
+    VKTUnitTimeSolver* solver = SolverAt(solvers, parent.position);
+    variant.StoreInRecord(records.RecordAt(results, parent.position, *solver), *solver, timeType, earliest, solved.end);
+    solved.start = earliest;
   }
 }
 

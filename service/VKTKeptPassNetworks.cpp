@@ -1,5 +1,6 @@
 #include "service/VKTKeptPassNetworks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -23,6 +24,8 @@ void VKTKeptPassNetworks::Clear() {
   _positions.clear();
   _activities.clear();
   _places.clear();
+  _parents.clear();
+  _parentsFound = false;
   _collapsed.clear();
   _times.clear();
   _sharedActivities = 0;
@@ -69,24 +72,86 @@ void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, c
   _networks[static_cast<std::size_t>(timeType)] = std::move(network);
 }
 
-// One pass over the list with an open-addressing set of the activities seen.
+// A walk from the root over the places with an explicit stack: a parent is
+// noted once all its children (and theirs) are.
+const std::vector<VKTKeptPassNetworks::ParentPlace>& VKTKeptPassNetworks::ParentsInPostOrder() {
+  if (_parentsFound) return _parents;
+  _parentsFound = true;
+  _parents.clear();
+  if (_places.size() < 2 || !_places[1].hasChildren) return _parents;
+  struct Frame {
+    std::int32_t position;
+    std::int32_t nextChild;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({1, _places[1].firstChild});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const Place& place = _places[static_cast<std::size_t>(frame.position)];
+    if (frame.nextChild < place.firstChild + place.childCount) {
+      const std::int32_t child = frame.nextChild++;
+      const Place& childPlace = _places[static_cast<std::size_t>(child)];
+      if (childPlace.hasChildren) stack.push_back({child, childPlace.firstChild});
+      continue;
+    }
+    _parents.push_back({frame.position, place.firstChild, place.childCount});
+    stack.pop_back();
+  }
+  return _parents;
+}
+
+// A bit per 64-byte block of the span of activity addresses: a bit found set
+// means the same activity or another close to it, which the exact set below
+// then decides. The kept list of activities is read, not the solvers.
 bool VKTKeptPassNetworks::SharesActivities() {
   if (_sharedActivities != 0) return _sharedActivities == 2;
-  const std::size_t slots = std::bit_ceil(2 * static_cast<std::size_t>(_solvers.Size()) + 2);
+  std::uintptr_t lowest = UINTPTR_MAX;
+  std::uintptr_t highest = 0;
+  std::size_t count = 0;
+  for (const VKTITimedActivity* activity : _activities) {
+    if (activity == nullptr) continue;
+    const auto address = reinterpret_cast<std::uintptr_t>(activity);
+    lowest = std::min(lowest, address);
+    highest = std::max(highest, address);
+    ++count;
+  }
+  bool maybeShared = true;
+  constexpr int kBlockShift = 6;
+  // A span too wide for a bitmap of 64 bits per activity goes to the exact set.
+  if (count < 2) {
+    maybeShared = false;
+  } else if (((highest - lowest) >> kBlockShift) / 64 <= count) {
+    std::vector<std::uint64_t> blocks((((highest - lowest) >> kBlockShift) >> 6) + 1, 0);
+    maybeShared = false;
+    for (const VKTITimedActivity* activity : _activities) {
+      if (activity == nullptr) continue;
+      const std::uintptr_t block = (reinterpret_cast<std::uintptr_t>(activity) - lowest) >> kBlockShift;
+      const std::uint64_t bit = std::uint64_t{1} << (block & 63);
+      std::uint64_t& word = blocks[block >> 6];
+      if ((word & bit) != 0) {
+        maybeShared = true;
+        break;
+      }
+      word |= bit;
+    }
+  }
+  const bool shared = maybeShared && HoldsAnActivityTwice();
+  _sharedActivities = shared ? 2 : 1;
+  return shared;
+}
+
+// One pass over the kept activities with an open-addressing set of those seen.
+bool VKTKeptPassNetworks::HoldsAnActivityTwice() const {
+  const std::size_t slots = std::bit_ceil(2 * _activities.size() + 2);
   std::vector<const void*> seen(slots, nullptr);
   const int shift = 64 - std::countr_zero(slots);
-  bool shared = false;
-  for (int position = 1; position <= _solvers.Size() && !shared; ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(_solvers, position);
-    if (solver == nullptr) continue;
-    const void* activity = solver->GetActivity().Get();
+  for (const VKTITimedActivity* activity : _activities) {
     if (activity == nullptr) continue;
     // Fibonacci hashing of the address spreads neighbouring objects.
     std::size_t slot = (reinterpret_cast<std::uintptr_t>(activity) * 0x9E3779B97F4A7C15ULL) >> shift;
     while (seen[slot] != nullptr && seen[slot] != activity) slot = (slot + 1) & (slots - 1);
-    shared = seen[slot] == activity;
+    if (seen[slot] == activity) return true;
     seen[slot] = activity;
   }
-  _sharedActivities = shared ? 2 : 1;
-  return shared;
+  return false;
 }

@@ -70,6 +70,13 @@ class VKTKeptPassNetworks {
     bool hasChildren = false;
   };
 
+  // A parent of the list and the run of positions that holds its children.
+  struct ParentPlace {
+    std::int32_t position = 0;
+    std::int32_t firstChild = 0;
+    std::int32_t childCount = 0;
+  };
+
   // A position's start and end as the current pass solved or aligned them.
   struct SolvedTimes {
     double start = 0.0;
@@ -105,6 +112,10 @@ class VKTKeptPassNetworks {
   // The place of each position, from 1; empty when the statement's table did
   // not cover the list.
   const std::vector<Place>& Places() const { return _places; }
+  // The parents reached from the root through Places(), in post-order with
+  // children in their order, as the alignment visits them; found when first
+  // asked.
+  const std::vector<ParentPlace>& ParentsInPostOrder();
   // Whether two positions of the list hold solvers of one activity, which
   // then share one result record; found when first asked.
   bool SharesActivities();
@@ -137,11 +148,15 @@ class VKTKeptPassNetworks {
   }
 
  private:
+  bool HoldsAnActivityTwice() const;
+
   std::array<std::unique_ptr<Network>, 15> _networks;
   ORXRawCollPV _solvers;
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
   std::vector<VKTITimedActivity*> _activities;
   std::vector<Place> _places;
+  std::vector<ParentPlace> _parents;
+  bool _parentsFound = false;
   std::vector<std::int32_t> _collapsed;
   std::vector<SolvedTimes> _times;
   // 0 not known yet, 1 no activity twice, 2 some activity twice.

@@ -46,7 +46,7 @@ VKTTimeSolverResults* VKTResultRecordCache::Record(ORXHashObject& table, VKTUnit
   return RecordAt(table, solver.NamedPosition(), solver);
 }
 
-VKTTimeSolverResults* VKTResultRecordCache::RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver) {
+VKTTimeSolverResults* VKTResultRecordCache::LookUp(ORXHashObject& table, int position, VKTUnitTimeSolver& solver) {
   const bool held = Holds(table);
   Entry* entry = nullptr;
   if (held && position > 0 && static_cast<std::size_t>(position) < _entries.size()) {

@@ -37,7 +37,21 @@ class VKTResultRecordCache {
   VKTTimeSolverResults* Record(ORXHashObject& table, VKTUnitTimeSolver& solver);
   // The same for a solver said to be at `position` of the list, which is
   // checked rather than read from its name.
-  VKTTimeSolverResults* RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver);
+  VKTTimeSolverResults* RecordAt(ORXHashObject& table, int position, VKTUnitTimeSolver& solver) {
+    if (Holds(table) && position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
+      const Entry& entry = _entries[static_cast<std::size_t>(position)];
+      if (entry.solver == &solver) return entry.record;
+    }
+    return LookUp(table, position, solver);
+  }
+  // Asks the processor for the record held at `position`, if any. Forced
+  // inline: a call that only prefetches counts as doing nothing and is
+  // dropped.
+  [[gnu::always_inline]] void PrefetchAt(int position) const {
+    if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
+      __builtin_prefetch(_entries[static_cast<std::size_t>(position)].record);
+    }
+  }
 
  private:
   struct Entry {
@@ -46,6 +60,8 @@ class VKTResultRecordCache {
   };
 
   bool Holds(const ORXHashObject& table) const { return _table == &table && _stamp == table.Stamp(); }
+  // RecordAt for a position the cache does not answer.
+  VKTTimeSolverResults* LookUp(ORXHashObject& table, int position, VKTUnitTimeSolver& solver);
 
   const ORXHashObject* _table = nullptr;
   std::uint64_t _stamp = 0;

@@ -5,6 +5,7 @@
 // networks must have served most solves, failed ones and their mends among them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -341,6 +342,60 @@ TEST(KeptNetworkEdits, SolvesFillTheRecordsTheTableHoldsNow) {
       solver->Release();
       for (std::optional<ORXHashObject>& each : tables) ReleaseResults(*each);
     }
+  }
+}
+
+// A caller may write into the unit solvers between solves. A solve on the
+// kept network must leave in them what a solve from scratch writes, to the
+// bit: a start of -0.0 where the solve writes 0.0, a wrong end, a new name.
+TEST(KeptNetworkEdits, UnitSolversChangedBetweenSolvesHoldWhatTheSolveWrites) {
+  struct Change {
+    const char* name;
+    void (*apply)(VKTUnitTimeSolver&);
+  };
+  const Change changes[] = {
+      {"a start of -0.0", [](VKTUnitTimeSolver& s) { s.SetCustomizedStartTime(11, -0.0); }},
+      {"another start", [](VKTUnitTimeSolver& s) { s.SetCustomizedStartTime(11, 9.0); }},
+      {"another end", [](VKTUnitTimeSolver& s) { s.SetCustomizedEndTime(11, 9.0); }},
+      {"another name", [](VKTUnitTimeSolver& s) { s.SetName(ORXUnicodeString("7")); }},
+  };
+  struct Expected {
+    const char* activity;
+    const char* name;  // its place in the list, breadth first
+    double start;
+    double end;
+  };
+  const Expected expected[] = {{"root", "1", 0.0, 5.0}, {"A", "2", 0.0, 2.0}, {"B", "3", 2.0, 5.0}};
+  for (const Change& change : changes) {
+    ActivityTree tree = TwoInARow();
+    VKTModelCustomizedTimeSolver* solver = EditableNetworkOf(tree);
+    ORXHashObject results(16);
+    ORXUnicodeString warnings;
+    const auto type = VKTITimedActivityTimeType(11);
+    solver->FullSolve(type, results, warnings);
+    solver->FullSolve(type, results, warnings);
+    for (const Expected& place : expected) {
+      VKTUnitTimeSolver* unit = nullptr;
+      solver->GetService()->FindSolver(tree.Handle(place.activity), unit);
+      ASSERT_NE(unit, nullptr);
+      change.apply(*unit);
+    }
+    solver->FullSolve(type, results, warnings);
+    EXPECT_TRUE(solver->GetService()->HoldsKeptNetwork(11));
+    for (const Expected& place : expected) {
+      VKTUnitTimeSolver* unit = nullptr;
+      solver->GetService()->FindSolver(tree.Handle(place.activity), unit);
+      ASSERT_NE(unit, nullptr);
+      const double start = unit->GetCustomizedStartTime(11);
+      EXPECT_EQ(start, place.start) << change.name << ", " << place.activity;
+      EXPECT_FALSE(std::signbit(start)) << change.name << ", " << place.activity;
+      EXPECT_EQ(unit->GetCustomizedEndTime(11), place.end) << change.name << ", " << place.activity;
+      EXPECT_EQ(std::string(unit->Name().Text()), place.name) << change.name << ", " << place.activity;
+      EXPECT_EQ(RecordSpanOf(results, tree.Handle(place.activity)), (Span{place.start, place.end}))
+          << change.name << ", " << place.activity;
+    }
+    solver->Release();
+    ReleaseResults(results);
   }
 }
 
