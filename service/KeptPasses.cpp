@@ -77,8 +77,8 @@ void RefreshDeclaredTimes(const VKTTimeSolverService& service, VKTKeptPassNetwor
   constexpr std::int32_t kRunLength = 256;
   ORXVeltManager& manager = *network.manager;
   const std::int32_t count = network.declaredCount;
-  std::vector<double>& starts = network.declaredStarts;
-  std::vector<double>& ends = network.declaredEnds;
+  auto& starts = network.declaredStarts;
+  auto& ends = network.declaredEnds;
   std::vector<std::int32_t> places;
   bool all = true;
   manager.TakeChangedDeclaredPlaces(places, all);

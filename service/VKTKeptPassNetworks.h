@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ORXHugePageAllocator.h"
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
 #include "propagation/PassSolverTable.h"
@@ -53,9 +54,10 @@ class VKTKeptPassNetworks {
     // The relations that the hierarchy stated before the others.
     std::int32_t hierarchyRelations = 0;
     // The solved times of each declared place, converted when the manager
-    // named its values as changed (see RefreshDeclaredTimes).
-    std::vector<double> declaredStarts;
-    std::vector<double> declaredEnds;
+    // named its values as changed (see RefreshDeclaredTimes); in huge pages,
+    // which a large network fills with few page faults.
+    std::vector<double, ORXHugePageAllocator<double>> declaredStarts;
+    std::vector<double, ORXHugePageAllocator<double>> declaredEnds;
   };
 
   // Where the children of a position lie in the list (it is breadth first):

@@ -82,7 +82,7 @@ void IncrementalEarliestTimes::buildAdjacency() {
   const std::int32_t pointCount = network_.pointCount();
   const std::int32_t edgeCount = network_.edgeCount();
   firstInEdge_.assign(static_cast<std::size_t>(pointCount) + 1, 0);
-  for (std::int32_t index = 0; index < edgeCount; ++index) ++firstInEdge_[network_.edge(index).target];
+  network_.forEachEdgeTargetBackwards([this](std::int32_t, std::int32_t target) { ++firstInEdge_[target]; });
   std::int32_t total = 0;
   for (std::int32_t point = 0; point < pointCount; ++point) {
     total += firstInEdge_[point];
@@ -90,7 +90,8 @@ void IncrementalEarliestTimes::buildAdjacency() {
   }
   firstInEdge_[pointCount] = total;
   inEdges_.resize(static_cast<std::size_t>(edgeCount));
-  for (std::int32_t index = edgeCount; index-- > 0;) inEdges_[--firstInEdge_[network_.edge(index).target]] = index;
+  network_.forEachEdgeTargetBackwards(
+      [this](std::int32_t index, std::int32_t target) { inEdges_[--firstInEdge_[target]] = index; });
   knownEdges_ = edgeCount;
   appendedOut_.clear();
   appendedIn_.clear();

@@ -186,6 +186,18 @@ class VeltNetwork {
     const std::int32_t child = ~pair.to;
     return second ? Edge{child + 1, pair.from + 1, weight} : Edge{pair.from, child, weight};
   }
+  // Calls visit(index, target) for every edge, from the last to the first,
+  // reading each pair once.
+  template <typename Visit>
+  void forEachEdgeTargetBackwards(Visit&& visit) const {
+    for (std::size_t pair = pairs_.size(); pair-- > 0;) {
+      const EdgePair& edges = pairs_[pair];
+      const auto first = static_cast<std::int32_t>(2 * pair);
+      const bool relation = edges.to >= 0;
+      visit(first + 1, relation ? edges.from : edges.from + 1);
+      visit(first, relation ? edges.to : ~edges.to);
+    }
+  }
   // Whether edge `index` belongs to a containment.
   bool isContainmentEdge(std::int32_t index) const { return pairs_[static_cast<std::size_t>(index) >> 1].to < 0; }
   // Whether edge `index` is the maximum of a relation's lag.
