@@ -62,9 +62,6 @@ constexpr int kLastTimeType = 14;
 constexpr std::size_t kPrefetchDistance = 32;
 constexpr int kSolverPrefetchLines = 2;
 constexpr int kActivityPrefetchLines = 1;
-// The restate walk, which reads more of each activity, measured faster
-// asking for two lines of it than for one.
-constexpr int kRestateActivityLines = 2;
 // The alignment does more per parent, and parents lie further apart.
 constexpr std::size_t kParentPrefetchDistance = 8;
 
@@ -158,14 +155,14 @@ class KeptPlaces {
     return static_cast<VKTUnitTimeSolver*>(_solvers[position - 1]);
   }
   VKTITimedActivity* ActivityAt(int position) const { return _activities[position]; }
-  // Asks for the unit solver and `activityLines` of the activity some places
-  // after `position`. The activity comes from the kept list, so that asking
-  // for it waits on no load of the solver.
-  [[gnu::always_inline]] void PrefetchAhead(int position, int activityLines) const {
+  // Asks for the unit solver and the activity some places after `position`.
+  // The activity comes from the kept list, so that asking for it waits on no
+  // load of the solver.
+  [[gnu::always_inline]] void PrefetchAhead(int position) const {
     const int ahead = position + static_cast<int>(kPrefetchDistance);
     if (ahead > _count) return;
     PrefetchSolver(SolverAt(ahead));
-    PrefetchLines(ActivityAt(ahead), activityLines);
+    PrefetchActivity(ActivityAt(ahead));
   }
 
  private:
@@ -360,7 +357,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   const DeclaredTimes values(*this, network);
   VKTKeptPassNetworks::SolvedTimes* noted = solved == nullptr ? nullptr : solved->data();
   for (int position = 1; position <= places.Count(); ++position) {
-    places.PrefetchAhead(position, kRestateActivityLines);
+    places.PrefetchAhead(position);
     VKTUnitTimeSolver* solver = places.SolverAt(position);
     if (solver == nullptr) continue;
     const auto index = static_cast<std::size_t>(position);
@@ -409,7 +406,7 @@ void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& 
   const KeptPlaces places(*_kept);
   const DeclaredTimes values(*this, network);
   for (int position = 1; position <= places.Count(); ++position) {
-    places.PrefetchAhead(position, kRestateActivityLines);
+    places.PrefetchAhead(position);
     VKTUnitTimeSolver* solver = places.SolverAt(position);
     if (solver == nullptr) continue;
     const VKTKeptPassNetworks::SolvedTimes solved = values.At(network.declared[static_cast<std::size_t>(position)]);
