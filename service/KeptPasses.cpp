@@ -300,7 +300,7 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   _refusedValue.reset();
   ORXHashObject* results = variant.ResultsTable();
   RefreshDeclaredTimes(*this, *network);
-  if (!RestateKeptSolvers(*network, timeType, variant, results == nullptr ? nullptr : &_kept->Times())) {
+  if (!RestateKeptSolvers(*network, timeType, variant, results != nullptr)) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
     _activitiesReset.clear();
@@ -313,7 +313,7 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
   if (results == nullptr) {
     ApplyKeptResults(*network, timeType, variant);
   } else {
-    ApplyKeptResultsToRecords(timeType, *results);
+    ApplyKeptResultsToRecords(*network, timeType, *results);
   }
   SpreadKeptCollapsed(timeType, variant);
   ReportAfterSolvedPass(warning);
@@ -332,18 +332,17 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 // writes and after those of the solvers before it, as a statement reads them.
 // False at the first that changed, with the solvers before it noted in
 // _activitiesReset for the statement that follows.
-// With `solved`, the walk also notes each position's solved start and end
-// (as RefreshDeclaredTimes holds them) there and puts them into the solver's
-// customized tables, which the read-back of a results pass would write; that
-// read-back then reaches only the records and the activities. Should a later solver have changed, the
+// In a results pass the walk also puts each position's solved start and end
+// (as RefreshDeclaredTimes holds them) into the solver's customized tables,
+// which the read-back would write; that read-back then reaches only the
+// records and the activities. Should a later solver have changed, the
 // statement that follows resets those tables as it resets every other.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant,
-                                              std::vector<VKTKeptPassNetworks::SolvedTimes>* solved) {
+                                              bool resultsPass) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
-  if (solved != nullptr) solved->resize(static_cast<std::size_t>(solvers.Size()) + 1);
   const KeptPlaces places(*_kept);
   _currentNetworkMark = _kept->Mark();
   const std::uint64_t mark = _currentNetworkMark;
@@ -355,7 +354,6 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   const std::uint8_t* instants = network.instants.data();
   const std::int32_t* declared = network.declared.data();
   const DeclaredTimes values(*this, network);
-  VKTKeptPassNetworks::SolvedTimes* noted = solved == nullptr ? nullptr : solved->data();
   for (int position = 1; position <= places.Count(); ++position) {
     places.PrefetchAhead(position);
     VKTUnitTimeSolver* solver = places.SolverAt(position);
@@ -375,16 +373,15 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (solver->GetNetworkMark() != mark) solver->SetNetworkMark(mark);
     // A results pass's reset writes only the customized duration, as the
     // solver writes it into its activity.
-    if (noted == nullptr) {
+    if (!resultsPass) {
       variant.ResetActivity(*solver, timeType, durations[index]);
     } else if (activity != nullptr && reachesActivities) {
       activity->SetCustomizedDuration(group, durations[index], flag);
     }
     if (solver->IsZeroDuration() != instants[index]) solver->SetZeroDuration(instants[index]);
     if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
-    if (noted == nullptr) continue;
+    if (!resultsPass) continue;
     const VKTKeptPassNetworks::SolvedTimes times = values.At(declared[index]);
-    noted[index] = times;
     // Times that already hold are not written again, so that the line stays
     // clean: the statement wrote this time type into every solver of the
     // list, so skipping a write leaves the table as writing would.
@@ -417,21 +414,23 @@ void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& 
 
 // The rest of the read-back into the records of `results`, found by
 // position through the record cache, and the activities, reached from the
-// kept list of activities: the restate walk has noted the solved times and
-// written the solvers' tables, so the unit solvers are not visited again.
+// kept list of activities: the restate walk has written the solvers' tables,
+// so the unit solvers are not visited again. The times are read where
+// RefreshDeclaredTimes holds them, as the restate walk read them.
 // The alignment then runs over the list's places, touching only the
 // parents: what it writes again into a leaf's record is the start the
 // read-back wrote. That holds only while no two positions share an
 // activity's record; the alignment then runs over the tree as a fresh
 // pass's does.
-void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject& results) {
+void VKTTimeSolverService::ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType,
+                                                     ORXHashObject& results) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   VKTResultRecordCache& records = _kept->Records();
   records.Prepare(results, solvers);
   const VKTResultsVariant variant(results, records);
-  const std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
-  const VKTKeptPassNetworks::SolvedTimes* noted = times.data();
   const KeptPlaces places(*_kept);
+  const std::int32_t* declared = network.declared.data();
+  const DeclaredTimes values(*this, network);
   int group = 0;
   int flag = 0;
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
@@ -442,7 +441,7 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
     }
     VKTUnitTimeSolver* solver = places.SolverAt(position);
     if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = noted[position];
+    const VKTKeptPassNetworks::SolvedTimes solved = values.At(declared[position]);
     if (VKTTimeSolverResults* record = records.RecordAt(results, position, *solver)) {
       record->SetStartTime(solved.start);
       record->SetEndTime(solved.end);
@@ -452,25 +451,38 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(int timeType, ORXHashObject
       activity->SetCustomizedDuration(group, solved.end - solved.start, flag);
     }
   }
-  if (_kept->Places().size() != times.size() || _kept->SharesActivities()) {
+  if (_kept->Places().size() != static_cast<std::size_t>(solvers.Size()) + 1 || _kept->SharesActivities()) {
     AlignStart(_rootSolver, timeType, variant);
     return;
   }
-  AlignKeptParents(timeType, variant, records, results);
+  AlignKeptParents(network, timeType, variant, records, results);
 }
 
 // AlignStart from the root over the places of the kept list and the times
-// the read-back noted: the parents in post-order, each folding its children's
-// times (a child parent's aligned before it) and stored when its end allows,
+// the read-back wrote: the parents in post-order, each folding its children's
+// starts (a child parent's aligned before it) and stored when its end allows,
 // as AlignStart stores it. Leaves are not touched (see
-// ApplyKeptResultsToRecords).
-void VKTTimeSolverService::AlignKeptParents(int timeType, const VKTResultsVariant& variant,
-                                            VKTResultRecordCache& records, ORXHashObject& results) {
+// ApplyKeptResultsToRecords). An aligned start stands in the network's
+// declared starts while its parent's parent reads it, and the refreshed
+// value is put back after the walk, so that the next refresh starts from it.
+void VKTTimeSolverService::AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType,
+                                            const VKTResultsVariant& variant, VKTResultRecordCache& records,
+                                            ORXHashObject& results) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver) return;
   const std::vector<VKTKeptPassNetworks::ParentPlace>& parents = _kept->ParentsInPostOrder();
   const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
-  std::vector<VKTKeptPassNetworks::SolvedTimes>& times = _kept->Times();
+  const std::int32_t* declared = network.declared.data();
+  double* starts = network.declaredStarts.data();
+  const double* ends = network.declaredEnds.data();
+  const std::size_t count = network.declaredStarts.size();
+  // A position declared nowhere reads the start 0.
+  const auto startAt = [&](std::size_t position) {
+    const auto place = static_cast<std::size_t>(declared[position]);
+    return place < count ? starts[place] : 0.0;
+  };
+  std::vector<std::pair<std::size_t, double>>& replaced = _kept->ReplacedStarts();
+  replaced.clear();
   for (std::size_t index = 0; index < parents.size(); ++index) {
     if (index + kParentPrefetchDistance < parents.size()) {
       const std::int32_t ahead = parents[index + kParentPrefetchDistance].position;
@@ -482,15 +494,19 @@ void VKTTimeSolverService::AlignKeptParents(int timeType, const VKTResultsVarian
     double earliestChildStart = -1.0;
     const auto firstChild = static_cast<std::size_t>(parent.firstChild);
     for (std::size_t child = firstChild; child < firstChild + static_cast<std::size_t>(parent.childCount); ++child) {
-      earliestChildStart = EarlierChildStart(earliestChildStart, times[child].start);
+      earliestChildStart = EarlierChildStart(earliestChildStart, startAt(child));
     }
-    VKTKeptPassNetworks::SolvedTimes& solved = times[static_cast<std::size_t>(parent.position)];
+    const auto place = static_cast<std::size_t>(declared[static_cast<std::size_t>(parent.position)]);
+    const double end = place < count ? ends[place] : 0.0;
     const double earliest = AlignedParentStart(earliestChildStart);
-    if (!(solved.end - earliest >= 0.0)) continue;
+    if (!(end - earliest >= 0.0)) continue;
     VKTUnitTimeSolver* solver = SolverAt(solvers, parent.position);
-    variant.StoreInRecord(records.RecordAt(results, parent.position, *solver), *solver, timeType, earliest, solved.end);
-    solved.start = earliest;
+    variant.StoreInRecord(records.RecordAt(results, parent.position, *solver), *solver, timeType, earliest, end);
+    if (place >= count) continue;
+    replaced.emplace_back(place, starts[place]);
+    starts[place] = earliest;
   }
+  for (const auto& [place, start] : replaced) starts[place] = start;
 }
 
 // SpreadCollapsed for the positions whose activities the restate walk found

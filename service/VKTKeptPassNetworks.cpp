@@ -27,7 +27,7 @@ void VKTKeptPassNetworks::Clear() {
   _parents.clear();
   _parentsFound = false;
   _collapsed.clear();
-  _times.clear();
+  _replacedStarts.clear();
   _sharedActivities = 0;
   _relations.clear();
   _records.Clear();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ORXHugePageAllocator.h"
@@ -133,9 +134,10 @@ class VKTKeptPassNetworks {
   // The result records of the list's unit solvers in the last results table.
   VKTResultRecordCache& Records() { return _records; }
   // Scratch of the current pass: the positions whose activity was collapsed
-  // when it began, and the times it solved or aligned, by position.
+  // when it began, and the declared starts the alignment replaced by aligned
+  // ones, as (place, refreshed start), to be put back after it.
   std::vector<std::int32_t>& CollapsedPositions() { return _collapsed; }
-  std::vector<SolvedTimes>& Times() { return _times; }
+  std::vector<std::pair<std::size_t, double>>& ReplacedStarts() { return _replacedStarts; }
   // Whether an edit reached the networks since they were stated.
   bool Edited() const { return _edited; }
   void MarkEdited() { _edited = true; }
@@ -158,7 +160,7 @@ class VKTKeptPassNetworks {
   std::vector<ParentPlace> _parents;
   bool _parentsFound = false;
   std::vector<std::int32_t> _collapsed;
-  std::vector<SolvedTimes> _times;
+  std::vector<std::pair<std::size_t, double>> _replacedStarts;
   // 0 not known yet, 1 no activity twice, 2 some activity twice.
   std::uint8_t _sharedActivities = 0;
   std::unordered_map<VKTUnitTimeSolver*, std::vector<Relation>> _relations;

@@ -98,11 +98,11 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
   bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
-                          std::vector<VKTKeptPassNetworks::SolvedTimes>* solved);
+                          bool resultsPass);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
-  void ApplyKeptResultsToRecords(int timeType, ORXHashObject& results);
-  void AlignKeptParents(int timeType, const VKTResultsVariant& variant, VKTResultRecordCache& records,
-                        ORXHashObject& results);
+  void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
+  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
+                        VKTResultRecordCache& records, ORXHashObject& results);
   void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
