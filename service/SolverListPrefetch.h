@@ -8,8 +8,9 @@
 
 // Asks for the unit solver 16 places after `position` and for the activity
 // of the one 8 places after it: the first two cache lines of the solver and
-// four of the activity.
-inline void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
+// four of the activity. Inlined by force: GCC takes a function that only
+// reads and prefetches for one without effects, and drops its calls.
+[[gnu::always_inline]] inline void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
   constexpr int kDistance = 16;
   if (position + kDistance <= solvers.Size()) {
     const char* solver = static_cast<const char*>(solvers[position + kDistance]);

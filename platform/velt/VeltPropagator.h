@@ -48,6 +48,9 @@
 // length, clamped to the range of times) and GetInstantValue answer E_FAIL with 0
 // when it failed, has not run, or did not know the variable. Declarations and
 // constraints added later take effect at the next Propagate.
+// TakeChangedDeclaredPlaces names the variables whose points the incremental
+// Propagate calls since the last asking raised or lowered; any other
+// Propagate makes it answer `all`.
 #pragma once
 
 #include <cstdint>

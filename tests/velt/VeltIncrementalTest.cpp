@@ -493,6 +493,47 @@ TEST(VeltIncremental, ValuesAfterAChangeStayReadableUntilTheNextPropagate) {
   }
 }
 
+// The places named as changed, across propagations not asked about in
+// between, until there are so many that reading all is cheaper.
+TEST(VeltIncremental, ChangedPlacesAccumulateUntilAllAreNamed) {
+  ManagerPtr manager = createManager();
+  for (const char* name : {"a", "b"}) {
+    ASSERT_EQ(manager->DeclareTask(name), S_OK);
+    ASSERT_EQ(manager->RestrictTask(name, ORXVeltTaskStart, atLeast(0), true), S_OK);
+  }
+  ASSERT_EQ(manager->DeclareInstant("i"), S_OK);
+  ASSERT_EQ(manager->RestrictInstant("i", atLeast(0)), S_OK);
+  ASSERT_EQ(manager->AddTemporalRelation("a", "b", ORXVeltEndToStart, atLeast(0), 1, ""), S_OK);
+  std::vector<std::int32_t> places{7};
+  bool all = false;
+  ASSERT_EQ(manager->TakeChangedDeclaredPlaces(places, all), S_OK);
+  EXPECT_TRUE(all) << "before any Propagate";
+  EXPECT_TRUE(places.empty());
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ASSERT_EQ(manager->TakeChangedDeclaredPlaces(places, all), S_OK);
+  EXPECT_TRUE(all) << "after a full solve";
+  // a's length moves a's end and b, never the instant.
+  ASSERT_EQ(manager->ChangeTaskLength("a", exactly(3)), S_OK);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ASSERT_EQ(manager->TakeChangedDeclaredPlaces(places, all), S_OK);
+  ASSERT_FALSE(all);
+  EXPECT_NE(std::find(places.begin(), places.end(), 0), places.end());
+  EXPECT_NE(std::find(places.begin(), places.end(), 1), places.end());
+  EXPECT_EQ(std::find(places.begin(), places.end(), 2), places.end());
+  ASSERT_EQ(manager->TakeChangedDeclaredPlaces(places, all), S_OK);
+  EXPECT_FALSE(all);
+  EXPECT_TRUE(places.empty()) << "nothing propagated since";
+  // Unread changes pile up, and past a quarter of the points and 64 more
+  // the manager names all instead.
+  for (std::int64_t length = 4; length < 80; ++length) {
+    ASSERT_EQ(manager->ChangeTaskLength("a", exactly(length)), S_OK);
+    ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  }
+  ASSERT_EQ(manager->TakeChangedDeclaredPlaces(places, all), S_OK);
+  EXPECT_TRUE(all);
+  EXPECT_EQ(taskValue(*manager, "b", ORXVeltTaskStart), 79);
+}
+
 TEST(VeltIncremental, ChangesNameOnlyWhatWasStated) {
   ManagerPtr manager = createManager();
   ASSERT_EQ(manager->DeclareTask("t"), S_OK);
