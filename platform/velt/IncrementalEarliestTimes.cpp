@@ -72,6 +72,10 @@ void IncrementalEarliestTimes::forget() {
   holdsValues_ = false;
   values_ = {};
   pendingChanges_.clear();
+  region_.clear();
+  raised_.clear();
+  currentPass_.clear();
+  nextPass_.clear();
 }
 
 // Indexes every edge by its target, the absent ones included, since a change

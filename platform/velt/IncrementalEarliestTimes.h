@@ -51,7 +51,6 @@ class IncrementalEarliestTimes {
   bool update(std::vector<std::int32_t>* moved = nullptr);
 
   Time value(std::int32_t point) const { return values_[point]; }
-  std::span<const Time> values() const { return values_; }
 
  private:
   // Calls `visit(neighbour, weight)` for each present edge out of (or into)

@@ -252,12 +252,12 @@ void VeltPropagator::forgetKeptValues() {
 
 HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
   errors_.clear();
+  latestComputed_ = false;
   if (propagateIncrementally()) return S_OK;
   noteAllValuesChanged();
   forgetKeptValues();
   values_.clear();
   valuesInSolver_ = false;
-  latestComputed_ = false;
   status_ = kStatusFailed;
   try {
     if (!solve()) {
@@ -495,19 +495,14 @@ HRESULT VeltPropagator::GetDeclaredValueRange(std::int32_t first, std::int32_t c
 const std::vector<ORXVeltError>& VeltPropagator::GetErrors() const { return errors_; }
 
 HRESULT VeltPropagator::TakeChangedDeclaredPlaces(std::vector<std::int32_t>& places, bool& all) {
+  // The caller's list takes the points and this one the caller's storage,
+  // so that nothing is allocated and no list comes back half made.
   places.clear();
+  places.swap(changedPoints_);
   all = allValuesChanged_;
-  if (!all) {
-    return answerOf([&] {
-      places.reserve(changedPoints_.size());
-      const bool onlyTasks = network_.onlyTasks();
-      for (const std::int32_t point : changedPoints_) places.push_back(onlyTasks ? point / 2 : network_.ownerOf(point));
-      changedPoints_.clear();
-      return S_OK;
-    });
-  }
   allValuesChanged_ = false;
-  changedPoints_.clear();
+  const bool onlyTasks = network_.onlyTasks();
+  for (std::int32_t& point : places) point = onlyTasks ? point / 2 : network_.ownerOf(point);
   return S_OK;
 }
 

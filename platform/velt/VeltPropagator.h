@@ -154,7 +154,6 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   Time valueAt(std::int32_t point) const { return solvedValues()[point]; }
   // The values of the last successful Propagate, by point.
   const Time* solvedValues() const {
-    if (incremental_.holdsValues()) return incremental_.values().data();
     return valuesInSolver_ ? solver_.values().data() : values_.data();
   }
   // The latest value of `point` into `value`, or E_FAIL when it has none.

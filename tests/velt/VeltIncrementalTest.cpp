@@ -391,8 +391,9 @@ class KeptDeclaredValues {
       ends_.assign(places.size(), 0);
     }
     for (const std::int32_t place : places) {
-      EXPECT_TRUE(place >= 0 && place < count) << place;
-      if (place < 0 || place >= count) continue;
+      const bool held = place >= 0 && place < count && static_cast<std::size_t>(place) < starts_.size();
+      EXPECT_TRUE(held) << place;
+      if (!held) continue;
       manager.GetDeclaredValues(place, starts_[place], ends_[place]);
     }
     return !all;

@@ -99,6 +99,21 @@ TEST(VeltLatestValuesTest, NeedASuccessfulPropagateAndKnownNames) {
   EXPECT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 7), E_FAIL);
 }
 
+// A Propagate that takes a change in incrementally discards them too: a's
+// latest start was 0 before its length grew, and no value is left after.
+TEST(VeltLatestValuesTest, AreDiscardedByAPropagateAfterAChange) {
+  ManagerPtr manager = chainWithBranch();
+  ORXVeltLatestValues& latest = latestOf(*manager);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 7), S_OK);
+  EXPECT_EQ(latestTaskValue(latest, "a", ORXVeltTaskStart), 0);
+  ASSERT_EQ(manager->ChangeTaskLength("a", exactly(4)), S_OK);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  std::int64_t value = 1;
+  EXPECT_EQ(latest.GetLatestTaskValue("a", ORXVeltTaskStart, value), E_FAIL);
+  EXPECT_EQ(latest.GetSlackToOthers("a", value), E_FAIL);
+}
+
 // A point with no constraint leading to the horizon has no latest value; a
 // horizon near the bottom of the range pushes a start below it, which fails.
 TEST(VeltLatestValuesTest, UnboundedPointsHaveNoneAndTheBottomOfTheRangeFails) {
