@@ -52,7 +52,7 @@ class ORXBaseUnknown {
 
   // For extensions created by ToCreateBOA: ties this extension to its
   // component. Not for general use.
-  void AttachToComponent(ORXBaseUnknown* component) { _component = component; }
+  void AttachToComponent(ORXBaseUnknown* component);
   // For ToCreateBOA: keeps `extension` for `iid` until this component dies.
   void KeepExtension(const IID& iid, ORXBaseUnknown* extension);
 
@@ -73,12 +73,22 @@ class ORXBaseUnknown {
     ORXBaseUnknown* object;
   };
 
-  ORXBaseUnknown* FindExtension(const IID& iid) const;
+  // The component an extension belongs to, and the extensions a component
+  // keeps. Made at the first attachment or extension: most objects have
+  // neither, and carry one null pointer in place of both.
+  struct Links {
+    ORXBaseUnknown* component = nullptr;
+    std::vector<Extension> extensions;
+  };
 
+  ORXBaseUnknown* FindExtension(const IID& iid) const;
+  ORXBaseUnknown* Component() const { return _links != nullptr ? _links->component : nullptr; }
+  Links& WritableLinks();
+
+  // The pointer first, so that a derived class may place a small field in
+  // the four bytes after the count.
+  std::unique_ptr<Links> _links;
   std::uint32_t _referenceCount = 1;
-  ORXBaseUnknown* _component = nullptr;
-  // Made with the first extension: most objects never have one.
-  std::unique_ptr<std::vector<Extension>> _extensions;
 };
 
 // 1 when the two pointers denote the same object (the same GetImpl(0)), or

@@ -1,5 +1,6 @@
 #include "network/VKTUnitTimeSolver.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ORXClassPool.h"
@@ -32,6 +33,18 @@ void PrefetchStorage(const Lists&... lists) {
 
 // An empty node of `activity`: its lists empty, no name, no times.
 VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _activity(activity) {}
+
+// offsetof is exact here, though the class is not of standard layout: it has
+// no virtual base.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+void VKTUnitTimeSolver::ChecksItsLines() {
+  static_assert(sizeof(VKTUnitTimeSolver) == 192, "three whole lines");
+  static_assert(offsetof(VKTUnitTimeSolver, _firstTimes) + sizeof(TimeSpan) <= 64,
+                "the customized first times end the first line");
+  static_assert(offsetof(VKTUnitTimeSolver, _lists) == 128, "the lists fill the third line");
+}
+#pragma GCC diagnostic pop
 
 void VKTUnitTimeSolver::SetName(const ORXUnicodeString& name) {
   _name = name;
@@ -97,7 +110,7 @@ void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int 
   const int index = static_cast<int>(table);
   if (_firstTimeType[index] < 0) {
     _firstTimeType[index] = static_cast<std::int8_t>(timeType);
-    _firstTimes[index].*time = value;
+    _firstTimes[SpanSlot(index)].*time = value;
     return;
   }
   if (_rareLists == nullptr) _rareLists = std::make_unique<RareLists>();

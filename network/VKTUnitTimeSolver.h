@@ -51,6 +51,11 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // to GetActivity, which a unit solver answers with its own handle: the
   // same answers and writes, reached a cheaper way.
   double GetDuration(int timeType) { return DurationOf(_activity.Get(), timeType); }
+  // GetDuration for a caller that holds this node's activity already, so that
+  // the node's handle, in its second line, need not be read.
+  double GetDurationOf(VKTITimedActivity* ownActivity, int timeType) const {
+    return DurationOf(ownActivity, timeType);
+  }
   void SetActivityStartTime(int timeType, double start) { WriteStartTime(_activity.Get(), timeType, start); }
   void SetActivityDuration(int timeType, double duration) { WriteDuration(_activity.Get(), timeType, duration); }
   void SetActivityCustomizedDuration(int timeType, double duration) {
@@ -163,7 +168,7 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // time type was first written. The first type of a table is read in place.
   double ReadTime(Table table, double TimeSpan::*time, int timeType) const {
     const int index = static_cast<int>(table);
-    if (_firstTimeType[index] == timeType) return _firstTimes[index].*time;
+    if (_firstTimeType[index] == timeType) return _firstTimes[SpanSlot(index)].*time;
     return ReadLaterTime(table, time, timeType);
   }
   // Sets one time of `timeType` in `table`, adding the time type with both
@@ -172,7 +177,7 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     const int index = static_cast<int>(table);
     // An empty table's mark, -1, is no time type to write.
     if (_firstTimeType[index] == timeType && timeType >= 0) {
-      _firstTimes[index].*time = value;
+      _firstTimes[SpanSlot(index)].*time = value;
       return;
     }
     WriteLaterTime(table, time, timeType, value);
@@ -184,8 +189,9 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // What the walks of a pass read and write comes first. From a pool of
   // whole slabs a node begins a cache line: its first line (bytes 0-63)
   // holds the duration override, the mark, the flags, the first time types,
-  // the named position and the activity; its second (64-127) the times of
-  // the first time types and the name; the third the lists.
+  // the named position and the customized table's first times, all that a
+  // results pass's restate walk reads and writes; its second (64-127) the
+  // model table's first times, the activity and the name; the third the lists.
   std::uint64_t _networkMark = 0;
   unsigned char _zeroDuration = 0;
   // Set by the destructor once it has closed the lists: from then on the
@@ -194,11 +200,16 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   // The first time type written into each table, or -1 while it is empty.
   std::int8_t _firstTimeType[2] = {-1, -1};
   std::int32_t _namedPosition = 0;
-  VKTITimedActivity_var _activity;
   // The times of those first time types, which a solve of one type reads
-  // and writes without leaving the node.
+  // and writes without leaving the node: the customized table's first.
   TimeSpan _firstTimes[2] = {};
+  static constexpr int SpanSlot(int tableIndex) { return 1 - tableIndex; }
+  VKTITimedActivity_var _activity;
   ORXUnicodeString _name;
+  // Keeps the lists in the third line.
+  [[maybe_unused]] unsigned char _toThirdLine[8] = {};
+  // Holds the static checks of the lines stated above.
+  static void ChecksItsLines();
   // The children and relation lists live inside the node; the getters hand
   // out pointers to them.
   struct OwnedLists {

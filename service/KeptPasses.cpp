@@ -58,10 +58,12 @@ constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each unit solver and activity: the lines its reads and writes
-// reach (the first two of a solver, the first of an activity).
+// reach (the first of a solver, the first of an activity).
 constexpr std::size_t kPrefetchDistance = 32;
-constexpr int kSolverPrefetchLines = 2;
+constexpr int kSolverPrefetchLines = 1;
 constexpr int kActivityPrefetchLines = 1;
+// The alignment also reaches a parent's activity handle, in its second line.
+constexpr int kParentSolverPrefetchLines = 2;
 // The alignment does more per parent, and parents lie further apart.
 constexpr std::size_t kParentPrefetchDistance = 8;
 
@@ -362,7 +364,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     // The solver's activity, from the kept list, so as not to wait for the solver.
     VKTITimedActivity* activity = places.ActivityAt(position);
     const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    if (!SameTime(lowerBound, lowerBounds[index]) || !SameTime(solver->GetDuration(timeType), durations[index])) {
+    if (!SameTime(lowerBound, lowerBounds[index]) || !SameTime(solver->GetDurationOf(activity, timeType), durations[index])) {
       _activitiesReset.clear();
       for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
       return false;
@@ -486,7 +488,7 @@ void VKTTimeSolverService::AlignKeptParents(VKTKeptPassNetworks::Network& networ
   for (std::size_t index = 0; index < parents.size(); ++index) {
     if (index + kParentPrefetchDistance < parents.size()) {
       const std::int32_t ahead = parents[index + kParentPrefetchDistance].position;
-      PrefetchSolver(SolverAt(solvers, ahead));
+      PrefetchLines(SolverAt(solvers, ahead), kParentSolverPrefetchLines);
       PrefetchActivity(activities[static_cast<std::size_t>(ahead)]);
       records.PrefetchAt(ahead);
     }

@@ -315,4 +315,6 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   Extras& EditExtras();
 
   ActivityName _name;
+  // Brings the activity, with its base at the end, to three whole lines.
+  [[maybe_unused]] unsigned char _toWholeLines[8] = {};
 };

@@ -4,6 +4,9 @@
 
 #include "ORXDictionary.h"
 
+// The table pointer, the links and the count: every object carries this much.
+static_assert(sizeof(ORXBaseUnknown) == 3 * sizeof(void*));
+
 HRESULT ORXBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
@@ -12,7 +15,7 @@ HRESULT ORXBaseUnknown::QueryInterface(const IID& iid, void** out) {
     AddRef();
     return S_OK;
   }
-  if (_component != nullptr) return _component->QueryInterface(iid, out);
+  if (ORXBaseUnknown* component = Component()) return component->QueryInterface(iid, out);
 
   ORXBaseUnknown* extension = FindExtension(iid);
   if (extension == nullptr) {
@@ -29,19 +32,20 @@ HRESULT ORXBaseUnknown::QueryInterface(const IID& iid, void** out) {
 }
 
 std::uint32_t ORXBaseUnknown::AddRef() {
-  if (_component != nullptr) return _component->AddRef();
+  if (ORXBaseUnknown* component = Component()) return component->AddRef();
   return ++_referenceCount;
 }
 
 std::uint32_t ORXBaseUnknown::Release() {
-  if (_component != nullptr) return _component->Release();
+  if (ORXBaseUnknown* component = Component()) return component->Release();
   const std::uint32_t remaining = --_referenceCount;
   if (remaining == 0) delete this;
   return remaining;
 }
 
 ORXBaseUnknown* ORXBaseUnknown::GetImpl(int) {
-  return _component != nullptr ? _component : this;
+  ORXBaseUnknown* component = Component();
+  return component != nullptr ? component : this;
 }
 
 ORXMetaClass* ORXBaseUnknown::MetaObject() {
@@ -61,20 +65,30 @@ const char* ORXBaseUnknown::GetLateType() const { return IsA(); }
 void* ORXBaseUnknown::operator new(std::size_t size) { return ::operator new(size); }
 void ORXBaseUnknown::operator delete(void* memory) { ::operator delete(memory); }
 
+void ORXBaseUnknown::AttachToComponent(ORXBaseUnknown* component) {
+  if (component == nullptr && _links == nullptr) return;
+  WritableLinks().component = component;
+}
+
 void ORXBaseUnknown::KeepExtension(const IID& iid, ORXBaseUnknown* extension) {
   if (extension == nullptr) return;
-  if (_extensions == nullptr) _extensions = std::make_unique<std::vector<Extension>>();
-  _extensions->push_back({iid.name, extension});
+  WritableLinks().extensions.push_back({iid.name, extension});
+}
+
+ORXBaseUnknown::Links& ORXBaseUnknown::WritableLinks() {
+  if (_links == nullptr) _links = std::make_unique<Links>();
+  return *_links;
 }
 
 std::uint32_t ORXBaseUnknown::ReferenceCountForTests() const {
-  return _component != nullptr ? _component->ReferenceCountForTests() : _referenceCount;
+  const ORXBaseUnknown* component = Component();
+  return component != nullptr ? component->ReferenceCountForTests() : _referenceCount;
 }
 
 ORXBaseUnknown::~ORXBaseUnknown() {
-  if (_extensions == nullptr) return;
-  for (Extension& extension : *_extensions) {
-    extension.object->_component = nullptr;
+  if (_links == nullptr) return;
+  for (Extension& extension : _links->extensions) {
+    extension.object->AttachToComponent(nullptr);
     delete extension.object;
   }
 }
@@ -85,8 +99,8 @@ void* ORXBaseUnknown::QueryOwnInterface(const IID& iid) {
 }
 
 ORXBaseUnknown* ORXBaseUnknown::FindExtension(const IID& iid) const {
-  if (_extensions == nullptr) return nullptr;
-  for (const Extension& extension : *_extensions) {
+  if (_links == nullptr) return nullptr;
+  for (const Extension& extension : _links->extensions) {
     if (extension.interfaceName == iid.name) return extension.object;
   }
   return nullptr;

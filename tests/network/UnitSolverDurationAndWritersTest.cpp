@@ -42,6 +42,8 @@ TEST(UnitSolverDuration, OverrideWinsForEveryTimeTypeElseTheNominalDurationOfThe
     EXPECT_EQ(node->GetDuration(testCase.timeType), testCase.expected);
     // The base class answers the same through the virtual GetActivity.
     EXPECT_EQ(static_cast<VKTGenericUnitTimeSolver&>(*node).GetDuration(testCase.timeType), testCase.expected);
+    // And so does the node handed its own activity.
+    EXPECT_EQ(node->GetDurationOf(activity.Get(), testCase.timeType), testCase.expected);
   }
 }
 
@@ -51,6 +53,7 @@ TEST(UnitSolverDuration, NodeWithoutActivityAnswersZeroEvenWithAnOverride) {
   for (int timeType : {0, 1, 5, 7, 15}) {
     EXPECT_EQ(node->GetDuration(timeType), 0.0);
     EXPECT_EQ(static_cast<VKTGenericUnitTimeSolver&>(*node).GetDuration(timeType), 0.0);
+    EXPECT_EQ(node->GetDurationOf(nullptr, timeType), 0.0);
   }
 }
 
