@@ -22,12 +22,14 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
 
   // Writers into the activity, through the time group and flag of the time
   // type; nothing for a node without activity or a time type outside 1-14.
-  void SetActivityStartTime(int timeType, double start) { WriteStartTime(GetActivity().Get(), timeType, start); }
+  void SetActivityStartTime(int timeType, double start) {
+    WriteInto<&VKTITimedActivity::SetStartTime>(GetActivity().Get(), timeType, start);
+  }
   void SetActivityDuration(int timeType, double duration) {
-    WriteDuration(GetActivity().Get(), timeType, duration);
+    WriteInto<&VKTITimedActivity::SetDuration>(GetActivity().Get(), timeType, duration);
   }
   void SetActivityCustomizedDuration(int timeType, double duration) {
-    WriteCustomizedDuration(GetActivity().Get(), timeType, duration);
+    WriteInto<&VKTITimedActivity::SetCustomizedDuration>(GetActivity().Get(), timeType, duration);
   }
 
  protected:
@@ -47,23 +49,13 @@ class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
     return activity->GetNominalDuration();
   }
 
-  // The writers for `activity`.
-  static void WriteStartTime(VKTITimedActivity* activity, int timeType, double start) {
+  // Writes `value` into the activity's group of `timeType` through the
+  // setter `Writer`; nothing for no activity or a time type of no group.
+  template <void (VKTITimedActivity::*Writer)(int, double, int)>
+  static void WriteInto(VKTITimedActivity* activity, int timeType, double value) {
     int group = 0;
     int flag = 0;
-    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) activity->SetStartTime(group, start, flag);
-  }
-  static void WriteDuration(VKTITimedActivity* activity, int timeType, double duration) {
-    int group = 0;
-    int flag = 0;
-    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) activity->SetDuration(group, duration, flag);
-  }
-  static void WriteCustomizedDuration(VKTITimedActivity* activity, int timeType, double duration) {
-    int group = 0;
-    int flag = 0;
-    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) {
-      activity->SetCustomizedDuration(group, duration, flag);
-    }
+    if (activity != nullptr && VKTTimeGroupOf(timeType, group, flag)) (activity->*Writer)(group, value, flag);
   }
 
  private:

@@ -56,10 +56,14 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   double GetDurationOf(VKTITimedActivity* ownActivity, int timeType) const {
     return DurationOf(ownActivity, timeType);
   }
-  void SetActivityStartTime(int timeType, double start) { WriteStartTime(_activity.Get(), timeType, start); }
-  void SetActivityDuration(int timeType, double duration) { WriteDuration(_activity.Get(), timeType, duration); }
+  void SetActivityStartTime(int timeType, double start) {
+    WriteInto<&VKTITimedActivity::SetStartTime>(_activity.Get(), timeType, start);
+  }
+  void SetActivityDuration(int timeType, double duration) {
+    WriteInto<&VKTITimedActivity::SetDuration>(_activity.Get(), timeType, duration);
+  }
   void SetActivityCustomizedDuration(int timeType, double duration) {
-    WriteCustomizedDuration(_activity.Get(), timeType, duration);
+    WriteInto<&VKTITimedActivity::SetCustomizedDuration>(_activity.Get(), timeType, duration);
   }
   virtual double GetStartTime(int timeType) {
     return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
