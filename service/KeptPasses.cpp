@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "ORXVeltManager.h"
@@ -34,11 +33,6 @@ bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
 
 bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
   return a.list == b.list && a.predecessor == b.predecessor;
-}
-
-// True when the solver's name is the decimal text of `position`.
-bool IsNamedAfter(const VKTUnitTimeSolver& solver, int position) {
-  return position > 0 && solver.NamedPosition() == position;
 }
 
 // The same bits, so that a skipped write leaves what the write would.
@@ -78,9 +72,9 @@ void RefreshDeclaredTimes(const VKTTimeSolverService& service, VKTKeptPassNetwor
   const std::int32_t count = network.declaredCount;
   auto& starts = network.declaredStarts;
   auto& ends = network.declaredEnds;
-  std::vector<std::int32_t> places;
+  std::vector<std::int32_t>& places = network.changedPlaces;
   bool all = true;
-  manager.TakeChangedDeclaredPlaces(places, all);
+  if (FAILED(manager.TakeChangedDeclaredPlaces(places, all))) all = true;
   if (all || starts.size() != static_cast<std::size_t>(count)) {
     starts.resize(static_cast<std::size_t>(count));
     ends.resize(static_cast<std::size_t>(count));
@@ -381,7 +375,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
       activity->SetCustomizedDuration(group, durations[index], flag);
     }
     if (solver->IsZeroDuration() != instants[index]) solver->SetZeroDuration(instants[index]);
-    if (!IsNamedAfter(*solver, position)) solver->SetNameOfPosition(position);
+    if (solver->NamedPosition() != position) solver->SetNameOfPosition(position);
     if (!resultsPass) continue;
     const VKTKeptPassNetworks::SolvedTimes times = values.At(declared[index]);
     // Times that already hold are not written again, so that the line stays

@@ -59,6 +59,9 @@ class VKTKeptPassNetworks {
     // which a large network fills with few page faults.
     std::vector<double, ORXHugePageAllocator<double>> declaredStarts;
     std::vector<double, ORXHugePageAllocator<double>> declaredEnds;
+    // The list the manager hands its changed places in, kept so that its
+    // storage goes back and forth with the manager's instead of anew.
+    std::vector<std::int32_t> changedPlaces;
   };
 
   // Where the children of a position lie in the list (it is breadth first):

@@ -1,8 +1,5 @@
 #include "service/VKTResultRecordCache.h"
 
-#include <cstdint>
-
-#include "ORXVeltManager.h"
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
 
