@@ -25,7 +25,6 @@ void VKTKeptPassNetworks::Clear() {
   _activities.clear();
   _places.clear();
   _parents.clear();
-  _parentsFound = false;
   _collapsed.clear();
   _replacedStarts.clear();
   _sharedActivities = 0;
@@ -75,10 +74,8 @@ void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, c
 // A walk from the root over the places with an explicit stack: a parent is
 // noted once all its children (and theirs) are.
 const std::vector<VKTKeptPassNetworks::ParentPlace>& VKTKeptPassNetworks::ParentsInPostOrder() {
-  if (_parentsFound) return _parents;
-  _parentsFound = true;
-  _parents.clear();
-  if (_places.size() < 2 || !_places[1].hasChildren) return _parents;
+  // Found once: a list whose root has children holds at least the root.
+  if (!_parents.empty() || _places.size() < 2 || !_places[1].hasChildren) return _parents;
   struct Frame {
     std::int32_t position;
     std::int32_t nextChild;

@@ -161,7 +161,6 @@ class VKTKeptPassNetworks {
   std::vector<VKTITimedActivity*> _activities;
   std::vector<Place> _places;
   std::vector<ParentPlace> _parents;
-  bool _parentsFound = false;
   std::vector<std::int32_t> _collapsed;
   std::vector<std::pair<std::size_t, double>> _replacedStarts;
   // 0 not known yet, 1 no activity twice, 2 some activity twice.
