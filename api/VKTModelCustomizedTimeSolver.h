@@ -46,6 +46,15 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   HRESULT ChangeDurationSolver(const VKTITimedActivity_var& activity, const double& duration);
   HRESULT AddConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                      const VKTPrecedenceCustomizedType& type, const double& delay);
+  // Records a relation of the customized type from A to B as linking records
+  // the same relation named by B's activity: start-start and end-end links
+  // on B only, precedences and delay precedences on both; the delay, mode and
+  // maximum lag (+infinity: none) are taken as given. A relation already
+  // recorded keeps its first values. E_INVALIDARG as for
+  // AddConstraintBetweenSolver, and for a type outside 1 to 4.
+  HRESULT AddLinkBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                               const VKTPrecedenceCustomizedType& type, const double& delay, const int& mode,
+                               const double& maximum);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
                                         const VKTITimedActivity_var& b);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,

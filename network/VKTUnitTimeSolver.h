@@ -124,6 +124,15 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   void AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode);
   void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
   void AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
+  // The same records with a maximum lag besides: the lag range of the mode
+  // is cut to at most `maximum` (an infinite maximum cuts nothing). An
+  // extension of the records, which otherwise hold at most one bound beside 0.
+  void AddStartStartLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                         const double& maximum);
+  void AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                     const double& maximum);
+  void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                           const double& maximum);
 
   // The node's own relation lists (not copies).
   void GetPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::predecessors); }
@@ -139,6 +148,10 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   double GetDelayPredecessorDelay(VKTUnitTimeSolver* other);
   int GetDelayPredecessorMode(VKTUnitTimeSolver* other);
   int GetDelaySuccessorMode(VKTUnitTimeSolver* other);
+  // The maximum lag of a record, +infinity when it has none or is absent.
+  double GetStartStartMaximum(VKTUnitTimeSolver* other);
+  double GetEndEndMaximum(VKTUnitTimeSolver* other);
+  double GetDelayPredecessorMaximum(VKTUnitTimeSolver* other);
 
   void RemovePredecessor(VKTUnitTimeSolver* other);
   void RemoveSuccessor(VKTUnitTimeSolver* other);
@@ -160,6 +173,13 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   }
   const ORXRawCollint* DelayPredecessorModes() const {
     return RareList(&RareLists::delayPredecessorModes);
+  }
+  // The maximum lags of those records: shorter than the relation list (or
+  // empty) when the records beyond it have none.
+  const ORXRawColldouble* StartStartMaxima() const { return RareList(&RareLists::startStartMaxima); }
+  const ORXRawColldouble* EndEndMaxima() const { return RareList(&RareLists::endEndMaxima); }
+  const ORXRawColldouble* DelayPredecessorMaxima() const {
+    return RareList(&RareLists::delayPredecessorMaxima);
   }
   const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
   const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
@@ -241,6 +261,9 @@ class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
     ORXRawCollint delaySuccessorModes;
     ORXRawCollint startStartModes;
     ORXRawCollint endEndModes;
+    ORXRawColldouble startStartMaxima;
+    ORXRawColldouble endEndMaxima;
+    ORXRawColldouble delayPredecessorMaxima;
     ORXCompactArray<TimeEntry> laterTimes;
 
     // From the pools that hold the lists' own storage.

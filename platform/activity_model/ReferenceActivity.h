@@ -107,6 +107,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
                               double delay = 0.0, int mode = 0);
   // Makes room for `count` entries in all in one query's answer.
   void ReservePrecedences(PrecedenceFamily family, int variant, std::size_t count);
+  // Gives entry `index` (from 0) of one query's answer a maximum lag, which
+  // only GetPrecedenceAnswers hands over; +infinity takes it back.
+  void SetLagMaximum(PrecedenceFamily family, int variant, std::size_t index, double maximum);
   void SetActivityListB(ORXListValORXBaseUnknown_var list);
   void SetActivityListC(ORXListValORXBaseUnknown_var list);
   // Empties every query answer and the lists B and C.
@@ -309,6 +312,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
     PrepareSolveHook prepareSolveHook;
     int auxiliaryOperation93Count = 0;
     int auxiliaryOperation108Count = 0;
+    // The maximum lags of the answers that have any, by family and variant
+    // (family * 8 + variant), each reaching its last entry with a maximum.
+    std::vector<std::pair<int, std::vector<double>>> lagMaxima;
   };
   // The extras, or their defaults when none were made.
   const Extras& ReadExtras() const;

@@ -23,6 +23,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
     : timeDisplayed(other.timeDisplayed),
       activities(other.activities),
       notes(other.notes),
+      linkedDurations(other.linkedDurations),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),

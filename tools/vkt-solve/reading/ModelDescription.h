@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,11 +14,14 @@
 #include "ORXHugePageAllocator.h"
 #include "PrecedenceQuery.h"
 
-// One entry of a query's answer: the related activity with its delay and mode.
+// One entry of a query's answer: the related activity with its delay and
+// mode, and the maximum lag that a link in a planner's words may add to a
+// start-start, end-end or delay-precedence record (+infinity: none).
 struct ModelRelatedActivity {
   std::size_t activity = 0;
   double delay = 0.0;
   int mode = 0;
+  double maximum = std::numeric_limits<double>::infinity();
 };
 
 // The answer of one precedence query of an activity.
@@ -81,6 +85,9 @@ class ModelDescription {
   // Facts about the input that the user should hear once (for instance
   // that its resources are ignored); not errors.
   std::vector<std::string> notes;
+  // The activities, in ascending order, whose fixed duration a link in a
+  // planner's words is stated through: their durations must stay as read.
+  std::vector<std::size_t> linkedDurations;
 
  private:
   template <class T>

@@ -1,0 +1,63 @@
+// Links in a planner's words (finish-start, start-start, finish-finish and
+// start-finish, each with a minimum lag and an optional maximum) stated as
+// the relation records the solver holds, exactly or not at all.
+//
+// For a link of B (the activity that states it) to A, with the lag range
+// [lag, maxLag] of B's point minus A's point:
+//   FS  end A -> start B   B's delay precedence of A
+//   SS  start A -> start B B's start-start link of A
+//   FF  end A -> end B     B's end-end link of A
+//   SF  end B - start A    A's delay precedence of B with the range
+//                          [-maxLag, -lag] when there is a maximum; else
+//                          through a fixed duration: B's start-start link of
+//                          A with lag - duration(B), or B's end-end link of A
+//                          with lag - duration(A); refused when neither
+//                          activity has one fixed duration.
+// Links on the same record are one range, their intersection. A range is
+// written as a record: at least the lag (mode 0), exactly (mode 2), between
+// 0 and the maximum (mode 1), or at least the lag with a maximum lag; a plain
+// finish-start link of lag 0 is a precedence.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ModelDescription.h"
+
+enum class PlannerLinkType { FinishStart, StartStart, FinishFinish, StartFinish };
+
+// One link as the model states it, its ids resolved.
+struct PlannerLink {
+  // The activity that states the link (the later one) and the one it names.
+  std::size_t owner = 0;
+  std::size_t other = 0;
+  PlannerLinkType type = PlannerLinkType::FinishStart;
+  double lag = 0.0;
+  double maxLag = std::numeric_limits<double>::infinity();
+  // The JSON path of the link, for messages.
+  std::string path;
+};
+
+// A query answer entry to append: the owner's query of `family` and
+// `variant`, with `rank` its place among the owner's queries.
+struct PlannedAnswer {
+  std::size_t owner = 0;
+  int rank = 0;
+  PrecedenceFamily family = PrecedenceFamily::Predecessor;
+  int variant = 1;
+  ModelRelatedActivity entry;
+};
+
+// Adds to `answers` the records that state `links` exactly, after checking
+// that none of them takes a record that `answers` already hold (the fields
+// in the design's words). The named fields' ranks are 0 (precedences) to 3
+// (delay precedences). Records of the root or of an activity to itself go
+// in as precedences, which the solver ignores and the model's notes name.
+// False with `error` (after `fileName: `) when a link cannot be stated
+// exactly or links contradict each other; `durationHolders` gets the
+// activities whose fixed duration a record relies on.
+bool StatePlannerLinks(const ModelDescription& model, const std::vector<PlannerLink>& links,
+                       std::vector<PlannedAnswer>& answers, std::vector<std::size_t>& durationHolders,
+                       const std::string& fileName, std::string& error);
