@@ -10,8 +10,7 @@ namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::infinity();
 
-// The record lists of a unit solver that links and fields fill.
-enum class RecordList { Precedence, StartStart, EndEnd, DelayPrecedence };
+using RecordList = PlannerRecordList;
 
 // One record of an owner naming another activity.
 struct RecordPlace {
@@ -58,6 +57,52 @@ void ListsOfQuery(PrecedenceFamily family, int variant, RecordList lists[2], int
     case PrecedenceFamily::EndEnd: lists[0] = RecordList::EndEnd; break;
   }
   if (variant <= 3) lists[count++] = RecordList::DelayPrecedence;
+}
+
+// Where a link of `type` with the lag range [lag, maxLag] is held, and the
+// range there, without relying on a duration: B's record of A, or A's of B
+// for an SF link, whose range turns round. False for an SF link without a
+// maximum.
+bool PlaceOfLink(PlannerLinkType type, double lag, double maxLag, bool& reversed, RecordList& list,
+                 double& low, double& high) {
+  reversed = false;
+  low = lag;
+  high = maxLag;
+  switch (type) {
+    case PlannerLinkType::FinishStart: list = RecordList::DelayPrecedence; return true;
+    case PlannerLinkType::StartStart: list = RecordList::StartStart; return true;
+    case PlannerLinkType::FinishFinish: list = RecordList::EndEnd; return true;
+    case PlannerLinkType::StartFinish: break;
+  }
+  if (!(maxLag < unbounded)) return false;
+  reversed = true;
+  list = RecordList::DelayPrecedence;
+  low = -maxLag;
+  high = -lag;
+  return true;
+}
+
+// The record of a lag range [low, high] (low <= high) in `list`: a plain
+// precedence for a delay precedence of [0, unbounded), else the mode that
+// states the range, with a maximum lag only where no mode does.
+PlannerLinkRecord RecordOfRange(RecordList list, double low, double high) {
+  PlannerLinkRecord record;
+  record.list = list;
+  if (list == RecordList::DelayPrecedence && low == 0.0 && high == unbounded) {
+    record.list = RecordList::Precedence;
+  } else if (high == unbounded) {
+    record.delay = low;
+  } else if (low == high) {
+    record.delay = low;
+    record.mode = 2;
+  } else if (low == 0.0) {
+    record.delay = high;
+    record.mode = 1;
+  } else {
+    record.delay = low;
+    record.maximum = high;
+  }
+  return record;
 }
 
 // Why `activity` has no one fixed duration, or empty when it has one: a leaf
@@ -118,27 +163,16 @@ class LinkStatement {
       Ask({link.owner, link.other, RecordList::Precedence}, 0.0, unbounded, link);
       return true;
     }
-    switch (link.type) {
-      case PlannerLinkType::FinishStart:
-        Ask({link.owner, link.other, RecordList::DelayPrecedence}, link.lag, link.maxLag, link);
-        return true;
-      case PlannerLinkType::StartStart:
-        Ask({link.owner, link.other, RecordList::StartStart}, link.lag, link.maxLag, link);
-        return true;
-      case PlannerLinkType::FinishFinish:
-        Ask({link.owner, link.other, RecordList::EndEnd}, link.lag, link.maxLag, link);
-        return true;
-      case PlannerLinkType::StartFinish:
-        break;
-    }
-    // The end of the owner minus the start of the other lies in [lag, maxLag]:
-    // the other's start minus the owner's end lies in [-maxLag, -lag].
-    if (link.maxLag < unbounded) {
-      if (link.other == 0) {
+    bool reversed = false;
+    RecordList list = RecordList::Precedence;
+    double low = 0.0;
+    double high = unbounded;
+    if (PlaceOfLink(link.type, link.lag, link.maxLag, reversed, list, low, high)) {
+      if (reversed && link.other == 0) {
         return Refuse(link.path, "an SF link with a maxLag is held by a record of the activity it names, and the "
                                  "root's records are never linked; name another activity");
       }
-      Ask({link.other, link.owner, RecordList::DelayPrecedence}, -link.maxLag, -link.lag, link);
+      Ask({reversed ? link.other : link.owner, reversed ? link.owner : link.other, list}, low, high, link);
       return true;
     }
     const std::string ownerWhyNot = NoFixedDuration(_model, link.owner);
@@ -175,10 +209,9 @@ class LinkStatement {
                       "the links " + LinkPaths(record.links) + " contradict each other: together the lag must be at least " +
                           NumberText(record.lag) + " and at most " + NumberText(record.maxLag));
       }
+      const PlannerLinkRecord stated = RecordOfRange(record.place.list, record.lag, record.maxLag);
       RecordPlace place = record.place;
-      if (place.list == RecordList::DelayPrecedence && record.lag == 0.0 && record.maxLag == unbounded) {
-        place.list = RecordList::Precedence;
-      }
+      place.list = stated.list;
       if (std::find(taken.begin(), taken.end(), place) != taken.end()) {
         return Refuse(record.links.front()->path,
                       "this link and a relation field of \"" + _model.activities[place.owner].id +
@@ -186,20 +219,13 @@ class LinkStatement {
                           "\" in the same way; state the relation once, as a link or as the field");
       }
       const QueryOfList query = QueryOf(place.list);
-      _answers.push_back({place.owner, query.rank, query.family, query.variant, EntryOf(place, record)});
+      _answers.push_back({place.owner, query.rank, query.family, query.variant,
+                          {place.other, stated.delay, stated.mode, stated.maximum}});
     }
     return true;
   }
 
  private:
-  static ModelRelatedActivity EntryOf(const RecordPlace& place, const LinkRecord& record) {
-    if (place.list == RecordList::Precedence) return {place.other, 0.0, 0, unbounded};
-    if (record.maxLag == unbounded) return {place.other, record.lag, 0, unbounded};
-    if (record.lag == record.maxLag) return {place.other, record.lag, 2, unbounded};
-    if (record.lag == 0.0) return {place.other, record.maxLag, 1, unbounded};
-    return {place.other, record.lag, 0, record.maxLag};
-  }
-
   void Ask(const RecordPlace& place, double lag, double maxLag, const PlannerLink& link) {
     for (LinkRecord& record : _records) {
       if (!(record.place == place)) continue;
@@ -225,6 +251,17 @@ class LinkStatement {
 };
 
 }  // namespace
+
+bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRecord& record) {
+  bool reversed = false;
+  RecordList list = RecordList::Precedence;
+  double low = 0.0;
+  double high = unbounded;
+  if (!PlaceOfLink(type, lag, maxLag, reversed, list, low, high)) return false;
+  record = RecordOfRange(list, low, high);
+  record.reversed = reversed;
+  return true;
+}
 
 bool StatePlannerLinks(const ModelDescription& model, const std::vector<PlannerLink>& links,
                        std::vector<PlannedAnswer>& answers, std::vector<std::size_t>& durationHolders,

@@ -50,6 +50,24 @@ struct PlannedAnswer {
   ModelRelatedActivity entry;
 };
 
+// The record lists of a unit solver that links fill.
+enum class PlannerRecordList { Precedence, StartStart, EndEnd, DelayPrecedence };
+
+// One record that states a link: held by the activity that states the link
+// and naming the other one, or the other way round when `reversed`.
+struct PlannerLinkRecord {
+  bool reversed = false;
+  PlannerRecordList list = PlannerRecordList::Precedence;
+  double delay = 0.0;
+  int mode = 0;
+  double maximum = std::numeric_limits<double>::infinity();
+};
+
+// The record that states a link of `type` with the lag range [lag, maxLag]
+// without relying on a duration; false for an SF link without a maximum,
+// which holds exactly only through a fixed duration.
+bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRecord& record);
+
 // Adds to `answers` the records that state `links` exactly, after checking
 // that none of them takes a record that `answers` already hold (the fields
 // in the design's words). The named fields' ranks are 0 (precedences) to 3
