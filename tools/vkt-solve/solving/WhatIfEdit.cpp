@@ -134,8 +134,8 @@ bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
   if (parts.size() >= 3 && !AnyEmpty(parts) && ParseLinkType(parts[2], linkType)) {
     return ParsePlannerLink(edit, parts, linkType, error);
   }
-  const char* form = "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay, or "
-                     "A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF";
+  const char* form = "A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
+                     "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay";
   if (parts.size() < 3 || parts.size() > 4 || AnyEmpty(parts)) return Refuse(edit, form, error);
   if (!ParseRelationKind(parts[2], edit.relationType)) return Refuse(edit, form, error);
   if (parts.size() == 4 && !ParseFiniteNumber(parts[3], edit.value)) {
