@@ -143,20 +143,20 @@ bool OutputFile::Prepare(std::string text, std::string& error) {
   }
   _target = target.string();
   const fs::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  const std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  // The name is made before the file, so that nothing between the two can fail.
+  std::string name = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
   {
     // A signal between making the file and noting it would leave it behind.
     const TerminatingSignalsHeld held;
     _temporaryDescriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (_temporaryDescriptor < 0) return Fail(_path, errno, error);
-    _temporary = name.data();
+    _temporary = std::move(name);
     _pendingPlace = NotePendingFile(_temporary);
   }
   if (_pendingPlace < 0) {
+    const int failure = errno;
     RemoveTemporaryFile();
-    return Fail(_path, ENAMETOOLONG, error);
+    return Fail(_path, failure, error);
   }
   if (exists) KeepOwner(_temporaryDescriptor, existing);
   const mode_t mode = exists ? static_cast<mode_t>(existing.st_mode & 07777) : NewFileMode();

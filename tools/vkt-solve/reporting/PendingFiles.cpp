@@ -65,7 +65,10 @@ TerminatingSignalsHeld::TerminatingSignalsHeld() {
 TerminatingSignalsHeld::~TerminatingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &_previous, nullptr); }
 
 int NotePendingFile(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
+  if (path.size() >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   for (int index = 0; index < pendingCapacity; ++index) {
     PendingPlace& place = pendingPlaces[index];
     if (place.used.load(std::memory_order_relaxed)) continue;
@@ -73,6 +76,7 @@ int NotePendingFile(const std::string& path) {
     place.used.store(true, std::memory_order_release);
     return index;
   }
+  errno = EMFILE;
   return -1;
 }
 

@@ -27,8 +27,8 @@ class TerminatingSignalsHeld {
   sigset_t _previous;
 };
 
-// Notes `path` as pending and answers its place in the list, or -1 when the
-// list is full or the path too long.
+// Notes `path` as pending and answers its place in the list, or -1 with
+// errno set when the list is full (EMFILE) or the path too long (ENAMETOOLONG).
 int NotePendingFile(const std::string& path);
 
 // Forgets the pending file at `place` (from NotePendingFile), once it is in
