@@ -129,7 +129,7 @@ void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double
                                           const double& maximum) {
   AddRecordWithin({Owned(&OwnedLists::startStartLinks), WritableRareList(&RareLists::startStartDelays, true),
                    WritableRareList(&RareLists::startStartModes, true),
-                   WritableRareList(&RareLists::startStartMaxima, true)},
+                   maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::startStart, true) : nullptr},
                   other, delay, mode, maximum);
 }
 
@@ -138,7 +138,7 @@ void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& de
                                       const double& maximum) {
   AddRecordWithin({Owned(&OwnedLists::endEndLinks), WritableRareList(&RareLists::endEndDelays, true),
                    WritableRareList(&RareLists::endEndModes, true),
-                   WritableRareList(&RareLists::endEndMaxima, true)},
+                   maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::endEnd, true) : nullptr},
                   other, delay, mode, maximum);
 }
 
@@ -148,21 +148,21 @@ void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const doub
   AddRecordWithin({Owned(&OwnedLists::delayPredecessors),
                    WritableRareList(&RareLists::delayPredecessorDelays, true),
                    WritableRareList(&RareLists::delayPredecessorModes, true),
-                   WritableRareList(&RareLists::delayPredecessorMaxima, true)},
+                   maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::delayPredecessor, true) : nullptr},
                   other, delay, mode, maximum);
 }
 
 double VKTUnitTimeSolver::GetStartStartMaximum(VKTUnitTimeSolver* other) {
-  return FindRecordMaximum(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartMaxima), other);
+  return FindRecordMaximum(Owned(&OwnedLists::startStartLinks), MaximumList(&LagMaximumLists::startStart), other);
 }
 
 double VKTUnitTimeSolver::GetEndEndMaximum(VKTUnitTimeSolver* other) {
-  return FindRecordMaximum(Owned(&OwnedLists::endEndLinks), RareList(&RareLists::endEndMaxima), other);
+  return FindRecordMaximum(Owned(&OwnedLists::endEndLinks), MaximumList(&LagMaximumLists::endEnd), other);
 }
 
 double VKTUnitTimeSolver::GetDelayPredecessorMaximum(VKTUnitTimeSolver* other) {
-  return FindRecordMaximum(Owned(&OwnedLists::delayPredecessors), RareList(&RareLists::delayPredecessorMaxima),
-                           other);
+  return FindRecordMaximum(Owned(&OwnedLists::delayPredecessors),
+                           MaximumList(&LagMaximumLists::delayPredecessor), other);
 }
 
 // The delay of the start-start link from `other`, or 0.0.
@@ -222,7 +222,7 @@ void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::startStartLinks),
                 WritableRareList(&RareLists::startStartDelays, false),
                 WritableRareList(&RareLists::startStartModes, false),
-                WritableRareList(&RareLists::startStartMaxima, false)},
+                WritableMaximumList(&LagMaximumLists::startStart, false)},
                other);
 }
 
@@ -231,7 +231,7 @@ void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::endEndLinks),
                 WritableRareList(&RareLists::endEndDelays, false),
                 WritableRareList(&RareLists::endEndModes, false),
-                WritableRareList(&RareLists::endEndMaxima, false)},
+                WritableMaximumList(&LagMaximumLists::endEnd, false)},
                other);
 }
 
@@ -240,7 +240,7 @@ void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::delayPredecessors),
                 WritableRareList(&RareLists::delayPredecessorDelays, false),
                 WritableRareList(&RareLists::delayPredecessorModes, false),
-                WritableRareList(&RareLists::delayPredecessorMaxima, false)},
+                WritableMaximumList(&LagMaximumLists::delayPredecessor, false)},
                other);
 }
 

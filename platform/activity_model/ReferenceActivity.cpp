@@ -282,6 +282,7 @@ void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
   if (_extras != nullptr) {
     const int key = static_cast<int>(family) * 8 + variant;
     std::erase_if(_extras->lagMaxima, [key](const auto& entry) { return entry.first == key; });
+    _hasLagMaxima = !_extras->lagMaxima.empty();
   }
   // Released last: the old answer may hold the last reference on this activity.
   StoredQueryAnswer released = std::exchange(slot, std::move(answer));
@@ -317,6 +318,7 @@ void ReferenceActivity::ClearRelations() {
   StoredQueries releasedQueries(std::move(_queries));
   if (_extras == nullptr) return;
   _extras->lagMaxima.clear();
+  _hasLagMaxima = false;
   ORXListValORXBaseUnknown_var releasedListB = std::exchange(_extras->activityListB, {});
   ORXListValORXBaseUnknown_var releasedListC = std::exchange(_extras->activityListC, {});
 }
@@ -371,11 +373,12 @@ void ReferenceActivity::SetLagMaximum(PrecedenceFamily family, int variant, std:
   std::vector<double>& maxima = found->second;
   if (maxima.size() <= index) maxima.resize(index + 1, std::numeric_limits<double>::infinity());
   maxima[index] = maximum;
+  _hasLagMaxima = true;
 }
 
 int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
   int count = 0;
-  const auto* lagMaxima = _extras != nullptr && !_extras->lagMaxima.empty() ? &_extras->lagMaxima : nullptr;
+  const auto* lagMaxima = _hasLagMaxima ? &_extras->lagMaxima : nullptr;
   _queries.ForEach([&](const StoredQueries::Query& query) {
     const StoredQueryAnswer& answer = query.answer;
     VKTPrecedenceAnswer& handed = answers[count++];

@@ -274,6 +274,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   bool _durationsByType = false;
   // Whether the extras hold a write hook, so that a write need not look.
   bool _hasWriteHook = false;
+  // Whether the extras hold maximum lags, so that handing over the answers
+  // need not look.
+  bool _hasLagMaxima = false;
   double _timeLowerBound = 0.0;
   double _nominalDuration = 0.0;
   // A solve of one time type writes one slot; all fourteen write six.
