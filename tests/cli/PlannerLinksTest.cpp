@@ -103,6 +103,21 @@ TEST(PlannerLinks, EachTypeHoldsItsMinimumMaximumExactLagAndLead) {
   }
 }
 
+// A maximum belongs to its own entry among the others of one query: C's
+// delay precedences of X (a field), A and B. C is at 20; A may end at most 3
+// before C starts, so it starts at 13; B, without a maximum, stays at 0.
+TEST(PlannerLinks, AMaximumHoldsForItsOwnEntryOfAQuery) {
+  const ToolRun run = Solve(R"({"root": {"id": "R", "children": [
+    {"id": "X", "duration": 1}, {"id": "A", "duration": 4}, {"id": "B", "duration": 4},
+    {"id": "C", "duration": 1, "lowerBound": 20, "delayPredecessors": [{"activity": "X", "delay": 1}],
+     "links": [{"activity": "B", "lag": 2}, {"activity": "A", "lag": 1, "maxLag": 3}]}]}})");
+  ASSERT_EQ(run.status, 0) << run.messages;
+  std::map<std::string, Times> times = TimesOf(run);
+  EXPECT_EQ(times["X"].start, 0);
+  EXPECT_EQ(times["B"].start, 0);
+  EXPECT_EQ(times["A"].start, 13);
+}
+
 // An SF link without a maximum needs one fixed duration: B's, else A's;
 // with neither a leaf of one duration it is refused, with the reasons.
 TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused) {

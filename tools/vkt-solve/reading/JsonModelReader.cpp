@@ -1151,7 +1151,20 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
     return left.owner != right.owner ? left.owner < right.owner : left.rank < right.rank;
   });
   _model.ReserveAnswers(planned.size());
-  for (const PlannedAnswer& answer : planned) _model.AppendAnswer(answer.owner, answer.family, answer.variant, answer.entry);
+  // The entries of each query of the owner so far, to place the maxima.
+  std::size_t entriesOfQuery[4][8] = {};
+  for (std::size_t position = 0; position < planned.size(); ++position) {
+    const PlannedAnswer& answer = planned[position];
+    if (position > 0 && planned[position - 1].owner != answer.owner) {
+      for (auto& family : entriesOfQuery) std::fill(std::begin(family), std::end(family), 0);
+    }
+    _model.AppendAnswer(answer.owner, answer.family, answer.variant, answer.entry);
+    std::size_t& entries = entriesOfQuery[static_cast<int>(answer.family)][answer.variant];
+    if (answer.maximum < std::numeric_limits<double>::infinity()) {
+      _model.lagMaxima.push_back({answer.owner, answer.family, answer.variant, entries, answer.maximum});
+    }
+    ++entries;
+  }
   std::sort(durationHolders.begin(), durationHolders.end());
   durationHolders.erase(std::unique(durationHolders.begin(), durationHolders.end()), durationHolders.end());
   _model.linkedDurations = std::move(durationHolders);

@@ -1,7 +1,5 @@
 #include "ModelActivities.h"
 
-#include <limits>
-
 namespace {
 
 // Durations, lower bound, expansion, and the initial start of every time
@@ -31,22 +29,22 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
     ReferenceActivity& activity = *_activities[index].Get();
     activity.ReserveChildren(static_cast<int>(description.children.size()));
     for (std::size_t child : description.children) activity.AddReferenceChild(*_activities[child]);
-    // How many entries each query of the activity holds so far, to place
-    // a maximum lag at its entry.
-    std::size_t entriesOfQuery[4][8] = {};
     for (const ModelQuery& query : description.queries) {
       if (query.entries.size() > 1)
         activity.ReservePrecedences(query.family, query.variant, query.entries.size());
-      std::size_t& entryCount = entriesOfQuery[static_cast<int>(query.family)][query.variant];
       for (const ModelRelatedActivity& entry : query.entries) {
         activity.AddReferencePrecedence(query.family, query.variant,
                                         *_activities[entry.activity], entry.delay, entry.mode);
-        if (entry.maximum < std::numeric_limits<double>::infinity()) {
-          activity.SetLagMaximum(query.family, query.variant, entryCount, entry.maximum);
-        }
-        ++entryCount;
       }
     }
+  }
+  SetLagMaxima(model);
+}
+
+// The maximum lags go to the entries once these exist.
+void ModelActivities::SetLagMaxima(const ModelDescription& model) {
+  for (const ModelLagMaximum& maximum : model.lagMaxima) {
+    _activities[maximum.owner]->SetLagMaximum(maximum.family, maximum.variant, maximum.entry, maximum.maximum);
   }
 }
 

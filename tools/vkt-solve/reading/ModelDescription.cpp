@@ -24,6 +24,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       activities(other.activities),
       notes(other.notes),
       linkedDurations(other.linkedDurations),
+      lagMaxima(other.lagMaxima),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,14 +13,22 @@
 #include "ORXHugePageAllocator.h"
 #include "PrecedenceQuery.h"
 
-// One entry of a query's answer: the related activity with its delay and
-// mode, and the maximum lag that a link in a planner's words may add to a
-// start-start, end-end or delay-precedence record (+infinity: none).
+// One entry of a query's answer: the related activity with its delay and mode.
 struct ModelRelatedActivity {
   std::size_t activity = 0;
   double delay = 0.0;
   int mode = 0;
-  double maximum = std::numeric_limits<double>::infinity();
+};
+
+// The maximum lag that a link in a planner's words adds to the record made
+// from entry `entry` (from 0) of the query of `family` and `variant` of
+// activity `owner`. Few entries have one, so they are kept apart.
+struct ModelLagMaximum {
+  std::size_t owner = 0;
+  PrecedenceFamily family = PrecedenceFamily::DelayPredecessor;
+  int variant = 1;
+  std::size_t entry = 0;
+  double maximum = 0.0;
 };
 
 // The answer of one precedence query of an activity.
@@ -88,6 +95,7 @@ class ModelDescription {
   // The activities, in ascending order, whose fixed duration a link in a
   // planner's words is stated through: their durations must stay as read.
   std::vector<std::size_t> linkedDurations;
+  std::vector<ModelLagMaximum> lagMaxima;
 
  private:
   template <class T>

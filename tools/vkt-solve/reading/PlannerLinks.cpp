@@ -220,7 +220,7 @@ class LinkStatement {
       }
       const QueryOfList query = QueryOf(place.list);
       _answers.push_back({place.owner, query.rank, query.family, query.variant,
-                          {place.other, stated.delay, stated.mode, stated.maximum}});
+                          {place.other, stated.delay, stated.mode}, stated.maximum});
     }
     return true;
   }

@@ -48,6 +48,7 @@ struct PlannedAnswer {
   PrecedenceFamily family = PrecedenceFamily::Predecessor;
   int variant = 1;
   ModelRelatedActivity entry;
+  double maximum = std::numeric_limits<double>::infinity();
 };
 
 // The record lists of a unit solver that links fill.
