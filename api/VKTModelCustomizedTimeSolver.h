@@ -3,6 +3,16 @@
 // customized relations) and solved again as often as the caller likes, into
 // the activities or into a table of result records. Edits never change the
 // activities.
+//
+// While the network is being solved (from an activity's hook called by the
+// solve), the edits that change the tree or its relations (AddChild,
+// AddFakeChild, MoveChild, AddConstraintBetweenSolver, both
+// RemoveConstraintBetweenSolver, CreateSolversFromDatabaseModel,
+// LinkSolversFromDatabaseModel) answer E_FAIL and change nothing: the passes
+// walk both. ChangeDurationSolver is taken at once; a pass that states its
+// network after it sees it, and so does the next solve. A FullSolve asked
+// for during a solve does not run: it writes "ERROR: Already Solving" to the
+// module trace and leaves its warnings string as it was.
 #pragma once
 
 #include "ORXBaseUnknown.h"
@@ -64,7 +74,11 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   ~VKTModelCustomizedTimeSolver() override;
 
  private:
+  bool RefusedAsNested() const;
+
   VKTUnitTimeSolver* _rootSolver = nullptr;
   VKTTimeSolverService* _service = nullptr;
   bool _built = false;
+  // Set while one of the FullSolve runs.
+  bool _solving = false;
 };

@@ -95,6 +95,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // A pass over the kept network of the time type, or over a new one that is
   // then kept; the failures of a kept network are explained by a new one.
   HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  bool DroppedAfterPass();
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
   bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
@@ -269,6 +271,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   std::uint64_t _currentNetworkMark = 0;
   // The networks kept between solves, when KeepPassNetworks asked for them.
   std::unique_ptr<VKTKeptPassNetworks> _kept;
+  // Set while a kept pass runs; an edit told meanwhile sets the second, and
+  // the networks are dropped when the pass ends.
+  bool _keptPassRunning = false;
+  bool _dropKeptAfterPass = false;
   // Set while a network to be kept is stated, to number its relations.
   VKTKeptPassNetworks* _statementRecord = nullptr;
   // The relations the hierarchy of the network being stated gave.
