@@ -293,6 +293,18 @@ void VKTModelCustomizedTimeSolver::FullSolve(VKTITimedActivityTimeType timeType,
   _service->FullSolve(unreadTimeType, results, warnings);
 }
 
+// The results solve, with a call after each time type it solved.
+void VKTModelCustomizedTimeSolver::FullSolve(
+    ORXHashObject& results, ORXUnicodeString& warnings,
+    const std::function<void(VKTITimedActivityTimeType)>& afterEachType) {
+  if (_service == nullptr) return;
+  if (RefusedAsNested()) return;
+  const SolvingScope solving(_solving);
+  _service->FullSolve(results, warnings, [&afterEachType](int timeType) {
+    if (afterEachType) afterEachType(static_cast<VKTITimedActivityTimeType>(timeType));
+  });
+}
+
 // True, with a trace line, when a solve is running: the passes share the
 // network's state, so a solve asked for from one of its hooks does not run.
 bool VKTModelCustomizedTimeSolver::RefusedAsNested() const {

@@ -15,6 +15,8 @@
 // module trace and leaves its warnings string as it was.
 #pragma once
 
+#include <functional>
+
 #include "ORXBaseUnknown.h"
 #include "ORXHashObject.h"
 #include "ORXUnicodeString.h"
@@ -64,6 +66,12 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   void FullSolve(ORXUnicodeString& warnings);
   void FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results,
                  ORXUnicodeString& warnings);
+  // The results solve, calling `afterEachType` once each time type is solved,
+  // while the records hold that type's times: they hold only the last type
+  // solved when the solve ends, and the unit solvers of a collapsed
+  // activity's descendants live only while it is spread.
+  void FullSolve(ORXHashObject& results, ORXUnicodeString& warnings,
+                 const std::function<void(VKTITimedActivityTimeType)>& afterEachType);
   void Dump(VKTITimedActivityTimeType timeType, ORXUnicodeString& text);
 
   // Read access for tools and tests.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Drivers: one pass per time type of the pass range.
   void FullSolve(ORXUnicodeString& warning);
   void FullSolve(const int& timeType, ORXHashObject& results, ORXUnicodeString& warning);
+  // Called after each pass of a results solve that succeeded, with its time type.
+  using PassObserver = std::function<void(int)>;
+  void FullSolve(ORXHashObject& results, ORXUnicodeString& warning, const PassObserver& afterPass);
   void SetupPassRange();
 
   // Keeps the Velt network of every time type from solve to solve, so that
