@@ -226,6 +226,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddLinkBetweenSolver(const VKTITimedActivi
                                                            const double& maximum) {
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   if (type < VKTCustomizedPrecedence || type > VKTCustomizedDelayPrecedence) return E_INVALIDARG;
+  if (_solving) return E_FAIL;
   if (ORXComCmp(a, b) == 1) return E_INVALIDARG;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
