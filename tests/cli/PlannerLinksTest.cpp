@@ -134,6 +134,15 @@ TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused
   EXPECT_EQ(TimesOf(mapped)["B"].start, 0);
   EXPECT_EQ(TimesOf(mapped)["B"].end, 13);
 
+  // B of 0.1 finishes 0.3 after A starts at 0: the record's lag, 0.3 - 0.1,
+  // is taken so that it and B's length add up to 0.3 in the solver's units,
+  // where 0.19999999999999998, the double difference, would start B at 0.19999.
+  const ToolRun fractional = Solve(R"({"root": {"id": "R", "children": [{"id": "A", "duration": 4},
+    {"id": "B", "duration": 0.1, "links": [{"activity": "A", "type": "SF", "lag": 0.3}]}]}})");
+  ASSERT_EQ(fractional.status, 0) << fractional.messages;
+  EXPECT_EQ(TimesOf(fractional)["B"].start, 0.2);
+  EXPECT_EQ(TimesOf(fractional)["B"].end, 0.3);
+
   struct Refusal {
     const char* what;
     const char* activityA;
