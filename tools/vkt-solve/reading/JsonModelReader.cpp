@@ -432,11 +432,9 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   bool Finish(std::string& error);
 
  private:
+  // Resolves the links and appends them with the fields' relations.
   bool StateLinks(const ActivityIdIndex& indexById, std::vector<PlannedAnswer>& planned, std::string& error);
 
- public:
-
- private:
   // `text` as a view that lasts as long as the reader: the model's text
   // itself, or a copy when the text was decoded elsewhere.
   std::string_view Lasting(std::string_view text) {
