@@ -5,13 +5,17 @@
 // edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CliTestSupport.h"
 #include "JsonModelReader.h"
+#include "support/SplitMixRandom.h"
 
 namespace {
 
@@ -280,6 +284,99 @@ TEST(PlannerLinks, WhatIfLinksMeanWhatTheSameLinksOfTheModelMean) {
                 "duration of it"),
             std::string::npos)
       << durationHeld.messages;
+}
+
+// The least schedule of leaves under the root by plain relaxation of the
+// difference constraints that the links mean, x[to] >= x[from] + weight over
+// the starts and ends of the leaves; none when a positive cycle leaves no
+// schedule.
+struct Constraint {
+  int from;
+  int to;
+  long long weight;
+};
+std::optional<std::vector<long long>> LeastSchedule(int points, const std::vector<Constraint>& constraints,
+                                                    std::vector<long long> lowest) {
+  for (int round = 0; round <= points; ++round) {
+    bool changed = false;
+    for (const Constraint& constraint : constraints) {
+      if (lowest[constraint.from] + constraint.weight <= lowest[constraint.to]) continue;
+      lowest[constraint.to] = lowest[constraint.from] + constraint.weight;
+      changed = true;
+    }
+    if (!changed) return lowest;
+  }
+  return std::nullopt;
+}
+
+// Random plans of five leaves with random links of every type, against the
+// least schedule the links' meaning gives: the same starts when there is one,
+// a failed solve (or links refused as contradicting) when there is none.
+TEST(PlannerLinks, RandomLinksGiveTheLeastScheduleOfTheirMeaning) {
+  constexpr int leaves = 5;
+  const char* typeNames[] = {"FS", "SS", "FF", "SF"};
+  SplitMixRandom random(25);
+  int solved = 0;
+  int failed = 0;
+  for (int plan = 0; plan < 120; ++plan) {
+    SCOPED_TRACE("plan " + std::to_string(plan));
+    std::vector<long long> durations(leaves);
+    std::vector<long long> lowest(2 * leaves, 0);
+    std::vector<Constraint> constraints;
+    std::string model = R"({"root": {"id": "R", "children": [)";
+    std::vector<std::string> linksOf(leaves);
+    for (int leaf = 0; leaf < leaves; ++leaf) {
+      durations[leaf] = random.between(1, 5);
+      const int start = 2 * leaf;
+      const int end = start + 1;
+      constraints.push_back({start, end, durations[leaf]});
+      constraints.push_back({end, start, -durations[leaf]});
+      if (random.percent(30)) lowest[start] = random.between(1, 12);
+    }
+    const int linkCount = static_cast<int>(random.between(2, 7));
+    for (int link = 0; link < linkCount; ++link) {
+      const int owner = static_cast<int>(random.between(0, leaves - 1));
+      int other = static_cast<int>(random.between(0, leaves - 2));
+      if (other >= owner) ++other;
+      const int type = static_cast<int>(random.between(0, 3));
+      const long long lag = random.between(-4, 6);
+      const bool exact = random.percent(15);
+      const bool bounded = !exact && random.percent(45);
+      const long long maxLag = lag + random.between(0, 6);
+      // The points the lag lies between: this activity's minus the other's.
+      const int ownerPoint = 2 * owner + (type == 2 || type == 3 ? 1 : 0);
+      const int otherPoint = 2 * other + (type == 0 || type == 2 ? 1 : 0);
+      constraints.push_back({otherPoint, ownerPoint, lag});
+      if (exact || bounded) constraints.push_back({ownerPoint, otherPoint, -(exact ? lag : maxLag)});
+      std::string text = R"({"activity": "L)" + std::to_string(other) + R"(", "type": ")" + typeNames[type] + "\"";
+      text += exact ? ", \"exactLag\": " + std::to_string(lag) : ", \"lag\": " + std::to_string(lag);
+      if (bounded) text += ", \"maxLag\": " + std::to_string(maxLag);
+      linksOf[owner] += (linksOf[owner].empty() ? "" : ", ") + text + "}";
+    }
+    for (int leaf = 0; leaf < leaves; ++leaf) {
+      model += std::string(leaf > 0 ? ", " : "") + R"({"id": "L)" + std::to_string(leaf) + R"(", "duration": )" +
+               std::to_string(durations[leaf]) + R"(, "lowerBound": )" + std::to_string(lowest[2 * leaf]) +
+               R"(, "links": [)" + linksOf[leaf] + "]}";
+    }
+    model += "]}}";
+    SCOPED_TRACE(model);
+    const std::optional<std::vector<long long>> least = LeastSchedule(2 * leaves, constraints, lowest);
+    const ToolRun run = Solve(model);
+    if (!least) {
+      ++failed;
+      const bool refused = run.status == 2 && run.messages.find("contradict each other") != std::string::npos;
+      EXPECT_TRUE(run.status == 1 || refused) << run.status << " " << run.messages;
+      continue;
+    }
+    ++solved;
+    ASSERT_EQ(run.status, 0) << run.messages;
+    std::map<std::string, Times> times = TimesOf(run);
+    for (int leaf = 0; leaf < leaves; ++leaf) {
+      EXPECT_EQ(times["L" + std::to_string(leaf)].start, static_cast<double>((*least)[2 * leaf])) << "L" << leaf;
+    }
+  }
+  EXPECT_GT(solved, 30);
+  EXPECT_GT(failed, 5);
 }
 
 }  // namespace
