@@ -111,7 +111,7 @@ TEST_F(ToolTest, CsvAndTableOutputOfTheHandCheckedModel) {
   const ToolRun table = RunTool({House()});
   EXPECT_EQ(table.status, 0) << table.messages;
   EXPECT_EQ(table.output,
-            "Time type 11 (displayed type 4)\n"
+            "Schedule of " + House() + "\n"
             "activity            start  end  duration\n"
             "House                   0   14        14\n"
             "  Design                0    4         4\n"
@@ -287,12 +287,13 @@ TEST_F(ToolTest, ActivitiesLeftOutByTheLimitShowNoTimes) {
   }
 }
 
-// The house ends at 14: from 9999-12-17 that is 9999-12-31, one day later it
-// is past the last writable year and its end date stays empty.
+// The house ends at 14: from 9999-12-17 that is midnight on 9999-12-31, after
+// its last day of work 9999-12-30; one day later it is past the last
+// writable year and its end date stays empty.
 TEST_F(ToolTest, TimesBeyondTheLastDatedYearAreANote) {
   const ToolRun inRange = RunTool({"--start-date", "9999-12-17", "--format", "csv", House()});
   EXPECT_EQ(inRange.status, 0) << inRange.messages;
-  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-31\n"), std::string::npos) << inRange.output;
+  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-30\n"), std::string::npos) << inRange.output;
   EXPECT_EQ(inRange.messages, "");
   const ToolRun beyond = RunTool({"--start-date", "9999-12-18", "--format", "csv", House()});
   EXPECT_EQ(beyond.status, 0) << beyond.messages;

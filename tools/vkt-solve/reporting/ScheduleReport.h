@@ -87,4 +87,7 @@ struct ScheduleReport {
   std::optional<ScheduleCalendar> calendar;
   // Whether the table and CSV show the float columns (--float).
   bool floatColumns = false;
+  // Whether the table's titles name the time type: only when the user chose
+  // one, on the command line or by the model's displayed type.
+  bool timeTypeChosen = false;
 };

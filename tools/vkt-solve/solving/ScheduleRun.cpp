@@ -71,6 +71,9 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
   report.floatColumns = options.showFloat || options.deadline.has_value();
+  // A model's displayed type counts as a choice when it solves another type than the default 4.
+  report.timeTypeChosen = options.displayedType || options.allTypes ||
+                          (model.timeDisplayed && TimeTypeOfDisplayedType(*model.timeDisplayed) != TimeTypeOfDisplayedType(4));
   if (edits.empty()) {
     SolveIntoActivities(*tree, settings, trace, report);
   } else if (!SolveWhatIf(*tree, edits, settings, trace, report, error)) {
