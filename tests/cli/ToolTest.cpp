@@ -218,20 +218,24 @@ TEST_F(ToolTest, WhatIfWithAllTypesListsEveryType) {
 TEST_F(ToolTest, AnEndlessLoopIsAWarningThatNamesTheLoopInOrder) {
   const ToolRun run = RunTool({"--format", "json", scratch.File("loop.json", loopModel)});
   EXPECT_EQ(run.status, 1);
-  const std::string prefix = "Endless loop through activities: ";
+  const std::string prefix = "These constraints contradict each other, in a cycle through ";
   const std::size_t line = run.messages.find(prefix);
   ASSERT_NE(line, std::string::npos) << run.messages;
-  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find('\n', line) - line - prefix.size());
-  const std::vector<std::string> rotations = {"A -> B -> C", "B -> C -> A", "C -> A -> B"};
+  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find(':', line) - line - prefix.size());
+  const std::vector<std::string> rotations = {"A -> B -> C -> A", "B -> C -> A -> B", "C -> A -> B -> C"};
   EXPECT_NE(std::find(rotations.begin(), rotations.end(), loop), rotations.end()) << loop;
+  // Three durations of 1 along links of lag 0.
+  EXPECT_NE(run.messages.find("\nTheir lags and durations overshoot by 3:"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("vkt-solve: warning: "), std::string::npos);
   EXPECT_NE(run.output.find("\"warning\": \""), std::string::npos);
-  EXPECT_NE(run.output.find("\\n" + prefix + loop + "\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\\n" + prefix + loop + ":"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\"timeType\": 11"), std::string::npos) << "the time type is listed all the same";
 
   const ToolRun whatIf = RunTool({"--add-relation", "Inspect,Design,precedence", "--format=csv", House()});
   EXPECT_EQ(whatIf.status, 1);
   EXPECT_NE(whatIf.messages.find(prefix), std::string::npos) << whatIf.messages;
+  EXPECT_NE(whatIf.messages.find("\n  Final inspection -> Design: FS, lag 0\n"), std::string::npos)
+      << "the edit's link is named like the model's: " << whatIf.messages;
   EXPECT_EQ(Schedule(whatIf.output),
             "House - -; Design - -; Build - -; Frame - -; Wire - -; Paint - -; Cure - -; Inspect - -");
 }
@@ -465,7 +469,7 @@ TEST_F(ToolTest, HtmlReportHoldsTheScheduleAndTheWarning) {
   EXPECT_EQ(run.status, 1) << run.messages;
   const std::string html = ReadFile(page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_NE(html.find("\\nEndless loop through activities: "), std::string::npos) << "in the warning";
+  EXPECT_NE(html.find("\\nThese constraints contradict each other"), std::string::npos) << "in the warning";
   EXPECT_NE(html.find("\"id\":[\"P\",\"A\",\"B\",\"C\"]"), std::string::npos);
   EXPECT_NE(html.find("\"calendar\":{\"originMinutes\":"), std::string::npos);
 }

@@ -97,7 +97,7 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, cons
 
 }  // namespace
 
-std::string WriteScheduleTable(const ScheduleReport& report) {
+std::string WriteScheduleTable(const ScheduleReport& report, TableWarning warning) {
   std::string text;
   const std::optional<DateColumns> dates =
       report.calendar ? std::optional<DateColumns>(std::in_place, report, *report.calendar) : std::nullopt;
@@ -105,7 +105,7 @@ std::string WriteScheduleTable(const ScheduleReport& report) {
     if (!text.empty()) text += "\n";
     WriteBlock(report, solved, dates, text);
   }
-  if (!report.warning.empty()) {
+  if (warning == TableWarning::Shown && !report.warning.empty()) {
     text += "\nWarning: " + EscapeControlCharacters(report.warning, LineBreaks::Keep) + "\n";
   }
   return text;
