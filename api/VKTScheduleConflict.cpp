@@ -10,6 +10,7 @@
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/StandaloneNetwork.h"
 #include "service/VKTTimeSolverService.h"
 
 VKT_DEFINE_META_CLASS(VKTScheduleConflict, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
@@ -230,15 +231,8 @@ struct PairHash {
 
 VKTScheduleConflict::VKTScheduleConflict(VKTModelCustomizedTimeSolver* solver) : _solver(solver) {}
 
-VKTScheduleConflict::VKTScheduleConflict(const VKTITimedActivity_var& rootActivity) {
-  if (rootActivity.IsNull()) return;
-  const unsigned char displayedTypeOnly = 0;
-  const int displayedType = 1;
-  _solver = new VKTModelCustomizedTimeSolver(rootActivity, displayedTypeOnly, displayedType);
-  _solver->Release();  // the handle keeps the reference it took
-  if (FAILED(_solver->CreateSolversFromDatabaseModel())) return;
-  _solver->LinkSolversFromDatabaseModel();
-}
+VKTScheduleConflict::VKTScheduleConflict(const VKTITimedActivity_var& rootActivity)
+    : _solver(BuildStandaloneNetwork(rootActivity)) {}
 
 ORXBaseUnknown* VKTScheduleConflict::CreateItself() { return nullptr; }
 
@@ -252,26 +246,12 @@ HRESULT VKTScheduleConflict::Find(const int& timeType) {
   if (timeType < 1 || timeType > 14) return E_INVALIDARG;
   if (_solver.IsNull()) return E_FAIL;
   VKTTimeSolverService* service = _solver->GetService();
-  VKTUnitTimeSolver* root = _solver->GetRootSolver();
-  if (service == nullptr || root == nullptr) return E_FAIL;
-  VKTTimeSolverModuleEnsureLoaded();
-
+  if (service == nullptr) return E_FAIL;
   ORXVeltManager* propagating = ORXVeltManager::Create(0, 4, false);
   if (propagating == nullptr) return E_FAIL;
   RecordingManager manager(propagating);
   ORXRawCollPV solvers;
-  service->CollectSolvers(root, solvers);
-  solvers.InsertAt(1, root);
-  service->MarkNewNetwork(solvers);
-  service->ForgetRefusedValue();
-  service->DeclareSolvers(manager, solvers, timeType);
-  service->AddHierarchyConstraints(&manager, timeType, root, nullptr);
-  manager.StartLinks();
-  service->AddPrecedenceConstraints(&manager, &solvers);
-  // A value left out would make it another network than the pass's.
-  const bool complete = !service->HasRefusedValue();
-  service->ForgetRefusedValue();
-  if (!complete) return E_FAIL;
+  if (!StatePassNetwork(*_solver, timeType, manager, solvers, [&manager] { manager.StartLinks(); })) return E_FAIL;
   if (SUCCEEDED(manager.Propagate(1, 0, 0, false))) return S_FALSE;
   const std::vector<PointKey> cycle = CyclePoints(manager);
   if (cycle.size() < 2) return S_FALSE;
