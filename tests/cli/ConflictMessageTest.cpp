@@ -60,6 +60,21 @@ TEST(ConflictMessageTest, TheReleaseCycleIsSaidOnceWithItsOvershoot) {
   EXPECT_EQ("vkt-solve: warning: " + warning + "\n", expected) << "the same words in the document";
 }
 
+// The release plan of the output page gives the message the page shows.
+TEST(ConflictMessageTest, TheOutputPageShowsTheReleaseMessage) {
+  const std::string page = cli_test::ReadFile(std::string(VKT_DATA_DIR) + "/../../docs/output.md");
+  const std::size_t model = page.find("```json\n{\"root\": {\"id\": \"release\"");
+  ASSERT_NE(model, std::string::npos);
+  const std::size_t modelEnd = page.find("```\n", model + 3);
+  const std::size_t message = page.find("```text\n", modelEnd);
+  ASSERT_NE(message, std::string::npos);
+  const std::size_t messageEnd = page.find("```\n", message + 3);
+  const ScratchDirectory scratch;
+  const ToolRun run = RunTool({scratch.File("release.json", page.substr(model + 8, modelEnd - model - 8))});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.messages, page.substr(message + 8, messageEnd - message - 8));
+}
+
 // One line per constraint as a planner states it, in the order of the
 // cycle: begun at an earliest time when there is one (a chain between two
 // bounds), else after the first link held at its maximum.
