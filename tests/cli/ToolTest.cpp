@@ -216,6 +216,42 @@ TEST_F(ToolTest, WhatIfWithAllTypesListsEveryType) {
   }
 }
 
+// Every what-if edit under --all-types keeps the times of a collapsed
+// activity's descendant (c spans C) in every time type. A fake activity has
+// its duration only in the types that read the activity's first time group.
+TEST_F(ToolTest, WhatIfWithAllTypesKeepsCollapsedDescendants) {
+  const std::string model = scratch.File("collapsed.json", R"({"root": {"id": "R", "children": [
+    {"id": "C", "duration": 2, "expanded": false, "children": [{"id": "c", "duration": 1}]},
+    {"id": "X", "duration": 1, "predecessors": ["C"]},
+    {"id": "P", "children": [{"id": "Y", "duration": 1}]}]}})");
+  struct Case {
+    std::vector<std::string> edit;
+    std::string schedule;
+  };
+  const Case cases[] = {
+      {{"--set-duration", "X=1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1"},
+      {{"--set-duration", "C=4"}, "R 0 5; C 0 4; c 0 4; X 4 5; P 0 1; Y 0 1"},
+      {{"--remove-relation", "C,X"}, "R 0 2; C 0 2; c 0 2; X 0 1; P 0 1; Y 0 1"},
+      {{"--add-relation", "C,X,delay,1"}, "R 0 4; C 0 2; c 0 2; X 3 4; P 0 1; Y 0 1"},
+      {{"--add-relation", "Y,C,precedence"}, "R 0 4; C 1 3; c 1 3; X 3 4; P 0 1; Y 0 1"},
+      {{"--move", "C,R,P"}, "R 0 3; X 2 3; P 0 2; Y 0 1; C 0 2; c 0 2"},
+      {{"--add-fake", "R,1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1; fake-1 0 "},
+  };
+  for (const Case& edited : cases) {
+    std::vector<std::string> arguments{"--all-types", "--format", "csv"};
+    arguments.insert(arguments.end(), edited.edit.begin(), edited.edit.end());
+    arguments.push_back(model);
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << edited.edit[0] << " " << run.messages;
+    for (int timeType = 1; timeType <= 14; ++timeType) {
+      std::string expected = edited.schedule;
+      if (expected.back() == ' ') expected += timeType % 7 == 5 || timeType % 7 == 0 ? "0" : "1";
+      EXPECT_EQ(Schedule(run.output, std::to_string(timeType)), expected)
+          << edited.edit[0] << " " << edited.edit[1] << ", time type " << timeType;
+    }
+  }
+}
+
 TEST_F(ToolTest, AnEndlessLoopIsAWarningThatNamesTheLoopInOrder) {
   const ToolRun run = RunTool({"--format", "json", scratch.File("loop.json", loopModel)});
   EXPECT_EQ(run.status, 1);
