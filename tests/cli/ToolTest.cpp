@@ -129,15 +129,17 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
     std::vector<std::string> options;
     const char* model;
     std::vector<std::string> timeTypes;
+    // The table's first title, when it names the time type.
+    const char* title;
   };
   const std::string withPreference = std::string(houseModel).replace(1, 0, "\"timeDisplayed\": 5, ");
   const Case cases[] = {
-      {{}, houseModel, {"11"}},
-      {{}, withPreference.c_str(), {"12"}},
-      {{"--displayed", "7"}, withPreference.c_str(), {"14"}},
-      {{"--displayed", "2"}, houseModel, {"11"}},
+      {{}, houseModel, {"11"}, nullptr},
+      {{}, withPreference.c_str(), {"12"}, "Time type 12 (displayed type 5)"},
+      {{"--displayed", "7"}, withPreference.c_str(), {"14"}, "Time type 14 (displayed type 7)"},
+      {{"--displayed", "2"}, houseModel, {"11"}, "Time type 11 (displayed type 4)"},
       {{"--all-types"}, withPreference.c_str(),
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, "Time type 1 (displayed type 1)"},
   };
   for (const Case& solve : cases) {
     std::vector<std::string> arguments = solve.options;
@@ -154,6 +156,11 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
       if (seen.empty() || seen.back() != timeType) seen.push_back(timeType);
     }
     EXPECT_EQ(seen, solve.timeTypes) << solve.model;
+    std::vector<std::string> tableArguments = solve.options;
+    tableArguments.push_back(arguments.back());
+    const ToolRun table = RunTool(tableArguments);
+    const std::string title = solve.title != nullptr ? solve.title : "Schedule of " + arguments.back();
+    EXPECT_EQ(table.output.substr(0, table.output.find('\n')), title) << solve.model;
   }
   // Frame lasts 6 in the family of types 5 and 12.
   const ToolRun family = RunTool({"--displayed", "5", "--format", "csv", House()});
