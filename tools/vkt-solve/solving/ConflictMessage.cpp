@@ -17,35 +17,36 @@ std::string LinkType(const ConflictStep& step) {
   return earlier + (step.otherPoint == Point::End ? "F" : "S");
 }
 
-// "lag 2", "exact lag 3", "lag 2 to 5" or "lag at most 5".
-std::string LagText(const ConflictStep& step) {
-  if (step.hasMinimum && step.hasMaximum) {
-    if (step.minimum == step.maximum) return "exact lag " + Number(step.minimum);
-    return "lag " + Number(step.minimum) + " to " + Number(step.maximum);
-  }
-  if (step.hasMaximum) return "lag at most " + Number(step.maximum);
-  return "lag " + Number(step.minimum);
-}
+// The words before the figures of a range, by which of its ends it has.
+struct RangeWords {
+  const char* exactly;
+  const char* between;
+  const char* atMost;
+  const char* atLeast;
+};
+// "exact lag 3", "lag 2 to 5", "lag at most 5", "lag 2".
+constexpr RangeWords lagWords{"exact lag ", "lag ", "lag at most ", "lag "};
+// "lasts 5", "lasts 2 to 5", "lasts at most 5", "lasts at least 2".
+constexpr RangeWords lengthWords{"lasts ", "lasts ", "lasts at most ", "lasts at least "};
 
-// "lasts 5", "lasts 2 to 5", "lasts at least 2" or "lasts at most 5".
-std::string LengthText(const ConflictStep& step) {
+std::string RangeText(const ConflictStep& step, const RangeWords& words) {
   if (step.hasMinimum && step.hasMaximum) {
-    if (step.minimum == step.maximum) return "lasts " + Number(step.minimum);
-    return "lasts " + Number(step.minimum) + " to " + Number(step.maximum);
+    if (step.minimum == step.maximum) return words.exactly + Number(step.minimum);
+    return words.between + Number(step.minimum) + " to " + Number(step.maximum);
   }
-  if (step.hasMaximum) return "lasts at most " + Number(step.maximum);
-  return "lasts at least " + Number(step.minimum);
+  if (step.hasMaximum) return words.atMost + Number(step.maximum);
+  return words.atLeast + Number(step.minimum);
 }
 
 // One line of the list, as a planner states the constraint.
 std::string StepLine(const ConflictStep& step) {
   switch (step.kind) {
     case ConstraintKind::Length:
-      return step.activity + " " + LengthText(step);
+      return step.activity + " " + RangeText(step, lengthWords);
     case ConstraintKind::Containment:
       return step.activity + " lies within " + step.other;
     case ConstraintKind::Relation:
-      return step.activity + " -> " + step.other + ": " + LinkType(step) + ", " + LagText(step);
+      return step.activity + " -> " + step.other + ": " + LinkType(step) + ", " + RangeText(step, lagWords);
     case ConstraintKind::Bound:
       break;
   }
