@@ -139,4 +139,31 @@ TEST(ConflictMessageTest, WordsEveryKindOfConstraint) {
   }
 }
 
+// A cycle of 100 activities (a1 -> a2 -> ... -> a100 -> a1) names the first
+// 30 and lists the first 60 of its 200 constraints, and says so.
+TEST(ConflictMessageTest, ALongCycleSaysWhatItLeavesOut) {
+  std::vector<std::string> names;
+  for (int index = 1; index <= 100; ++index) names.push_back("a" + std::to_string(index));
+  std::vector<ConflictStep> steps;
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    steps.push_back({Kind::Length, names[index], "", Point::Start, Point::End, true, 1.0, true, 1.0, false});
+    steps.push_back({Kind::Relation, names[index], names[(index + 1) % names.size()], Point::End, Point::Start, true,
+                     0.0, false, 0.0, false});
+  }
+  const ConflictMessage message = WriteConflictMessage(steps, 100.0);
+  EXPECT_EQ(message.activities, names) << "the report's marks keep them all";
+  std::string path;
+  for (std::size_t index = 0; index < 30; ++index) path += names[index] + " -> ";
+  EXPECT_EQ(message.text.rfind("These constraints contradict each other, in a cycle through " + path +
+                                   "... (70 more activities):\n  a1 lasts 1\n  a1 -> a2: FS, lag 0\n",
+                               0),
+            0u)
+      << message.text;
+  EXPECT_NE(message.text.find("\n  a30 -> a31: FS, lag 0\n  ... and 140 more constraints of the cycle\n"
+                              "Their lags and durations overshoot by 100:"),
+            std::string::npos)
+      << message.text;
+  EXPECT_EQ(message.text.find("a31 lasts"), std::string::npos);
+}
+
 }  // namespace

@@ -9,6 +9,11 @@ namespace {
 using ConstraintKind = VKTScheduleConflict::ConstraintKind;
 using Point = VKTScheduleConflict::Point;
 
+// A long cycle names this many activities and lists this many constraints,
+// then says how many more it has: the message stays one that can be read.
+constexpr std::size_t mostNamedActivities = 30;
+constexpr std::size_t mostListedConstraints = 60;
+
 std::string Number(double value) { return NumberText(value, NumberForm::Resolution); }
 
 // "FS", "SS", "FF" or "SF": the point of the earlier activity, then the later one's.
@@ -96,22 +101,38 @@ ConflictMessage WriteConflictMessage(std::vector<ConflictStep> steps, double ove
   // A cycle that comes back to its first activity names it once.
   if (activities.size() > 1 && activities.back() == activities.front()) activities.pop_back();
   std::string path;
-  for (const std::string& name : activities) path += (path.empty() ? "" : " -> ") + name;
+  for (std::size_t index = 0; index < activities.size() && index < mostNamedActivities; ++index) {
+    if (index > 0) path += " -> ";
+    path += activities[index];
+  }
   // Through a bound the cycle runs through time 0: a chain from one bound to another.
   const bool closed = std::none_of(steps.begin(), steps.end(),
                                    [](const ConflictStep& step) { return step.kind == ConstraintKind::Bound; });
-  if (closed && !activities.empty()) path += " -> " + activities.front();
+  if (activities.size() > mostNamedActivities) {
+    path += " -> ... (" + std::to_string(activities.size() - mostNamedActivities) + " more activities)";
+  } else if (closed && !activities.empty()) {
+    path += " -> " + activities.front();
+  }
 
   std::string& text = message.text;
   text = "These constraints contradict each other, " + std::string(closed ? "in a cycle" : "in a chain") +
          " through " + path + ":";
   // A range that is empty holds the cycle with both its ends: one line.
   std::string previous;
+  std::size_t listed = 0;
+  std::size_t unlisted = 0;
   for (const ConflictStep& step : steps) {
-    const std::string line = StepLine(step);
-    if (line != previous) text += "\n  " + line;
-    previous = line;
+    std::string line = StepLine(step);
+    if (line == previous) continue;
+    if (listed == mostListedConstraints) {
+      ++unlisted;
+    } else {
+      text += "\n  " + line;
+      ++listed;
+    }
+    previous = std::move(line);
   }
+  if (unlisted > 0) text += "\n  ... and " + std::to_string(unlisted) + " more constraints of the cycle";
   const std::string by = Number(overshoot);
   text += "\nTheir lags and durations overshoot by " + by + ": shorten them by " + by +
           " in all, or remove one of the links.";
