@@ -15,9 +15,6 @@ class DateColumns {
   // The form that the times of `report` allow under `calendar`.
   DateColumns(const ScheduleReport& report, const ScheduleCalendar& calendar);
 
-  // Whether the columns show days only.
-  bool DaysOnly() const { return _daysOnly; }
-
   // The start date of `times`, or `missing` when it has none.
   std::string StartText(const ReportTimes& times, const char* missing) const;
   // The finish date of `times`, or `missing` when it has none: in days, the

@@ -116,9 +116,9 @@ std::optional<std::string> ScheduleCalendar::DayText(double time, int daysBefore
   return FormatMinutes(shifted, false);
 }
 
-bool ScheduleCalendar::FallsOnMidnight(double time) const {
+bool ScheduleCalendar::HasTimeOfDay(double time) const {
   const std::optional<std::int64_t> minutes = RoundedMinutes(time);
-  return minutes && IsMidnight(*minutes);
+  return minutes && !IsMidnight(*minutes);
 }
 
 bool ScheduleCalendar::IsMidnight(std::int64_t minutes) {

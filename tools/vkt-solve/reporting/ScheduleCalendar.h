@@ -26,8 +26,8 @@ class ScheduleCalendar {
   // The day of `time` to the nearest minute, `daysBefore` days earlier:
   // "YYYY-MM-DD"; nothing when that day has no date.
   std::optional<std::string> DayText(double time, int daysBefore = 0) const;
-  // Whether `time`, to the nearest minute, is the midnight of a day with a date.
-  bool FallsOnMidnight(double time) const;
+  // Whether `time`, to the nearest minute, has a date and is not a midnight.
+  bool HasTimeOfDay(double time) const;
   // The date text of `time`, or `missing` when it has none.
   std::string DateTextOr(const std::optional<double>& time, const char* missing) const;
 
