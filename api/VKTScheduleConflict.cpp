@@ -70,6 +70,8 @@ class RecordingManager : public ORXVeltManager {
     return PointOf(found->second, item.value);
   }
   const std::vector<StatedConstraint>& Constraints() const { return _constraints; }
+  // The name the variable was declared with.
+  const std::string& NameOf(std::int32_t variable) const { return _names[static_cast<std::size_t>(variable)]; }
   // States the length of 0 or more of every task whose length was never
   // restricted, as the propagating manager holds it.
   void AddUnrestrictedLengths();
@@ -141,8 +143,9 @@ class RecordingManager : public ORXVeltManager {
 
  private:
   void Declare(const char* name, bool instant) {
-    _variables.emplace(name, static_cast<std::int32_t>(_instant.size()));
+    if (!_variables.emplace(name, static_cast<std::int32_t>(_instant.size())).second) return;
     _instant.push_back(instant);
+    _names.emplace_back(name);
   }
   // Variable 0 for a name never declared, which the manager refuses too.
   std::int32_t VariableOf(const char* name) const {
@@ -158,6 +161,7 @@ class RecordingManager : public ORXVeltManager {
   std::unordered_map<std::string, std::int32_t> _variables;
   // By variable; entry 0 stands for time 0.
   std::vector<bool> _instant{true};
+  std::vector<std::string> _names{std::string()};
   std::vector<StatedConstraint> _constraints;
   bool _links = false;
 };
@@ -272,10 +276,11 @@ HRESULT VKTScheduleConflict::Find(const int& timeType) {
     if (place->second.found && edge.weight <= place->second.edge.weight) continue;
     place->second = {edge, true};
   }
-  // Names the variables' activities: each unit solver is named after its position.
-  const auto activityOf = [&solvers](std::int32_t variable) {
-    if (variable < 1 || variable > solvers.Size()) return VKTITimedActivity_var();
-    return static_cast<VKTUnitTimeSolver*>(solvers[variable])->GetActivity();
+  // Each unit solver is declared under the name of its position.
+  const auto activityOf = [&solvers, &manager](std::int32_t variable) {
+    const std::int32_t position = variable == 0 ? 0 : ORXVeltPositionOfName(manager.NameOf(variable), solvers.Size());
+    if (position == 0 || solvers[position] == nullptr) return VKTITimedActivity_var();
+    return static_cast<VKTUnitTimeSolver*>(solvers[position])->GetActivity();
   };
   const auto pointOf = [](std::int32_t part) { return part == endPart ? Point::End : Point::Start; };
   const auto timeOf = [service](std::int64_t value) { return service->FromVeltValue(value); };
