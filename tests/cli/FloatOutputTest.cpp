@@ -57,22 +57,24 @@ TEST_F(FloatOutputTest, CsvAndTableShowTheFloatColumnsOnRequest) {
 }
 
 // Before the earliest end the chain's float is negative; the exit status and
-// the messages stay those of the solve.
+// the messages stay those of the solve. Free float is never more than total
+// float: A's is -2 below its successors' 0, and C, with no successor, has
+// its total float, 0 at the deadline 5 and 5 at the deadline 10.
 TEST_F(FloatOutputTest, DeadlineMovesTheLateDatesAndNothingElse) {
   const ToolRun run = RunTool({"--deadline", "5", "--format", "json", Branch()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.messages, "");
-  EXPECT_NE(run.output.find(R"({"id": "A", "name": "A", "start": 0, "end": 3, "lateStart": -2, "lateEnd": 1, "totalFloat": -2, "freeFloat": 0, "critical": true})"),
+  EXPECT_NE(run.output.find(R"({"id": "A", "name": "A", "start": 0, "end": 3, "lateStart": -2, "lateEnd": 1, "totalFloat": -2, "freeFloat": -2, "critical": true})"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find(R"({"id": "C", "name": "C", "start": 3, "end": 5, "lateStart": 3, "lateEnd": 5, "totalFloat": 0, "freeFloat": 2, "critical": true})"),
+  EXPECT_NE(run.output.find(R"({"id": "C", "name": "C", "start": 3, "end": 5, "lateStart": 3, "lateEnd": 5, "totalFloat": 0, "freeFloat": 0, "critical": true})"),
             std::string::npos)
       << run.output;
 
   // In the table and CSV the deadline brings the float columns with it.
   const ToolRun csv = RunTool({"--deadline", "10", "--format", "csv", Branch()});
   EXPECT_EQ(csv.status, 0);
-  EXPECT_NE(csv.output.find("11,C,C,3,5,8,10,5,2,false\n"), std::string::npos) << csv.output;
+  EXPECT_NE(csv.output.find("11,C,C,3,5,8,10,5,5,false\n"), std::string::npos) << csv.output;
 
   for (const char* deadline : {"soon", "1e300", "nan", "inf", ""}) {
     const ToolRun refused = RunTool({"--deadline", deadline, Branch()});

@@ -84,19 +84,21 @@ TEST(ScheduleFloatTest, ChainIsCriticalAndTheParallelBranchFloats) {
 }
 
 // A deadline moves every late date by as much; earlier than the earliest end
-// it makes the float of the whole chain negative.
+// it makes the float of the whole chain negative. B and C have no successor:
+// their free float is their total float. A's successors start as it ends, so
+// its free float is 0, or its total float when that is less.
 TEST(ScheduleFloatTest, DeadlineSetsTheHorizon) {
   const ActivityTree tree = ChainWithBranch();
   ExpectFigures(*ComputeFloat(tree, 10.0), tree,
                 {{"Project", 3, 10, 3, std::nullopt, false},
                  {"A", 3, 6, 3, 0, false},
-                 {"B", 6, 10, 3, 0, false},
-                 {"C", 8, 10, 5, 2, false}});
+                 {"B", 6, 10, 3, 3, false},
+                 {"C", 8, 10, 5, 5, false}});
   ExpectFigures(*ComputeFloat(tree, 5.0), tree,
                 {{"Project", -2, 5, -2, std::nullopt, true},
-                 {"A", -2, 1, -2, 0, true},
-                 {"B", 1, 5, -2, 0, true},
-                 {"C", 3, 5, 0, 2, true}});
+                 {"A", -2, 1, -2, -2, true},
+                 {"B", 1, 5, -2, -2, true},
+                 {"C", 3, 5, 0, 0, true}});
 }
 
 // Project { A 4, B 2 starting 1 after A starts, C 3 ending 2 after A ends }:
@@ -184,9 +186,10 @@ TEST(ScheduleFloatTest, InstantHasOneLateDate) {
                  {"B", 4, 6, 1, 1, false},
                  {"C", 0, 6, 0, 0, true}});
 
-  // A project that is one instant is its own horizon, with nothing after it.
+  // A project that is one instant is its own horizon, a leaf with nothing
+  // after it: its free float is its total float, 0.
   const ActivityTree alone = ActivityTreeBuilder("Milestone").Build();
-  ExpectFigures(*ComputeFloat(alone), alone, {{"Milestone", 0, 0, 0, std::nullopt, true}});
+  ExpectFigures(*ComputeFloat(alone), alone, {{"Milestone", 0, 0, 0, 0, true}});
 }
 
 // A collapsed phase of 4 is a leaf of the network: it gets the figures, the
