@@ -6,7 +6,8 @@ vkt-solve; every invalid test model must be refused by both, vkt-solve with
 status 2 and a message that names the file and the JSON path of the fault.
 Every model that a page of the documentation shows (a json block with a
 root) must satisfy the schema and solve, and when a text block follows it,
-vkt-solve's table must be that text.
+vkt-solve's table must be that text (the model read from a file named after
+its root's id).
 """
 import argparse
 import json
@@ -44,10 +45,11 @@ def check_page(validator, tool, page, faults):
         place = f"{page}: model {number}"
         for error in validator.iter_errors(json.loads(text)):
             faults.append(f"{place}: the schema refuses it: {error.message}")
-        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as model:
-            model.write(text)
-        run = subprocess.run([tool, model.name], capture_output=True, text=True)
-        pathlib.Path(model.name).unlink()
+        # The file is named after the root's id, which the table's title shows.
+        with tempfile.TemporaryDirectory() as folder:
+            name = json.loads(text)["root"]["id"] + ".json"
+            (pathlib.Path(folder) / name).write_text(text, encoding="utf-8")
+            run = subprocess.run([str(pathlib.Path(tool).resolve()), name], cwd=folder, capture_output=True, text=True)
         if run.returncode != 0:
             faults.append(f"{place}: vkt-solve ends with status {run.returncode}: {run.stderr.strip()}")
         elif shown is not None and run.stdout != shown:
