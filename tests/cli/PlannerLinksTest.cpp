@@ -122,6 +122,22 @@ TEST(PlannerLinks, AMaximumHoldsForItsOwnEntryOfAQuery) {
   EXPECT_EQ(times["A"].start, 13);
 }
 
+// The records that state SF links turned round are listed for messages: C's
+// SF link to A with a maximum is A's record of C; B's without one is B's own.
+TEST(PlannerLinks, RecordsOfStartFinishLinksTurnedRoundAreListed) {
+  ModelDescription model;
+  std::string error;
+  ASSERT_TRUE(ReadJsonModel(R"({"root": {"id": "R", "children": [{"id": "A", "duration": 4},
+    {"id": "B", "duration": 2, "links": [{"activity": "A", "type": "SF", "lag": 1}]},
+    {"id": "C", "duration": 2, "links": [{"activity": "A", "type": "SF", "maxLag": 3},
+                                        {"activity": "B", "type": "SF", "exactLag": 1}]}]}})",
+                            "m.json", model, error))
+      << error;
+  const std::vector<std::pair<std::size_t, std::size_t>> expected = {{1, 3}, {2, 3}};
+  EXPECT_EQ(model.startFinishRecords, expected);
+  EXPECT_EQ(model.linkedDurations, std::vector<std::size_t>{2});
+}
+
 // An SF link without a maximum needs one fixed duration: B's, else A's;
 // with neither a leaf of one duration it is refused, with the reasons.
 TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused) {

@@ -1144,7 +1144,10 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
     links.push_back({pending.owner, found, pending.type, pending.lag, pending.maxLag, path});
   }
   std::vector<std::size_t> durationHolders;
-  if (!StatePlannerLinks(_model, links, planned, durationHolders, _fileName, error)) return false;
+  std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
+  if (!StatePlannerLinks(_model, links, planned, durationHolders, startFinishRecords, _fileName, error)) {
+    return false;
+  }
   std::stable_sort(planned.begin(), planned.end(), [](const PlannedAnswer& left, const PlannedAnswer& right) {
     return left.owner != right.owner ? left.owner < right.owner : left.rank < right.rank;
   });
@@ -1166,6 +1169,9 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
   std::sort(durationHolders.begin(), durationHolders.end());
   durationHolders.erase(std::unique(durationHolders.begin(), durationHolders.end()), durationHolders.end());
   _model.linkedDurations = std::move(durationHolders);
+  std::sort(startFinishRecords.begin(), startFinishRecords.end());
+  startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
+  _model.startFinishRecords = std::move(startFinishRecords);
   return true;
 }
 

@@ -25,6 +25,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       notes(other.notes),
       linkedDurations(other.linkedDurations),
       lagMaxima(other.lagMaxima),
+      startFinishRecords(other.startFinishRecords),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -96,6 +97,10 @@ class ModelDescription {
   // planner's words is stated through: their durations must stay as read.
   std::vector<std::size_t> linkedDurations;
   std::vector<ModelLagMaximum> lagMaxima;
+  // The records that state an SF link turned round, as (A, B): A's delay
+  // precedence of B holds B's SF link to A, its lag range [-maxLag, -lag]
+  // being A's start minus B's end. A message may name it as the link.
+  std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
 
  private:
   template <class T>

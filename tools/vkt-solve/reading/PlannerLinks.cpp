@@ -153,8 +153,15 @@ std::string LinkPaths(const std::vector<const PlannerLink*>& links) {
 class LinkStatement {
  public:
   LinkStatement(const ModelDescription& model, std::vector<PlannedAnswer>& answers,
-                std::vector<std::size_t>& durationHolders, const std::string& fileName, std::string& error)
-      : _model(model), _answers(answers), _durationHolders(durationHolders), _fileName(fileName), _error(error) {}
+                std::vector<std::size_t>& durationHolders,
+                std::vector<std::pair<std::size_t, std::size_t>>& startFinishRecords, const std::string& fileName,
+                std::string& error)
+      : _model(model),
+        _answers(answers),
+        _durationHolders(durationHolders),
+        _startFinishRecords(startFinishRecords),
+        _fileName(fileName),
+        _error(error) {}
 
   bool Add(const PlannerLink& link) {
     const ModelActivity& owner = _model.activities[link.owner];
@@ -173,6 +180,7 @@ class LinkStatement {
                                  "root's records are never linked; name another activity");
       }
       Ask({reversed ? link.other : link.owner, reversed ? link.owner : link.other, list}, low, high, link);
+      if (reversed) _startFinishRecords.emplace_back(link.other, link.owner);
       return true;
     }
     const std::string ownerWhyNot = NoFixedDuration(_model, link.owner);
@@ -245,6 +253,7 @@ class LinkStatement {
   const ModelDescription& _model;
   std::vector<PlannedAnswer>& _answers;
   std::vector<std::size_t>& _durationHolders;
+  std::vector<std::pair<std::size_t, std::size_t>>& _startFinishRecords;
   const std::string& _fileName;
   std::string& _error;
   std::vector<LinkRecord> _records;
@@ -265,8 +274,9 @@ bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRe
 
 bool StatePlannerLinks(const ModelDescription& model, const std::vector<PlannerLink>& links,
                        std::vector<PlannedAnswer>& answers, std::vector<std::size_t>& durationHolders,
+                       std::vector<std::pair<std::size_t, std::size_t>>& startFinishRecords,
                        const std::string& fileName, std::string& error) {
-  LinkStatement statement(model, answers, durationHolders, fileName, error);
+  LinkStatement statement(model, answers, durationHolders, startFinishRecords, fileName, error);
   for (const PlannerLink& link : links) {
     if (!statement.Add(link)) return false;
   }

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelDescription.h"
@@ -77,6 +78,9 @@ bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRe
 // False with `error` (after `fileName: `) when a link cannot be stated
 // exactly or links contradict each other; `durationHolders` gets the
 // activities whose fixed duration a record relies on.
+// `startFinishRecords` gets the records, (holder, named), that state SF links
+// turned round.
 bool StatePlannerLinks(const ModelDescription& model, const std::vector<PlannerLink>& links,
                        std::vector<PlannedAnswer>& answers, std::vector<std::size_t>& durationHolders,
+                       std::vector<std::pair<std::size_t, std::size_t>>& startFinishRecords,
                        const std::string& fileName, std::string& error);
