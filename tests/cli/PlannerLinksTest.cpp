@@ -138,6 +138,22 @@ TEST(PlannerLinks, RecordsOfStartFinishLinksTurnedRoundAreListed) {
   EXPECT_EQ(model.linkedDurations, std::vector<std::size_t>{2});
 }
 
+// A failed solve names an SF link held as the named activity's record in the
+// planner's words: "b -> e: SF", not the record's "e -> b: FS" of lags -1 to 0.
+TEST(PlannerLinks, AConflictNamesAnSFLinkAsTheLink) {
+  const ToolRun run = Solve(R"({"root": {"id": "r", "children": [
+    {"id": "a", "duration": 3},
+    {"id": "b", "duration": 2, "links": [{"activity": "a", "lag": 2, "maxLag": 5}]},
+    {"id": "c", "duration": 4, "links": ["a"]},
+    {"id": "d", "duration": 1, "links": [{"activity": "c", "lag": 9}]},
+    {"id": "e", "duration": 1, "links": [{"activity": "d", "type": "SS", "exactLag": 0},
+                                        {"activity": "b", "type": "SF", "maxLag": 1}]}]}})");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.messages.find("  b -> e: SF, lag 0 to 1\n"), std::string::npos) << run.messages;
+  EXPECT_NE(run.messages.find("  a -> b: FS, lag 2 to 5\n"), std::string::npos) << run.messages;
+  EXPECT_EQ(run.messages.find("e -> b"), std::string::npos) << run.messages;
+}
+
 // An SF link without a maximum needs one fixed duration: B's, else A's;
 // with neither a leaf of one duration it is refused, with the reasons.
 TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused) {
