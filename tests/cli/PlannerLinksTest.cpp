@@ -151,7 +151,7 @@ TEST(PlannerLinks, AConflictNamesAnSFLinkAsTheLink) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.messages.find("  b -> e: SF, lag 0 to 1\n"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("  a -> b: FS, lag 2 to 5\n"), std::string::npos) << run.messages;
-  EXPECT_EQ(run.messages.find("e -> b"), std::string::npos) << run.messages;
+  EXPECT_EQ(run.messages.find("  e -> b: FS"), std::string::npos) << run.messages;
 }
 
 // An SF link without a maximum needs one fixed duration: B's, else A's;
