@@ -59,10 +59,10 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
 }
 
 // The report as text in the chosen format.
-std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
-  switch (format) {
+std::string WriteReport(const ScheduleReport& report, const SolveOptions& options) {
+  switch (options.outputFormat) {
     case OutputFormat::Csv:
-      return WriteScheduleCsv(report);
+      return WriteScheduleCsv(report, options.csvRawText ? CsvText::Raw : CsvText::Guarded);
     case OutputFormat::Json:
       return WriteScheduleJson(report);
     case OutputFormat::Table:
@@ -153,7 +153,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   const PlannedFile planned[] = {
       {options.ganttPath, options.ganttPath.empty() ? "" : RenderGanttChart(*report)},
       {options.htmlPath, options.htmlPath.empty() ? "" : RenderHtmlReport(*report)},
-      {options.outputPath, WriteReport(*report, options.outputFormat)},
+      {options.outputPath, WriteReport(*report, options)},
   };
   std::vector<std::unique_ptr<OutputFile>> files;
   for (const PlannedFile& file : planned) {
