@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliTestSupport.h"
@@ -440,8 +441,8 @@ TEST_F(ToolTest, RemovedStartStartLinkLeavesTheChartInBothDirections) {
 }
 
 TEST_F(ToolTest, ChartOrPageThatCannotBeWrittenLeavesNothingPrinted) {
-  for (const char* option : {"--gantt", "--html"}) {
-    const std::string file = (scratch.Path() / "missing" / "report").string();
+  for (const auto& [option, name] : {std::pair{"--gantt", "report.svg"}, std::pair{"--html", "report.html"}}) {
+    const std::string file = (scratch.Path() / "missing" / name).string();
     const ToolRun run = RunTool({option, file, House()});
     EXPECT_EQ(run.status, 2) << option;
     EXPECT_EQ(run.output, "") << option << ": nothing is printed after a failed write";
