@@ -1,3 +1,4 @@
+#include <new>
 #include <unordered_map>
 
 #include "ORXHashObject.h"
@@ -247,6 +248,10 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
   const auto firstType = static_cast<VKTITimedActivityTimeType>(settings.timeTypes.front());
   solver->FullSolve(firstType, results, warnings);
   report.warning = trace.CompleteWarning(warnings.Text());
+  if (SolveRanOutOfMemory(report.warning)) {
+    ReleaseRecords(results);
+    throw std::bad_alloc();
+  }
   report.loopActivities = trace.LoopActivities();
 
   std::vector<std::size_t> order;
