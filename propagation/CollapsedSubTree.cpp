@@ -368,7 +368,6 @@ int VKTTimeSolverService::CompareSolverStart(const void* a, const void* b) {
   return 0;
 }
 
-
 // For a collapsed unit solver other than the root: expands it, places each
 // descendant in the order of the local solve (a collapsed descendant spreads
 // its own descendants over its new span before the next one is placed), and
