@@ -59,8 +59,9 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
   return false;
 }
 
-// The report as text in the chosen format.
-std::string WriteReport(const ScheduleReport& report, const SolveOptions& options) {
+// The report as text in the chosen format; a table for standard output
+// leaves the warning to the messages.
+std::string WriteReport(const ScheduleReport& report, const SolveOptions& options, bool toStandardOutput) {
   switch (options.outputFormat) {
     case OutputFormat::Csv:
       return WriteScheduleCsv(report, options.csvRawText ? CsvText::Raw : CsvText::Guarded);
@@ -69,7 +70,7 @@ std::string WriteReport(const ScheduleReport& report, const SolveOptions& option
     case OutputFormat::Table:
       break;
   }
-  return WriteScheduleTable(report);
+  return WriteScheduleTable(report, toStandardOutput ? TableWarning::Left : TableWarning::Shown);
 }
 
 // Refuses output files that would overwrite the model or each other.
@@ -159,8 +160,8 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
     return InputError(error, messages);
   }
   if (options.outputPath.empty()) {
-    outputs.AddStream(output, "standard output", WriteReport(*report, options));
-  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options), error)) {
+    outputs.AddStream(output, "standard output", WriteReport(*report, options, true));
+  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options, false), error)) {
     return InputError(error, messages);
   }
   if (!outputs.Commit(error)) return InputError(error, messages);
