@@ -227,10 +227,15 @@ describe('the example project', () => {
     await page.mouse.move(track.x + 200, track.y + 5);
     await page.mouse.down();
     await page.mouse.move(track.x + 300, track.y + 5, { steps: 4 });
+    // the rows are drawn again before the release, so no click follows it
+    await drawn(page);
     await page.mouse.up();
     await drawn(page);
     const panned = await bar();
     assert.ok(Math.abs(panned.x - zoomed.x - 100) < 1, `drag pans by 100 px: ${zoomed.x} -> ${panned.x}`);
+    await page.mouse.move(track.x + 500, track.y + 5);
+    await drawn(page);
+    assert.equal((await bar()).x, panned.x, 'the drag ended at the release: a move without the button pans nothing');
     await page.dblclick('[data-activity-id="framing"] .label');
     await drawn(page);
     const spanned = await bar();

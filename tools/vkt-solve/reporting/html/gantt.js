@@ -253,7 +253,11 @@ class GanttView {
     viewport.addEventListener('scroll', () => this.requestRender(), { passive: true });
     window.addEventListener('resize', () => this.invalidate());
 
+    // A drag pans the chart. It ends at the release of the button: the
+    // click that may follow is swallowed, and none may follow at all (the
+    // element pressed on can be drawn again during the drag).
     let drag = null;
+    let swallowClick = false;
     viewport.addEventListener('pointerdown', (event) => {
       if (event.button !== 0 || event.target.closest('.toggle')) return;
       drag = { x: event.clientX, moved: false, id: event.pointerId };
@@ -269,15 +273,23 @@ class GanttView {
       this.invalidate();
     });
     const endDrag = (event) => {
-      if (drag !== null && drag.moved) viewport.releasePointerCapture(event.pointerId);
+      if (drag === null || event.pointerId !== drag.id) return;
+      if (drag.moved) {
+        viewport.releasePointerCapture(event.pointerId);
+        // the click of this release comes in the same task, if at all
+        swallowClick = true;
+        setTimeout(() => { swallowClick = false; }, 0);
+      }
+      drag = null;
     };
     viewport.addEventListener('pointerup', endDrag);
-    viewport.addEventListener('pointercancel', (event) => { endDrag(event); drag = null; });
+    viewport.addEventListener('pointercancel', endDrag);
 
     viewport.addEventListener('click', (event) => {
-      const wasDrag = drag !== null && drag.moved;
-      drag = null;
-      if (wasDrag) return;
+      if (swallowClick) {
+        swallowClick = false;
+        return;
+      }
       const row = this.rowOf(event);
       if (row < 0) return;
       if (event.target.closest('.toggle')) this.toggle(row);
