@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
                                     "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities", "--deadline"};
+                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -35,13 +36,12 @@ bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
   return true;
 }
 
-// True when `path` ends in ".svg", in any letter case, after a file name.
-bool EndsWithSvg(const std::string& path) {
-  constexpr std::size_t extension = 4;
-  if (path.size() <= extension || path[path.size() - extension - 1] == '/') return false;
-  std::string end = path.substr(path.size() - extension);
+// True when `path` ends in `extension` (".svg"), in any letter case, after a file name.
+bool EndsWithExtension(const std::string& path, const std::string& extension) {
+  if (path.size() <= extension.size() || path[path.size() - extension.size() - 1] == '/') return false;
+  std::string end = path.substr(path.size() - extension.size());
   for (char& character : end) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-  return end == ".svg";
+  return end == extension;
 }
 
 // Stores one option that takes a value.
@@ -104,7 +104,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     return true;
   }
   if (option == "--gantt") {
-    if (!EndsWithSvg(value)) {
+    if (!EndsWithExtension(value, ".svg")) {
       error = "--gantt writes an SVG picture: expected a FILE ending in .svg, not \"" + value + "\"";
       return false;
     }
@@ -113,6 +113,30 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
   }
   if (option == "--html") {
     options.htmlPath = value;
+    return true;
+  }
+  if (option == "--pdf") {
+    if (!EndsWithExtension(value, ".pdf")) {
+      error = "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"" + value + "\"";
+      return false;
+    }
+    options.pdfPath = value;
+    return true;
+  }
+  if (option == "--paper") {
+    if (value != "a4" && value != "letter") {
+      error = "--paper: expected a4 or letter, not \"" + value + "\"";
+      return false;
+    }
+    options.paper = value == "letter" ? PaperSize::Letter : PaperSize::A4;
+    return true;
+  }
+  if (option == "--status-date") {
+    if (!ScheduleCalendar::FromStartDate(value, ScheduleTimeUnit::Minutes)) {
+      error = "--status-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"" + value + "\"";
+      return false;
+    }
+    options.statusDate = value;
     return true;
   }
   if (option == "--start-date") {
@@ -176,9 +200,17 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--time-unit needs --start-date";
     return false;
   }
+  if (!options.statusDate.empty() && options.startDate.empty()) {
+    error = "--status-date needs --start-date";
+    return false;
+  }
   if (!options.startDate.empty()) {
     options.calendar = ScheduleCalendar::FromStartDate(
         options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
+  }
+  if (!options.statusDate.empty()) {
+    const std::int64_t status = ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
+    options.statusTime = static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
   }
   return true;
 }
@@ -243,9 +275,16 @@ Options:
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
                                type, one self-contained page for a browser
+  --pdf FILE.pdf               also print the report's pages to a PDF document
+                               (needs chromium)
+  --paper a4|letter            the sheet the report prints on, in landscape (a4
+                               by default)
   --start-date YYYY-MM-DD[THH:MM]
                                label times with dates, time 0 being this date; adds
                                date columns to the table and the CSV
+  --status-date YYYY-MM-DD[THH:MM]
+                               the date the report's status line marks (the
+                               viewer's today by default); needs --start-date
   --time-unit days|hours|minutes
                                the length of one time unit for the dates (days by
                                default)

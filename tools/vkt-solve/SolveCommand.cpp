@@ -9,6 +9,7 @@
 #include "ControlEscapes.h"
 #include "GanttChartSvg.h"
 #include "HtmlReport.h"
+#include "HtmlReportPdf.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
 #include "ReportWriters.h"
@@ -74,7 +75,8 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
 // Refuses output files that would overwrite the model or each other.
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
+      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath},
+      {"--pdf", &options.pdfPath}};
   // A model read from standard input is guarded too when a file stands behind it.
   std::error_code code;
   const std::string modelFile = options.modelPath != "-"                              ? options.modelPath
@@ -150,9 +152,15 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
     const std::string& path;
     std::string text;
   };
+  const HtmlReportOptions pageOptions{options.statusTime, options.deadline, options.paper};
+  const bool needsPage = !options.htmlPath.empty() || !options.pdfPath.empty();
+  const std::string page = needsPage ? RenderHtmlReport(*report, pageOptions) : "";
+  std::string pdf;
+  if (!options.pdfPath.empty() && !PrintHtmlReportToPdf(page, pdf, error)) return InputError(error, messages);
   const PlannedFile planned[] = {
       {options.ganttPath, options.ganttPath.empty() ? "" : RenderGanttChart(*report)},
-      {options.htmlPath, options.htmlPath.empty() ? "" : RenderHtmlReport(*report)},
+      {options.htmlPath, page},
+      {options.pdfPath, std::move(pdf)},
       {options.outputPath, WriteReport(*report, options.outputFormat)},
   };
   std::vector<std::unique_ptr<OutputFile>> files;
@@ -164,7 +172,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   for (const std::unique_ptr<OutputFile>& file : files) {
     if (!file->Commit(error)) return InputError(error, messages);
   }
-  if (options.outputPath.empty()) output << planned[2].text;
+  if (options.outputPath.empty()) output << planned[3].text;
   if (report->warning.empty()) return exitScheduled;
   Say(messages, "warning: ", report->warning);
   return exitWarning;
