@@ -58,7 +58,7 @@ class GanttView {
   // Fits the whole schedule of the shown type into the width.
   fit() {
     this.measure();
-    const extent = this.schedule.extent(this.type);
+    const extent = this.schedule.frame(this.type);
     if (extent === null) this.scale.fit(0, 1);
     else this.scale.fit(extent.first, extent.last);
     this.invalidate();
@@ -283,7 +283,8 @@ class GanttView {
         reach = this.scale.x(span.end + totalFloat);
         bar += `<div class="float-bar" style="left:${right.toFixed(1)}px;width:${Math.max(1, reach - right).toFixed(1)}px"></div>`;
       }
-      bar += this.barLabel(row, kind, span, left, kind === 'milestone' ? left + 7 : right);
+      // a milestone's diamond reaches 9 px either side of its time
+      bar += kind === 'milestone' ? this.barLabel(row, kind, span, left - 9, left + 9) : this.barLabel(row, kind, span, left, right);
     }
     let cells = '';
     for (const key of this.columns) {
@@ -305,15 +306,19 @@ class GanttView {
     else text = schedule.names[row];
     const width = textWidth(text);
     const gap = 4;
+    const chartWidth = this.scale.width;
+    // the part of the bar on screen
+    const shownLeft = Math.max(0, left);
+    const shownRight = Math.min(chartWidth, right);
     let x;
     let place;
-    if (kind === 'task' && right - left >= width + 2 * gap) {
-      x = left + gap;
+    if (kind === 'task' && shownRight - shownLeft >= width + 2 * gap) {
+      x = shownLeft + gap;
       place = 'inside';
-    } else if (right + gap + width <= this.scale.width) {
+    } else if (right + gap >= 0 && right + gap + width <= chartWidth) {
       x = right + gap;
       place = 'after';
-    } else if (left - gap - width >= 0) {
+    } else if (left - gap - width >= 0 && left <= chartWidth) {
       x = left - gap - width;
       place = 'before';
     } else {

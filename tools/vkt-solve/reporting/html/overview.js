@@ -19,7 +19,7 @@ class OverviewStrip {
 
   // The span the strip shows: the plan's, with the margin of a fit.
   span() {
-    const extent = this.view.schedule.extent(this.view.type);
+    const extent = this.view.schedule.frame(this.view.type);
     if (extent === null) return null;
     const length = extent.last - extent.first > 0 ? extent.last - extent.first : Math.max(1, Math.abs(extent.first));
     const margin = length * 0.03;

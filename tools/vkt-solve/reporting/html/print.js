@@ -37,9 +37,10 @@ function buildPrint(container, view) {
   const chartWidth = pageWidth - printNameWidth - columnsWidth;
   const scale = new TimeScale();
   scale.width = chartWidth * pixelsPerMillimetre;
+  const frame = schedule.frame(type);
+  if (frame === null) scale.fit(0, 1);
+  else scale.fit(frame.first, frame.last);
   const extent = schedule.extent(type);
-  if (extent === null) scale.fit(0, 1);
-  else scale.fit(extent.first, extent.last);
   const percent = (x) => `${(x / scale.width * 100).toFixed(3)}%`;
 
   const axis = scale.axisRows(schedule.calendar);

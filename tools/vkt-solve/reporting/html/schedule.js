@@ -181,6 +181,14 @@ class Schedule {
     return first <= last ? { first, last } : null;
   }
 
+  // The span a chart shows of time type `type`: its extent, reaching out to
+  // the deadline; null when nothing has times.
+  frame(type) {
+    const extent = this.extent(type);
+    if (extent === null || this.deadline === null || this.deadline === undefined) return extent;
+    return { first: Math.min(extent.first, this.deadline), last: Math.max(extent.last, this.deadline) };
+  }
+
   // The float figure `name` ("lateStart", ..., "critical") of `row`, or null.
   floatFigure(type, name, row) {
     const column = this.timeTypes[type][name];
