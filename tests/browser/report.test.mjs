@@ -628,6 +628,100 @@ describe('large generated models', () => {
   });
 });
 
+describe('the time to open', () => {
+  // The page as it was before the grid, the labels, the marks, the overview
+  // and the print (kept in reference/), given the same data, is the measure.
+  test('a 100,000-activity report opens within 1.2 times the time of the reference page', async () => {
+    const current = report('generated-100000-open', writeModel('generated-100000-open', generatedModel(100000))).file;
+    const html = fs.readFileSync(current, 'utf8');
+    const opening = '<script type="application/json" id="schedule-data">';
+    const dataStart = html.indexOf(opening) + opening.length;
+    const data = html.slice(dataStart, html.indexOf('</script>', dataStart));
+    const referencePage = fs.readFileSync(path.join(sourceDir, 'tests/browser/reference/report-page-before.html'), 'utf8');
+    const reference = path.join(artefactDir, 'generated-100000-reference.html');
+    fs.writeFileSync(reference, referencePage.replace('<!-- vkt:data -->', () => data));
+    const times = { current: [], reference: [] };
+    for (let round = 0; round < 5; round++) {
+      for (const [name, file] of [['reference', reference], ['current', current]]) {
+        const opened = await open(file);
+        times[name].push(opened.openMs);
+        await opened.settled();
+        await opened.page.close();
+      }
+    }
+    const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+    console.log(`open 100,000 activities (median of 5): this page ${median(times.current).toFixed(0)} ms, reference page ${median(times.reference).toFixed(0)} ms`);
+    assert.ok(median(times.current) <= 1.2 * median(times.reference), JSON.stringify(times));
+  });
+});
+
+describe('printing', () => {
+  // A landscape sheet less its margins of 10 mm, with 1 mm kept free: 189 mm
+  // on A4 (210 mm), 194.9 mm on letter (215.9 mm). Below the title (8 mm)
+  // and the axis (10 mm) rows of 5 mm: 34 on A4, 35 on letter. 300
+  // activities and the root are 301 rows: 9 pages either way.
+  const pdfPages = (file) => Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]);
+  const pdfSize = (file) => /Page size:\s+([\d.]+) x ([\d.]+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' })).slice(1).map(Number);
+  const pdfText = (file, page) => execFileSync('pdftotext', ['-f', String(page), '-l', String(page), file, '-'], { encoding: 'utf8' });
+  let plan;
+  before(() => {
+    plan = writeModel('generated-300', generatedModel(300));
+  });
+
+  test('a 300-activity plan prints on 9 A4 landscape pages, each with the title and the axis', async () => {
+    const expected = report('generated-300', plan, ['--start-date', '2027-03-01']);
+    assert.equal(expected.ids.length, 301);
+    const page = await browser.newPage();
+    await page.goto(`${pathToFileURL(expected.file).href}#print`);
+    await page.waitForSelector('body[data-ready]');
+    const pages = await page.$$eval('#print .print-page', (sections) => sections.map((section) => ({
+      title: section.querySelector('.print-title').textContent,
+      axis: section.querySelectorAll('.print-axis .print-axis-cell').length > 0,
+      rows: section.querySelectorAll('.print-row').length,
+    })));
+    assert.equal(pages.length, 9);
+    assert.deepEqual(pages.map((entry) => entry.rows), [34, 34, 34, 34, 34, 34, 34, 34, 29]);
+    pages.forEach((entry, index) => {
+      assert.equal(entry.title, `Generated plan of 301 activitiespage ${index + 1} of 9`);
+      assert.ok(entry.axis, `the axis on page ${index + 1}`);
+    });
+    const file = path.join(artefactDir, 'generated-300-print.pdf');
+    fs.writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    assert.equal(pdfPages(file), 9, 'the browser\'s print has as many pages as the layout');
+    // A4 landscape: 297 x 210 mm, 841.9 x 595.3 points
+    const [width, height] = pdfSize(file);
+    assert.ok(Math.abs(width - 841.9) < 1 && Math.abs(height - 595.3) < 1, `${width} x ${height}`);
+    await page.close();
+  });
+
+  test('--pdf writes the print through chromium: its pages hold the first and the last activities', () => {
+    const file = path.join(artefactDir, 'generated-300.pdf');
+    fs.rmSync(file, { force: true });
+    const run = solve(['--pdf', file, '--paper', 'letter', '--start-date', '2027-03-01', '--format', 'csv', plan]);
+    assert.equal(run.status, 0, run.messages);
+    assert.equal(pdfPages(file), 9);
+    // letter landscape: 11 x 8.5 inches, 792 x 612 points
+    const [width, height] = pdfSize(file);
+    assert.ok(Math.abs(width - 792) < 1 && Math.abs(height - 612) < 1, `${width} x ${height}`);
+    const first = pdfText(file, 1);
+    const last = pdfText(file, 9);
+    assert.match(first, /Generated plan of 301 activities/);
+    assert.match(first, /Task 0 of group 0\b/);
+    assert.match(last, /Task 98 of group 2\b/);
+    assert.match(last, /page 9 of 9/);
+    assert.ok(!first.includes('Task 98 of group 2'), 'the last activity is on the last page only');
+  });
+
+  test('--pdf without chromium says so and writes nothing', () => {
+    const file = path.join(artefactDir, 'no-chromium.pdf');
+    fs.rmSync(file, { force: true });
+    const run = spawnSync(tool, ['--pdf', file, house], { encoding: 'utf8', env: { ...process.env, PATH: '/nonexistent' } });
+    assert.equal(run.status, 2);
+    assert.match(run.stderr, /--pdf prints through chromium, which is not on PATH/);
+    assert.equal(fs.existsSync(file), false);
+  });
+});
+
 describe('a failed solve', () => {
   test('shows its warning as a banner and marks the activities of the loop', async () => {
     const model = writeModel('loop', { root: { id: 'P', name: 'Plan', children: [

@@ -2,7 +2,7 @@
 
 // How deep in the tree the overview draws activities: the plan's shape
 // without the cost of every row of a large plan.
-const overviewDepth = 2;
+const overviewDepth = 1;
 
 // The overview strip above the chart: the whole plan's span, each activity
 // down to `overviewDepth` as a thin line at the height of its row, and the
@@ -56,7 +56,10 @@ class OverviewStrip {
     context.clearRect(0, 0, width, height);
     context.fillStyle = '#7d93aa';
     const scale = width / span.length;
-    for (let row = 0; row < schedule.count; row = schedule.depth[row] >= overviewDepth ? schedule.subtreeEnd[row] : row + 1) {
+    for (let row = 0; row < schedule.count; row++) {
+      // past the rest of the parent's subtree, all of it too deep
+      while (row < schedule.count && schedule.depth[row] > overviewDepth) row = schedule.subtreeEnd[schedule.parent[row]];
+      if (row >= schedule.count) break;
       const times = schedule.span(this.view.type, row);
       if (times === null) continue;
       const y = Math.floor(row / schedule.count * (height - 2));

@@ -168,6 +168,12 @@ class Schedule {
 
   // The earliest start and latest end of time type `type`, or null.
   extent(type) {
+    this.extents ??= new Map();
+    if (!this.extents.has(type)) this.extents.set(type, this.computeExtent(type));
+    return this.extents.get(type);
+  }
+
+  computeExtent(type) {
     let first = Infinity;
     let last = -Infinity;
     const times = this.timeTypes[type];
