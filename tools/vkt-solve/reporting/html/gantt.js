@@ -305,7 +305,10 @@ class GanttView {
     else if (this.labelMode === 'dates') text = `${timeText(schedule, span.start)} – ${timeText(schedule, span.end)}`;
     else text = schedule.names[row];
     const width = textWidth(text);
+    // beside a bar, clear of the stub and head of a link that leaves or enters it
     const gap = 4;
+    const afterGap = linkStub + 3;
+    const beforeGap = linkStub + 10;
     const chartWidth = this.scale.width;
     // the part of the bar on screen
     const shownLeft = Math.max(0, left);
@@ -315,11 +318,11 @@ class GanttView {
     if (kind === 'task' && shownRight - shownLeft >= width + 2 * gap) {
       x = shownLeft + gap;
       place = 'inside';
-    } else if (right + gap >= 0 && right + gap + width <= chartWidth) {
-      x = right + gap;
+    } else if (right + afterGap >= 0 && right + afterGap + width <= chartWidth) {
+      x = right + afterGap;
       place = 'after';
-    } else if (left - gap - width >= 0 && left <= chartWidth) {
-      x = left - gap - width;
+    } else if (left - beforeGap - width >= 0 && left <= chartWidth) {
+      x = left - beforeGap - width;
       place = 'before';
     } else {
       return '';
@@ -512,11 +515,24 @@ class GanttView {
   }
 }
 
-// The width in pixels of `text` in the bars' label font.
+// The width in pixels of `text` in the bars' label font: the canvas's
+// measure, scaled once to what the page itself lays out (the canvas may
+// resolve the font list to another face).
 function textWidth(text) {
   if (!textWidth.context) {
+    const sample = 'Building services 2027-04-11';
+    const probe = document.createElement('span');
+    probe.className = 'bar-label';
+    probe.style.visibility = 'hidden';
+    probe.textContent = sample;
+    document.body.appendChild(probe);
+    const laidOut = probe.getBoundingClientRect().width;
+    const style = getComputedStyle(probe);
+    probe.remove();
     textWidth.context = document.createElement('canvas').getContext('2d');
-    textWidth.context.font = `11px ${getComputedStyle(document.documentElement).fontFamily}`;
+    textWidth.context.font = `${style.fontSize} ${style.fontFamily}`;
+    const measured = textWidth.context.measureText(sample).width;
+    textWidth.ratio = measured > 0 && laidOut > 0 ? laidOut / measured : 1;
   }
-  return textWidth.context.measureText(text).width;
+  return textWidth.context.measureText(text).width * textWidth.ratio;
 }

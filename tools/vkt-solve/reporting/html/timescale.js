@@ -41,14 +41,15 @@ class TimeScale {
   }
 }
 
-// Cells at 1, 2 or 5 times a power of ten.
+// Cells from each multiple of 1, 2 or 5 times a power of ten to the next.
 function numberTicks(first, last, scale, spacing) {
   const rough = spacing / scale.pixelsPerUnit;
   const magnitude = Math.pow(10, Math.floor(Math.log10(rough)));
   const step = [1, 2, 5, 10].map((factor) => factor * magnitude).find((candidate) => candidate >= rough);
   const decimals = step >= 1 ? 0 : Math.min(20, Math.ceil(-Math.log10(step) - 1e-9));
   const cells = [];
-  for (let index = Math.floor(first / step); index * step <= last && cells.length < 1000; index++) {
+  // numbers mark points: the first is the first on screen
+  for (let index = Math.ceil(first / step); index * step <= last && cells.length < 1000; index++) {
     const value = index * step;
     cells.push({ x: scale.x(value), end: scale.x(value + step), label: value.toFixed(decimals).replace(/^-(0\.?0*)$/, '$1') });
   }
