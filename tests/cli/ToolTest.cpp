@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliTestSupport.h"
@@ -212,6 +213,42 @@ TEST_F(ToolTest, WhatIfWithAllTypesListsEveryType) {
       "House 0 14; Design 0 4; Build 4 11; Frame 4 11; Wire 6 9; Paint 7 9; Cure 11 12; Inspect 13 14";
   for (const char* timeType : {"1", "5", "7", "11", "12", "14"}) {
     EXPECT_EQ(Schedule(run.output, timeType), withLongFrame) << "time type " << timeType;
+  }
+}
+
+// Every what-if edit under --all-types keeps the times of a collapsed
+// activity's descendant (c spans C) in every time type. A fake activity has
+// its duration only in the types that read the activity's first time group.
+TEST_F(ToolTest, WhatIfWithAllTypesKeepsCollapsedDescendants) {
+  const std::string model = scratch.File("collapsed.json", R"({"root": {"id": "R", "children": [
+    {"id": "C", "duration": 2, "expanded": false, "children": [{"id": "c", "duration": 1}]},
+    {"id": "X", "duration": 1, "predecessors": ["C"]},
+    {"id": "P", "children": [{"id": "Y", "duration": 1}]}]}})");
+  struct Case {
+    std::vector<std::string> edit;
+    std::string schedule;
+  };
+  const Case cases[] = {
+      {{"--set-duration", "X=1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1"},
+      {{"--set-duration", "C=4"}, "R 0 5; C 0 4; c 0 4; X 4 5; P 0 1; Y 0 1"},
+      {{"--remove-relation", "C,X"}, "R 0 2; C 0 2; c 0 2; X 0 1; P 0 1; Y 0 1"},
+      {{"--add-relation", "C,X,delay,1"}, "R 0 4; C 0 2; c 0 2; X 3 4; P 0 1; Y 0 1"},
+      {{"--add-relation", "Y,C,precedence"}, "R 0 4; C 1 3; c 1 3; X 3 4; P 0 1; Y 0 1"},
+      {{"--move", "C,R,P"}, "R 0 3; X 2 3; P 0 2; Y 0 1; C 0 2; c 0 2"},
+      {{"--add-fake", "R,1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1; fake-1 0 "},
+  };
+  for (const Case& edited : cases) {
+    std::vector<std::string> arguments{"--all-types", "--format", "csv"};
+    arguments.insert(arguments.end(), edited.edit.begin(), edited.edit.end());
+    arguments.push_back(model);
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << edited.edit[0] << " " << run.messages;
+    for (int timeType = 1; timeType <= 14; ++timeType) {
+      std::string expected = edited.schedule;
+      if (expected.back() == ' ') expected += timeType % 7 == 5 || timeType % 7 == 0 ? "0" : "1";
+      EXPECT_EQ(Schedule(run.output, std::to_string(timeType)), expected)
+          << edited.edit[0] << " " << edited.edit[1] << ", time type " << timeType;
+    }
   }
 }
 
@@ -426,8 +463,8 @@ TEST_F(ToolTest, RemovedStartStartLinkLeavesTheChartInBothDirections) {
 }
 
 TEST_F(ToolTest, ChartOrPageThatCannotBeWrittenLeavesNothingPrinted) {
-  for (const char* option : {"--gantt", "--html"}) {
-    const std::string file = (scratch.Path() / "missing" / "report").string();
+  for (const auto& [option, name] : {std::pair{"--gantt", "report.svg"}, std::pair{"--html", "report.html"}}) {
+    const std::string file = (scratch.Path() / "missing" / name).string();
     const ToolRun run = RunTool({option, file, House()});
     EXPECT_EQ(run.status, 2) << option;
     EXPECT_EQ(run.output, "") << option << ": nothing is printed after a failed write";

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <vector>
 
 #include "CommandLine.h"
 #include "ControlEscapes.h"
@@ -12,6 +11,7 @@
 #include "HtmlReportPdf.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
+#include "OutputFileSet.h"
 #include "ReportWriters.h"
 #include "ScheduleRun.h"
 
@@ -122,13 +122,10 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   SolveOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) return UsageError(error, messages);
-  if (options.help) {
-    output << UsageText();
-    return exitScheduled;
-  }
-  if (options.version) {
-    output << VersionText() << "\n";
-    return exitScheduled;
+  if (options.help || options.version) {
+    OutputFileSet printed;
+    printed.AddStream(output, "standard output", options.help ? UsageText() : VersionText() + "\n");
+    return printed.Commit(error) ? exitScheduled : InputError(error, messages);
   }
   ModelFormat format = ModelFormat::Json;
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
@@ -146,33 +143,31 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
-  // Every file is prepared before any is put in place, so that a fault
-  // leaves them all as they were; standard output comes last.
-  struct PlannedFile {
-    const std::string& path;
-    std::string text;
-  };
+  // Each file is finished as a temporary file in turn, standard output is
+  // written after them all, and only then are the files put in place.
+  OutputFileSet outputs;
+  if (!options.ganttPath.empty() && !outputs.AddFile(options.ganttPath, RenderGanttChart(*report), error)) {
+    return InputError(error, messages);
+  }
+  // The PDF prints the page of the HTML report.
   const HtmlReportOptions pageOptions{options.statusTime, options.deadline, options.paper};
-  const bool needsPage = !options.htmlPath.empty() || !options.pdfPath.empty();
-  const std::string page = needsPage ? RenderHtmlReport(*report, pageOptions) : "";
-  std::string pdf;
-  if (!options.pdfPath.empty() && !PrintHtmlReportToPdf(page, pdf, error)) return InputError(error, messages);
-  const PlannedFile planned[] = {
-      {options.ganttPath, options.ganttPath.empty() ? "" : RenderGanttChart(*report)},
-      {options.htmlPath, page},
-      {options.pdfPath, std::move(pdf)},
-      {options.outputPath, WriteReport(*report, options.outputFormat)},
-  };
-  std::vector<std::unique_ptr<OutputFile>> files;
-  for (const PlannedFile& file : planned) {
-    if (file.path.empty()) continue;
-    files.push_back(std::make_unique<OutputFile>(file.path));
-    if (!files.back()->Prepare(file.text, error)) return InputError(error, messages);
+  const std::string page =
+      options.htmlPath.empty() && options.pdfPath.empty() ? "" : RenderHtmlReport(*report, pageOptions);
+  if (!options.htmlPath.empty() && !outputs.AddFile(options.htmlPath, page, error)) {
+    return InputError(error, messages);
   }
-  for (const std::unique_ptr<OutputFile>& file : files) {
-    if (!file->Commit(error)) return InputError(error, messages);
+  if (!options.pdfPath.empty()) {
+    std::string pdf;
+    if (!PrintHtmlReportToPdf(page, pdf, error) || !outputs.AddFile(options.pdfPath, pdf, error)) {
+      return InputError(error, messages);
+    }
   }
-  if (options.outputPath.empty()) output << planned[3].text;
+  if (options.outputPath.empty()) {
+    outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat));
+  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options.outputFormat), error)) {
+    return InputError(error, messages);
+  }
+  if (!outputs.Commit(error)) return InputError(error, messages);
   if (report->warning.empty()) return exitScheduled;
   Say(messages, "warning: ", report->warning);
   return exitWarning;
