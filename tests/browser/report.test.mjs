@@ -496,6 +496,35 @@ describe('late dates and float', () => {
     assert.equal(facts['Late start'], String(survey.lateStart));
     assert.equal(facts.Critical, 'no');
     assert.equal(await page.locator('[data-activity-id="survey"] .float-bar').count(), 1, 'a float bar after it');
+
+    // Every activity with a positive total float, summaries too, has a bar
+    // that long after its end, in the page and in the SVG chart alike.
+    const svgFile = path.join(artefactDir, 'house-float.svg');
+    assert.equal(solve(['--gantt', svgFile, house]).status, 0);
+    const svg = fs.readFileSync(svgFile, 'utf8');
+    const svgRow = (id) => new RegExp(`<g class="row[^"]*" data-id="${id}">(.*?)</g>`).exec(svg)[1];
+    const svgWidth = (id, kind) => {
+      const found = new RegExp(`<rect class="${kind}" x="[-\\d.]+" y="[-\\d.]+" width="([\\d.]+)"`).exec(svgRow(id));
+      return found ? Number(found[1]) : null;
+    };
+    const htmlWidth = (id, kind) => page.$eval(`[data-activity-id="${id}"]`, (row, kind) => {
+      const bar = row.querySelector(`.${kind}`);
+      return bar ? bar.getBoundingClientRect().width : null;
+    }, kind);
+    // Framing lasts 10
+    const svgUnit = svgWidth('framing', 'task-bar') / 10;
+    const htmlUnit = await htmlWidth('framing', 'bar') / 10;
+    const shown = new Set(await presentRows(page));
+    const withFloat = activities.filter((activity) => activity.totalFloat > 0);
+    assert.ok(withFloat.some((activity) => ['site', 'shell'].includes(activity.id)), 'summaries among them');
+    for (const activity of activities) {
+      const expected = activity.totalFloat > 0 ? activity.totalFloat : null;
+      // in units, to the drawings' resolution
+      const units = (width, unit) => (width === null ? null : Math.abs(width / unit - expected) < 0.05 ? expected : width / unit);
+      assert.equal(units(svgWidth(activity.id, 'float-bar'), svgUnit), expected, `${activity.id} in the SVG`);
+      if (!shown.has(activity.id)) continue;
+      assert.equal(units(await htmlWidth(activity.id, 'float-bar'), htmlUnit), expected, `${activity.id} in the page`);
+    }
     await settled();
     await page.close();
   });
