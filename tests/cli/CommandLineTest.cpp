@@ -87,12 +87,13 @@ TEST(CommandLine, StatusDateIsATimeOfTheScheduleAndThePrintHasItsSheet) {
   std::string error;
   // 2027-03-15T12:00 is 14.5 days, or 348 hours, after 2027-03-01
   ASSERT_TRUE(ParseCommandLine({"--start-date", "2027-03-01", "--status-date", "2027-03-15T12:00", "--pdf", "p.PDF",
-                                "--paper", "letter", "m.json"},
+                                "--paper", "letter", "--title=Plan of plans/m.json", "m.json"},
                                options, error))
       << error;
   EXPECT_EQ(options.statusTime, 14.5);
   EXPECT_EQ(options.pdfPath, "p.PDF");
   EXPECT_EQ(options.paper, PaperSize::Letter);
+  EXPECT_EQ(options.title, "Plan of plans/m.json");
   ASSERT_TRUE(ParseCommandLine({"--status-date=2027-02-28", "--start-date=2027-03-01", "--time-unit=hours", "m.json"},
                                options, error))
       << error;

@@ -132,6 +132,8 @@ TEST(ReportTitle, IsTheRootsNameElseTheFileNameWithoutItsFolders) {
   ScheduleReport empty;
   empty.modelName = "/tmp/empty.json";
   EXPECT_EQ(ReportTitle(empty), "empty.json") << "no root at all";
+  empty.title = "/tmp/empty.json, as asked";
+  EXPECT_EQ(ReportTitle(empty), "/tmp/empty.json, as asked") << "the user's title wins";
 }
 
 TEST(HtmlReport, IsOnePageWithItsDataInItsOwnScriptElement) {

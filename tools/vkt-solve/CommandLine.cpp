@@ -12,7 +12,7 @@ namespace {
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
                                     "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper"};
+                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper", "--title"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -126,6 +126,10 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
       return false;
     }
     options.pdfPath = value;
+    return true;
+  }
+  if (option == "--title") {
+    options.title = value;
     return true;
   }
   if (option == "--paper") {
@@ -284,6 +288,8 @@ Options:
                                (needs chromium)
   --paper a4|letter            the sheet the report prints on, in landscape (a4
                                by default)
+  --title TEXT                 the title of the chart and the report (the root
+                               activity's name by default)
   --start-date YYYY-MM-DD[THH:MM]
                                label times with dates, time 0 being this date; adds
                                date columns to the table and the CSV

@@ -24,6 +24,8 @@ struct SolveOptions {
   std::string htmlPath;
   // --pdf: the report's print, and --paper: the sheet it prints on.
   std::string pdfPath;
+  // --title: the title of the chart and the report instead of the root's name.
+  std::string title;
   PaperSize paper = PaperSize::A4;
   // --start-date and --time-unit: the dates that label the times.
   std::string startDate;

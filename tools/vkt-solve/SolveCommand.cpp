@@ -142,6 +142,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
+  report->title = options.title;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Each file is finished as a temporary file in turn, standard output is
   // written after them all, and only then are the files put in place.

@@ -5,6 +5,6 @@
 
 #include "ScheduleReport.h"
 
-// The root activity's name; the model file's name without its folders when
-// the root has none (or there is no root).
+// The title the user gave; else the root activity's name; else the model
+// file's name without its folders.
 std::string ReportTitle(const ScheduleReport& report);

@@ -68,6 +68,8 @@ struct ReportTimeType {
 struct ScheduleReport {
   // The model as the user named it.
   std::string modelName;
+  // The title of the chart and the page (--title); the root's name when empty.
+  std::string title;
   // Empty when the solve left no warning; for an endless loop it ends with a
   // line that names the activities of the loop in order.
   std::string warning;
