@@ -670,7 +670,9 @@ describe('the time to open', () => {
     const reference = path.join(artefactDir, 'generated-100000-reference.html');
     fs.writeFileSync(reference, referencePage.replace('<!-- vkt:data -->', () => data));
     const times = { current: [], reference: [] };
-    for (let round = 0; round < 5; round++) {
+    // The least of seven openings each, taken in turns: load on the machine
+    // only ever adds to a time, and hits both pages alike.
+    for (let round = 0; round < 7; round++) {
       for (const [name, file] of [['reference', reference], ['current', current]]) {
         const opened = await open(file);
         times[name].push(opened.openMs);
@@ -678,9 +680,9 @@ describe('the time to open', () => {
         await opened.page.close();
       }
     }
-    const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
-    console.log(`open 100,000 activities (median of 5): this page ${median(times.current).toFixed(0)} ms, reference page ${median(times.reference).toFixed(0)} ms`);
-    assert.ok(median(times.current) <= 1.2 * median(times.reference), JSON.stringify(times));
+    const least = (list) => Math.min(...list);
+    console.log(`open 100,000 activities (least of 7): this page ${least(times.current).toFixed(0)} ms, reference page ${least(times.reference).toFixed(0)} ms`);
+    assert.ok(least(times.current) <= 1.2 * least(times.reference), JSON.stringify(times));
   });
 });
 
