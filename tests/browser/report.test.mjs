@@ -768,6 +768,8 @@ describe('a failed solve', () => {
     assert.deepEqual(marked, ['A', 'B', 'C']);
     await page.click('#banner button.goto >> text=B');
     assert.equal(await page.getAttribute('.row.selected', 'data-activity-id'), 'B');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    assert.match(await page.textContent('#print .print-title'), /cannot be computed because the precedences form a loop/, 'the print says the solve failed');
     await settled();
     await page.close();
   });

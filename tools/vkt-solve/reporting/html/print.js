@@ -59,6 +59,8 @@ function buildPrint(container, view) {
   const perPage = printRowsPerPage(paper);
   const pageCount = Math.max(1, Math.ceil(shown.length / perPage));
   const typeLabel = schedule.timeTypes.length > 1 ? ` — time type ${schedule.timeTypes[type].timeType}` : '';
+  // a failed solve says so on every page, in the title's line
+  const warning = schedule.warning ? `<span class="print-warning">${escapeMarkup(schedule.warning.split('\n')[0])}</span>` : '';
   const pages = [];
   for (let page = 0; page < pageCount; page++) {
     let rows = '';
@@ -66,7 +68,7 @@ function buildPrint(container, view) {
       rows += printRow(schedule, type, shown[place], columns, scale, percent);
     }
     pages.push(`<section class="print-page" style="height:${(paper.height - 2 * printMargin - 1).toFixed(1)}mm">` +
-      `<div class="print-title"><span>${escapeMarkup(schedule.title)}${escapeMarkup(typeLabel)}</span><span>page ${page + 1} of ${pageCount}</span></div>` +
+      `<div class="print-title"><span>${escapeMarkup(schedule.title)}${escapeMarkup(typeLabel)}</span>${warning}<span>page ${page + 1} of ${pageCount}</span></div>` +
       `${head}<div class="print-rows">${rows}<div class="print-marks" style="left:${(printNameWidth + columnsWidth).toFixed(2)}mm">${marks}</div></div></section>`);
   }
   container.innerHTML = pages.join('');
