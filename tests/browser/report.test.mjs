@@ -722,6 +722,12 @@ describe('printing', () => {
     // A4 landscape: 297 x 210 mm, 841.9 x 595.3 points
     const [width, height] = pdfSize(file);
     assert.ok(Math.abs(width - 841.9) < 1 && Math.abs(height - 595.3) < 1, `${width} x ${height}`);
+    // letter chosen in the page: 11 x 8.5 inches, 792 x 612 points
+    await page.selectOption('#paper', 'letter');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    fs.writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    const [letterWidth, letterHeight] = pdfSize(file);
+    assert.ok(Math.abs(letterWidth - 792) < 1 && Math.abs(letterHeight - 612) < 1, `${letterWidth} x ${letterHeight}`);
     await page.close();
   });
 

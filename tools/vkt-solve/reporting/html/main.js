@@ -51,6 +51,9 @@ function startReport() {
     view.showAllLinks = event.target.checked;
     view.invalidate();
   });
+  const paper = byId('paper');
+  paper.value = schedule.paper === 'letter' ? 'letter' : 'a4';
+  paper.addEventListener('change', () => { schedule.paper = paper.value; });
   byId('bar-labels').addEventListener('change', (event) => {
     view.labelMode = event.target.value;
     view.invalidate();
