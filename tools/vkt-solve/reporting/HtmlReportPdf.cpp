@@ -30,7 +30,8 @@ std::string FindChromium() {
     while (std::getline(folders, folder, ':')) {
       if (folder.empty()) continue;
       const std::string candidate = folder + "/" + name;
-      if (::access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate)) return candidate;
+      std::error_code code;
+      if (::access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, code)) return candidate;
     }
   }
   return "";
@@ -147,7 +148,8 @@ bool PrintHtmlReportToPdf(const std::string& page, std::string& pdf, std::string
                                         "--no-pdf-header-footer", "--print-to-pdf=" + pdfPath.string()};
   // chromium refuses to run as root inside its sandbox
   if (::geteuid() == 0) arguments.push_back("--no-sandbox");
-  arguments.push_back(FileUrl(std::filesystem::absolute(pagePath).string()) + "#print");
+  std::error_code code;
+  arguments.push_back(FileUrl(std::filesystem::absolute(pagePath, code).string()) + "#print");
   const int status = RunQuietly(arguments, logPath);
   if (status != 0 || !ReadWhole(pdfPath, pdf) || pdf.rfind("%PDF-", 0) != 0) {
     std::string log;
