@@ -24,10 +24,11 @@ using cli_test::ToolRun;
 //   Cure 11-12, inspection 13-14 (lower bound), House 0-14.
 // Late, below the end at 14: the inspection is held by its bound and is
 // critical; everything before it has 1 of float (Cure 12-13, Paint and Wire
-// end by 10, Frame 5-10, Design 1-5). Build's network start is 0, its
-// children's earliest late start is 5: 5 of float. House starts late at 1
-// and ends at 14 exactly: critical. Free float is 0 for all leaves but Cure,
-// which has 1 before the inspection.
+// end by 10, Frame 5-10, Design 1-5). A summary takes its children's
+// figures: Build late 5-10 (Frame's late start, the late end of both), float
+// 1, the least of its leaves'; House late 1-14, float 0 from the inspection:
+// critical. Free float is 0 for all leaves but Cure, which has 1 before the
+// inspection.
 const char* const houseModel = R"({"root": {"id": "House", "children": [
   {"id": "Design", "duration": 4},
   {"id": "Build", "children": [
@@ -82,7 +83,7 @@ TEST_F(ToolTest, JsonOutputOfTheHandCheckedModel) {
       "activities": [
         {"id": "House", "name": "House", "start": 0, "end": 14, "lateStart": 1, "lateEnd": 14, "totalFloat": 0, "freeFloat": null, "critical": true},
         {"id": "Design", "name": "Design", "start": 0, "end": 4, "lateStart": 1, "lateEnd": 5, "totalFloat": 1, "freeFloat": 0, "critical": false},
-        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 14, "totalFloat": 5, "freeFloat": null, "critical": false},
+        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": null, "critical": false},
         {"id": "Frame", "name": "Frame", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
         {"id": "Wire", "name": "Wire", "start": 6, "end": 9, "lateStart": 7, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
         {"id": "Paint", "name": "Paint", "start": 7, "end": 9, "lateStart": 8, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},

@@ -276,11 +276,11 @@ class GanttView {
       } else {
         bar = `<div class="bar ${kind}-bar" style="left:${left.toFixed(1)}px;width:${Math.max(2, right - left).toFixed(1)}px"></div>`;
       }
-      // the total float, after the end, as the SVG chart draws it
+      // the total float, after the end, as the SVG chart draws it (a
+      // summary's late end may lie further)
       const totalFloat = schedule.floatFigure(this.type, 'totalFloat', row);
-      let reach = right;
-      if (totalFloat !== null && Number.isFinite(totalFloat) && totalFloat > 0) {
-        reach = this.scale.x(span.end + totalFloat);
+      if (totalFloat !== null && totalFloat > 0 && Number.isFinite(span.end + totalFloat)) {
+        const reach = this.scale.x(span.end + totalFloat);
         bar += `<div class="float-bar" style="left:${right.toFixed(1)}px;width:${Math.max(1, reach - right).toFixed(1)}px"></div>`;
       }
       // a milestone's diamond reaches 9 px either side of its time

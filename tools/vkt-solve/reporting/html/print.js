@@ -94,7 +94,7 @@ function printRow(schedule, type, row, columns, scale, percent) {
       ? `<span class="print-bar milestone" style="left:${percent(left)}"></span>`
       : `<span class="print-bar ${kind}" style="left:${percent(left)};width:${percent(Math.max(1, right - left))}"></span>`;
     const totalFloat = schedule.floatFigure(type, 'totalFloat', row);
-    if (totalFloat !== null && Number.isFinite(totalFloat) && totalFloat > 0) {
+    if (totalFloat !== null && totalFloat > 0 && Number.isFinite(span.end + totalFloat)) {
       const reach = Math.min(scale.width, scale.x(span.end + totalFloat));
       bar += `<span class="print-float" style="left:${percent(right)};width:${percent(Math.max(0.5, reach - right))}"></span>`;
     }
