@@ -497,10 +497,19 @@ describe('late dates and float', () => {
     assert.equal(facts.Critical, 'no');
     assert.equal(await page.locator('[data-activity-id="survey"] .float-bar').count(), 1, 'a float bar after it');
 
-    // Every activity with a positive total float, summaries too, has a bar
-    // that long after its end, in the page and in the SVG chart alike.
-    const svgFile = path.join(artefactDir, 'house-float.svg');
-    assert.equal(solve(['--gantt', svgFile, house]).status, 0);
+    await settled();
+    await page.close();
+  });
+
+  test('the page and the SVG chart draw every total float, summaries\' too, as long as the figure', async () => {
+    // A deadline 3 after the finish gives every activity, summaries too, a float.
+    const options = ['--deadline', '66'];
+    const { page, settled } = await open(report('house-deadline', house, options).file);
+    const activities = JSON.parse(solve([...options, '--format', 'json', house]).output).timeTypes[0].activities;
+    await page.click('[data-activity-id="services"] .toggle');
+    await drawn(page);
+    const svgFile = path.join(artefactDir, 'house-deadline.svg');
+    assert.equal(solve([...options, '--gantt', svgFile, house]).status, 0);
     const svg = fs.readFileSync(svgFile, 'utf8');
     const svgRow = (id) => new RegExp(`<g class="row[^"]*" data-id="${id}">(.*?)</g>`).exec(svg)[1];
     const svgWidth = (id, kind) => {
@@ -514,15 +523,12 @@ describe('late dates and float', () => {
     // Framing lasts 10
     const svgUnit = svgWidth('framing', 'task-bar') / 10;
     const htmlUnit = await htmlWidth('framing', 'bar') / 10;
-    const shown = new Set(await presentRows(page));
-    const withFloat = activities.filter((activity) => activity.totalFloat > 0);
-    assert.ok(withFloat.some((activity) => ['site', 'shell'].includes(activity.id)), 'summaries among them');
+    assert.ok(activities.some((activity) => activity.id === 'shell' && activity.totalFloat > 0), 'a summary among them');
     for (const activity of activities) {
       const expected = activity.totalFloat > 0 ? activity.totalFloat : null;
       // in units, to the drawings' resolution
       const units = (width, unit) => (width === null ? null : Math.abs(width / unit - expected) < 0.05 ? expected : width / unit);
       assert.equal(units(svgWidth(activity.id, 'float-bar'), svgUnit), expected, `${activity.id} in the SVG`);
-      if (!shown.has(activity.id)) continue;
       assert.equal(units(await htmlWidth(activity.id, 'float-bar'), htmlUnit), expected, `${activity.id} in the page`);
     }
     await settled();
