@@ -496,7 +496,6 @@ describe('late dates and float', () => {
     assert.equal(facts['Late start'], String(survey.lateStart));
     assert.equal(facts.Critical, 'no');
     assert.equal(await page.locator('[data-activity-id="survey"] .float-bar').count(), 1, 'a float bar after it');
-
     await settled();
     await page.close();
   });
