@@ -139,15 +139,15 @@ bool ReadInteger(const ReadValue& read, int& value) {
   return true;
 }
 
-// The fields of an activity object; the first nine hold single values.
+// The fields of an activity object; the first ten hold single values.
 enum ActivityField : int {
   IdField, NameField, DurationField, DurationType5Field, DurationType7Field, LowerBoundField,
-  StartField, ExpandedField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
+  StartField, ExpandedField, DeadlineField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
   DelayPredecessorsField, QueriesField, LinksField, UnknownField
 };
 constexpr std::string_view activityFieldNames[] = {
     "id",         "name",  "duration", "durationType5", "durationType7",     "lowerBound", "start",
-    "expanded",   "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries",
+    "expanded",   "deadline", "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries",
     "links"};
 constexpr int valueFieldCount = PredecessorsField;
 constexpr int namedListCount = QueriesField - PredecessorsField;
@@ -777,6 +777,12 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (expanded.kind != ValueKind::Boolean) return fault("/expanded", "expanded must be true or false");
       activity.expanded = expanded.flag;
     }
+    if (const ReadValue& deadline = state.values[DeadlineField]; deadline.Present()) {
+      if (deadline.kind != ValueKind::Number || !std::isfinite(deadline.number)) {
+        return fault("/deadline", "deadline must be a number");
+      }
+      _model.deadlines.emplace_back(index, deadline.number);
+    }
     if (const ReadValue& children = state.values[ChildrenField];
         children.Present() && children.kind != ValueKind::Array) {
       return fault("/children", "children must be an array");
@@ -1077,6 +1083,20 @@ bool ModelEventReader::Finish(std::string& error) {
     }
   }
   if (_best) return Fault(ActivityPath(_bestIndex) + _bestFault.suffix, _bestFault.text, error);
+
+  // A deadline bounds a late end, which an activity inside a collapsed one,
+  // placed by its spreading, has none of.
+  std::sort(_model.deadlines.begin(), _model.deadlines.end());
+  for (const auto& [index, deadline] : _model.deadlines) {
+    for (std::size_t above = _model.activities[index].parent; above != ModelActivity::noParent;
+         above = _model.activities[above].parent) {
+      if (_model.activities[above].expanded || above == 0) continue;
+      return Fault(ActivityPath(index) + "/deadline",
+                   "a deadline has no effect inside the collapsed activity \"" + _model.activities[above].id +
+                       "\", which places its children itself",
+                   error);
+    }
+  }
 
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.

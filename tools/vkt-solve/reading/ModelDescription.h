@@ -101,6 +101,9 @@ class ModelDescription {
   // precedence of B holds B's SF link to A, its lag range [-maxLag, -lag]
   // being A's start minus B's end. A message may name it as the link.
   std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
+  // The activities' own deadlines, (activity, deadline) in ascending order of
+  // activity: soft, they bound late dates only.
+  std::vector<std::pair<std::size_t, double>> deadlines;
 
  private:
   template <class T>

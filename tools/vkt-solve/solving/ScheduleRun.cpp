@@ -61,7 +61,11 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
-  const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
+  SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
+  // The activities' own deadlines, as a deadline of the plan, need the float
+  // and show its columns.
+  const bool activityDeadlines = !model.deadlines.empty();
+  settings.computeFloat = settings.computeFloat || activityDeadlines;
   // Read before the model is released. A model's displayed type counts as a
   // choice when it solves another type than the default 4.
   report.timeTypeChosen = options.displayedType || options.allTypes ||
@@ -74,7 +78,7 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
-  report.floatColumns = options.showFloat || options.deadline.has_value();
+  report.floatColumns = options.showFloat || options.deadline.has_value() || activityDeadlines;
   if (edits.empty()) {
     SolveIntoActivities(*tree, settings, trace, report);
   } else if (!SolveWhatIf(*tree, edits, settings, trace, report, error)) {
