@@ -41,6 +41,9 @@ inline std::string ModelDescriptionText(const ModelDescription& model) {
             ExactNumberText(maximum.maximum) + "\n";
   }
   for (const std::size_t holder : model.linkedDurations) text += "linked duration " + std::to_string(holder) + "\n";
+  for (const auto& [activity, deadline] : model.deadlines) {
+    text += "deadline " + std::to_string(activity) + " " + ExactNumberText(deadline) + "\n";
+  }
   for (const auto& [holder, named] : model.startFinishRecords) {
     text += "start-finish record " + std::to_string(holder) + " " + std::to_string(named) + "\n";
   }
