@@ -27,6 +27,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       lagMaxima(other.lagMaxima),
       startFinishRecords(other.startFinishRecords),
       deadlines(other.deadlines),
+      lateActivities(other.lateActivities),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),

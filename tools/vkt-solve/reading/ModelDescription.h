@@ -104,6 +104,8 @@ class ModelDescription {
   // The activities' own deadlines, (activity, deadline) in ascending order of
   // activity: soft, they bound late dates only.
   std::vector<std::pair<std::size_t, double>> deadlines;
+  // The activities to place as late as possible, in ascending order.
+  std::vector<std::size_t> lateActivities;
 
  private:
   template <class T>
