@@ -1,0 +1,217 @@
+#include "calendar/CalendarPropagation.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+using Edge = CalendarNetwork::Edge;
+
+}  // namespace
+
+CalendarPropagation::CalendarPropagation(const CalendarNetwork& network, std::int64_t bound)
+    : network_(network), bound_(bound) {}
+
+std::int64_t CalendarPropagation::Value(std::int32_t point) const {
+  const std::int64_t value = values_[static_cast<std::size_t>(point)];
+  if (value == kUnset || direction_ == Direction::Earliest) return value;
+  return -value;
+}
+
+std::int32_t CalendarPropagation::Tail(std::int32_t edge) const {
+  const Edge& entry = network_.Edges()[static_cast<std::size_t>(edge)];
+  return direction_ == Direction::Earliest ? entry.from : entry.to;
+}
+
+std::int32_t CalendarPropagation::Head(std::int32_t edge) const {
+  const Edge& entry = network_.Edges()[static_cast<std::size_t>(edge)];
+  return direction_ == Direction::Earliest ? entry.to : entry.from;
+}
+
+// The edges leave their tails in the order they were stated.
+void CalendarPropagation::Prepare(Direction direction) {
+  direction_ = direction;
+  const auto points = static_cast<std::size_t>(network_.PointCount());
+  const auto edges = static_cast<std::int32_t>(network_.Edges().size());
+  values_.assign(points, kUnset);
+  causes_.assign(points, CalendarNetwork::kNone);
+  raises_.assign(points, 0);
+  walkStamps_.assign(points, 0);
+  walkStamp_ = 0;
+  evaluations_ = 0;
+  failure_ = Failure::None;
+  failureActivities_.clear();
+  failureRelations_.clear();
+  firstOut_.assign(points + 1, 0);
+  for (std::int32_t edge = 0; edge < edges; ++edge) ++firstOut_[static_cast<std::size_t>(Tail(edge)) + 1];
+  for (std::size_t point = 0; point < points; ++point) firstOut_[point + 1] += firstOut_[point];
+  outEdges_.assign(static_cast<std::size_t>(edges), 0);
+  std::vector<std::int32_t> next(firstOut_.begin(), firstOut_.end() - 1);
+  for (std::int32_t edge = 0; edge < edges; ++edge) {
+    outEdges_[static_cast<std::size_t>(next[static_cast<std::size_t>(Tail(edge))]++)] = edge;
+  }
+}
+
+LagValue CalendarPropagation::Evaluate(std::int32_t edge, std::int64_t value) const {
+  const Edge& entry = network_.Edges()[static_cast<std::size_t>(edge)];
+  const WorkingTimeCalendar& lagCalendar = network_.Calendar(entry.calendar);
+  const std::int32_t workingMinutes = network_.WorkingMinuteCalendar(Head(edge));
+  if (direction_ == Direction::Earliest) {
+    LagValue result = entry.form == CalendarNetwork::EdgeForm::Shift
+                          ? lag_functions::Shift(lagCalendar, value, entry.lag)
+                          : lag_functions::LeastShiftedTo(lagCalendar, value, entry.lag);
+    if (workingMinutes == CalendarNetwork::kNone) return result;
+    const LagValue placed = lag_functions::NextWorking(network_.Calendar(workingMinutes), result.value);
+    return {placed.value, std::min(result.reach, placed.reach)};
+  }
+  const std::int64_t instant = -value;
+  std::int64_t latest = entry.form == CalendarNetwork::EdgeForm::Shift
+                            ? lag_functions::GreatestShiftedTo(lagCalendar, instant, entry.lag)
+                            : lag_functions::Shift(lagCalendar, instant, entry.lag).value;
+  if (workingMinutes != CalendarNetwork::kNone) {
+    latest = network_.Calendar(workingMinutes).PreviousWorkingInstant(latest);
+  }
+  return {-latest, 0};
+}
+
+bool CalendarPropagation::Earliest() {
+  Prepare(Direction::Earliest);
+  for (std::int32_t point = 0; point < network_.PointCount(); ++point) {
+    const std::optional<std::int64_t>& bound = network_.LowerBound(point);
+    if (!bound) continue;
+    std::int64_t value = *bound;
+    const std::int32_t calendar = network_.WorkingMinuteCalendar(point);
+    if (calendar != CalendarNetwork::kNone) value = network_.Calendar(calendar).NextWorkingInstant(value);
+    values_[static_cast<std::size_t>(point)] = value;
+  }
+  return Run();
+}
+
+bool CalendarPropagation::Latest(std::int64_t horizon) {
+  Prepare(Direction::Latest);
+  for (std::int32_t point = 0; point < network_.PointCount(); ++point) {
+    std::int64_t value = horizon;
+    const std::int32_t calendar = network_.WorkingMinuteCalendar(point);
+    if (calendar != CalendarNetwork::kNone) value = network_.Calendar(calendar).PreviousWorkingInstant(value);
+    values_[static_cast<std::size_t>(point)] = -value;
+  }
+  return Run();
+}
+
+bool CalendarPropagation::Run() {
+  const auto points = static_cast<std::size_t>(network_.PointCount());
+  std::deque<std::int32_t> queue;
+  std::vector<char> queued(points, 0);
+  for (std::size_t point = 0; point < points; ++point) {
+    if (values_[point] == kUnset) continue;
+    if (values_[point] > bound_) return Fail(Failure::BeyondBound, {});
+    queue.push_back(static_cast<std::int32_t>(point));
+    queued[point] = 1;
+  }
+  const auto raiseCheck = static_cast<std::int32_t>(points) + 1;
+  while (!queue.empty()) {
+    const std::int32_t tail = queue.front();
+    queue.pop_front();
+    queued[static_cast<std::size_t>(tail)] = 0;
+    for (std::int32_t slot = firstOut_[static_cast<std::size_t>(tail)];
+         slot < firstOut_[static_cast<std::size_t>(tail) + 1]; ++slot) {
+      if (++evaluations_ > kEvaluationBudget) return Fail(Failure::Unsettled, {});
+      const std::int32_t edge = outEdges_[static_cast<std::size_t>(slot)];
+      const std::int32_t head = Head(edge);
+      const auto headIndex = static_cast<std::size_t>(head);
+      std::int64_t value = Evaluate(edge, values_[static_cast<std::size_t>(tail)]).value;
+      if (value <= values_[headIndex]) continue;
+      causes_[headIndex] = edge;
+      std::vector<std::int32_t> chain;
+      if (value > bound_) {
+        const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
+        return cycle.empty() ? Fail(Failure::BeyondBound, chain) : Fail(Failure::Cycle, cycle);
+      }
+      values_[headIndex] = value;
+      if (++raises_[headIndex] % raiseCheck == 0) {
+        const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
+        if (!cycle.empty()) {
+          const std::int32_t first = Tail(cycle.front());
+          const std::int64_t settled = CycleFixpoint(cycle, values_[static_cast<std::size_t>(first)]);
+          if (evaluations_ > kEvaluationBudget) return Fail(Failure::Unsettled, cycle);
+          if (settled > bound_) return Fail(Failure::Cycle, cycle);
+          if (settled > values_[static_cast<std::size_t>(first)]) {
+            values_[static_cast<std::size_t>(first)] = settled;
+            if (!queued[static_cast<std::size_t>(first)]) {
+              queue.push_back(first);
+              queued[static_cast<std::size_t>(first)] = 1;
+            }
+          }
+        }
+      }
+      if (!queued[headIndex]) {
+        queue.push_back(head);
+        queued[headIndex] = 1;
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<std::int32_t> CalendarPropagation::CausesFrom(std::int32_t point, std::vector<std::int32_t>& chain) {
+  ++walkStamp_;
+  chain.clear();
+  std::vector<std::int32_t> walked;
+  std::int32_t current = point;
+  while (walkStamps_[static_cast<std::size_t>(current)] != walkStamp_) {
+    walkStamps_[static_cast<std::size_t>(current)] = walkStamp_;
+    const std::int32_t cause = causes_[static_cast<std::size_t>(current)];
+    if (cause == CalendarNetwork::kNone) {
+      chain.assign(walked.rbegin(), walked.rend());
+      return {};
+    }
+    walked.push_back(cause);
+    current = Tail(cause);
+  }
+  // `current` was met twice: the cycle is the walk from its first visit on.
+  std::vector<std::int32_t> cycle;
+  for (auto edge = walked.rbegin(); edge != walked.rend(); ++edge) {
+    if (!cycle.empty() || Tail(*edge) == current) cycle.push_back(*edge);
+  }
+  return cycle;
+}
+
+std::int64_t CalendarPropagation::CycleFixpoint(const std::vector<std::int32_t>& edges, std::int64_t from) {
+  std::int64_t value = from;
+  while (value <= bound_) {
+    std::int64_t around = value;
+    std::int64_t reach = lag_functions::kUnlimitedReach;
+    for (std::int32_t edge : edges) {
+      ++evaluations_;
+      const LagValue step = Evaluate(edge, around);
+      around = step.value;
+      reach = std::min(reach, step.reach);
+    }
+    if (around <= value) return value;
+    if (evaluations_ > kEvaluationBudget) return bound_ + 1;
+    // Up to `reach` minutes on, the cycle raises every value by as much as
+    // here: none of them is a fixpoint, and the next candidate is the value
+    // the last of them is raised to.
+    if (reach >= lag_functions::kUnlimitedReach) return bound_ + 1;
+    value = around + reach;
+  }
+  return value;
+}
+
+bool CalendarPropagation::Fail(Failure failure, const std::vector<std::int32_t>& edges) {
+  failure_ = failure;
+  for (std::int32_t edge : edges) {
+    const Edge& entry = network_.Edges()[static_cast<std::size_t>(edge)];
+    for (std::int32_t point : {Tail(edge), Head(edge)}) {
+      const std::int32_t activity = network_.OwnerOf(point);
+      if (std::find(failureActivities_.begin(), failureActivities_.end(), activity) == failureActivities_.end()) {
+        failureActivities_.push_back(activity);
+      }
+    }
+    if (entry.relation != CalendarNetwork::kNone &&
+        std::find(failureRelations_.begin(), failureRelations_.end(), entry.relation) == failureRelations_.end()) {
+      failureRelations_.push_back(entry.relation);
+    }
+  }
+  return false;
+}
