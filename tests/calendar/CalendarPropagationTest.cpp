@@ -192,4 +192,26 @@ TEST(CalendarPropagation, LatestScheduleAndFloatInWorkingTime) {
   EXPECT_EQ(crew.WorkBetween(earliest.Start(plan["C"]), latest.Start(plan["C"])), 56 * 60);
 }
 
+// An all-day crew's task inside the weekend between two office tasks can
+// move over the weekend without moving the office task after it; the office
+// tasks have no office minute to move.
+TEST(CalendarPropagation, FloatAcrossCalendarsCountsTheActivitysOwnWorkingTime) {
+  Plan plan;
+  plan.Task("A", "office", kDay, At(2027, 3, 5, 8)).Task("C", "crew", 4 * 60, 0).Task("B", "office", kDay, 0)
+      .Link("A", "C", LinkPoints::EndToStart, {0, kOpen}, "crew")
+      .Link("C", "B", LinkPoints::EndToStart, {0, kOpen}, "office");
+  CalendarPropagation earliest(plan.Network());
+  ASSERT_TRUE(earliest.Earliest());
+  EXPECT_EQ(Text(earliest.Start(plan["B"])), Text(At(2027, 3, 8, 8)));
+  CalendarPropagation latest(plan.Network());
+  ASSERT_TRUE(latest.Latest(earliest.End(plan["B"])));
+  const auto floatOf = [&](const char* activity, const char* calendar) {
+    return plan.CalendarNamed(calendar).WorkBetween(earliest.Start(plan[activity]), latest.Start(plan[activity]));
+  };
+  EXPECT_EQ(floatOf("A", "office"), 0);
+  EXPECT_EQ(floatOf("B", "office"), 0);
+  // Friday 17:00 to Monday 04:00.
+  EXPECT_EQ(floatOf("C", "crew"), 59 * 60);
+}
+
 }  // namespace
