@@ -104,7 +104,11 @@ bool CalendarPropagation::Run() {
   std::vector<char> queued(points, 0);
   for (std::size_t point = 0; point < points; ++point) {
     if (values_[point] == kUnset) continue;
-    if (values_[point] > bound_) return Fail(Failure::BeyondBound, {});
+    if (values_[point] > bound_) {
+      Fail(Failure::BeyondBound, {});
+      failureActivities_.push_back(network_.OwnerOf(static_cast<std::int32_t>(point)));
+      return false;
+    }
     queue.push_back(static_cast<std::int32_t>(point));
     queued[point] = 1;
   }

@@ -167,6 +167,14 @@ TEST(CalendarPropagation, NamesAPositiveCycleAndAChainBeyondTheBound) {
   ASSERT_FALSE(beyond.Earliest());
   EXPECT_EQ(beyond.failure(), CalendarPropagation::Failure::BeyondBound);
   EXPECT_EQ(beyond.FailureActivities(), (std::vector<std::int32_t>{far["A"], far["B"]}));
+
+  // A lower bound more than 36,525 days after the start.
+  Plan idle;
+  idle.Task("A", "office", kDay, 0).Task("W", "weekend", kDay, At(2127, 3, 3));
+  CalendarPropagation never(idle.Network());
+  ASSERT_FALSE(never.Earliest());
+  EXPECT_EQ(never.failure(), CalendarPropagation::Failure::BeyondBound);
+  EXPECT_EQ(never.FailureActivities(), std::vector<std::int32_t>{idle["W"]});
 }
 
 TEST(CalendarPropagation, LatestScheduleAndFloatInWorkingTime) {
