@@ -65,13 +65,14 @@ LagValue CalendarPropagation::Evaluate(std::int32_t edge, std::int64_t value) co
     return {placed.value, std::min(result.reach, placed.reach)};
   }
   const std::int64_t instant = -value;
-  std::int64_t latest = entry.form == CalendarNetwork::EdgeForm::Shift
-                            ? lag_functions::GreatestShiftedTo(lagCalendar, instant, entry.lag)
-                            : lag_functions::Shift(lagCalendar, instant, entry.lag).value;
+  LagValue latest = entry.form == CalendarNetwork::EdgeForm::Shift
+                        ? lag_functions::GreatestShiftedTo(lagCalendar, instant, entry.lag)
+                        : lag_functions::ShiftFalling(lagCalendar, instant, entry.lag);
   if (workingMinutes != CalendarNetwork::kNone) {
-    latest = network_.Calendar(workingMinutes).PreviousWorkingInstant(latest);
+    const LagValue placed = lag_functions::PreviousWorking(network_.Calendar(workingMinutes), latest.value);
+    latest = {placed.value, std::min(latest.reach, placed.reach)};
   }
-  return {-latest, 0};
+  return {-latest.value, latest.reach};
 }
 
 bool CalendarPropagation::Earliest() {
@@ -129,7 +130,8 @@ bool CalendarPropagation::Run() {
       std::vector<std::int32_t> chain;
       if (value > bound_) {
         const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
-        return cycle.empty() ? Fail(Failure::BeyondBound, chain) : Fail(Failure::Cycle, cycle);
+        if (cycle.empty()) return Fail(Failure::BeyondBound, chain);
+        return Fail(Failure::Cycle, WithRelation(cycle, head));
       }
       values_[headIndex] = value;
       if (++raises_[headIndex] % raiseCheck == 0) {
@@ -138,7 +140,7 @@ bool CalendarPropagation::Run() {
           const std::int32_t first = Tail(cycle.front());
           const std::int64_t settled = CycleFixpoint(cycle, values_[static_cast<std::size_t>(first)]);
           if (evaluations_ > kEvaluationBudget) return Fail(Failure::Unsettled, cycle);
-          if (settled > bound_) return Fail(Failure::Cycle, cycle);
+          if (settled > bound_) return Fail(Failure::Cycle, WithRelation(cycle, first));
           if (settled > values_[static_cast<std::size_t>(first)]) {
             values_[static_cast<std::size_t>(first)] = settled;
             if (!queued[static_cast<std::size_t>(first)]) {
@@ -172,12 +174,68 @@ std::vector<std::int32_t> CalendarPropagation::CausesFrom(std::int32_t point, st
     walked.push_back(cause);
     current = Tail(cause);
   }
-  // `current` was met twice: the cycle is the walk from its first visit on.
+  // `current` was met twice: the cycle runs, in edge order, from the last
+  // edge walked (which leaves it) to the edge that enters its first visit.
   std::vector<std::int32_t> cycle;
   for (auto edge = walked.rbegin(); edge != walked.rend(); ++edge) {
-    if (!cycle.empty() || Tail(*edge) == current) cycle.push_back(*edge);
+    cycle.push_back(*edge);
+    if (Head(*edge) == current) break;
   }
   return cycle;
+}
+
+// A cycle of causes may close over a task's own length alone (its start and
+// end raising each other) when what drives them is a longer cycle through a
+// relation. Such a cycle is replaced by every edge that lies on some cycle
+// through `point`: those whose ends both reach `point` and are reached from it.
+std::vector<std::int32_t> CalendarPropagation::WithRelation(const std::vector<std::int32_t>& cycle,
+                                                            std::int32_t point) const {
+  const auto& edges = network_.Edges();
+  if (std::any_of(cycle.begin(), cycle.end(), [&](std::int32_t edge) {
+        return edges[static_cast<std::size_t>(edge)].relation != CalendarNetwork::kNone;
+      })) {
+    return cycle;
+  }
+  const auto points = static_cast<std::size_t>(network_.PointCount());
+  // The edges entering each point, beside the run's edges leaving each.
+  std::vector<std::int32_t> firstIn(points + 1, 0);
+  for (std::int32_t edge = 0; edge < static_cast<std::int32_t>(edges.size()); ++edge) {
+    ++firstIn[static_cast<std::size_t>(Head(edge)) + 1];
+  }
+  for (std::size_t each = 0; each < points; ++each) firstIn[each + 1] += firstIn[each];
+  std::vector<std::int32_t> inEdges(edges.size());
+  std::vector<std::int32_t> next(firstIn.begin(), firstIn.end() - 1);
+  for (std::int32_t edge = 0; edge < static_cast<std::int32_t>(edges.size()); ++edge) {
+    inEdges[static_cast<std::size_t>(next[static_cast<std::size_t>(Head(edge))]++)] = edge;
+  }
+  const auto reachable = [&](bool forward) {
+    const std::vector<std::int32_t>& first = forward ? firstOut_ : firstIn;
+    const std::vector<std::int32_t>& list = forward ? outEdges_ : inEdges;
+    std::vector<char> marked(points, 0);
+    std::vector<std::int32_t> stack{point};
+    marked[static_cast<std::size_t>(point)] = 1;
+    while (!stack.empty()) {
+      const auto current = static_cast<std::size_t>(stack.back());
+      stack.pop_back();
+      for (std::int32_t slot = first[current]; slot < first[current + 1]; ++slot) {
+        const std::int32_t edge = list[static_cast<std::size_t>(slot)];
+        const std::int32_t to = forward ? Head(edge) : Tail(edge);
+        if (marked[static_cast<std::size_t>(to)]) continue;
+        marked[static_cast<std::size_t>(to)] = 1;
+        stack.push_back(to);
+      }
+    }
+    return marked;
+  };
+  const std::vector<char> after = reachable(true);
+  const std::vector<char> before = reachable(false);
+  std::vector<std::int32_t> component;
+  for (std::int32_t edge = 0; edge < static_cast<std::int32_t>(edges.size()); ++edge) {
+    const auto tail = static_cast<std::size_t>(Tail(edge));
+    const auto head = static_cast<std::size_t>(Head(edge));
+    if (after[tail] && before[tail] && after[head] && before[head]) component.push_back(edge);
+  }
+  return component;
 }
 
 std::int64_t CalendarPropagation::CycleFixpoint(const std::vector<std::int32_t>& edges, std::int64_t from) {

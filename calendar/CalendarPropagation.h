@@ -17,6 +17,9 @@
 // gives up. Each failure names the activities and relations of the cycle or
 // chain that caused it.
 //
+// The latest schedule jumps the same way, its lag functions reporting how far
+// they stay a translation downwards.
+//
 // Use: construct over a network, Earliest() or Latest(horizon), then Start()
 // and End(), or failure() and the failure's activities and relations.
 #pragma once
@@ -72,6 +75,7 @@ class CalendarPropagation {
   std::vector<std::int32_t> CausesFrom(std::int32_t point, std::vector<std::int32_t>& chain);
   // The least value at or above `from` that the cycle of `edges` lets its
   // first tail have, or a value past the bound.
+  std::vector<std::int32_t> WithRelation(const std::vector<std::int32_t>& cycle, std::int32_t point) const;
   std::int64_t CycleFixpoint(const std::vector<std::int32_t>& edges, std::int64_t from);
   bool Fail(Failure failure, const std::vector<std::int32_t>& edges);
 

@@ -7,8 +7,10 @@
 // their reverses, for the maximum lags and for the latest schedule.
 //
 // A value comes with its reach: how many minutes x can grow while the value
-// grows by as much (0 when that is not known). The propagation uses it to
-// pass over the stretch where a cycle only creeps.
+// grows by as much (0 when that is not known); for the functions of the
+// latest schedule, how many minutes x can fall while the value falls by as
+// much. The propagation uses it to pass over the stretch where a cycle only
+// creeps.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,15 @@ LagValue Shift(const WorkingTimeCalendar& calendar, std::int64_t instant, std::i
 // The least y with Shift(y, d) >= x: how early the origin of a lag of at
 // most d may lie for the lag to reach x.
 LagValue LeastShiftedTo(const WorkingTimeCalendar& calendar, std::int64_t instant, std::int64_t lag);
-// The greatest y with Shift(y, d) <= x.
-std::int64_t GreatestShiftedTo(const WorkingTimeCalendar& calendar, std::int64_t instant, std::int64_t lag);
 // The first working instant at or after x.
 LagValue NextWorking(const WorkingTimeCalendar& calendar, std::int64_t instant);
+
+// For the latest schedule, with the reach downwards:
+// the greatest y with Shift(y, d) <= x,
+LagValue GreatestShiftedTo(const WorkingTimeCalendar& calendar, std::int64_t instant, std::int64_t lag);
+// Shift(x, d) itself,
+LagValue ShiftFalling(const WorkingTimeCalendar& calendar, std::int64_t instant, std::int64_t lag);
+// and the last working instant at or before x.
+LagValue PreviousWorking(const WorkingTimeCalendar& calendar, std::int64_t instant);
 
 }  // namespace lag_functions

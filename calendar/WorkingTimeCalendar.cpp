@@ -96,6 +96,16 @@ std::int64_t WorkingTimeCalendar::RunEnd(std::int64_t instant) const {
   return std::min(spanEnd, instant + (week.RunEnd(shifted - weekStart) - (shifted - weekStart)));
 }
 
+std::int64_t WorkingTimeCalendar::RunStart(std::int64_t instant) const {
+  const std::size_t index = SpanAt(instant);
+  const std::int64_t spanStart = spans_[index].from;
+  if (elapsed_) return spanStart;
+  const WorkingWeek& week = weeks_[static_cast<std::size_t>(spans_[index].week)];
+  const std::int64_t shifted = originMinute_ + instant + kEpochWeekOffset;
+  const std::int64_t weekStart = FloorDivide(shifted, WorkingWeek::kMinutes) * WorkingWeek::kMinutes;
+  return std::max(spanStart, instant - ((shifted - weekStart) - week.RunStart(shifted - weekStart)));
+}
+
 std::int64_t WorkingTimeCalendar::PreviousWorkingInstant(std::int64_t instant) const {
   if (Works(instant)) return instant;
   const std::int64_t work = WorkBefore(instant);

@@ -60,6 +60,8 @@ class WorkingTimeCalendar {
   // The end of the run of working minutes that holds the working minute
   // `instant`, or an earlier instant where two spans meet.
   std::int64_t RunEnd(std::int64_t instant) const;
+  // The start of that run, or a later instant where two spans meet.
+  std::int64_t RunStart(std::int64_t instant) const;
   // The first working minute at or after `instant`.
   std::int64_t NextWorkingInstant(std::int64_t instant) const { return LatestWith(WorkBefore(instant)); }
   // The last working minute at or before `instant`.

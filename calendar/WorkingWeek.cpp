@@ -54,3 +54,7 @@ bool WorkingWeek::Works(std::int64_t minute) const {
 std::int64_t WorkingWeek::RunEnd(std::int64_t minute) const {
   return runs_[static_cast<std::size_t>(LastRunFrom(minute))].to;
 }
+
+std::int64_t WorkingWeek::RunStart(std::int64_t minute) const {
+  return runs_[static_cast<std::size_t>(LastRunFrom(minute))].from;
+}

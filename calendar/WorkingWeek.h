@@ -29,8 +29,9 @@ class WorkingWeek {
   std::int64_t EarliestReaching(std::int64_t work) const;
   // Whether the minute [minute, minute + 1) works, for a minute in [0, kMinutes).
   bool Works(std::int64_t minute) const;
-  // The end of the run that holds the working minute `minute`.
+  // The end and the start of the run that holds the working minute `minute`.
   std::int64_t RunEnd(std::int64_t minute) const;
+  std::int64_t RunStart(std::int64_t minute) const;
 
  private:
   struct Run {

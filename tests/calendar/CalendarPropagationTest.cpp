@@ -151,6 +151,18 @@ TEST(CalendarPropagation, MaximumLagOverAWeekendHoldsOnlyWhileFridaysEndAt17) {
   EXPECT_EQ(propagation.FailureRelations(), std::vector<std::int32_t>{0});
 }
 
+// Backwards from the end of April, the latest weekend that works is the
+// last of March: the crew may start as late as 16 hours after Friday 17:00.
+TEST(CalendarPropagation, LatestMaximumLagOverAWeekendFallsBackToTheLastWeekThatHolds) {
+  const Plan plan = WeekendHandover(At(2027, 3, 1, 8));
+  CalendarPropagation latest(plan.Network());
+  ASSERT_TRUE(latest.Latest(At(2027, 4, 30, 17)));
+  EXPECT_EQ(Text(latest.Start(plan["A"])), Text(At(2027, 3, 26, 8)));
+  EXPECT_EQ(Text(latest.End(plan["A"])), Text(At(2027, 3, 26, 17)));
+  EXPECT_EQ(Text(latest.Start(plan["B"])), Text(At(2027, 3, 27, 9)));
+  EXPECT_EQ(Text(latest.End(plan["B"])), Text(At(2027, 3, 28, 9)));
+}
+
 TEST(CalendarPropagation, NamesAPositiveCycleAndAChainBeyondTheBound) {
   Plan cycle;
   cycle.Task("A", "office", kDay, 0).Task("B", "office", kDay, 0)
@@ -158,6 +170,8 @@ TEST(CalendarPropagation, NamesAPositiveCycleAndAChainBeyondTheBound) {
       .Link("B", "A", LinkPoints::StartToStart, {-240, kOpen}, "office");
   CalendarPropagation looping(cycle.Network());
   ASSERT_FALSE(looping.Earliest());
+  EXPECT_EQ(looping.failure(), CalendarPropagation::Failure::Cycle);
+  ASSERT_FALSE(looping.Latest(At(2027, 4, 1)));
   EXPECT_EQ(looping.failure(), CalendarPropagation::Failure::Cycle);
 
   Plan far;

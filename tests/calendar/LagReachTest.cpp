@@ -1,5 +1,6 @@
 // The reach that a lag function reports is a promise the propagation jumps
-// on: for every e up to it, f(x + e) = f(x) + e. Checked on random instants,
+// on: for every e up to it, f(x + e) = f(x) + e, or f(x - e) = f(x) - e for
+// the functions of the latest schedule. Checked on random instants,
 // lags and calendars with short runs, where reaches end often.
 #include <gtest/gtest.h>
 
@@ -40,9 +41,22 @@ TEST(LagReach, EveryReachHoldsMinuteByMinute) {
               << name << " " << function << " at " << Text(instant) << " lag " << lag << " step " << step;
         }
       }
+      const std::pair<const char*, LagValue (*)(const WorkingTimeCalendar&, std::int64_t, std::int64_t)> falling[] = {
+          {"greatest shifted to", lag_functions::GreatestShiftedTo},
+          {"shift falling", lag_functions::ShiftFalling},
+          {"previous working", [](const WorkingTimeCalendar& c, std::int64_t x, std::int64_t) { return lag_functions::PreviousWorking(c, x); }},
+      };
+      for (const auto& [function, evaluate] : falling) {
+        const LagValue at = evaluate(calendar, instant, lag);
+        positive += at.reach > 0 ? 1 : 0;
+        for (std::int64_t step = 1; step <= std::min<std::int64_t>(at.reach, 1500); ++step) {
+          ASSERT_EQ(evaluate(calendar, instant - step, lag).value, at.value - step)
+              << name << " " << function << " at " << Text(instant) << " lag " << lag << " step " << step;
+        }
+      }
     }
   }
-  EXPECT_GT(positive, 3000);
+  EXPECT_GT(positive, 6000);
 }
 
 }  // namespace
