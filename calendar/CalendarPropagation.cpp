@@ -1,7 +1,6 @@
 #include "calendar/CalendarPropagation.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace {
 
@@ -39,6 +38,7 @@ void CalendarPropagation::Prepare(Direction direction) {
   walkStamps_.assign(points, 0);
   walkStamp_ = 0;
   evaluations_ = 0;
+  budget_ = std::max(kEvaluationBudget, 256 * static_cast<std::int64_t>(network_.Edges().size()));
   failure_ = Failure::None;
   failureActivities_.clear();
   failureRelations_.clear();
@@ -50,6 +50,69 @@ void CalendarPropagation::Prepare(Direction direction) {
   for (std::int32_t edge = 0; edge < edges; ++edge) {
     outEdges_[static_cast<std::size_t>(next[static_cast<std::size_t>(Tail(edge))]++)] = edge;
   }
+  FindComponents();
+}
+
+// Tarjan's strongly connected components, walked with an explicit stack; a
+// component is finished after every component its edges reach, so the
+// components come out in reverse topological order.
+void CalendarPropagation::FindComponents() {
+  const auto points = static_cast<std::size_t>(network_.PointCount());
+  std::vector<std::int32_t> order(points, -1);
+  std::vector<std::int32_t> low(points, 0);
+  std::vector<char> onStack(points, 0);
+  std::vector<std::int32_t> stack;
+  struct Frame {
+    std::int32_t point;
+    std::int32_t slot;
+  };
+  std::vector<Frame> walk;
+  std::int32_t counter = 0;
+  componentOf_.assign(points, 0);
+  componentPoints_.clear();
+  componentStarts_.clear();
+  const auto visit = [&](std::int32_t point) {
+    const auto index = static_cast<std::size_t>(point);
+    order[index] = low[index] = counter++;
+    stack.push_back(point);
+    onStack[index] = 1;
+    walk.push_back({point, firstOut_[index]});
+  };
+  for (std::size_t root = 0; root < points; ++root) {
+    if (order[root] >= 0) continue;
+    visit(static_cast<std::int32_t>(root));
+    while (!walk.empty()) {
+      const std::int32_t point = walk.back().point;
+      const auto index = static_cast<std::size_t>(point);
+      if (walk.back().slot < firstOut_[index + 1]) {
+        const std::int32_t edge = outEdges_[static_cast<std::size_t>(walk.back().slot++)];
+        const auto head = static_cast<std::size_t>(Head(edge));
+        if (order[head] < 0) {
+          visit(static_cast<std::int32_t>(head));
+        } else if (onStack[head]) {
+          low[index] = std::min(low[index], order[head]);
+        }
+        continue;
+      }
+      walk.pop_back();
+      if (!walk.empty()) {
+        const auto caller = static_cast<std::size_t>(walk.back().point);
+        low[caller] = std::min(low[caller], low[index]);
+      }
+      if (low[index] != order[index]) continue;
+      const auto component = static_cast<std::int32_t>(componentStarts_.size());
+      componentStarts_.push_back(static_cast<std::int32_t>(componentPoints_.size()));
+      std::int32_t member = -1;
+      do {
+        member = stack.back();
+        stack.pop_back();
+        onStack[static_cast<std::size_t>(member)] = 0;
+        componentOf_[static_cast<std::size_t>(member)] = component;
+        componentPoints_.push_back(member);
+      } while (member != point);
+    }
+  }
+  componentStarts_.push_back(static_cast<std::int32_t>(componentPoints_.size()));
 }
 
 LagValue CalendarPropagation::Evaluate(std::int32_t edge, std::int64_t value) const {
@@ -99,62 +162,87 @@ bool CalendarPropagation::Latest(std::int64_t horizon) {
   return Run();
 }
 
+// The components in topological order: the values a component gives the
+// points of later ones are final when it ends, so each later component
+// starts from its points' final lower bounds, and an edge between two
+// components is evaluated once.
 bool CalendarPropagation::Run() {
   const auto points = static_cast<std::size_t>(network_.PointCount());
-  std::deque<std::int32_t> queue;
-  std::vector<char> queued(points, 0);
   for (std::size_t point = 0; point < points; ++point) {
-    if (values_[point] == kUnset) continue;
-    if (values_[point] > bound_) {
+    if (values_[point] != kUnset && values_[point] > bound_) {
       Fail(Failure::BeyondBound, {});
       failureActivities_.push_back(network_.OwnerOf(static_cast<std::int32_t>(point)));
       return false;
     }
-    queue.push_back(static_cast<std::int32_t>(point));
-    queued[point] = 1;
   }
+  std::vector<std::int32_t> queue;
+  std::vector<char> queued(points, 0);
   const auto raiseCheck = static_cast<std::int32_t>(points) + 1;
-  while (!queue.empty()) {
-    const std::int32_t tail = queue.front();
-    queue.pop_front();
-    queued[static_cast<std::size_t>(tail)] = 0;
-    for (std::int32_t slot = firstOut_[static_cast<std::size_t>(tail)];
-         slot < firstOut_[static_cast<std::size_t>(tail) + 1]; ++slot) {
-      if (++evaluations_ > kEvaluationBudget) return Fail(Failure::Unsettled, {});
-      const std::int32_t edge = outEdges_[static_cast<std::size_t>(slot)];
-      const std::int32_t head = Head(edge);
-      const auto headIndex = static_cast<std::size_t>(head);
-      std::int64_t value = Evaluate(edge, values_[static_cast<std::size_t>(tail)]).value;
-      if (value <= values_[headIndex]) continue;
-      causes_[headIndex] = edge;
-      std::vector<std::int32_t> chain;
-      if (value > bound_) {
-        const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
-        if (cycle.empty()) return Fail(Failure::BeyondBound, chain);
-        return Fail(Failure::Cycle, WithRelation(cycle, head));
-      }
-      values_[headIndex] = value;
-      if (++raises_[headIndex] % raiseCheck == 0) {
-        const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
-        if (!cycle.empty()) {
-          const std::int32_t first = Tail(cycle.front());
-          const std::int64_t settled = CycleFixpoint(cycle, values_[static_cast<std::size_t>(first)]);
-          if (evaluations_ > kEvaluationBudget) return Fail(Failure::Unsettled, cycle);
-          if (settled > bound_) return Fail(Failure::Cycle, WithRelation(cycle, first));
-          if (settled > values_[static_cast<std::size_t>(first)]) {
-            values_[static_cast<std::size_t>(first)] = settled;
-            if (!queued[static_cast<std::size_t>(first)]) {
-              queue.push_back(first);
-              queued[static_cast<std::size_t>(first)] = 1;
-            }
-          }
-        }
-      }
-      if (!queued[headIndex]) {
-        queue.push_back(head);
-        queued[headIndex] = 1;
+  for (auto component = static_cast<std::int32_t>(componentStarts_.size()) - 2; component >= 0; --component) {
+    const auto begin = static_cast<std::size_t>(componentStarts_[static_cast<std::size_t>(component)]);
+    const auto end = static_cast<std::size_t>(componentStarts_[static_cast<std::size_t>(component) + 1]);
+    queue.clear();
+    for (std::size_t member = begin; member < end; ++member) {
+      const std::int32_t point = componentPoints_[member];
+      if (values_[static_cast<std::size_t>(point)] == kUnset) continue;
+      queue.push_back(point);
+      queued[static_cast<std::size_t>(point)] = 1;
+    }
+    // A queue of the component's points, in the order they were raised.
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const std::int32_t tail = queue[head];
+      queued[static_cast<std::size_t>(tail)] = 0;
+      if (!Relax(tail, component, queue, queued, raiseCheck)) return false;
+      // Keep the queue's storage from growing with the taken entries.
+      if (head > 4096 && head * 2 > queue.size()) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head) + 1);
+        head = static_cast<std::size_t>(-1);
       }
     }
+  }
+  return true;
+}
+
+// Evaluates the edges leaving `tail`, raising their heads; those in
+// `component` join the queue.
+bool CalendarPropagation::Relax(std::int32_t tail, std::int32_t component, std::vector<std::int32_t>& queue,
+                                std::vector<char>& queued, std::int32_t raiseCheck) {
+  const auto enqueue = [&](std::int32_t point) {
+    const auto index = static_cast<std::size_t>(point);
+    if (queued[index] || componentOf_[index] != component) return;
+    queue.push_back(point);
+    queued[index] = 1;
+  };
+  for (std::int32_t slot = firstOut_[static_cast<std::size_t>(tail)];
+       slot < firstOut_[static_cast<std::size_t>(tail) + 1]; ++slot) {
+    if (++evaluations_ > budget_) return Fail(Failure::Unsettled, {});
+    const std::int32_t edge = outEdges_[static_cast<std::size_t>(slot)];
+    const std::int32_t head = Head(edge);
+    const auto headIndex = static_cast<std::size_t>(head);
+    const std::int64_t value = Evaluate(edge, values_[static_cast<std::size_t>(tail)]).value;
+    if (value <= values_[headIndex]) continue;
+    causes_[headIndex] = edge;
+    std::vector<std::int32_t> chain;
+    if (value > bound_) {
+      const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
+      if (cycle.empty()) return Fail(Failure::BeyondBound, chain);
+      return Fail(Failure::Cycle, WithRelation(cycle, head));
+    }
+    values_[headIndex] = value;
+    if (++raises_[headIndex] % raiseCheck == 0) {
+      const std::vector<std::int32_t> cycle = CausesFrom(head, chain);
+      if (!cycle.empty()) {
+        const std::int32_t first = Tail(cycle.front());
+        const std::int64_t settled = CycleFixpoint(cycle, values_[static_cast<std::size_t>(first)]);
+        if (evaluations_ > budget_) return Fail(Failure::Unsettled, cycle);
+        if (settled > bound_) return Fail(Failure::Cycle, WithRelation(cycle, first));
+        if (settled > values_[static_cast<std::size_t>(first)]) {
+          values_[static_cast<std::size_t>(first)] = settled;
+          enqueue(first);
+        }
+      }
+    }
+    enqueue(head);
   }
   return true;
 }
@@ -250,7 +338,7 @@ std::int64_t CalendarPropagation::CycleFixpoint(const std::vector<std::int32_t>&
       reach = std::min(reach, step.reach);
     }
     if (around <= value) return value;
-    if (evaluations_ > kEvaluationBudget) return bound_ + 1;
+    if (evaluations_ > budget_) return bound_ + 1;
     // Up to `reach` minutes on, the cycle raises every value by as much as
     // here: none of them is a fixpoint, and the next candidate is the value
     // the last of them is raised to.

@@ -1,8 +1,10 @@
 // The earliest and latest schedules of a calendar network. Every constraint
 // is x[to] >= F(x[from]) with F non-decreasing, so the earliest schedule is
 // the least solution: a label-correcting fixpoint (Bellman-Ford with a
-// queue) that raises each point to the greatest value its in-edges give,
-// in integer minutes. The latest schedule is the greatest solution at or
+// queue) that raises each point to the greatest value its in-edges give, in
+// integer minutes, run component by component of the strongly connected
+// components in topological order, so that the acyclic part of a plan costs
+// one evaluation per edge. The latest schedule is the greatest solution at or
 // before a horizon: the same fixpoint on the reversed edges, each read as
 // x[from] <= F+(x[to]) with F+(x) the greatest y with F(y) <= x, run on
 // negated values so that it too only raises.
@@ -37,7 +39,8 @@ class CalendarPropagation {
 
   // 100 years of 365.25 days.
   static constexpr std::int64_t kHundredYears = std::int64_t{36525} * 1440;
-  // The number of edge evaluations after which a run gives up.
+  // The number of edge evaluations after which a run gives up: this many,
+  // or 256 for each edge of a larger network.
   static constexpr std::int64_t kEvaluationBudget = std::int64_t{1} << 25;
   static constexpr std::int64_t kUnset = std::numeric_limits<std::int64_t>::min();
 
@@ -65,7 +68,10 @@ class CalendarPropagation {
   enum class Direction : std::uint8_t { Earliest, Latest };
 
   void Prepare(Direction direction);
+  void FindComponents();
   bool Run();
+  bool Relax(std::int32_t tail, std::int32_t component, std::vector<std::int32_t>& queue, std::vector<char>& queued,
+             std::int32_t raiseCheck);
   // The value edge `edge` gives its head from `value`, in the run's terms.
   LagValue Evaluate(std::int32_t edge, std::int64_t value) const;
   std::int32_t Tail(std::int32_t edge) const;
@@ -88,8 +94,14 @@ class CalendarPropagation {
   std::vector<std::int32_t> firstOut_;
   std::vector<std::int32_t> outEdges_;
   std::vector<std::uint32_t> walkStamps_;
+  // The strongly connected components of the run's edges: each point's, and
+  // their points, component by component in the order they were finished.
+  std::vector<std::int32_t> componentOf_;
+  std::vector<std::int32_t> componentPoints_;
+  std::vector<std::int32_t> componentStarts_;
   std::uint32_t walkStamp_ = 0;
   std::int64_t evaluations_ = 0;
+  std::int64_t budget_ = kEvaluationBudget;
   Failure failure_ = Failure::None;
   std::vector<std::int32_t> failureActivities_;
   std::vector<std::int32_t> failureRelations_;

@@ -60,7 +60,9 @@ sys_days InYear(const year_month_day& date, year inYear, bool rangeStart) {
 class Resolver {
  public:
   Resolver(const std::vector<CalendarDefinition>& definitions, std::vector<CalendarError>& errors)
-      : definitions_(definitions), errors_(errors), rules_(definitions.size()), state_(definitions.size(), 0) {}
+      : definitions_(definitions), errors_(errors), rules_(definitions.size()), state_(definitions.size(), 0) {
+    for (std::size_t index = 0; index < definitions.size(); ++index) byName_.emplace(definitions[index].name, index);
+  }
 
   // The rules of the definition at `index`, or null when it or a base has a
   // fault (reported once, at the calendar that names the missing or cyclic
@@ -93,13 +95,12 @@ class Resolver {
       if (*definition.base == "elapsed") {
         rules = ElapsedRules();
       } else {
-        const auto base = std::find_if(definitions_.begin(), definitions_.end(),
-                                       [&](const CalendarDefinition& other) { return other.name == *definition.base; });
-        if (base == definitions_.end()) {
+        const auto base = byName_.find(*definition.base);
+        if (base == byName_.end()) {
           errors_.push_back({"calendars." + definition.name + ".base", "names no calendar: " + *definition.base});
           return std::nullopt;
         }
-        const Rules* baseRules = RulesOf(static_cast<std::size_t>(base - definitions_.begin()), path);
+        const Rules* baseRules = RulesOf(base->second, path);
         if (baseRules == nullptr) return std::nullopt;
         rules = *baseRules;
       }
@@ -118,6 +119,7 @@ class Resolver {
 
   const std::vector<CalendarDefinition>& definitions_;
   std::vector<CalendarError>& errors_;
+  std::unordered_map<std::string, std::size_t> byName_;
   std::vector<std::optional<Rules>> rules_;
   // 0 not met, 1 being resolved, 2 resolved.
   std::vector<char> state_;
@@ -183,12 +185,11 @@ std::optional<CalendarSet> CalendarSet::Resolve(const std::vector<CalendarDefini
                                                 sys_days startDay, std::int32_t startMinute,
                                                 std::vector<CalendarError>& errors) {
   const std::size_t before = errors.size();
+  std::unordered_map<std::string, std::size_t> seen;
   for (std::size_t index = 0; index < definitions.size(); ++index) {
     CheckCalendarDefinition(definitions[index], errors);
-    for (std::size_t other = 0; other < index; ++other) {
-      if (definitions[other].name == definitions[index].name) {
-        errors.push_back({"calendars." + definitions[index].name, "is defined twice"});
-      }
+    if (!seen.emplace(definitions[index].name, index).second) {
+      errors.push_back({"calendars." + definitions[index].name, "is defined twice"});
     }
   }
   if (errors.size() != before) return std::nullopt;
@@ -209,6 +210,7 @@ std::optional<CalendarSet> CalendarSet::Resolve(const std::vector<CalendarDefini
     std::vector<std::size_t> path;
     const Rules* rules = resolver.RulesOf(index, path);
     if (rules == nullptr) continue;
+    set.byName_.emplace(definitions[index].name, set.calendars_.size());
     set.calendars_.push_back(Lay(definitions[index].name, *rules, first, end, startDay, startMinute));
   }
   if (errors.size() != before) return std::nullopt;
@@ -216,8 +218,7 @@ std::optional<CalendarSet> CalendarSet::Resolve(const std::vector<CalendarDefini
 }
 
 const WorkingTimeCalendar* CalendarSet::Find(std::string_view name) const {
-  for (const auto& calendar : calendars_) {
-    if (calendar->Name() == name) return calendar.get();
-  }
-  return nullptr;
+  if (name == "elapsed") return calendars_.front().get();
+  const auto found = byName_.find(std::string(name));
+  return found == byName_.end() ? nullptr : calendars_[found->second].get();
 }

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calendar/CalendarDefinition.h"
@@ -37,4 +39,5 @@ class CalendarSet {
  private:
   CalendarSet() = default;
   std::vector<std::unique_ptr<WorkingTimeCalendar>> calendars_;
+  std::unordered_map<std::string, std::size_t> byName_;
 };
