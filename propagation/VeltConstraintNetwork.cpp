@@ -7,6 +7,7 @@
 #include "ORXVeltManager.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
@@ -291,6 +292,7 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     VKTUnitTimeSolver* parent;
   };
   std::vector<Visit> stack{{solver, parent}};
+  ORXRawCollPV noChildren;
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
@@ -301,6 +303,8 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
 
     const bool isTop = visit.parent == nullptr;
     const bool instant = current.IsZeroDuration();
+    // A collapsed solver below the top is a leaf: its children are not this network's.
+    if (children != nullptr && children->Size() > 0 && !isTop && IsCollapsed(current)) children = &noChildren;
     const bool leafTask = children != nullptr && children->Size() == 0 && !instant;
     const VKTITimedActivity_var& activity = current.GetActivity();
     StateHierarchyPlace(*manager, {current, VeltVariable::Named(current.Name()),

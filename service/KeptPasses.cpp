@@ -18,6 +18,7 @@
 #include "network/VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
@@ -196,7 +197,7 @@ void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
   if (position == 0) return;
   _kept->MarkEdited();
   const ORXRawCollPV* children = ChildrenOf(*solver);
-  const bool hasChildren = children != nullptr && children->Size() > 0;
+  const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(*solver));
   const ORXUnicodeString name = PositionName(position);
   for (int timeType = kFirstTimeType; timeType <= kLastTimeType; ++timeType) {
     VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
@@ -379,6 +380,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   const double* durations = network.durations.data();
   const std::uint8_t* instants = network.instants.data();
   const std::int32_t* declared = network.declared.data();
+  const std::uint8_t* collapsedAtStatement = _kept->CollapsedAtStatement().data();
   const DeclaredTimes values(*this, network);
   for (int position = 1; position <= places.Count(); ++position) {
     places.PrefetchAhead(position);
@@ -388,12 +390,15 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     // The solver's activity, from the kept list, so as not to wait for the solver.
     VKTITimedActivity* activity = places.ActivityAt(position);
     const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    if (!SameTime(lowerBound, lowerBounds[index]) || !SameTime(solver->GetDurationOf(activity, timeType), durations[index])) {
+    const bool collapsedNow = activity != nullptr && !activity->IsExpanded();
+    if (!SameTime(lowerBound, lowerBounds[index]) ||
+        !SameTime(solver->GetDurationOf(activity, timeType), durations[index]) ||
+        collapsedNow != (collapsedAtStatement[index] != 0)) {
       _activitiesReset.clear();
       for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
       return false;
     }
-    if (activity != nullptr && !activity->IsExpanded()) collapsed.push_back(position);
+    if (collapsedNow) collapsed.push_back(position);
     // What already holds is not written again, so that the solver's lines
     // are only read.
     if (solver->GetNetworkMark() != mark) solver->SetNetworkMark(mark);

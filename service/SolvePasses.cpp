@@ -16,6 +16,7 @@
 #include "VKTTimeSolverModule.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
@@ -33,8 +34,9 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
 // Breadth first below `start` (left out), each children list in its order:
 // the first `maximum` unit solvers of the walk are appended to `list`, which
 // is the walk's queue, and `take` gets each in its turn with its position in
-// `list`. Answers how many more the walk met, counted with a queue of their
-// own.
+// `list`, answering whether the walk goes on into its children (not into a
+// collapsed activity's). Answers how many more the walk met, counted with a
+// queue of their own.
 template <class Take>
 int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& list, Take&& take) {
   int collected = 0;
@@ -55,10 +57,10 @@ int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& lis
   meetChildrenOf(start);
   for (int position = list.Size() - collected + 1; position <= list.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(list, position);
-    meetChildrenOf(*solver);
-    take(solver, position);
+    if (take(solver, position)) meetChildrenOf(*solver);
   }
   for (std::size_t head = 0; head < beyond.size(); ++head) {
+    if (IsCollapsed(*beyond[head])) continue;
     if (const ORXRawCollPV* children = ChildrenOf(*beyond[head])) {
       for (void* child : *children) {
         if (child != nullptr) beyond.push_back(static_cast<VKTUnitTimeSolver*>(child));
@@ -107,30 +109,34 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const ORXRawCollPV* children = ChildrenOf(*solver);
-    DeclareSolver(manager, *solver, position, children != nullptr && children->Size() > 0,
-                  [&] { return solver->GetDuration(timeType); });
+    const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(*solver));
+    DeclareSolver(manager, *solver, position, hasChildren, [&] { return solver->GetDuration(timeType); });
   }
 }
 
 // Notes in `entry` what the passes need of the solver whatever the time
 // type. The list is breadth first, so the children it holds of each solver
 // follow those of the solvers before it: `nextChild` is where the next ones
-// start.
-void VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild) {
+// start. A collapsed solver below the top is a leaf, whose children the list
+// leaves out: answers whether the list takes the solver's children.
+bool VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry,
+                                           std::int32_t& nextChild) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (!activity.IsNull()) {
     entry.lowerBound = activity->GetTimeLowerBound();
     entry.collapsed = !activity->IsExpanded();
   }
   const ORXRawCollPV* children = ChildrenOf(solver);
-  if (children == nullptr) return;
+  if (children == nullptr) return false;
   entry.hasChildList = true;
+  if (entry.collapsed && !top) return false;
   entry.hasChildren = children->Size() > 0;
   std::int32_t held = 0;
   for (void* child : *children) held += child != nullptr ? 1 : 0;
   entry.firstChild = nextChild;
   entry.childCount = held;
   nextChild += held;
+  return true;
 }
 
 // Resets the solver at `position` to start 0.0 and its own duration and
@@ -163,7 +169,7 @@ void VKTTimeSolverService::ResetAndDeclareSolvers(ORXVeltManager& manager,
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     PassSolver& entry = table[static_cast<std::size_t>(position) - 1];
-    NoteSolverShape(*solver, entry, nextChild);
+    NoteSolverShape(*solver, position == 1, entry, nextChild);
     ResetAndDeclareSolver(manager, *solver, position, timeType, variant, entry);
   }
   ClipChildRanges(table);
@@ -336,10 +342,11 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   std::int32_t nextChild = 2;
   const auto take = [&](VKTUnitTimeSolver* solver, int position) {
     table.emplace_back();
-    if (solver == nullptr) return;
+    if (solver == nullptr) return false;
     solver->SetNetworkMark(_currentNetworkMark);
-    NoteSolverShape(*solver, table.back(), nextChild);
+    const bool descend = NoteSolverShape(*solver, position == 1, table.back(), nextChild);
     ResetAndDeclareSolver(manager, *solver, position, timeType, variant, table.back());
+    return descend;
   };
   solvers.Append(_rootSolver);
   take(_rootSolver, 1);
@@ -575,7 +582,9 @@ int VKTTimeSolverService::MaximumUnitSolvers() {
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
   const int maximum = MaximumUnitSolvers();
-  NoteLeftOut(CollectBreadthFirst(*start, maximum, list, [](VKTUnitTimeSolver*, int) {}), maximum);
+  NoteLeftOut(CollectBreadthFirst(*start, maximum, list,
+                                  [](VKTUnitTimeSolver* solver, int) { return !IsCollapsed(*solver); }),
+              maximum);
 }
 
 // Traces a walk that the limit cut short and counts what it left out.

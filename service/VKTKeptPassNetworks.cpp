@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "network/UnitSolverLists.h"
+#include "propagation/CollapsedLeaf.h"
 
 VKTKeptPassNetworks::Network* VKTKeptPassNetworks::Find(int timeType) const {
   if (timeType < 0 || timeType >= static_cast<int>(_networks.size())) return nullptr;
@@ -24,6 +25,7 @@ void VKTKeptPassNetworks::Clear() {
   _positions.clear();
   _activities.clear();
   _places.clear();
+  _collapsedAtStatement.clear();
   _parents.clear();
   _collapsed.clear();
   _replacedStarts.clear();
@@ -57,11 +59,18 @@ void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, c
       _positions.emplace(solver, position);
       if (solver != nullptr) _activities[static_cast<std::size_t>(position)] = solver->GetActivity().Get();
     }
+    _collapsedAtStatement.assign(static_cast<std::size_t>(solvers.Size()) + 1, 0);
     if (table.size() == static_cast<std::size_t>(solvers.Size())) {
       _places.assign(table.size() + 1, Place());
       for (std::size_t index = 0; index < table.size(); ++index) {
         const PassSolver& entry = table[index];
         _places[index + 1] = Place{entry.firstChild, entry.childCount, entry.hasChildList, entry.hasChildren};
+        _collapsedAtStatement[index + 1] = entry.collapsed ? 1 : 0;
+      }
+    } else {
+      for (int position = 1; position <= solvers.Size(); ++position) {
+        VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+        if (solver != nullptr) _collapsedAtStatement[static_cast<std::size_t>(position)] = IsCollapsed(*solver);
       }
     }
     _nextOrdinal = _statedOrdinals;

@@ -116,6 +116,10 @@ class VKTKeptPassNetworks {
   // The place of each position, from 1; empty when the statement's table did
   // not cover the list.
   const std::vector<Place>& Places() const { return _places; }
+  // Per position, from 1, whether its activity was collapsed when the list
+  // was stated: a collapsed activity is a leaf, an expanded one spans its
+  // children, so a change is one of the network's shape.
+  const std::vector<std::uint8_t>& CollapsedAtStatement() const { return _collapsedAtStatement; }
   // The parents reached from the root through Places(), in post-order with
   // children in their order, as the alignment visits them; found when first
   // asked.
@@ -160,6 +164,7 @@ class VKTKeptPassNetworks {
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
   std::vector<VKTITimedActivity*> _activities;
   std::vector<Place> _places;
+  std::vector<std::uint8_t> _collapsedAtStatement;
   std::vector<ParentPlace> _parents;
   std::vector<std::int32_t> _collapsed;
   std::vector<std::pair<std::size_t, double>> _replacedStarts;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ORXBaseUnknown.h"
@@ -130,7 +131,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                               const VKTSolveVariant& variant, PassSolverTable& table);
   // What the table holds of a solver whatever the time type.
-  static void NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild);
+  static bool NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry, std::int32_t& nextChild);
   void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
                              const VKTSolveVariant& variant, PassSolver& entry);
   // StatePassNetwork over the shape that an earlier pass of the driver's run took.
@@ -174,6 +175,11 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver, const int& timeType,
                                       ORXHashObject& results);
   static int CompareSolverStart(const void* a, const void* b);
+  // The unit solvers of the expansions being spread: they live only until
+  // their collapsed activity is spread, so an edit must not reach them.
+  bool IsExpansionSolver(const VKTUnitTimeSolver* solver) const { return _expansionSolvers.contains(solver); }
+  void NoteExpansionSolvers(const std::vector<VKTUnitTimeSolver*>& solvers);
+  void ForgetExpansionSolvers(const std::vector<VKTUnitTimeSolver*>& solvers);
 
   // A time as a Velt value (scaled, truncated toward zero); false, with
   // `value` left as it was, when the scaled time does not fit in 64 bits
@@ -287,6 +293,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // activities before it found a changed input; the new statement leaves
   // those writes out.
   std::vector<VKTUnitTimeSolver*> _activitiesReset;
+  // See IsExpansionSolver.
+  std::unordered_set<const VKTUnitTimeSolver*> _expansionSolvers;
   // While the driver runs: what its passes share, once the first took it.
   std::unique_ptr<PassShape> _passShape;
 };
