@@ -5,6 +5,10 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -286,22 +290,112 @@ void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSol
 // KeptPassOf with the kept networks lent to it: edits told meanwhile drop
 // them once it is over.
 HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& variant,
-                                          ORXUnicodeString& warning) {
+                                          ORXUnicodeString& warning, bool& interrupted) {
+  return WithKeptNetworksLent(interrupted, [&] { return KeptPassOf(timeType, variant, warning); });
+}
+
+// Runs `pass` with the kept networks lent to it: an edit told meanwhile sets
+// `interrupted` and drops them once it is over.
+template <class Pass>
+HRESULT VKTTimeSolverService::WithKeptNetworksLent(bool& interrupted, Pass&& pass) {
   struct Lent {
     VKTTimeSolverService& service;
-    explicit Lent(VKTTimeSolverService& lender) : service(lender) { service._keptPassRunning = true; }
+    bool& interrupted;
+    Lent(VKTTimeSolverService& lender, bool& edited) : service(lender), interrupted(edited) {
+      service._keptPassRunning = true;
+    }
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;
     ~Lent() {
       service._keptPassRunning = false;
       if (!service._dropKeptAfterPass) return;
+      interrupted = true;
       service._dropKeptAfterPass = false;
       service._kept->Clear();
     }
   };
-  const Lent lent(*this);
-  return KeptPassOf(timeType, variant, warning);
+  const Lent lent(*this, interrupted);
+  return pass();
 }
+
+#if VKT_EXPENSIVE_CHECKS
+namespace {
+
+// What a pass leaves for the caller to see, for one time type: every unit
+// solver's times in the variant's tables, its activity's times, its record,
+// the number of records, the warning, the answer and the pass's reports.
+struct ObservedPass {
+  std::vector<std::uint64_t> bits;
+  std::string warning;
+
+  void Add(double value) { bits.push_back(std::bit_cast<std::uint64_t>(value)); }
+};
+
+ObservedPass ObservePass(VKTUnitTimeSolver* root, int timeType, const VKTSolveVariant& variant,
+                         const ORXUnicodeString& warning, HRESULT result, std::initializer_list<int> reports) {
+  ObservedPass observed;
+  observed.warning = warning.Text();
+  observed.bits.push_back(static_cast<std::uint64_t>(result));
+  for (const int report : reports) observed.bits.push_back(static_cast<std::uint64_t>(report));
+  int group = 0;
+  int flag = 0;
+  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
+  ORXHashObject* results = variant.ResultsTable();
+  if (results != nullptr) observed.bits.push_back(static_cast<std::uint64_t>(results->Size()));
+  std::vector<VKTUnitTimeSolver*> solvers{root};
+  for (std::size_t head = 0; head < solvers.size(); ++head) {
+    VKTUnitTimeSolver* solver = solvers[head];
+    if (solver == nullptr) continue;
+    if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
+      for (void* child : *children) solvers.push_back(static_cast<VKTUnitTimeSolver*>(child));
+    }
+    observed.Add(variant.Start(*solver, timeType));
+    observed.Add(variant.End(*solver, timeType));
+    VKTITimedActivity* activity = solver->GetActivity().Get();
+    if (activity == nullptr) continue;
+    if (reachesActivities) {
+      observed.Add(activity->GetStartTime(group, flag));
+      observed.Add(activity->GetDuration(group, flag));
+      observed.Add(activity->GetCustomizedDuration(group, flag));
+    }
+    if (results == nullptr) continue;
+    if (const auto* record = static_cast<const VKTTimeSolverResults*>(results->Get(activity))) {
+      observed.Add(record->GetStartTime());
+      observed.Add(record->GetEndTime());
+    }
+  }
+  return observed;
+}
+
+}  // namespace
+
+// The kept pass, then the same pass over a network stated anew, which must
+// leave everything the caller can see as the kept one left it. An edit told
+// during either makes them differ by design, and is not compared.
+HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVariant& variant,
+                                                 ORXUnicodeString& warning) {
+  bool interrupted = false;
+  const HRESULT kept = RunKeptPass(timeType, variant, warning, interrupted);
+  if (interrupted || _kept == nullptr || _kept->Empty()) return kept;
+  const ObservedPass afterKept = ObservePass(_rootSolver, timeType, variant, warning, kept,
+                                             {_passReportedDelayMode, _passRefusedValue, _solversLeftOut});
+  ORXUnicodeString freshWarning;
+  HRESULT fresh = S_OK;
+  {
+    const VKTTraceSilence silence;
+    fresh = WithKeptNetworksLent(interrupted, [&] { return RunFreshPass(timeType, variant, freshWarning); });
+  }
+  if (interrupted) return kept;
+  const ObservedPass afterFresh = ObservePass(_rootSolver, timeType, variant, freshWarning, fresh,
+                                              {_passReportedDelayMode, _passRefusedValue, _solversLeftOut});
+  if (afterKept.bits != afterFresh.bits || afterKept.warning != afterFresh.warning) {
+    std::fprintf(stderr, "expensive checks: the kept pass of time type %d left other results than a fresh one\n",
+                 timeType);
+    std::abort();
+  }
+  return kept;
+}
+#endif
 
 HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& variant,
                                          ORXUnicodeString& warning) {

@@ -258,7 +258,18 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
-  if (_kept != nullptr) return RunKeptPass(timeType, variant, warning);
+  if (_kept == nullptr) return RunFreshPass(timeType, variant, warning);
+#if VKT_EXPENSIVE_CHECKS
+  return RunCheckedKeptPass(timeType, variant, warning);
+#else
+  bool interrupted = false;
+  return RunKeptPass(timeType, variant, warning, interrupted);
+#endif
+}
+
+// A pass over a network stated for it alone.
+HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& variant,
+                                           ORXUnicodeString& warning) {
   // A delay-mode or out-of-range report counts only for the pass that makes it.
   _passReportedDelayMode = false;
   _passRefusedValue = false;

@@ -99,7 +99,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
   // A pass over the kept network of the time type, or over a new one that is
   // then kept; the failures of a kept network are explained by a new one.
-  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  // `interrupted` is set when an edit was told during the pass.
+  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning, bool& interrupted);
   HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   bool DroppedAfterPass();
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
@@ -233,6 +234,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   template <class RunPassForType>
   void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
   HRESULT RunPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  HRESULT RunFreshPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  template <class Pass>
+  HRESULT WithKeptNetworksLent(bool& interrupted, Pass&& pass);
+#if VKT_EXPENSIVE_CHECKS
+  // With the expensive checks: a kept pass checked against a fresh one.
+  HRESULT RunCheckedKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+#endif
   void AlignStart(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // What the hierarchy states of one unit solver (see AddHierarchyConstraints).
   struct HierarchyPlace;
