@@ -249,7 +249,7 @@ Options:
                                type, one self-contained page for a browser
   --start-date YYYY-MM-DD[THH:MM]
                                label times with dates, time 0 being this date; adds
-                               date columns to the table and the CSV
+                               dates to the table, the CSV and JSON
   --time-unit days|hours|minutes
                                the length of one time unit for the dates (days by
                                default)

@@ -58,8 +58,9 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
   return false;
 }
 
-// The report as text in the chosen format.
-std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
+// The report as text in the chosen format; a table for standard output
+// leaves the warning to the messages.
+std::string WriteReport(const ScheduleReport& report, OutputFormat format, bool toStandardOutput) {
   switch (format) {
     case OutputFormat::Csv:
       return WriteScheduleCsv(report);
@@ -68,7 +69,7 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
     case OutputFormat::Table:
       break;
   }
-  return WriteScheduleTable(report);
+  return WriteScheduleTable(report, toStandardOutput ? TableWarning::Left : TableWarning::Shown);
 }
 
 // Refuses output files that would overwrite the model or each other.
@@ -151,8 +152,8 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
     return InputError(error, messages);
   }
   if (options.outputPath.empty()) {
-    outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat));
-  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options.outputFormat), error)) {
+    outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat, true));
+  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options.outputFormat, false), error)) {
     return InputError(error, messages);
   }
   if (!outputs.Commit(error)) return InputError(error, messages);
