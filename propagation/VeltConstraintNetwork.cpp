@@ -260,7 +260,7 @@ void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const Hi
   if (place.instant) {
     for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
       if (SUCCEEDED(velt_calls::AddTemporalRelation(manager, place.self, place.parent, code, lag))) {
-        ++_hierarchyRelations;
+        ++_pass->hierarchyRelations;
       }
     }
   } else {
@@ -350,13 +350,13 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
 void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
                                                     ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
-  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _statementRecord);
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _pass->statementRecord);
 }
 
 // The recorded relations of a pass's solvers, noted in `taking` when given.
 void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers,
                                             PassShape* taking) {
-  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _statementRecord, taking);
+  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _pass->statementRecord, taking);
 }
 
 // The relations a shape noted, in its order; a delay refused then is refused again.

@@ -187,8 +187,8 @@ void VKTTimeSolverService::NoteShapeEdit() {
 // called) leaves the networks to the pass, which walks them, and has them
 // dropped when it ends; the next pass states its network anew.
 bool VKTTimeSolverService::DroppedAfterPass() {
-  if (!_keptPassRunning) return false;
-  _dropKeptAfterPass = true;
+  if (!_kept->Lent()) return false;
+  _kept->DropWhenReturned();
   return true;
 }
 
@@ -298,23 +298,15 @@ HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& v
 // `interrupted` and drops them once it is over.
 template <class Pass>
 HRESULT VKTTimeSolverService::WithKeptNetworksLent(bool& interrupted, Pass&& pass) {
-  struct Lent {
-    VKTTimeSolverService& service;
+  struct Loan {
+    VKTKeptPassNetworks& kept;
     bool& interrupted;
-    Lent(VKTTimeSolverService& lender, bool& edited) : service(lender), interrupted(edited) {
-      service._keptPassRunning = true;
-    }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-    ~Lent() {
-      service._keptPassRunning = false;
-      if (!service._dropKeptAfterPass) return;
-      interrupted = true;
-      service._dropKeptAfterPass = false;
-      service._kept->Clear();
-    }
+    Loan(VKTKeptPassNetworks& networks, bool& edited) : kept(networks), interrupted(edited) { kept.Lend(); }
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    ~Loan() { interrupted = kept.Return() || interrupted; }
   };
-  const Lent lent(*this, interrupted);
+  const Loan loan(*_kept, interrupted);
   return pass();
 }
 
@@ -378,7 +370,7 @@ HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVar
   const HRESULT kept = RunKeptPass(timeType, variant, warning, interrupted);
   if (interrupted || _kept == nullptr || _kept->Empty()) return kept;
   const ObservedPass afterKept = ObservePass(_rootSolver, timeType, variant, warning, kept,
-                                             {_passReportedDelayMode, _passRefusedValue, _solversLeftOut});
+                                             {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
   ORXUnicodeString freshWarning;
   HRESULT fresh = S_OK;
   {
@@ -387,7 +379,7 @@ HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVar
   }
   if (interrupted) return kept;
   const ObservedPass afterFresh = ObservePass(_rootSolver, timeType, variant, freshWarning, fresh,
-                                              {_passReportedDelayMode, _passRefusedValue, _solversLeftOut});
+                                              {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
   if (afterKept.bits != afterFresh.bits || afterKept.warning != afterFresh.warning) {
     std::fprintf(stderr, "expensive checks: the kept pass of time type %d left other results than a fresh one\n",
                  timeType);
@@ -416,19 +408,19 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
     _kept->Clear();
     return StateAndKeepPass(timeType, variant, warning);
   }
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
-  _refusedValue.reset();
+  _pass->reportedDelayMode = false;
+  _pass->refusedValueReported = false;
+  _pass->refusedValue.reset();
   ORXHashObject* results = variant.ResultsTable();
   RefreshDeclaredTimes(*this, *network);
   if (!RestateKeptSolvers(*network, timeType, variant, results != nullptr)) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
-    _activitiesReset.clear();
+    _pass->activitiesReset.clear();
     return result;
   }
-  _solversLeftOut = _kept->SolversLeftOut();
-  if (_solversLeftOut > 0) {
+  _pass->solversLeftOut = _kept->SolversLeftOut();
+  if (_pass->solversLeftOut > 0) {
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
   if (results == nullptr) {
@@ -452,7 +444,7 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
 // solver's are compared with those the network was stated with, before its
 // writes and after those of the solvers before it, as a statement reads them.
 // False at the first that changed, with the solvers before it noted in
-// _activitiesReset for the statement that follows.
+// _pass->activitiesReset for the statement that follows.
 // In a results pass the walk also puts each position's solved start and end
 // (as RefreshDeclaredTimes holds them) into the solver's customized tables,
 // which the read-back would write; that read-back then reaches only the
@@ -488,8 +480,8 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     if (!SameTime(lowerBound, lowerBounds[index]) ||
         !SameTime(solver->GetDurationOf(activity, timeType), durations[index]) ||
         collapsedNow != (collapsedAtStatement[index] != 0)) {
-      _activitiesReset.clear();
-      for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
+      _pass->activitiesReset.clear();
+      for (int before = 1; before < position; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
       return false;
     }
     if (collapsedNow) collapsed.push_back(position);
@@ -649,23 +641,23 @@ void VKTTimeSolverService::SpreadKeptCollapsed(int timeType, const VKTSolveVaria
 HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVariant& variant,
                                                ORXUnicodeString& warning) {
   if (_kept->Edited()) _kept->Clear();
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
+  _pass->reportedDelayMode = false;
+  _pass->refusedValueReported = false;
   _kept->BeginStatement();
-  _statementRecord = _kept.get();
-  _hierarchyRelations = 0;
+  _pass->statementRecord = _kept.get();
+  _pass->hierarchyRelations = 0;
   PassNetwork network;
   const bool stated = StatePassNetwork(timeType, variant, network);
-  _statementRecord = nullptr;
+  _pass->statementRecord = nullptr;
   if (!stated) return S_OK;
-  if (_refusedValue) {
+  if (_pass->refusedValue) {
     _kept->Clear();
-    _passRefusedValue = true;
+    _pass->refusedValueReported = true;
     ReportRefusedValue(warning);
     return E_FAIL;
   }
   auto kept = std::make_unique<VKTKeptPassNetworks::Network>();
-  kept->hierarchyRelations = _hierarchyRelations;
+  kept->hierarchyRelations = _pass->hierarchyRelations;
   const auto count = static_cast<std::size_t>(network.solvers.Size()) + 1;
   kept->instants.assign(count, 0);
   kept->declared.assign(count, -1);
@@ -700,7 +692,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   const bool first = _kept->Empty();
   if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
-    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _solversLeftOut, MaximumUnitSolvers(),
+    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _pass->solversLeftOut, MaximumUnitSolvers(),
                  _currentNetworkMark);
   } else {
     _kept->Clear();

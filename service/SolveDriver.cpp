@@ -80,7 +80,7 @@ void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType r
   _passShape = std::make_unique<PassShape>();
   for (int timeType = _firstType; timeType <= _lastType; timeType += _typeStep) {
     if (SUCCEEDED(runPass(timeType, warning))) continue;
-    if (!_passReportedDelayMode && !_passRefusedValue) warning = VKTInfiniteLoopWarningText();
+    if (!_pass->reportedDelayMode && !_pass->refusedValueReported) warning = VKTInfiniteLoopWarningText();
     break;
   }
   _passShape.reset();

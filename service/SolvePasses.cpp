@@ -148,7 +148,7 @@ void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUni
   // A kept pass that found a changed input may have made this reset's
   // activity writes already.
   const auto index = static_cast<std::size_t>(position) - 1;
-  if (index < _activitiesReset.size() && _activitiesReset[index] == &solver) {
+  if (index < _pass->activitiesReset.size() && _pass->activitiesReset[index] == &solver) {
     variant.ResetTables(solver, timeType, duration);
   } else {
     variant.Reset(solver, timeType, duration);
@@ -258,6 +258,19 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
+  // The pass's own state, whose reports the service keeps once it is over.
+  struct OwnState {
+    VKTTimeSolverService& service;
+    PassState* outer;
+    PassState state;
+    explicit OwnState(VKTTimeSolverService& owner) : service(owner), outer(owner._pass) { service._pass = &state; }
+    OwnState(const OwnState&) = delete;
+    OwnState& operator=(const OwnState&) = delete;
+    ~OwnState() {
+      service._betweenPasses.KeepReportsOf(state);
+      service._pass = outer;
+    }
+  } const ownState(*this);
   if (_kept == nullptr) return RunFreshPass(timeType, variant, warning);
 #if VKT_EXPENSIVE_CHECKS
   return RunCheckedKeptPass(timeType, variant, warning);
@@ -271,8 +284,8 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
 HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& variant,
                                            ORXUnicodeString& warning) {
   // A delay-mode or out-of-range report counts only for the pass that makes it.
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
+  _pass->reportedDelayMode = false;
+  _pass->refusedValueReported = false;
   PassNetwork network;
   // A table lent by the run's shape goes back to it when the pass ends.
   struct TableReturn {
@@ -288,8 +301,8 @@ HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& 
   if (!StatePassNetwork(timeType, variant, network)) return S_OK;
   // A value that does not fit in the network fails the pass before any
   // propagation, as a failed one: the reset is what the activities keep.
-  if (_refusedValue) {
-    _passRefusedValue = true;
+  if (_pass->refusedValue) {
+    _pass->refusedValueReported = true;
     ReportRefusedValue(warning);
     return E_FAIL;
   }
@@ -305,9 +318,9 @@ HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& 
 // The solved part stands, but the caller hears of what was left out, and of
 // a value that a local solve of a collapsed activity could not state.
 void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
-  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
-  if (_refusedValue) {
-    _passRefusedValue = true;
+  if (_pass->solversLeftOut > 0) ReportSolversLeftOut(warning);
+  if (_pass->refusedValue) {
+    _pass->refusedValueReported = true;
     ReportRefusedValue(warning);
   }
 }
@@ -320,8 +333,8 @@ void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
 // walk's, and nothing of the collection reads what the others write.
 bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
                                             PassNetwork& network) {
-  _refusedValue.reset();
-  _solversLeftOut = 0;
+  _pass->refusedValue.reset();
+  _pass->solversLeftOut = 0;
   network.manager.reset(ORXVeltManager::Create(0, 4, false));
   network.solvers.RemoveAll();
   network.table.clear();
@@ -330,7 +343,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
     return false;
   }
   // A network that is kept numbers its relations as it states them.
-  PassShape* shape = _statementRecord == nullptr ? _passShape.get() : nullptr;
+  PassShape* shape = _pass->statementRecord == nullptr ? _passShape.get() : nullptr;
   if (shape != nullptr && shape->taken && shape->usable) {
     StateShapedPassNetwork(timeType, variant, network);
     return true;
@@ -541,7 +554,7 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
   }
 
   _delayModeWarned = true;
-  _passReportedDelayMode = true;
+  _pass->reportedDelayMode = true;
   ORXUnicodeString text = VKTUnsolvableDelayModeWarningText();
   // Items 2 and 3 name the relation's from and to variables. A record that
   // does not name two unit solvers still gives the text, without names.
@@ -561,7 +574,7 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
 // trace line lists the chain's activities.
 void VKTTimeSolverService::ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers,
                                                  ORXUnicodeString& warning) {
-  _passRefusedValue = true;
+  _pass->refusedValueReported = true;
   const std::vector<VKTUnitTimeSolver*> chain = SolversOfRecord(error, solvers);
   ORXUnicodeString text = VKTTimesOutOfRangeWarningText();
   if (chain.empty()) {
@@ -602,13 +615,13 @@ void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV
 void VKTTimeSolverService::NoteLeftOut(int leftOut, int maximum) {
   if (leftOut == 0) return;
   VKTTrace("Unit solvers left out of the network beyond the first ", maximum);
-  _solversLeftOut += leftOut;
+  _pass->solversLeftOut += leftOut;
 }
 
 // The left-out text, then a line with the number of unit solvers left out.
 void VKTTimeSolverService::ReportSolversLeftOut(ORXUnicodeString& warning) const {
   ORXUnicodeString count;
-  count.BuildFromNum(_solversLeftOut, "%d");
+  count.BuildFromNum(_pass->solversLeftOut, "%d");
   warning = VKTSolversLeftOutWarningText();
   warning += ORXUnicodeString("\n");
   warning += count;
@@ -632,8 +645,8 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
                                           std::int64_t& value) {
   if (ToVeltValue(time, value)) return true;
   ++_refusedValueCount;
-  if (!_refusedValue) {
-    _refusedValue = RefusedValue{ActivityName(owner), time};
+  if (!_pass->refusedValue) {
+    _pass->refusedValue = PassState::RefusedValue{ActivityName(owner), time};
   }
   return false;
 }
@@ -652,16 +665,16 @@ void VKTTimeSolverService::FromVeltValues(const std::int64_t* values, double* ti
 // with the value as it was given.
 void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {
   ORXUnicodeString text = VKTValueOutOfRangeWarningText();
-  if (_refusedValue) {
+  if (_pass->refusedValue) {
     // Plain digits while they stay short, the exponent form beyond.
-    const double time = _refusedValue->time;
+    const double time = _pass->refusedValue->time;
     char digits[128];
     const std::to_chars_result written =
         std::fabs(time) < 1e16
             ? std::to_chars(digits, digits + sizeof digits, time, std::chars_format::fixed)
             : std::to_chars(digits, digits + sizeof digits, time);
     text += ORXUnicodeString("\n");
-    text += ORXUnicodeString(_refusedValue->activityName);
+    text += ORXUnicodeString(_pass->refusedValue->activityName);
     text += ORXUnicodeString("\n");
     text += ORXUnicodeString(std::string(digits, written.ptr));
   }

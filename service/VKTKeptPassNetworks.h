@@ -145,6 +145,19 @@ class VKTKeptPassNetworks {
   // ones, as (place, refreshed start), to be put back after it.
   std::vector<std::int32_t>& CollapsedPositions() { return _collapsed; }
   std::vector<std::pair<std::size_t, double>>& ReplacedStarts() { return _replacedStarts; }
+  // While a pass walks the networks they are lent to it: an edit told
+  // meanwhile leaves them to the pass and has them dropped when it ends.
+  void Lend() { _lent = true; }
+  bool Lent() const { return _lent; }
+  void DropWhenReturned() { _dropWhenReturned = true; }
+  // Ends the loan; answers whether the networks were dropped for an edit.
+  bool Return() {
+    _lent = false;
+    if (!_dropWhenReturned) return false;
+    _dropWhenReturned = false;
+    Clear();
+    return true;
+  }
   // Whether an edit reached the networks since they were stated.
   bool Edited() const { return _edited; }
   void MarkEdited() { _edited = true; }
@@ -178,4 +191,6 @@ class VKTKeptPassNetworks {
   int _maximumCollected = 0;
   std::uint64_t _mark = 0;
   bool _edited = false;
+  bool _lent = false;
+  bool _dropWhenReturned = false;
 };

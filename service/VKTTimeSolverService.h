@@ -24,6 +24,7 @@
 #include "VKTITimedActivity.h"
 #include "propagation/PassShape.h"
 #include "propagation/PassSolverTable.h"
+#include "service/PassState.h"
 #include "service/VKTKeptPassNetworks.h"
 
 class VKTUnitTimeSolver;
@@ -210,13 +211,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int GetLastType() const { return _lastType; }
   int GetTypeStep() const { return _typeStep; }
   bool GetDelayModeWarned() const { return _delayModeWarned; }
-  bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
-  bool GetPassRefusedValue() const { return _passRefusedValue; }
+  bool GetPassReportedDelayMode() const { return _pass->reportedDelayMode; }
+  bool GetPassRefusedValue() const { return _pass->refusedValueReported; }
   // Whether a network built since the last ForgetRefusedValue met a value
   // that it could not state; for builders of networks outside the passes.
-  bool HasRefusedValue() const { return _refusedValue.has_value(); }
-  void ForgetRefusedValue() { _refusedValue.reset(); }
-  int GetSolversLeftOut() const { return _solversLeftOut; }
+  bool HasRefusedValue() const { return _pass->refusedValue.has_value(); }
+  void ForgetRefusedValue() { _pass->refusedValue.reset(); }
+  int GetSolversLeftOut() const { return _pass->solversLeftOut; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -253,13 +254,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Puts the warning for the unit solvers left out by the walks into `warning`.
   void ReportSolversLeftOut(ORXUnicodeString& warning) const;
 
-  // A value that a network could not state: the name of its activity and
-  // the value in time units.
-  struct RefusedValue {
-    std::string activityName;
-    double time = 0.0;
-  };
-
   unsigned char _displayedTypeOnly;
   VKTUnitTimeSolver* _rootSolver;
   ORXHashObject _solverTable;
@@ -273,15 +267,11 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool _delayModeWarned = false;
   // True once SetupPassRange selected a range.
   bool _passRangeSet = false;
-  // True when the pass that ran last reported an unsolvable delay mode.
-  bool _passReportedDelayMode = false;
-  // True when the pass that ran last failed on a value it could not state
-  // or whose times left the range; its warning then says so.
-  bool _passRefusedValue = false;
-  // The unit solvers that the walks of the current pass left out.
-  int _solversLeftOut = 0;
-  // The first value that the network being built could not state.
-  std::optional<RefusedValue> _refusedValue;
+  // Between passes: the reports of the pass that ran last, and the state of
+  // networks built outside passes.
+  PassState _betweenPasses;
+  // The state of the running pass, or _betweenPasses.
+  PassState* _pass = &_betweenPasses;
   // How many values the networks of this service could not state, so that a
   // local solve can tell whether its own network met one.
   int _refusedValueCount = 0;
@@ -289,18 +279,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   std::uint64_t _currentNetworkMark = 0;
   // The networks kept between solves, when KeepPassNetworks asked for them.
   std::unique_ptr<VKTKeptPassNetworks> _kept;
-  // Set while a kept pass runs; an edit told meanwhile sets the second, and
-  // the networks are dropped when the pass ends.
-  bool _keptPassRunning = false;
-  bool _dropKeptAfterPass = false;
-  // Set while a network to be kept is stated, to number its relations.
-  VKTKeptPassNetworks* _statementRecord = nullptr;
-  // The relations the hierarchy of the network being stated gave.
-  std::int32_t _hierarchyRelations = 0;
-  // The solvers, by position, whose reset the kept pass wrote into their
-  // activities before it found a changed input; the new statement leaves
-  // those writes out.
-  std::vector<VKTUnitTimeSolver*> _activitiesReset;
   // See IsExpansionSolver.
   std::unordered_set<const VKTUnitTimeSolver*> _expansionSolvers;
   // While the driver runs: what its passes share, once the first took it.
