@@ -172,6 +172,22 @@ class KeptPlaces {
   VKTITimedActivity* const* _activities;  // position p at p
 };
 
+// The values of a kept network, by the declared place of each position, as
+// RefreshDeclaredTimes holds them.
+class KeptValues {
+ public:
+  KeptValues(VKTKeptPassNetworks& kept, const VKTTimeSolverService& service,
+             const VKTKeptPassNetworks::Network& network)
+      : _places(kept), _times(service, network), _declared(network.declared.data()) {}
+  [[gnu::always_inline]] void Prefetch(int position) const { _places.PrefetchAhead(position); }
+  PassTimes At(int position, VKTUnitTimeSolver&) const { return _times.At(_declared[position]); }
+
+ private:
+  KeptPlaces _places;
+  DeclaredTimes _times;
+  const std::int32_t* _declared;
+};
+
 }  // namespace
 
 void VKTTimeSolverService::KeepPassNetworks() {
@@ -517,15 +533,8 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 // variable among those declared rather than read by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
-  const KeptPlaces places(*_kept);
-  const DeclaredTimes values(*this, network);
-  for (int position = 1; position <= places.Count(); ++position) {
-    places.PrefetchAhead(position);
-    VKTUnitTimeSolver* solver = places.SolverAt(position);
-    if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = values.At(network.declared[static_cast<std::size_t>(position)]);
-    variant.Store(*solver, timeType, solved.start, solved.end);
-  }
+  KeptValues values(*_kept, *this, network);
+  ReadBackPass(_kept->Solvers(), values, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
 }
 

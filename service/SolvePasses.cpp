@@ -17,6 +17,7 @@
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/CollapsedLeaf.h"
+#include "propagation/PassReadBack.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
@@ -185,18 +186,34 @@ void VKTTimeSolverService::ClipChildRanges(PassSolverTable& table) {
   }
 }
 
-// Reads every solver's solved start and end back and stores them.
+namespace {
+
+// The values of a manager's variables read by the names of the solvers.
+class NamedValues {
+ public:
+  NamedValues(const VKTTimeSolverService& service, const ORXVeltManager& manager)
+      : _service(service), _manager(manager) {}
+  void Prefetch(int) const {}
+  PassTimes At(int, VKTUnitTimeSolver& solver) const {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    velt_calls::ReadValues(_manager, VeltVariable::Named(solver.Name()), solver.IsZeroDuration(), start, end);
+    return {_service.FromVeltValue(start), _service.FromVeltValue(end)};
+  }
+
+ private:
+  const VKTTimeSolverService& _service;
+  const ORXVeltManager& _manager;
+};
+
+}  // namespace
+
+// Reads every solver's solved start and end back by its name and stores them.
 void VKTTimeSolverService::ReadBackSolvers(const ORXVeltManager& manager,
                                            const ORXRawCollPV& solvers, int timeType,
                                            const VKTSolveVariant& variant) const {
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    velt_calls::ReadValues(manager, VeltVariable::Named(solver->Name()), solver->IsZeroDuration(), start, end);
-    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
-  }
+  NamedValues values(*this, manager);
+  ReadBackPass(solvers, values, timeType, variant);
 }
 
 namespace {
@@ -485,6 +502,39 @@ class DeclaredValueRuns {
   std::int64_t _ends[kRunLength] = {};
 };
 
+// The values of a network that a pass stated anew, whose solvers were
+// declared in the order of its table: read in runs, or by position when the
+// manager cannot number them so.
+class StatedValues {
+ public:
+  StatedValues(const VKTTimeSolverService& service, const ORXVeltManager& manager, const ORXRawCollPV& solvers,
+               const PassSolverTable& table)
+      : _service(service),
+        _manager(manager),
+        _solvers(solvers),
+        _table(table),
+        _runs(manager, static_cast<std::int32_t>(std::count_if(solvers.begin(), solvers.end(), [](const void* solver) {
+                return solver != nullptr;
+              }))) {}
+  [[gnu::always_inline]] void Prefetch(int position) const { PrefetchAhead(_solvers, position); }
+  PassTimes At(int position, VKTUnitTimeSolver&) {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    if (!_runs.Usable() || !_runs.Next(start, end)) {
+      const bool instant = _table[static_cast<std::size_t>(position) - 1].instant;
+      velt_calls::ReadValues(_manager, VeltVariable::At(position), instant, start, end);
+    }
+    return {_service.FromVeltValue(start), _service.FromVeltValue(end)};
+  }
+
+ private:
+  const VKTTimeSolverService& _service;
+  const ORXVeltManager& _manager;
+  const ORXRawCollPV& _solvers;
+  const PassSolverTable& _table;
+  DeclaredValueRuns _runs;
+};
+
 }  // namespace
 
 // The same for the pass's own network, read back by the positions of its
@@ -498,21 +548,8 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
     ApplyPassResults(*network.manager, solvers, timeType, variant);
     return;
   }
-  const auto declared = static_cast<std::int32_t>(
-      std::count_if(solvers.begin(), solvers.end(), [](const void* solver) { return solver != nullptr; }));
-  DeclaredValueRuns runs(*network.manager, declared);
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    PrefetchAhead(solvers, position);
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    if (!runs.Usable() || !runs.Next(start, end)) {
-      const bool instant = table[static_cast<std::size_t>(position) - 1].instant;
-      velt_calls::ReadValues(*network.manager, VeltVariable::At(position), instant, start, end);
-    }
-    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
-  }
+  StatedValues values(*this, *network.manager, solvers, table);
+  ReadBackPass(solvers, values, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
   // Nothing of a pass expands or collapses an activity, so the solvers whose
   // activities were collapsed at its start are the ones to spread.

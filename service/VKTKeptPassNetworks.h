@@ -16,6 +16,7 @@
 #include "ORXHugePageAllocator.h"
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "propagation/PassReadBack.h"
 #include "propagation/PassSolverTable.h"
 #include "service/VKTResultRecordCache.h"
 
@@ -81,11 +82,7 @@ class VKTKeptPassNetworks {
     std::int32_t childCount = 0;
   };
 
-  // A position's start and end as the current pass solved or aligned them.
-  struct SolvedTimes {
-    double start = 0.0;
-    double end = 0.0;
-  };
+  using SolvedTimes = PassTimes;
 
   bool Holds(int timeType) const { return Find(timeType) != nullptr; }
   Network* Find(int timeType) const;

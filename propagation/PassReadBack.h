@@ -1,0 +1,29 @@
+// The read-back of a pass: every unit solver of its list gets its solved
+// start and end, in list order, from wherever the pass's values come from.
+// A source of values answers, for a position of the list and its solver,
+//   PassTimes At(int position, VKTUnitTimeSolver& solver)
+// and asks, with Prefetch(position), for the memory that reading a later
+// position will touch. The network a pass stated anew is one source, a kept
+// network another; any other propagation over the same list is one more.
+#pragma once
+
+#include "ORXRawCollPV.h"
+#include "network/UnitSolverLists.h"
+#include "propagation/VKTSolveVariant.h"
+
+// A position's start and end as a pass solved or aligned them.
+struct PassTimes {
+  double start = 0.0;
+  double end = 0.0;
+};
+
+template <class Values>
+void ReadBackPass(const ORXRawCollPV& solvers, Values& values, int timeType, const VKTSolveVariant& variant) {
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    values.Prefetch(position);
+    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    if (solver == nullptr) continue;
+    const PassTimes times = values.At(position, *solver);
+    variant.Store(*solver, timeType, times.start, times.end);
+  }
+}
