@@ -157,25 +157,6 @@ void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUni
   entry.instant = DeclareSolver(manager, solver, position, entry.hasChildren, [duration] { return duration; });
 }
 
-// The reset of every solver to start 0.0 and its own duration, and its
-// declaration, in one walk of the list that reads each duration once and
-// fills `table`.
-void VKTTimeSolverService::ResetAndDeclareSolvers(ORXVeltManager& manager,
-                                                  const ORXRawCollPV& solvers, int timeType,
-                                                  const VKTSolveVariant& variant, PassSolverTable& table) {
-  const int count = solvers.Size();
-  table.assign(static_cast<std::size_t>(count), PassSolver());
-  std::int32_t nextChild = 2;
-  for (int position = 1; position <= count; ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    PassSolver& entry = table[static_cast<std::size_t>(position) - 1];
-    NoteSolverShape(*solver, position == 1, entry, nextChild);
-    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, entry);
-  }
-  ClipChildRanges(table);
-}
-
 // Children beyond the end of the list were left out of it; the ranges end
 // in list order, so only the last entries can reach past it.
 void VKTTimeSolverService::ClipChildRanges(PassSolverTable& table) {

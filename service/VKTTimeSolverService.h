@@ -71,10 +71,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void NoteShapeEdit();
   void NoteDurationEdit(VKTUnitTimeSolver* solver);
   void NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b);
-  // The relations a kept network states from `successor` as things stand;
-  // false when a delay does not fit in 64 bits.
-  bool KeptRelationsOf(VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) const;
-  bool KeepsPassNetworks() const { return _kept != nullptr; }
   bool HoldsKeptNetwork(int timeType) const { return _kept != nullptr && _kept->Holds(timeType); }
 
   // Passes.
@@ -95,55 +91,17 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   bool PropagatePassNetwork(PassNetwork& network);
   void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
-  void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                        const VKTSolveVariant& variant);
-  void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
-  // A pass over the kept network of the time type, or over a new one that is
-  // then kept; the failures of a kept network are explained by a new one.
-  // `interrupted` is set when an edit was told during the pass.
-  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning, bool& interrupted);
-  HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
-  bool DroppedAfterPass();
-  HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
-  void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
-  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
-                          bool resultsPass);
-  void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
-  void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
-  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
-                        VKTResultRecordCache& records, ORXHashObject& results);
-  void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
-  // What a solved pass tells the caller: unit solvers left out, a value refused.
-  void ReportAfterSolvedPass(ORXUnicodeString& warning);
-  // The name of a position in the network, as "%d" writes it.
-  static ORXUnicodeString PositionName(int position);
   // The unit solvers below `start`, breadth first, `start` left out, at most
   // MaximumUnitSolvers() of them; the number of those left out is added to
   // the count of the current pass.
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
-  void NoteLeftOut(int leftOut, int maximum);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
-  void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
-  // Resets each unit solver of `solvers` to start 0.0 and its own duration
-  // in `variant`, then declares it, in one walk that fills `table`.
-  void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                              const VKTSolveVariant& variant, PassSolverTable& table);
-  // What the table holds of a solver whatever the time type.
-  static bool NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry, std::int32_t& nextChild);
-  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
-                             const VKTSolveVariant& variant, PassSolver& entry);
-  // StatePassNetwork over the shape that an earlier pass of the driver's run took.
-  void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
-  static void ClipChildRanges(PassSolverTable& table);
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
-  // Reads every unit solver's solved start and end back and stores them.
-  void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                       const VKTSolveVariant& variant) const;
   void DumpResults();
 
   // Linking along the activities' precedences.
@@ -156,12 +114,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // The Velt constraint network.
   void AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
                                VKTUnitTimeSolver* parent);
-  // The same constraints for the whole tree of a pass, from its table.
-  void AddHierarchyConstraints(ORXVeltManager& manager, const ORXRawCollPV& solvers, const PassSolverTable& table);
-  // The recorded relations of a pass's solvers, noted in `taking` when given;
-  // and the relations a shape noted, stated again in the same order.
-  void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);
-  void StateShapeRelations(ORXVeltManager& manager, const PassShape& shape);
   void AddPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
   void AddSiblingPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
 
@@ -224,6 +176,51 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ~VKTTimeSolverService() override;
 
  private:
+  // The stages of a pass and of a kept pass that no caller reaches.
+  // The relations a kept network states from `successor` as things stand;
+  // false when a delay does not fit in 64 bits.
+  bool KeptRelationsOf(VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) const;
+  bool KeepsPassNetworks() const { return _kept != nullptr; }
+  void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                        const VKTSolveVariant& variant);
+  void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
+  // A pass over the kept network of the time type, or over a new one that is
+  // then kept; the failures of a kept network are explained by a new one.
+  // `interrupted` is set when an edit was told during the pass.
+  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning, bool& interrupted);
+  HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  bool DroppedAfterPass();
+  HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
+  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
+                          bool resultsPass);
+  void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
+  void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
+  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
+                        VKTResultRecordCache& records, ORXHashObject& results);
+  void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
+  // What a solved pass tells the caller: unit solvers left out, a value refused.
+  void ReportAfterSolvedPass(ORXUnicodeString& warning);
+  // The name of a position in the network, as "%d" writes it.
+  static ORXUnicodeString PositionName(int position);
+  void NoteLeftOut(int leftOut, int maximum);
+  void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
+  // What the table holds of a solver whatever the time type.
+  static bool NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry, std::int32_t& nextChild);
+  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
+                             const VKTSolveVariant& variant, PassSolver& entry);
+  // StatePassNetwork over the shape that an earlier pass of the driver's run took.
+  void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
+  static void ClipChildRanges(PassSolverTable& table);
+  // Reads every unit solver's solved start and end back and stores them.
+  void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                       const VKTSolveVariant& variant) const;
+  // The same constraints for the whole tree of a pass, from its table.
+  void AddHierarchyConstraints(ORXVeltManager& manager, const ORXRawCollPV& solvers, const PassSolverTable& table);
+  // The recorded relations of a pass's solvers, noted in `taking` when given;
+  // and the relations a shape noted, stated again in the same order.
+  void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);
+  void StateShapeRelations(ORXVeltManager& manager, const PassShape& shape);
   // A Velt value truncated toward zero to a multiple of the rounding; the
   // usual rounding is a constant, whose division is a multiplication.
   std::int64_t TruncatedVeltValue(std::int64_t value) const {
