@@ -30,16 +30,6 @@
 
 namespace {
 
-bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
-  if (a.HasMin() != b.HasMin() || a.HasMax() != b.HasMax()) return false;
-  if (a.HasMin() && a.GetMin().value != b.GetMin().value) return false;
-  return !a.HasMax() || a.GetMax().value == b.GetMax().value;
-}
-
-bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
-  return a.list == b.list && a.predecessor == b.predecessor;
-}
-
 // The same bits, so that a skipped write leaves what the write would.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -51,9 +41,6 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
 }
-
-constexpr int kFirstTimeType = 1;
-constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each unit solver and activity: the lines its reads and writes
@@ -208,99 +195,23 @@ bool VKTTimeSolverService::DroppedAfterPass() {
   return true;
 }
 
-// A new duration changes the length of a leaf task; one that turns a task
-// into an instant or back changes what the network declares, so the
-// networks are stated again.
+// A new duration changes the length of a leaf task in every kept network.
 void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
   if (_kept == nullptr || solver == nullptr || DroppedAfterPass() || _kept->Empty()) return;
   const int position = _kept->PositionOf(solver);
   if (position == 0) return;
-  _kept->MarkEdited();
   const ORXRawCollPV* children = ChildrenOf(*solver);
   const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(*solver));
-  const ORXUnicodeString name = PositionName(position);
-  for (int timeType = kFirstTimeType; timeType <= kLastTimeType; ++timeType) {
-    VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
-    if (network == nullptr) continue;
-    const double duration = solver->GetDuration(timeType);
-    network->durations[static_cast<std::size_t>(position)] = duration;
-    const bool instant = !hasChildren && !(duration >= InstantThreshold);
-    if (instant != (network->instants[static_cast<std::size_t>(position)] != 0)) {
-      _kept->Clear();
-      return;
-    }
-    // The top's length is not stated, nor a parent's.
-    if (position == 1 || instant || children == nullptr || hasChildren) continue;
-    std::int64_t length = 0;
-    if (!ToVeltValue(duration, length)) {
-      _kept->Clear();
-      return;
-    }
-    ORXVeltValueInterval range;
-    range.SetMin(ORXVeltValue(length > 0 ? length : 0));
-    if (length > 0) range.SetMax(ORXVeltValue(length));
-    if (FAILED(network->manager->ChangeTaskLength(name.ConvertToChar(), range))) {
-      _kept->Clear();
-      return;
-    }
-  }
+  _kept->TakeDuration(*solver, position, children != nullptr, hasChildren,
+                      [this](double time, std::int64_t& value) { return ToVeltValue(time, value); });
 }
 
-// States anew, in every kept network, the relations of the two successors:
-// those gone are removed, those whose lag changed are changed, new ones added.
+// States anew, in every kept network, the relations of the two successors.
 void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b) {
   if (_kept == nullptr || DroppedAfterPass() || _kept->Empty()) return;
-  _kept->MarkEdited();
-  std::vector<VKTKeptPassNetworks::Relation> current;
-  for (VKTUnitTimeSolver* successor : {a, b}) {
-    if (successor == nullptr || (successor == b && a == b)) continue;
-    const int successorPosition = _kept->PositionOf(successor);
-    if (successorPosition == 0) continue;
-    if (!KeptRelationsOf(*successor, current)) {
-      _kept->Clear();
-      return;
-    }
-    const ORXUnicodeString successorName = PositionName(successorPosition);
-    std::vector<VKTKeptPassNetworks::Relation>& stated = _kept->RelationsOf(successor);
-    bool failed = false;
-    std::vector<VKTKeptPassNetworks::Relation> kept;
-    for (VKTKeptPassNetworks::Relation& relation : stated) {
-      const auto now = std::find_if(current.begin(), current.end(),
-                                    [&](const auto& candidate) { return SameRelation(candidate, relation); });
-      if (now == current.end()) {
-        _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
-          failed |= FAILED(network.manager->RemoveTemporalRelation(network.hierarchyRelations + relation.ordinal));
-        });
-        continue;
-      }
-      if (!SameLag(now->lag, relation.lag)) {
-        relation.lag = now->lag;
-        _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
-          failed |= FAILED(
-              network.manager->ChangeTemporalRelation(network.hierarchyRelations + relation.ordinal, relation.lag));
-        });
-      }
-      kept.push_back(relation);
-    }
-    for (VKTKeptPassNetworks::Relation& relation : current) {
-      const auto before = std::find_if(kept.begin(), kept.end(),
-                                       [&](const auto& candidate) { return SameRelation(candidate, relation); });
-      if (before != kept.end()) continue;
-      relation.ordinal = _kept->AddedOrdinal();
-      const ORXUnicodeString predecessorName = PositionName(_kept->PositionOf(relation.predecessor));
-      _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
-        failed |= FAILED(network.manager->AddTemporalRelation(predecessorName.ConvertToChar(),
-                                                              successorName.ConvertToChar(), relation.code,
-                                                              relation.lag, 1, ""));
-      });
-      kept.push_back(relation);
-    }
-    if (failed) {
-      _kept->Clear();
-      return;
-    }
-    stated = std::move(kept);
-  }
+  _kept->TakeRelations(a, b, [this](VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) {
+    return KeptRelationsOf(successor, relations);
+  });
 }
 
 // KeptPassOf with the kept networks lent to it: edits told meanwhile drop

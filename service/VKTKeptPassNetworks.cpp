@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "network/UnitSolverLists.h"
+#include "service/VKTTimeSolverService.h"
 #include "propagation/CollapsedLeaf.h"
 
 VKTKeptPassNetworks::Network* VKTKeptPassNetworks::Find(int timeType) const {
@@ -160,4 +161,110 @@ bool VKTKeptPassNetworks::HoldsAnActivityTwice() const {
     seen[slot] = activity;
   }
   return false;
+}
+
+namespace {
+
+bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
+  if (a.HasMin() != b.HasMin() || a.HasMax() != b.HasMax()) return false;
+  if (a.HasMin() && a.GetMin().value != b.GetMin().value) return false;
+  return !a.HasMax() || a.GetMax().value == b.GetMax().value;
+}
+
+bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
+  return a.list == b.list && a.predecessor == b.predecessor;
+}
+
+}  // namespace
+
+bool VKTKeptPassNetworks::ChangeLength(Network& network, int position, std::int64_t length) {
+  ORXVeltValueInterval range;
+  range.SetMin(ORXVeltValue(length > 0 ? length : 0));
+  if (length > 0) range.SetMax(ORXVeltValue(length));
+  const ORXUnicodeString name = VKTTimeSolverService::PositionName(position);
+  return SUCCEEDED(network.manager->ChangeTaskLength(name.ConvertToChar(), range));
+}
+
+// A duration that turns a task into an instant or back changes what the
+// network declares, and one that does not fit in a value cannot be stated:
+// the networks are then dropped, to be stated again.
+void VKTKeptPassNetworks::TakeDuration(VKTUnitTimeSolver& solver, int position, bool hasChildList, bool hasChildren,
+                                       const ToVeltValue& toVelt) {
+  MarkEdited();
+  const auto index = static_cast<std::size_t>(position);
+  for (int timeType = 0; timeType < static_cast<int>(_networks.size()); ++timeType) {
+    Network* network = Find(timeType);
+    if (network == nullptr) continue;
+    const double duration = solver.GetDuration(timeType);
+    network->durations[index] = duration;
+    const bool instant = !hasChildren && !(duration >= VKTTimeSolverService::InstantThreshold);
+    if (instant != (network->instants[index] != 0)) {
+      Clear();
+      return;
+    }
+    // The top's length is not stated, nor a parent's.
+    if (position == 1 || instant || !hasChildList || hasChildren) continue;
+    std::int64_t length = 0;
+    if (!toVelt(duration, length) || !ChangeLength(*network, position, length)) {
+      Clear();
+      return;
+    }
+  }
+}
+
+// The relations of each successor as things stand against those stated:
+// those gone are removed, those whose lag changed are changed, new ones added.
+void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b,
+                                        const CurrentRelations& currentOf) {
+  MarkEdited();
+  std::vector<Relation> current;
+  for (VKTUnitTimeSolver* successor : {a, b}) {
+    if (successor == nullptr || (successor == b && a == b)) continue;
+    const int successorPosition = PositionOf(successor);
+    if (successorPosition == 0) continue;
+    if (!currentOf(*successor, current)) {
+      Clear();
+      return;
+    }
+    const ORXUnicodeString successorName = VKTTimeSolverService::PositionName(successorPosition);
+    std::vector<Relation>& stated = RelationsOf(successor);
+    bool failed = false;
+    std::vector<Relation> kept;
+    for (Relation& relation : stated) {
+      const auto now = std::find_if(current.begin(), current.end(),
+                                    [&](const auto& candidate) { return SameRelation(candidate, relation); });
+      if (now == current.end()) {
+        ForEachNetwork([&](Network& network) {
+          failed |= FAILED(network.manager->RemoveTemporalRelation(network.hierarchyRelations + relation.ordinal));
+        });
+        continue;
+      }
+      if (!SameLag(now->lag, relation.lag)) {
+        relation.lag = now->lag;
+        ForEachNetwork([&](Network& network) {
+          failed |= FAILED(
+              network.manager->ChangeTemporalRelation(network.hierarchyRelations + relation.ordinal, relation.lag));
+        });
+      }
+      kept.push_back(relation);
+    }
+    for (Relation& relation : current) {
+      const auto before = std::find_if(kept.begin(), kept.end(),
+                                       [&](const auto& candidate) { return SameRelation(candidate, relation); });
+      if (before != kept.end()) continue;
+      relation.ordinal = AddedOrdinal();
+      const ORXUnicodeString predecessorName = VKTTimeSolverService::PositionName(PositionOf(relation.predecessor));
+      ForEachNetwork([&](Network& network) {
+        failed |= FAILED(network.manager->AddTemporalRelation(predecessorName.ConvertToChar(),
+                                                              successorName.ConvertToChar(), relation.code,
+                                                              relation.lag, 1, ""));
+      });
+      kept.push_back(relation);
+    }
+    if (failed) {
+      Clear();
+      return;
+    }
+    stated = std::move(kept);
+  }
 }

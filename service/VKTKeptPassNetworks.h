@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -155,6 +156,20 @@ class VKTKeptPassNetworks {
     Clear();
     return true;
   }
+  // Edits told between passes. A new duration of the solver at `position`
+  // changes its length in every network (a leaf's: `hasChildList` and not
+  // `hasChildren`); `toVelt` scales a time as the statement did. New
+  // relations of `a` and `b` are stated against those of `currentOf`.
+  // Whatever a network cannot take drops them all.
+  using ToVeltValue = std::function<bool(double, std::int64_t&)>;
+  using CurrentRelations = std::function<bool(VKTUnitTimeSolver&, std::vector<Relation>&)>;
+  void TakeDuration(VKTUnitTimeSolver& solver, int position, bool hasChildList, bool hasChildren,
+                    const ToVeltValue& toVelt);
+  void TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, const CurrentRelations& currentOf);
+  // States `length` (in Velt values) as the length of the leaf task at
+  // `position` in `network`, for its next propagation; false when the
+  // manager refuses it.
+  static bool ChangeLength(Network& network, int position, std::int64_t length);
   // Whether an edit reached the networks since they were stated.
   bool Edited() const { return _edited; }
   void MarkEdited() { _edited = true; }

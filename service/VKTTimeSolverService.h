@@ -42,6 +42,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   static int MaximumUnitSolvers();
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
+  // The name of a position in the network, as "%d" writes it.
+  static ORXUnicodeString PositionName(int position);
 
   VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
 
@@ -201,8 +203,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
-  // The name of a position in the network, as "%d" writes it.
-  static ORXUnicodeString PositionName(int position);
   void NoteLeftOut(int leftOut, int maximum);
   void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // What the table holds of a solver whatever the time type.
