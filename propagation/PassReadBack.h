@@ -17,13 +17,21 @@ struct PassTimes {
   double end = 0.0;
 };
 
-template <class Values>
-void ReadBackPass(const ORXRawCollPV& solvers, Values& values, int timeType, const VKTSolveVariant& variant) {
+// `store(position, solver, times)` writes what the pass writes of a solver.
+template <class Values, class Store>
+void ReadBackPass(const ORXRawCollPV& solvers, Values& values, Store&& store) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     values.Prefetch(position);
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
-    const PassTimes times = values.At(position, *solver);
-    variant.Store(*solver, timeType, times.start, times.end);
+    store(position, *solver, values.At(position, *solver));
   }
+}
+
+// The read-back into the variant's tables and writes.
+template <class Values>
+void ReadBackPass(const ORXRawCollPV& solvers, Values& values, int timeType, const VKTSolveVariant& variant) {
+  ReadBackPass(solvers, values, [&](int, VKTUnitTimeSolver& solver, const PassTimes& times) {
+    variant.Store(solver, timeType, times.start, times.end);
+  });
 }

@@ -160,19 +160,32 @@ class KeptPlaces {
 };
 
 // The values of a kept network, by the declared place of each position, as
-// RefreshDeclaredTimes holds them.
+// RefreshDeclaredTimes holds them. A read-back that reaches the unit solvers
+// asks for them and their activities ahead; one that writes only records
+// and activities (the restate walk wrote the solvers' tables) for those.
 class KeptValues {
  public:
   KeptValues(VKTKeptPassNetworks& kept, const VKTTimeSolverService& service,
-             const VKTKeptPassNetworks::Network& network)
-      : _places(kept), _times(service, network), _declared(network.declared.data()) {}
-  [[gnu::always_inline]] void Prefetch(int position) const { _places.PrefetchAhead(position); }
+             const VKTKeptPassNetworks::Network& network, VKTResultRecordCache* records = nullptr)
+      : _places(kept), _times(service, network), _declared(network.declared.data()), _records(records) {}
+  [[gnu::always_inline]] void Prefetch(int position) const {
+    if (_records == nullptr) {
+      _places.PrefetchAhead(position);
+      return;
+    }
+    const int ahead = position + static_cast<int>(kPrefetchDistance);
+    if (ahead > _places.Count()) return;
+    PrefetchActivity(_places.ActivityAt(ahead));
+    _records->PrefetchAt(ahead);
+  }
   PassTimes At(int position, VKTUnitTimeSolver&) const { return _times.At(_declared[position]); }
+  VKTITimedActivity* ActivityAt(int position) const { return _places.ActivityAt(position); }
 
  private:
   KeptPlaces _places;
   DeclaredTimes _times;
   const std::int32_t* _declared;
+  VKTResultRecordCache* _records;
 };
 
 }  // namespace
@@ -465,29 +478,20 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(VKTKeptPassNetworks::Networ
   VKTResultRecordCache& records = _kept->Records();
   records.Prepare(results, solvers);
   const VKTResultsVariant variant(results, records);
-  const KeptPlaces places(*_kept);
-  const std::int32_t* declared = network.declared.data();
-  const DeclaredTimes values(*this, network);
+  KeptValues values(*_kept, *this, network, &records);
   int group = 0;
   int flag = 0;
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
-  for (int position = 1; position <= places.Count(); ++position) {
-    if (position + static_cast<int>(kPrefetchDistance) <= places.Count()) {
-      PrefetchActivity(places.ActivityAt(position + static_cast<int>(kPrefetchDistance)));
-      records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
-    }
-    VKTUnitTimeSolver* solver = places.SolverAt(position);
-    if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = values.At(declared[position]);
-    if (VKTTimeSolverResults* record = records.RecordAt(results, position, *solver)) {
+  ReadBackPass(solvers, values, [&](int position, VKTUnitTimeSolver& solver, const PassTimes& solved) {
+    if (VKTTimeSolverResults* record = records.RecordAt(results, position, solver)) {
       record->SetStartTime(solved.start);
       record->SetEndTime(solved.end);
     }
     // The customized duration as the solver writes it into its activity.
-    if (VKTITimedActivity* activity = places.ActivityAt(position); activity != nullptr && reachesActivities) {
+    if (VKTITimedActivity* activity = values.ActivityAt(position); activity != nullptr && reachesActivities) {
       activity->SetCustomizedDuration(group, solved.end - solved.start, flag);
     }
-  }
+  });
   if (_kept->Places().size() != static_cast<std::size_t>(solvers.Size()) + 1 || _kept->SharesActivities()) {
     AlignStart(_rootSolver, timeType, variant);
     return;
