@@ -18,11 +18,15 @@ struct PassTimes {
 };
 
 // `store(position, solver, times)` writes what the pass writes of a solver.
+// The list is read through a plain pointer: the writes call into the
+// activities, after which the list's own fields would be read again.
 template <class Values, class Store>
 void ReadBackPass(const ORXRawCollPV& solvers, Values& values, Store&& store) {
-  for (int position = 1; position <= solvers.Size(); ++position) {
+  const int count = solvers.Size();
+  void* const* entries = solvers.begin();
+  for (int position = 1; position <= count; ++position) {
     values.Prefetch(position);
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+    auto* solver = static_cast<VKTUnitTimeSolver*>(entries[position - 1]);
     if (solver == nullptr) continue;
     store(position, *solver, values.At(position, *solver));
   }

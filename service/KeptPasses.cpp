@@ -416,10 +416,11 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     // The solver's activity, from the kept list, so as not to wait for the solver.
     VKTITimedActivity* activity = places.ActivityAt(position);
     const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    const bool collapsedNow = activity != nullptr && !activity->IsExpanded();
-    if (!SameTime(lowerBound, lowerBounds[index]) ||
-        !SameTime(solver->GetDurationOf(activity, timeType), durations[index]) ||
-        collapsedNow != (collapsedAtStatement[index] != 0)) {
+    bool changed = !SameTime(lowerBound, lowerBounds[index]) ||
+                   !SameTime(solver->GetDurationOf(activity, timeType), durations[index]);
+    const bool collapsedNow = !changed && activity != nullptr && !activity->IsExpanded();
+    changed = changed || collapsedNow != (collapsedAtStatement[index] != 0);
+    if (changed) {
       _pass->activitiesReset.clear();
       for (int before = 1; before < position; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
       return false;
