@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VKTKeptPassNetworks;
@@ -40,11 +41,12 @@ struct PassState {
   // those writes out.
   std::vector<VKTUnitTimeSolver*> activitiesReset;
 
-  // What the caller hears of the pass once it is over.
-  void KeepReportsOf(const PassState& pass) {
+  // What the caller hears of the pass once it is over; moved, so that it
+  // allocates nothing while a pass that ran out of memory unwinds.
+  void KeepReportsOf(PassState& pass) noexcept {
     reportedDelayMode = pass.reportedDelayMode;
     refusedValueReported = pass.refusedValueReported;
     solversLeftOut = pass.solversLeftOut;
-    refusedValue = pass.refusedValue;
+    refusedValue = std::move(pass.refusedValue);
   }
 };

@@ -172,6 +172,15 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool HasRefusedValue() const { return _pass->refusedValue.has_value(); }
   void ForgetRefusedValue() { _pass->refusedValue.reset(); }
   int GetSolversLeftOut() const { return _pass->solversLeftOut; }
+  // Memory that ran out during the current solve: the driver then ends the
+  // solve as failed with the out-of-memory warning. For the places that
+  // meet the failure as an answer rather than as std::bad_alloc.
+  void NoteOutOfMemory() { _ranOutOfMemory = true; }
+  bool GetRanOutOfMemory() const { return _ranOutOfMemory; }
+  // Bracket the life of a collapsed activity's expansion, so that memory
+  // that runs out in between is known to leave unit solvers of it behind.
+  void BeginExpansion() { ++_liveExpansions; }
+  void EndExpansion() { --_liveExpansions; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -246,6 +255,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
+  // After memory ran out: forgets what the interrupted pass left half made
+  // and puts the out-of-memory warning into `warning`.
+  void RecoverFromOutOfMemory(ORXUnicodeString& warning);
   // Puts the out-of-range warning for the refused value into `warning`.
   void ReportRefusedValue(ORXUnicodeString& warning) const;
   // Puts the warning for the unit solvers left out by the walks into `warning`.
@@ -269,6 +281,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   PassState _betweenPasses;
   // The state of the running pass, or _betweenPasses.
   PassState* _pass = &_betweenPasses;
+  // True when memory ran out during the current solve.
+  bool _ranOutOfMemory = false;
+  // The expansions of collapsed activities alive at this moment.
+  int _liveExpansions = 0;
+  // True once memory ran out while an expansion was alive: the tree may keep
+  // unit solvers of it, and every later solve fails for want of memory.
+  bool _treeIncomplete = false;
   // How many values the networks of this service could not state, so that a
   // local solve can tell whether its own network met one.
   int _refusedValueCount = 0;
