@@ -630,9 +630,12 @@ int VKTTimeSolverService::MaximumUnitSolvers() {
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
   const int maximum = MaximumUnitSolvers();
-  NoteLeftOut(CollectBreadthFirst(*start, maximum, list,
-                                  [](VKTUnitTimeSolver* solver, int) { return !IsCollapsed(*solver); }),
-              maximum);
+  // Only a solver with children asks its activity whether it is collapsed.
+  const auto descend = [](VKTUnitTimeSolver* solver, int) {
+    const ORXRawCollPV* children = ChildrenOf(*solver);
+    return children != nullptr && children->Size() > 0 && !IsCollapsed(*solver);
+  };
+  NoteLeftOut(CollectBreadthFirst(*start, maximum, list, descend), maximum);
 }
 
 // Traces a walk that the limit cut short and counts what it left out.
