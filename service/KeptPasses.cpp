@@ -303,12 +303,14 @@ ObservedPass ObservePass(VKTUnitTimeSolver* root, int timeType, const VKTSolveVa
 
 // The kept pass, then the same pass over a network stated anew, which must
 // leave everything the caller can see as the kept one left it. An edit told
-// during either makes them differ by design, and is not compared.
+// during either makes them differ by design, and is not compared, nor are
+// passes during which memory ran out.
 HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVariant& variant,
                                                  ORXUnicodeString& warning) {
   bool interrupted = false;
   const HRESULT kept = RunKeptPass(timeType, variant, warning, interrupted);
-  if (interrupted || _kept == nullptr || _kept->Empty()) return kept;
+  // Memory that ran out ends the solve as failed whatever either pass left.
+  if (interrupted || _ranOutOfMemory || _kept == nullptr || _kept->Empty()) return kept;
   const ObservedPass afterKept = ObservePass(_rootSolver, timeType, variant, warning, kept,
                                              {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
   ORXUnicodeString freshWarning;
@@ -317,7 +319,7 @@ HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVar
     const VKTTraceSilence silence;
     fresh = WithKeptNetworksLent(interrupted, [&] { return RunFreshPass(timeType, variant, freshWarning); });
   }
-  if (interrupted) return kept;
+  if (interrupted || _ranOutOfMemory) return kept;
   const ObservedPass afterFresh = ObservePass(_rootSolver, timeType, variant, freshWarning, fresh,
                                               {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
   if (afterKept.bits != afterFresh.bits || afterKept.warning != afterFresh.warning) {
