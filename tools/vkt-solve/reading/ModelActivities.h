@@ -24,5 +24,7 @@ class ModelActivities {
   VKTITimedActivity_var Handle(std::size_t index) const;
 
  private:
+  void SetLagMaxima(const ModelDescription& model);
+
   std::vector<ReferenceActivity_var> _activities;
 };
