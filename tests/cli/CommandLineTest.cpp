@@ -122,7 +122,7 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--trace=yes", "m.json"}, "--trace takes no value"},
       {{"m.json", "--format"}, "--format needs a value"},
       {{"--format", "xml", "m.json"}, "--format: expected table, csv or json, not \"xml\""},
-      {{"--input-format", "csv", "m.json"}, "--input-format: expected json, sm or sch, not \"csv\""},
+      {{"--input-format", "tsv", "m.json"}, "--input-format: expected json, sm, sch, xml or csv, not \"tsv\""},
       {{"--displayed", "8", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"8\""},
       {{"--displayed", "0", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"0\""},
       {{"--status-date", "2027-03-01", "m.json"}, "--status-date needs --start-date"},

@@ -51,7 +51,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
   if (option == "--input-format") {
     ModelFormat format = ModelFormat::Json;
     if (!ModelFormatFromName(value, format)) {
-      error = "--input-format: expected json, sm or sch, not \"" + value + "\"";
+      error = "--input-format: expected json, sm, sch, xml or csv, not \"" + value + "\"";
       return false;
     }
     options.inputFormat = format;
@@ -272,11 +272,13 @@ std::string UsageText() {
   return R"(Usage: vkt-solve [OPTIONS] MODEL
 
 Schedules the activities of MODEL and prints their start and end times.
-MODEL is a .json model, a .sm file (PSPLIB single-mode project) or a .sch
-file (ProGen/max project with time lags); "-" reads JSON from standard input.
+MODEL is a .json model, a .sm file (PSPLIB single-mode project), a .sch
+file (ProGen/max project with time lags), a .xml plan in the MSPDI
+interchange format or a .csv task list; "-" reads JSON from standard input.
 
 Options:
-  --input-format json|sm|sch   read MODEL in this format, whatever its extension
+  --input-format json|sm|sch|xml|csv
+                               read MODEL in this format, whatever its extension
   --displayed D                solve the time type of displayed type D (1 to 7)
   --all-types                  solve time types 1 to 14
   --format table|csv|json      output format (table by default)

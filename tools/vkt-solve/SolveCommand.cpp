@@ -54,8 +54,9 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
     return true;
   }
   if (ModelFormatFromExtension(options.modelPath, format)) return true;
+  if (ModelFormatFromContent(options.modelPath, format)) return true;
   error = options.modelPath + ": cannot tell the format from the extension; " +
-          "use .json, .sm or .sch, or --input-format json|sm|sch";
+          "use .json, .sm, .sch, .xml or .csv, or --input-format json|sm|sch|xml|csv";
   return false;
 }
 
