@@ -241,6 +241,7 @@ class CsvTaskListReader {
     if (withSign && at < text.size() && (text[at] == '+' || text[at] == '-')) {
       sign = text[at] == '-' ? -1.0 : 1.0;
       ++at;
+      while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     }
     std::string number;
     while (at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.' ||
@@ -327,6 +328,7 @@ class CsvTaskListReader {
       std::vector<std::string> readings;
       TaskListLink found;
       for (std::size_t split = reference.size(); split >= 1; --split) {
+        if (std::isspace(static_cast<unsigned char>(reference[split - 1]))) continue;
         const std::string id = Trim(std::string_view(reference).substr(0, split));
         if (_ids.count(id) == 0) continue;
         PlannerLinkType type = PlannerLinkType::FinishStart;

@@ -157,19 +157,21 @@ class MspdiDocument {
   }
 
   std::string TaskName() const {
-    if (_stack.size() < 3 || tasks.empty() || _stack[1] != "Tasks") return "";
+    if (_stack.size() < 3 || tasks.empty() || _stack[1] != "Tasks" || _stack[2] != "Task") return "";
     return "task UID " + tasks.back().uid + " \"" + tasks.back().name + "\": ";
   }
 
   void CloseElement() {
+    if (_stack.empty()) return;  // the end of a root element that was refused
     const std::string& name = _stack.back();
+    const bool inTask = _stack.size() >= 4 && _stack[1] == "Tasks" && _stack[2] == "Task";
     if (_stack.size() == 2) {
       if (name == "Name") projectName = _text;
       else if (name == "StartDate") startDate = _text;
       else if (name == "MinutesPerDay") minutesPerDay = _text;
       else if (name != "Tasks" && name != "Calendars" && name != "Resources" && name != "Assignments" &&
                name != "ExtendedAttributes") ++ignored["project fields"];
-    } else if (_stack.size() == 4 && _stack[1] == "Tasks") {
+    } else if (inTask && _stack.size() == 4) {
       MspdiTask& task = tasks.back();
       if (name == "UID") task.uid = Trimmed();
       else if (name == "Name") task.name = _text;
@@ -187,7 +189,7 @@ class MspdiDocument {
       else if (name == "Baseline") ++ignored["baselines"];
       else if (name == "ExtendedAttribute") ++ignored["extended attributes"];
       else if (name != "PredecessorLink") ++ignored["task fields that the schedule computes or does not use"];
-    } else if (_stack.size() == 5 && _stack[3] == "PredecessorLink") {
+    } else if (inTask && _stack.size() == 5 && _stack[3] == "PredecessorLink") {
       MspdiTask::Link& link = tasks.back().links.back();
       if (name == "PredecessorUID") link.predecessor = Trimmed();
       else if (name == "Type") ReadInteger(link.type);
