@@ -311,10 +311,10 @@ class MspdiPlanReader {
   }
 
   // A date constraint that every schedule meets: no earlier than a date at
-  // or before the project's start (ISO dates compare as text).
+  // or before the project's start (ISO dates of one form compare as text).
   bool HoldsAlways(const MspdiTask& task) const {
     return (task.constraintType == 4 || task.constraintType == 6) && !task.constraintDate.empty() &&
-           !_document.startDate.empty() && task.constraintDate <= _document.startDate;
+           task.constraintDate.size() == _document.startDate.size() && task.constraintDate <= _document.startDate;
   }
 
   bool ReadTask(const MspdiTask& task, std::size_t level, TaskListEntry& entry) {
