@@ -260,4 +260,43 @@ TEST(PlanImport, TheToolTellsFormatsByContentAndExtension) {
   EXPECT_EQ(bad.status, 2);
 }
 
+// One plan with every link type written in JSON links, as a CSV task list
+// and as MSPDI: the tool's output, float included, is the same byte for byte.
+TEST(PlanImport, TheSamePlanInEveryFormatSchedulesIdentically) {
+  const ScratchDirectory scratch;
+  const std::string json = scratch.File("plan.json", R"({"root": {"id": "project", "name": "project", "children": [
+    {"id": "1", "name": "Design", "duration": 3},
+    {"id": "2", "name": "Build", "children": [
+      {"id": "3", "name": "Code", "duration": 2, "links": [{"activity": "1", "type": "FS", "lag": 1}]},
+      {"id": "4", "name": "Test", "duration": 0.5, "links": ["3", {"activity": "1", "type": "SS", "lag": 2}]}]},
+    {"id": "5", "name": "Ship", "duration": 0,
+     "links": [{"activity": "2", "type": "FF", "lag": -1}, {"activity": "1", "type": "SF", "lag": 4}]}]}})");
+  const std::string csv = scratch.File("plan.csv",
+                                       "id,name,duration,predecessors,outline level\n"
+                                       "1,Design,3d,,1\n2,Build,,,1\n3,Code,2d,1FS+1d,2\n"
+                                       "4,Test,4h,\"3,1SS+2d\",2\n5,Ship,0d,2FF-1d;1SF+4d,1\n");
+  // The document's tasks under a root named as the project is.
+  std::string document = Mspdi(
+                        "<Task><UID>1</UID><Name>Design</Name><OutlineLevel>1</OutlineLevel>"
+                        "<Duration>PT24H0M0S</Duration></Task>\n"
+                        "<Task><UID>2</UID><Name>Build</Name><OutlineLevel>1</OutlineLevel><Summary>1</Summary></Task>\n"
+                        "<Task><UID>3</UID><Name>Code</Name><OutlineLevel>2</OutlineLevel>"
+                        "<Duration>PT16H0M0S</Duration>" + Link("1", 1, 4800, 7) + "</Task>\n"
+                        "<Task><UID>4</UID><Name>Test</Name><OutlineLevel>2</OutlineLevel>"
+                        "<Duration>PT4H0M0S</Duration>" + Link("3", 1, 0, 7) + Link("1", 3, 9600, 7) + "</Task>\n"
+                        "<Task><UID>5</UID><Name>Ship</Name><OutlineLevel>1</OutlineLevel>"
+                        "<Duration>PT0H0M0S</Duration>" + Link("2", 0, -4800, 7) + Link("1", 2, 19200, 7) +
+                        "</Task>\n");
+  document.replace(document.find("House"), 5, "project");
+  const std::string xml = scratch.File("plan.xml", document);
+  const auto reference = RunTool({"--format", "csv", "--float", json});
+  ASSERT_EQ(reference.status, 0) << reference.messages;
+  EXPECT_NE(reference.output.find("11,5,Ship,5.5,5.5,6.5,6.5,1,1,false"), std::string::npos) << reference.output;
+  for (const std::string& plan : {csv, xml}) {
+    const auto run = RunTool({"--format", "csv", "--float", plan});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(run.output, reference.output) << plan;
+  }
+}
+
 }  // namespace
