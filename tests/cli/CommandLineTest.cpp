@@ -125,7 +125,7 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--frobnicate", "m.json"}, "unknown option \"--frobnicate\""},
       {{"--trace=yes", "m.json"}, "--trace takes no value"},
       {{"m.json", "--format"}, "--format needs a value"},
-      {{"--format", "xml", "m.json"}, "--format: expected table, csv or json, not \"xml\""},
+      {{"--format", "xml", "m.json"}, "--format: expected table, csv, json or mspdi, not \"xml\""},
       {{"--input-format", "tsv", "m.json"}, "--input-format: expected json, sm, sch, xml or csv, not \"tsv\""},
       {{"--displayed", "8", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"8\""},
       {{"--displayed", "0", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"0\""},

@@ -443,7 +443,7 @@ TEST_F(ToolTest, InputFaultsExitWithTwoAndAMessageThatNamesThePlace) {
       {{(scratch.Path() / "absent.json").string()}, "cannot read the model: No such file or directory"},
       {{scratch.File("plan.txt", "")}, "cannot tell the format from the extension"},
       {{"--set-duration", "Nobody=1", house}, "vkt-solve: error: --set-duration Nobody=1: unknown activity \"Nobody\""},
-      {{"--format", "yaml", house}, "vkt-solve: --format: expected table, csv or json, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
+      {{"--format", "yaml", house}, "vkt-solve: --format: expected table, csv, json or mspdi, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
       {{}, "vkt-solve: no MODEL given\n"},
   };
   for (const Case& fault : cases) {

@@ -276,7 +276,7 @@ class CsvTaskListReader {
       return CellFault(record, column, "\"" + text + "\" has an unknown unit \"" + unit + "\" (use d, h, w or min)");
     }
     days = sign * value * scale;
-    if (!HeldExactlyInDays(days)) {
+    if (!SnapToSolverUnits(days)) {
       return CellFault(record, column, "\"" + text + "\" is not a whole number of ten-millionths of a day");
     }
     return true;

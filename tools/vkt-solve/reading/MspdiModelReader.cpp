@@ -344,7 +344,7 @@ class MspdiPlanReader {
                                       "schedule does not use calendars yet");
       }
       entry.duration = minutes / _minutesPerDay;
-      if (!HeldExactlyInDays(entry.duration)) {
+      if (!SnapToSolverUnits(entry.duration)) {
         return Fault(task.line, task, "the duration \"" + task.duration +
                                           "\" is not a whole number of ten-millionths of a day");
       }
@@ -365,8 +365,8 @@ class MspdiPlanReader {
       if (link.type < 0 || link.type > 3) {
         return Fault(link.line, task, "link type " + std::to_string(link.type) + " is not one of 0 to 3");
       }
-      const double lag = static_cast<double>(link.lag) / 10.0 / _minutesPerDay;
-      if (!HeldExactlyInDays(lag)) {
+      double lag = static_cast<double>(link.lag) / 10.0 / _minutesPerDay;
+      if (!SnapToSolverUnits(lag)) {
         return Fault(link.line, task, "the lag of " + std::to_string(link.lag) +
                                           " tenths of a minute is not a whole number of ten-millionths of a day");
       }

@@ -52,9 +52,14 @@ bool ParentsFromIds(const std::vector<TaskListEntry>& tasks,
 
 }  // namespace
 
-bool HeldExactlyInDays(double days) {
+bool SnapToSolverUnits(double& days) {
   const double scaled = days * 1e7;
-  return std::isfinite(scaled) && std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, std::fabs(scaled));
+  if (!std::isfinite(scaled) || std::fabs(scaled) > 1e15 ||
+      std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, std::fabs(scaled))) {
+    return false;
+  }
+  days = std::round(scaled) / 1e7;
+  return true;
 }
 
 bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline outline,

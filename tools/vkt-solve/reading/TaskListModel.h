@@ -45,6 +45,8 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
                       const std::string& rootId, const std::string& rootName,
                       const std::string& fileName, ModelDescription& model, std::string& error);
 
-// A duration or lag of `days` days, held in the solver's units exactly: false
-// when it is not a whole number of ten-millionths of a day.
-bool HeldExactlyInDays(double days);
+// Sets a duration or lag of `days` days to the nearest whole number of
+// ten-millionths of a day, the solver's resolution, as a decimal number of
+// days would read; false when it lies farther from one than arithmetic on
+// its parts can explain.
+bool SnapToSolverUnits(double& days);
