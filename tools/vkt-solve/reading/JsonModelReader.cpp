@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -139,15 +140,15 @@ bool ReadInteger(const ReadValue& read, int& value) {
   return true;
 }
 
-// The fields of an activity object; the first nine hold single values.
+// The fields of an activity object; the first eleven hold single values.
 enum ActivityField : int {
   IdField, NameField, DurationField, DurationType5Field, DurationType7Field, LowerBoundField,
-  StartField, ExpandedField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
+  StartField, ExpandedField, DeadlineField, ScheduleField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
   DelayPredecessorsField, QueriesField, LinksField, UnknownField
 };
 constexpr std::string_view activityFieldNames[] = {
     "id",         "name",  "duration", "durationType5", "durationType7",     "lowerBound", "start",
-    "expanded",   "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries",
+    "expanded",   "deadline", "schedule", "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries",
     "links"};
 constexpr int valueFieldCount = PredecessorsField;
 constexpr int namedListCount = QueriesField - PredecessorsField;
@@ -289,6 +290,7 @@ struct ActivityState {
   ReadValue values[valueFieldCount];
   std::string id;
   std::string name;
+  std::string schedule;
   ValueKind listKinds[namedListCount] = {};
   ValueKind queriesKind = ValueKind::Absent;
   std::vector<QueryRecord> queries;
@@ -306,6 +308,7 @@ struct ActivityState {
     for (ReadValue& value : values) value = ReadValue{};
     id.clear();
     name.clear();
+    schedule.clear();
     for (ValueKind& kind : listKinds) kind = ValueKind::Absent;
     queriesKind = ValueKind::Absent;
     queries.clear();
@@ -432,6 +435,28 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   bool Finish(std::string& error);
 
  private:
+  // Refuses `what` on an activity of `entries` inside a collapsed one.
+  template <class Entries>
+  bool RefuseInsideCollapsed(const Entries& entries, const char* field, const char* what, std::string& error) const {
+    for (const auto& entry : entries) {
+      std::size_t index = 0;
+      if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::size_t>) {
+        index = entry;
+      } else {
+        index = entry.first;
+      }
+      for (std::size_t above = _model.activities[index].parent; above != ModelActivity::noParent;
+           above = _model.activities[above].parent) {
+        if (_model.activities[above].expanded || above == 0) continue;
+        return Fault(ActivityPath(index) + field,
+                     std::string(what) + " has no effect inside the collapsed activity \"" +
+                         _model.activities[above].id + "\", which places its children itself",
+                     error);
+      }
+    }
+    return true;
+  }
+
   // Resolves the links and appends them with the fields' relations.
   bool StateLinks(const ActivityIdIndex& indexById, std::vector<PlannedAnswer>& planned, std::string& error);
 
@@ -564,6 +589,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       state.values[field] = value;
       if (value.kind == ValueKind::String && field == IdField) state.id.assign(text);
       if (value.kind == ValueKind::String && field == NameField) state.name.assign(text);
+      if (value.kind == ValueKind::String && field == ScheduleField) state.schedule.assign(text);
       return field == ChildrenField && value.kind == ValueKind::Array ? Role::Children : Role::Skip;
     }
     if (field < QueriesField) {
@@ -776,6 +802,19 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     if (const ReadValue& expanded = state.values[ExpandedField]; expanded.Present()) {
       if (expanded.kind != ValueKind::Boolean) return fault("/expanded", "expanded must be true or false");
       activity.expanded = expanded.flag;
+    }
+    if (const ReadValue& deadline = state.values[DeadlineField]; deadline.Present()) {
+      if (deadline.kind != ValueKind::Number || !std::isfinite(deadline.number)) {
+        return fault("/deadline", "deadline must be a number");
+      }
+      _model.deadlines.emplace_back(index, deadline.number);
+    }
+    if (const ReadValue& schedule = state.values[ScheduleField]; schedule.Present()) {
+      const bool late = schedule.kind == ValueKind::String && state.schedule == "asLateAsPossible";
+      if (!late && !(schedule.kind == ValueKind::String && state.schedule == "asSoonAsPossible")) {
+        return fault("/schedule", "schedule must be \"asSoonAsPossible\" or \"asLateAsPossible\"");
+      }
+      if (late) _model.lateActivities.push_back(index);
     }
     if (const ReadValue& children = state.values[ChildrenField];
         children.Present() && children.kind != ValueKind::Array) {
@@ -1077,6 +1116,24 @@ bool ModelEventReader::Finish(std::string& error) {
     }
   }
   if (_best) return Fault(ActivityPath(_bestIndex) + _bestFault.suffix, _bestFault.text, error);
+
+  // A deadline bounds a late end, and a placement as late as possible moves
+  // a leaf of the network, which an activity inside a collapsed one, placed
+  // by its spreading, is not.
+  std::sort(_model.deadlines.begin(), _model.deadlines.end());
+  std::sort(_model.lateActivities.begin(), _model.lateActivities.end());
+  if (!RefuseInsideCollapsed(_model.deadlines, "/deadline", "a deadline", error)) return false;
+  if (!RefuseInsideCollapsed(_model.lateActivities, "/schedule", "a placement as late as possible", error)) {
+    return false;
+  }
+  for (const std::size_t index : _model.lateActivities) {
+    const ModelActivity& activity = _model.activities[index];
+    if (index != 0 && (!activity.expanded || activity.children.empty())) continue;
+    return Fault(ActivityPath(index) + "/schedule",
+                 "only an activity without children (or a collapsed one) is placed as late as possible; \"" +
+                     activity.id + "\" spans its children",
+                 error);
+  }
 
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.

@@ -26,6 +26,8 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       linkedDurations(other.linkedDurations),
       lagMaxima(other.lagMaxima),
       startFinishRecords(other.startFinishRecords),
+      deadlines(other.deadlines),
+      lateActivities(other.lateActivities),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),

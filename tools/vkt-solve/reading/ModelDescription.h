@@ -101,6 +101,11 @@ class ModelDescription {
   // precedence of B holds B's SF link to A, its lag range [-maxLag, -lag]
   // being A's start minus B's end. A message may name it as the link.
   std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
+  // The activities' own deadlines, (activity, deadline) in ascending order of
+  // activity: soft, they bound late dates only.
+  std::vector<std::pair<std::size_t, double>> deadlines;
+  // The activities to place as late as possible, in ascending order.
+  std::vector<std::size_t> lateActivities;
 
  private:
   template <class T>
