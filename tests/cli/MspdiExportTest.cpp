@@ -119,6 +119,7 @@ TEST(MspdiExport, RefusesWhatItCannotWrite) {
   const std::string tiny = scratch.File(
       "tiny.json", R"({"root": {"id": "R", "children": [{"id": "A", "duration": 1},
         {"id": "B", "duration": 1, "links": [{"activity": "A", "lag": 0.0000001}]}]}})");
+  const std::string late = scratch.File("late.csv", "id,duration,constraint\nA,1d,ALAP\n");
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -130,6 +131,8 @@ TEST(MspdiExport, RefusesWhatItCannotWrite) {
       {{"--format", "mspdi", "--start-date", "2027-01-04", "--all-types", model}, 2, "writes one time type"},
       {{"--format", "mspdi", "--start-date", "2027-01-04", bounded}, 2,
        "MSPDI links have no maximum lag: activity \"B\""},
+      {{"--format", "mspdi", "--start-date", "2027-01-04", late}, 2,
+       "activity \"A\" is placed as late as possible, which the MSPDI export does not write yet"},
       {{"--format", "mspdi", "--start-date", "2027-01-04", tiny}, 2,
        "the lag of the link of \"B\" to \"A\" is not a whole number of tenths of a minute"},
   };

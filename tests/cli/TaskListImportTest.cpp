@@ -123,7 +123,8 @@ TEST(CsvTaskList, NamesTheRowAndColumnOfEveryFault) {
       {header + "1,A,1d,,1,x\n", "plan:2: the row has a cell in column 6, beyond the header's 5"},
       {"id,duration,parent\n1,1d,2\n2,1d,1\n", "plan:2: task \"1\" is its own ancestor"},
       {"id,duration,parent\n1,1d,9\n", "plan:2: task \"1\" names an unknown parent \"9\""},
-      {"id,duration,constraint\n1,1d,SNET 2027-01-04\n", "plan:2: column 3 (constraint): date constraints are not"},
+      {"id,duration,constraint\n1,1d,SNET 2027-01-04\n",
+       "plan:2: column 3 (constraint): \"SNET 2027-01-04\": date constraints are not supported yet"},
       {"id,duration,deadline\n1,1d,2027-01-04\n", "plan:2: column 3 (deadline): deadlines are not supported"},
       {"id,duration,calendar\n1,1d,Standard\n", "plan:2: column 3 (calendar): the schedule does not use calendars"},
   };
@@ -221,7 +222,9 @@ TEST(MspdiImport, RefusesWhatItCannotComputeExactlyNamingTaskAndLine) {
       {second("<Duration>P1D</Duration>"), "plan:8: task UID 2 \"T2\": the duration \"P1D\" is not of the form"},
       {second("<Duration>PT1M</Duration>"), "plan:8: task UID 2 \"T2\": the duration \"PT1M\" is not a whole number"},
       {second("<Manual>1</Manual>"), "plan:8: task UID 2 \"T2\": a manually scheduled task keeps the file's start"},
-      {second("<ConstraintType>1</ConstraintType>"), "plan:8: task UID 2 \"T2\": \"as late as possible\" is not"},
+      {Mspdi(one + Task("2", "<Summary>1</Summary><ConstraintType>1</ConstraintType>") +
+             Task("3", "<OutlineLevel>2</OutlineLevel><Duration>PT8H0M0S</Duration>")),
+       "plan:8: task \"2\" spans its subtasks; only a task without subtasks is placed as late as possible"},
       {second("<ConstraintType>2</ConstraintType><ConstraintDate>2027-01-04T08:00:00</ConstraintDate>"),
        "plan:8: task UID 2 \"T2\": date constraints (type 2) are not supported yet"},
       {second("<ConstraintType>4</ConstraintType><ConstraintDate>2027-01-05T08:00:00</ConstraintDate>"),
@@ -241,6 +244,18 @@ TEST(MspdiImport, RefusesWhatItCannotComputeExactlyNamingTaskAndLine) {
     const std::string error = Refusal(ReadMspdiModel, text);
     EXPECT_EQ(error.rfind(message, 0), 0u) << text << "\n" << error;
   }
+}
+
+// A task placed as late as possible moves to the end of its float: Wrap
+// (1 day) beside Build (4 days) ends with the plan, at 4.
+TEST(PlanImport, TasksPlacedAsLateAsPossible) {
+  const Times csv = Schedule(ReadCsvTaskList, "id,duration,constraint\nBuild,4d,ASAP\nWrap,1d,As Late As Possible\n");
+  EXPECT_EQ(csv.at("Wrap"), std::make_pair(3.0, 4.0));
+  EXPECT_EQ(csv.at("Build"), std::make_pair(0.0, 4.0));
+  const Times xml = Schedule(ReadMspdiModel, Mspdi(Task("1", "<Duration>PT32H0M0S</Duration>") +
+                                                   Task("2", "<Duration>PT8H0M0S</Duration><ConstraintType>1"
+                                                             "</ConstraintType>")));
+  EXPECT_EQ(xml.at("2"), std::make_pair(3.0, 4.0));
 }
 
 // The tool finds an MSPDI document by its content when the name tells

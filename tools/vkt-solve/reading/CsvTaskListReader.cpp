@@ -407,9 +407,16 @@ class CsvTaskListReader {
         case Column::Parent:
           task.parentId = cell;
           break;
-        case Column::Constraint:
-          if (!cell.empty()) return CellFault(record, column, "date constraints are not supported yet");
+        case Column::Constraint: {
+          const std::string kind = HeaderKey(cell);
+          if (kind == "alap" || kind == "as late as possible") {
+            task.asLateAsPossible = true;
+          } else if (!kind.empty() && kind != "asap" && kind != "as soon as possible") {
+            return CellFault(record, column, "\"" + cell + "\": date constraints are not supported yet (ASAP and "
+                                             "ALAP are)");
+          }
           break;
+        }
         case Column::Deadline:
           if (!cell.empty()) return CellFault(record, column, "deadlines are not supported yet");
           break;

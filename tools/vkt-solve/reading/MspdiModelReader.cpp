@@ -326,7 +326,7 @@ class MspdiPlanReader {
       return Fault(task.line, task, "a manually scheduled task keeps the file's start and finish, which the "
                                     "schedule can place only once it uses calendars");
     }
-    if (task.constraintType == 1) return Fault(task.line, task, "\"as late as possible\" is not supported yet");
+    entry.asLateAsPossible = task.constraintType == 1;
     if (task.constraintType < 0 || task.constraintType > 7) {
       return Fault(task.line, task, "constraint type " + std::to_string(task.constraintType) + " is not one of 0 to 7");
     }

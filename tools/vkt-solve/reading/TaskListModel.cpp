@@ -129,7 +129,16 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
     activity.durationType5 = activity.duration;
     activity.durationType7 = activity.duration;
     activity.parent = parents[index] == none ? 0 : position[parents[index]];
+    if (task.asLateAsPossible) {
+      if (summary) {
+        error = fileName + ":" + task.place + ": task \"" + task.id +
+                "\" spans its subtasks; only a task without subtasks is placed as late as possible";
+        return false;
+      }
+      model.lateActivities.push_back(position[index]);
+    }
   }
+  std::sort(model.lateActivities.begin(), model.lateActivities.end());
   model.SetChildrenFromParents();
 
   std::vector<PlannerLink> links;

@@ -30,6 +30,8 @@ struct TaskListEntry {
   std::size_t level = 1;
   std::string parentId;
   std::vector<TaskListLink> links;
+  // Placed as late as possible (within its float), not as soon.
+  bool asLateAsPossible = false;
   // Where the task is written ("12" for line 12), for messages.
   std::string place;
 };
@@ -40,7 +42,7 @@ enum class TaskListOutline { Levels, ParentIds };
 // depth-first order (the file's order among siblings). A task with children
 // spans them, so its duration is left out. False with `error` (after
 // `fileName:place: `) on a repeated or unknown id, an outline level that
-// skips a level, a parent cycle, a task without children or duration, or links the solver cannot state exactly.
+// skips a level, a parent cycle, a task without children or duration, a summary placed as late as possible, or links the solver cannot state exactly.
 bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline outline,
                       const std::string& rootId, const std::string& rootName,
                       const std::string& fileName, ModelDescription& model, std::string& error);

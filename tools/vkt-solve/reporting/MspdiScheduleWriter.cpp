@@ -66,6 +66,11 @@ bool CheckMspdiLinks(const ModelDescription& model, std::string& error) {
             "\" has a link with a maxLag";
     return false;
   }
+  if (!model.lateActivities.empty()) {
+    error = "activity \"" + model.activities[model.lateActivities[0]].id +
+            "\" is placed as late as possible, which the MSPDI export does not write yet";
+    return false;
+  }
   for (const ModelActivity& activity : model.activities) {
     for (const ModelQuery& query : activity.queries) {
       const bool linkQuery = (query.family == PrecedenceFamily::Predecessor && query.variant == 1) ||
