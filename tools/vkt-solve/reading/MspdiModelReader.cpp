@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -56,9 +57,13 @@ struct MspdiTask {
 // tasks and project fields are kept as they close.
 class MspdiDocument {
  public:
-  MspdiDocument(const std::string& fileName) : _fileName(fileName) {}
+  explicit MspdiDocument(const std::string& fileName) : _fileName(fileName) {}
 
   bool Parse(const std::string& text) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+      _error = _fileName + ": the document is larger than 2 GiB, more than the XML parser takes in one piece";
+      return false;
+    }
     XML_Parser parser = XML_ParserCreate(nullptr);
     _parser = parser;
     XML_SetUserData(parser, this);
