@@ -19,7 +19,7 @@ using cli_test::ScratchDirectory;
 // two days after Design starts, 0.5d); Ship at most a day before Build ends.
 constexpr const char* plan =
     "id,name,duration,predecessors,outline level\n"
-    "1,Design,3d,,1\n2,Build,,,1\n3,Code,2d,1FS+1d,2\n4,Test,4h,\"3,1SS+2d\",2\n5,Ship,0d,2FF-1d,1\n";
+    "1,Design & <review>,3d,,1\n2,Build,,,1\n3,Code,2d,1FS+1d,2\n4,Test,4h,\"3,1SS+2d\",2\n5,Ship,0d,2FF-1d,1\n";
 
 // The names of the elements right inside the first element named `outer`
 // that starts at or after `from`, in order.
@@ -89,6 +89,7 @@ TEST(MspdiExport, WritesElementsInOrderWithTheFormatsUnits) {
   EXPECT_NE(build.find("<Summary>1</Summary><Critical>1</Critical>"), std::string::npos) << build;
   EXPECT_EQ(build.find("FreeSlack"), std::string::npos) << "a summary task has no free slack";
   EXPECT_NE(TaskOf(text, "0").find("<OutlineLevel>0</OutlineLevel>"), std::string::npos);
+  EXPECT_NE(TaskOf(text, "1").find("<Name>Design &amp; &lt;review&gt;</Name>"), std::string::npos);
 }
 
 // Written, read back and written again, the document is the same, and the
