@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "VeltErrorReport.h"
+#include "VeltLengthVariant.h"
 
 namespace velt {
 
@@ -565,6 +566,15 @@ HRESULT VeltPropagator::GetSlackToOthers(const char* name, std::int64_t& slack) 
   if (!found) return S_FALSE;
   slack = static_cast<Time>(std::clamp<WideTime>(least, Arithmetic::kMinTime, Arithmetic::kMaxTime));
   return S_OK;
+}
+
+ORXVeltLengthVariant* VeltPropagator::CreateLengthVariant() const {
+  if (status_ != kStatusSolved || !valuesInSolver_ || network_.pointCount() != solvedPointCount_) return nullptr;
+  try {
+    return new VeltLengthVariant(network_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // namespace velt
