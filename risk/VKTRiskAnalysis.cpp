@@ -114,6 +114,15 @@ void RunBatches(std::int64_t samples, int threads, const std::function<void(std:
   if (progress) progress(samples, samples);
 }
 
+// Times from values in steps of the rounding, read back as a pass reads
+// solved values; `unit` is one step, for means and deviations.
+struct TimeUnits {
+  const VKTTimeSolverService* service;
+  std::int64_t rounding;
+  double unit;
+  double Time(std::int64_t steps) const { return service->FromVeltValue(steps * rounding); }
+};
+
 // Mean and deviation of n values from their exact sums.
 void SetMoments(WideSum sum, WideSum squares, std::int64_t count, double unit, VKTRiskTimeFigures& figures) {
   if (count <= 0) return;
@@ -127,7 +136,7 @@ void SetMoments(WideSum sum, WideSum squares, std::int64_t count, double unit, V
 }
 
 // The figures of the plan's finish from every successful sample's value.
-VKTRiskTimeFigures ExactFigures(std::vector<std::int64_t> values, double unit) {
+VKTRiskTimeFigures ExactFigures(std::vector<std::int64_t> values, const TimeUnits& units) {
   VKTRiskTimeFigures figures;
   if (values.empty()) return figures;
   std::sort(values.begin(), values.end());
@@ -138,12 +147,12 @@ VKTRiskTimeFigures ExactFigures(std::vector<std::int64_t> values, double unit) {
     squares += static_cast<WideSum>(value) * value;
   }
   const auto count = static_cast<std::int64_t>(values.size());
-  SetMoments(sum, squares, count, unit, figures);
-  figures.least = static_cast<double>(values.front()) * unit;
-  figures.greatest = static_cast<double>(values.back()) * unit;
+  SetMoments(sum, squares, count, units.unit, figures);
+  figures.least = units.Time(values.front());
+  figures.greatest = units.Time(values.back());
   for (int k = 1; k <= 99; ++k) {
     const std::int64_t rank = std::max<std::int64_t>(1, (static_cast<std::int64_t>(k) * count + 99) / 100);
-    figures.percentiles[static_cast<std::size_t>(k - 1)] = static_cast<double>(values[static_cast<std::size_t>(rank - 1)]) * unit;
+    figures.percentiles[static_cast<std::size_t>(k - 1)] = units.Time(values[static_cast<std::size_t>(rank - 1)]);
   }
   const std::int64_t low = values.front();
   const std::int64_t high = values.back();
@@ -152,26 +161,26 @@ VKTRiskTimeFigures ExactFigures(std::vector<std::int64_t> values, double unit) {
   const std::size_t bins = low == high ? 1 : static_cast<std::size_t>((high - low) / width + 1);
   figures.histogramCounts.assign(bins, 0);
   for (std::size_t bin = 0; bin <= bins; ++bin) {
-    figures.histogramEdges.push_back(static_cast<double>(low + static_cast<std::int64_t>(bin) * width) * unit);
+    figures.histogramEdges.push_back(units.Time(low + static_cast<std::int64_t>(bin) * width));
   }
   for (const std::int64_t value : values) ++figures.histogramCounts[static_cast<std::size_t>((value - low) / width)];
   return figures;
 }
 
 // The figures of a time from its counts.
-VKTRiskTimeFigures BinnedFigures(const VKTBinnedCounts& counts, WideSum sum, WideSum squares, double unit) {
+VKTRiskTimeFigures BinnedFigures(const VKTBinnedCounts& counts, WideSum sum, WideSum squares, const TimeUnits& units) {
   VKTRiskTimeFigures figures;
   const auto count = static_cast<std::int64_t>(counts.Count());
   if (count == 0) return figures;
-  SetMoments(sum, squares, count, unit, figures);
-  figures.least = static_cast<double>(counts.Least()) * unit;
-  figures.greatest = static_cast<double>(counts.Greatest()) * unit;
+  SetMoments(sum, squares, count, units.unit, figures);
+  figures.least = units.Time(counts.Least());
+  figures.greatest = units.Time(counts.Greatest());
   for (int k = 1; k <= 99; ++k) {
-    figures.percentiles[static_cast<std::size_t>(k - 1)] = static_cast<double>(counts.Quantile(k / 100.0)) * unit;
+    figures.percentiles[static_cast<std::size_t>(k - 1)] = units.Time(counts.Quantile(k / 100.0));
   }
   figures.percentileError = counts.Level() == 0 || counts.Least() == counts.Greatest()
                                 ? 0.0
-                                : static_cast<double>(counts.Width()) / 2.0 * unit;
+                                : static_cast<double>(counts.Width()) / 2.0 * units.unit;
   return figures;
 }
 
@@ -391,7 +400,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
   }
 
   const std::int64_t rounding = service->GetVeltRounding();
-  const double unit = service->FromVeltValue(rounding);
+  const TimeUnits units{service, rounding, service->FromVeltValue(rounding)};
   const std::size_t positionSlots = static_cast<std::size_t>(count) + 1;
   std::vector<PartialFigures> partials(static_cast<std::size_t>(threads));
   for (PartialFigures& partial : partials) partial.Size(positionSlots, draws.events.size());
@@ -474,11 +483,11 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
   for (std::int64_t sample = 0; sample < settings.samples; ++sample) {
     if (succeeded[static_cast<std::size_t>(sample)] != 0) finishes.push_back(planFinishes[static_cast<std::size_t>(sample)]);
   }
-  results.planFinish = ExactFigures(finishes, unit);
+  results.planFinish = ExactFigures(finishes, units);
   if (settings.deadline) {
     results.deadline = settings.deadline;
     const auto met = std::count_if(finishes.begin(), finishes.end(),
-                                   [&](std::int64_t finish) { return static_cast<double>(finish) * unit <= *settings.deadline; });
+                                   [&](std::int64_t finish) { return units.Time(finish) <= *settings.deadline; });
     results.deadlineProbability = static_cast<double>(met) / static_cast<double>(successes);
   }
 
@@ -574,17 +583,17 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     const VKTBinnedCounts& startCounts = totals.starts[position];
     const VKTBinnedCounts& finishCounts = totals.finishes[position];
     for (std::size_t k = 0; k < 4; ++k) {
-      figures.startPercentiles[k] = static_cast<double>(startCounts.Quantile(kActivityFractions[k])) * unit;
-      figures.finishPercentiles[k] = static_cast<double>(finishCounts.Quantile(kActivityFractions[k])) * unit;
+      figures.startPercentiles[k] = units.Time(startCounts.Quantile(kActivityFractions[k]));
+      figures.finishPercentiles[k] = units.Time(finishCounts.Quantile(kActivityFractions[k]));
     }
     const auto errorOf = [&](const VKTBinnedCounts& counts) {
-      return counts.Level() == 0 || counts.Least() == counts.Greatest() ? 0.0 : static_cast<double>(counts.Width()) / 2.0 * unit;
+      return counts.Level() == 0 || counts.Least() == counts.Greatest() ? 0.0 : static_cast<double>(counts.Width()) / 2.0 * units.unit;
     };
     figures.percentileError = std::max(errorOf(startCounts), errorOf(finishCounts));
     figures.criticality = static_cast<double>(totals.critical[position]) / static_cast<double>(successes);
     figures.sensitivity = sensitivities[position];
     if (figures.hasChildren || figures.milestone) {
-      figures.finish = BinnedFigures(finishCounts, totals.finishSums[position], totals.finishSquares[position], unit);
+      figures.finish = BinnedFigures(finishCounts, totals.finishSums[position], totals.finishSquares[position], units);
     }
     results.activities.push_back(std::move(figures));
   }

@@ -26,6 +26,8 @@ struct VKTRiskTimeFigures {
   // one its upper edge too.
   std::vector<double> histogramEdges;
   std::vector<std::uint64_t> histogramCounts;
+
+  bool operator==(const VKTRiskTimeFigures&) const = default;
 };
 
 struct VKTRiskActivityFigures {
@@ -46,6 +48,8 @@ struct VKTRiskActivityFigures {
   // The whole distribution of its finish, for activities with children and
   // milestones.
   std::optional<VKTRiskTimeFigures> finish;
+
+  bool operator==(const VKTRiskActivityFigures&) const = default;
 };
 
 struct VKTRiskResults {
@@ -65,4 +69,6 @@ struct VKTRiskResults {
   // Per risk event, in the order they were given: the samples in which it
   // occurred, failed ones included.
   std::vector<std::int64_t> eventOccurrences;
+
+  bool operator==(const VKTRiskResults&) const = default;
 };

@@ -103,8 +103,9 @@ double VKTUncertainDuration::Quantile(double p) const {
     case Kind::Lognormal:
       return std::exp(mu + sigma * VKTNormalQuantile(p));
     case Kind::Discrete: {
-      // The last value takes what rounding leaves above the last sum.
-      const auto found = std::upper_bound(cumulative.begin(), cumulative.end(), p);
+      // The first value whose running sum reaches p; the last one takes what
+      // rounding leaves above the last sum.
+      const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), p);
       const auto index = std::min<std::size_t>(static_cast<std::size_t>(found - cumulative.begin()), values.size() - 1);
       return values[index];
     }
