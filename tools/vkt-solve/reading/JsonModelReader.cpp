@@ -18,6 +18,7 @@
 #include "ActivityIdIndex.h"
 #include "JsonEventScanner.h"
 #include "ModelChecks.h"
+#include "RiskModelFields.h"
 
 namespace {
 
@@ -851,7 +852,9 @@ bool ModelEventReader::key_view(std::string_view name) {
   frame.field = field;
   switch (frame.role) {
     case Role::Activity:
-      if (field < 0) {
+      if (field < 0 && IsRiskActivityField(name)) {
+        _model.hasRiskInputs = true;
+      } else if (field < 0) {
         ActivityState& state = _activities[frame.state];
         KeepFirstInOrder(state.hasUnknown, state.unknownField, name);
         frame.field = UnknownField;
@@ -861,7 +864,11 @@ bool ModelEventReader::key_view(std::string_view name) {
       if (field < 0) KeepFirstInOrder(_entry.hasUnknown, _entry.unknownField, name);
       break;
     case Role::Top:
-      if (field < 0) KeepFirstInOrder(_top.hasUnknown, _top.unknownField, name);
+      if (field < 0 && IsRiskTopField(name)) {
+        _model.hasRiskInputs = true;
+      } else if (field < 0) {
+        KeepFirstInOrder(_top.hasUnknown, _top.unknownField, name);
+      }
       break;
     case Role::Queries: {
       ActivityState& state = _activities[frame.state];

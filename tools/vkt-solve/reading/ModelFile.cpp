@@ -11,6 +11,7 @@
 #include "ModelChecks.h"
 #include "ProgenMaxModelReader.h"
 #include "PsplibModelReader.h"
+#include "RiskModelReader.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool ModelFormatFromExtension(const std::string& path, ModelFormat& format) {
 }
 
 bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
-                   ModelDescription& model, std::string& error) {
+                   ModelDescription& model, std::string& error, RiskModel* risk) {
   std::string text;
   if (path == "-") {
     text = ReadAll(standardInput);
@@ -103,6 +104,7 @@ bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& st
   }
   const std::string name = ModelDisplayName(path);
   if (!ReadModelText(text, name, format, model, error)) return false;
+  if (risk != nullptr && format == ModelFormat::Json && !ReadRiskModel(text, name, model, *risk, error)) return false;
   NoteIgnoredInputs(model);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ModelDescription.h"
+#include "RiskModel.h"
 
 enum class ModelFormat { Json, Psplib, ProgenMax };
 
@@ -18,6 +19,7 @@ bool ModelFormatFromExtension(const std::string& path, ModelFormat& format);
 std::string ModelDisplayName(const std::string& path);
 
 // Reads the model at `path` in `format`; the path "-" reads `standardInput`.
-// On a fault answers false with `error` naming the file and the place.
+// On a fault answers false with `error` naming the file and the place. With
+// `risk`, the risk inputs of a JSON model are read into it as well.
 bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
-                   ModelDescription& model, std::string& error);
+                   ModelDescription& model, std::string& error, RiskModel* risk = nullptr);
