@@ -24,10 +24,11 @@ using cli_test::ToolRun;
 //   Cure 11-12, inspection 13-14 (lower bound), House 0-14.
 // Late, below the end at 14: the inspection is held by its bound and is
 // critical; everything before it has 1 of float (Cure 12-13, Paint and Wire
-// end by 10, Frame 5-10, Design 1-5). Build's network start is 0, its
-// children's earliest late start is 5: 5 of float. House starts late at 1
-// and ends at 14 exactly: critical. Free float is 0 for all leaves but Cure,
-// which has 1 before the inspection.
+// end by 10, Frame 5-10, Design 1-5). A summary takes its children's
+// figures: Build late 5-10 (Frame's late start, the late end of both), float
+// 1, the least of its leaves'; House late 1-14, float 0 from the inspection:
+// critical. Free float is 0 for all leaves but Cure, which has 1 before the
+// inspection.
 const char* const houseModel = R"({"root": {"id": "House", "children": [
   {"id": "Design", "duration": 4},
   {"id": "Build", "children": [
@@ -82,7 +83,7 @@ TEST_F(ToolTest, JsonOutputOfTheHandCheckedModel) {
       "activities": [
         {"id": "House", "name": "House", "start": 0, "end": 14, "lateStart": 1, "lateEnd": 14, "totalFloat": 0, "freeFloat": null, "critical": true},
         {"id": "Design", "name": "Design", "start": 0, "end": 4, "lateStart": 1, "lateEnd": 5, "totalFloat": 1, "freeFloat": 0, "critical": false},
-        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 14, "totalFloat": 5, "freeFloat": null, "critical": false},
+        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": null, "critical": false},
         {"id": "Frame", "name": "Frame", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
         {"id": "Wire", "name": "Wire", "start": 6, "end": 9, "lateStart": 7, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
         {"id": "Paint", "name": "Paint", "start": 7, "end": 9, "lateStart": 8, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
@@ -213,6 +214,42 @@ TEST_F(ToolTest, WhatIfWithAllTypesListsEveryType) {
       "House 0 14; Design 0 4; Build 4 11; Frame 4 11; Wire 6 9; Paint 7 9; Cure 11 12; Inspect 13 14";
   for (const char* timeType : {"1", "5", "7", "11", "12", "14"}) {
     EXPECT_EQ(Schedule(run.output, timeType), withLongFrame) << "time type " << timeType;
+  }
+}
+
+// Every what-if edit under --all-types keeps the times of a collapsed
+// activity's descendant (c spans C) in every time type. A fake activity has
+// its duration only in the types that read the activity's first time group.
+TEST_F(ToolTest, WhatIfWithAllTypesKeepsCollapsedDescendants) {
+  const std::string model = scratch.File("collapsed.json", R"({"root": {"id": "R", "children": [
+    {"id": "C", "duration": 2, "expanded": false, "children": [{"id": "c", "duration": 1}]},
+    {"id": "X", "duration": 1, "predecessors": ["C"]},
+    {"id": "P", "children": [{"id": "Y", "duration": 1}]}]}})");
+  struct Case {
+    std::vector<std::string> edit;
+    std::string schedule;
+  };
+  const Case cases[] = {
+      {{"--set-duration", "X=1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1"},
+      {{"--set-duration", "C=4"}, "R 0 5; C 0 4; c 0 4; X 4 5; P 0 1; Y 0 1"},
+      {{"--remove-relation", "C,X"}, "R 0 2; C 0 2; c 0 2; X 0 1; P 0 1; Y 0 1"},
+      {{"--add-relation", "C,X,delay,1"}, "R 0 4; C 0 2; c 0 2; X 3 4; P 0 1; Y 0 1"},
+      {{"--add-relation", "Y,C,precedence"}, "R 0 4; C 1 3; c 1 3; X 3 4; P 0 1; Y 0 1"},
+      {{"--move", "C,R,P"}, "R 0 3; X 2 3; P 0 2; Y 0 1; C 0 2; c 0 2"},
+      {{"--add-fake", "R,1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1; fake-1 0 "},
+  };
+  for (const Case& edited : cases) {
+    std::vector<std::string> arguments{"--all-types", "--format", "csv"};
+    arguments.insert(arguments.end(), edited.edit.begin(), edited.edit.end());
+    arguments.push_back(model);
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << edited.edit[0] << " " << run.messages;
+    for (int timeType = 1; timeType <= 14; ++timeType) {
+      std::string expected = edited.schedule;
+      if (expected.back() == ' ') expected += timeType % 7 == 5 || timeType % 7 == 0 ? "0" : "1";
+      EXPECT_EQ(Schedule(run.output, std::to_string(timeType)), expected)
+          << edited.edit[0] << " " << edited.edit[1] << ", time type " << timeType;
+    }
   }
 }
 
