@@ -36,6 +36,17 @@ class ORXVeltLengthVariant {
   // constraint leads to the horizon reads 2^63 - 1.
   virtual HRESULT GetLatestValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
                                       std::int64_t* ends) const = 0;
+  // After a successful Propagate: marks the critical variables against the
+  // part of `declared` at its own earliest value as the horizon, those whose
+  // total float (the least of latest minus earliest value over their points)
+  // is 0. They are found without the latest values: a point has no float
+  // exactly when a chain of constraints that hold with equality leads from
+  // it to the horizon's point, so a walk back from that point over such
+  // constraints visits only the critical points.
+  virtual HRESULT FindCritical(std::int32_t declared, unsigned char part) = 0;
+  // The marks of FindCritical of the `count` variables from `first` on (1
+  // critical, 0 not); E_FAIL before FindCritical.
+  virtual HRESULT GetCriticalRange(std::int32_t first, std::int32_t count, std::uint8_t* critical) const = 0;
 
  protected:
   ORXVeltLengthVariant() = default;

@@ -415,8 +415,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     std::vector<std::uint8_t> occurred(draws.events.size());
     std::vector<std::int64_t> starts(static_cast<std::size_t>(shape.declaredCount));
     std::vector<std::int64_t> ends(starts.size());
-    std::vector<std::int64_t> latestStarts(starts.size());
-    std::vector<std::int64_t> latestEnds(starts.size());
+    std::vector<std::uint8_t> critical(starts.size());
     std::vector<std::int64_t> alignedStarts(positionSlots);
     for (std::int64_t sample = first; sample < end; ++sample) {
       draws.Draw(static_cast<std::uint64_t>(sample), grades.data(), lengths.data(), occurred.data());
@@ -430,8 +429,8 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
       const std::int32_t rootPlace = shape.declared[1];
       if (!fits || FAILED(copy.Propagate()) ||
           FAILED(copy.GetDeclaredValueRange(0, shape.declaredCount, starts.data(), ends.data())) ||
-          FAILED(copy.PropagateLatest(rootPlace, ORXVeltTaskEnd, ends[static_cast<std::size_t>(rootPlace)])) ||
-          FAILED(copy.GetLatestValueRange(0, shape.declaredCount, latestStarts.data(), latestEnds.data()))) {
+          FAILED(copy.FindCritical(rootPlace, ORXVeltTaskEnd)) ||
+          FAILED(copy.GetCriticalRange(0, shape.declaredCount, critical.data()))) {
         ++partial.failed;
         if (partial.firstFailed < 0 || sample < partial.firstFailed) partial.firstFailed = sample;
         continue;
@@ -460,9 +459,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
         partial.finishes[position].Add(finish);
         partial.finishSums[position] += finish;
         partial.finishSquares[position] += static_cast<WideSum>(finish) * finish;
-        const bool critical = std::min(static_cast<WideSum>(latestStarts[at]) - starts[at],
-                                       static_cast<WideSum>(latestEnds[at]) - ends[at]) <= 0;
-        partial.critical[position] += critical ? 1 : 0;
+        partial.critical[position] += critical[at];
       }
       planFinishes[static_cast<std::size_t>(sample)] = ends[static_cast<std::size_t>(rootPlace)] / rounding;
       succeeded[static_cast<std::size_t>(sample)] = 1;

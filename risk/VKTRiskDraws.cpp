@@ -30,9 +30,12 @@ VKTRiskDraws::Group VKTRiskDraws::MakeGroup(std::vector<std::int32_t> members, d
 }
 
 void VKTRiskDraws::Draw(std::uint64_t sample, double* grades, double* lengthValues, std::uint8_t* occurred) const {
-  for (std::size_t index = 0; index < durations.size(); ++index) {
-    grades[index] = VKTRiskRandom::Uniform(seed, sample, VKTRiskRandom::DurationStream(index));
+  // Two streams per block: the pairs first, then the last one alone.
+  const std::size_t count = durations.size();
+  for (std::size_t index = 0; index + 1 < count; index += 2) {
+    VKTRiskRandom::UniformPair(seed, sample, VKTRiskRandom::DurationStream(index) >> 1, grades + index);
   }
+  if (count % 2 == 1) grades[count - 1] = VKTRiskRandom::Uniform(seed, sample, VKTRiskRandom::DurationStream(count - 1));
   for (const Group& group : groups) {
     double sum = 0.0;
     for (const std::int32_t member : group.members) sum += VKTNormalQuantile(grades[member]);

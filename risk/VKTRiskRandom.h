@@ -3,6 +3,7 @@
 // and a stream within the sample. Any number is found from (seed, sample,
 // stream) alone, so any split of the samples between threads or machines
 // draws the same numbers, and no state passes from one draw to the next.
+// One block of 128 bits gives the numbers of two neighbouring streams.
 #pragma once
 
 #include <array>
@@ -17,13 +18,20 @@ class VKTRiskRandom {
 
   // A number in the open interval (0, 1): a multiple of 2^-53 plus 2^-54.
   static double Uniform(std::uint64_t seed, std::uint64_t sample, std::uint64_t stream) {
+    double pair[2];
+    UniformPair(seed, sample, stream >> 1, pair);
+    return pair[stream & 1];
+  }
+  // The numbers of the streams 2 * pairIndex and 2 * pairIndex + 1.
+  static void UniformPair(std::uint64_t seed, std::uint64_t sample, std::uint64_t pairIndex, double* pair) {
     const std::array<std::uint32_t, 4> block = Block(
         {static_cast<std::uint32_t>(sample), static_cast<std::uint32_t>(sample >> 32),
-         static_cast<std::uint32_t>(stream), static_cast<std::uint32_t>(stream >> 32)},
+         static_cast<std::uint32_t>(pairIndex), static_cast<std::uint32_t>(pairIndex >> 32)},
         {static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)});
-    const std::uint64_t bits = (std::uint64_t{block[0]} << 32) | block[1];
-    return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53;
+    pair[0] = FromBits((std::uint64_t{block[0]} << 32) | block[1]);
+    pair[1] = FromBits((std::uint64_t{block[2]} << 32) | block[3]);
   }
+  static double FromBits(std::uint64_t bits) { return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53; }
 
   // Philox4x32-10 of one counter under one key.
   static std::array<std::uint32_t, 4> Block(std::array<std::uint32_t, 4> counter, std::array<std::uint32_t, 2> key) {

@@ -38,6 +38,7 @@ HRESULT VeltLengthVariant::SetFixedLength(std::int32_t declared, std::int64_t le
   turnedGraph_.partnerWeightStorage[start + 1] = TimeArithmetic::negate(length);
   solved_ = false;
   latestSolved_ = false;
+  criticalFound_ = false;
   return S_OK;
 }
 
@@ -53,6 +54,7 @@ bool VeltLengthVariant::solve(EarliestTimeSolver& solver, const std::vector<std:
 HRESULT VeltLengthVariant::Propagate() {
   solved_ = false;
   latestSolved_ = false;
+  criticalFound_ = false;
   if (!solve(earliest_, lowerBounds_) || earliest_.unreachedCount() != 0) return E_FAIL;
   for (const auto& [point, bound] : upperBounds_) {
     if (earliest_.value(point) > bound) return E_FAIL;
@@ -97,6 +99,57 @@ HRESULT VeltLengthVariant::GetLatestValueRange(std::int32_t first, std::int32_t 
     const std::int32_t point = firstPoints_[first + i];
     starts[i] = latestAt(point);
     ends[i] = latestAt(point + tasks_[first + i]);
+  }
+  return S_OK;
+}
+
+HRESULT VeltLengthVariant::FindCritical(std::int32_t declared, unsigned char part) {
+  criticalFound_ = false;
+  if (declared < 0 || declared >= static_cast<std::int32_t>(tasks_.size()) || part < 1 || part > 2) {
+    return E_INVALIDARG;
+  }
+  if (!solved_) return E_FAIL;
+  const std::size_t points = partners_.size();
+  if (criticalMarks_.size() != points || criticalMark_ == UINT32_MAX) {
+    criticalMarks_.assign(points, 0);
+    criticalMark_ = 0;
+  }
+  ++criticalMark_;
+  const DifferenceGraph& graph = earliestGraph_;
+  // A constraint value(target) >= value(source) + weight holds with equality.
+  const auto tight = [this](std::int32_t source, Time weight, Time targetValue) {
+    const Time sourceValue = earliest_.value(source);
+    Time sum = 0;
+    return sourceValue != TimeArithmetic::kUnset && TimeArithmetic::plus(sourceValue, weight, sum) == TimeArithmetic::Sum::Exact &&
+           sum == targetValue;
+  };
+  const std::int32_t horizon = firstPoints_[declared] + (part == 2 ? tasks_[declared] : 0);
+  walk_.assign(1, horizon);
+  criticalMarks_[horizon] = criticalMark_;
+  while (!walk_.empty()) {
+    const std::int32_t target = walk_.back();
+    walk_.pop_back();
+    const Time targetValue = earliest_.value(target);
+    const auto visit = [&](std::int32_t source, Time weight) {
+      if (marked(source) || !tight(source, weight, targetValue)) return;
+      criticalMarks_[source] = criticalMark_;
+      walk_.push_back(source);
+    };
+    for (std::int32_t edge = graph.firstInEdge[target]; edge < graph.firstInEdge[target + 1]; ++edge) {
+      visit(graph.inSources[edge], graph.inWeights[edge]);
+    }
+    if (graph.hasPartnerEdge(target)) visit(graph.partners[target], graph.partnerWeights[target]);
+  }
+  criticalFound_ = true;
+  return S_OK;
+}
+
+HRESULT VeltLengthVariant::GetCriticalRange(std::int32_t first, std::int32_t count, std::uint8_t* critical) const {
+  if (!validRange(first, count)) return E_INVALIDARG;
+  if (!criticalFound_) return E_FAIL;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t point = firstPoints_[first + i];
+    critical[i] = marked(point) || marked(point + tasks_[first + i]) ? 1 : 0;
   }
   return S_OK;
 }

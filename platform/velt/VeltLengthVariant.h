@@ -32,8 +32,11 @@ class VeltLengthVariant final : public ORXVeltLengthVariant {
   HRESULT PropagateLatest(std::int32_t declared, unsigned char part, std::int64_t horizon) override;
   HRESULT GetLatestValueRange(std::int32_t first, std::int32_t count, std::int64_t* starts,
                               std::int64_t* ends) const override;
+  HRESULT FindCritical(std::int32_t declared, unsigned char part) override;
+  HRESULT GetCriticalRange(std::int32_t first, std::int32_t count, std::uint8_t* critical) const override;
 
  private:
+  bool marked(std::int32_t point) const { return criticalMarks_[point] == criticalMark_; }
   bool validRange(std::int32_t first, std::int32_t count) const {
     return first >= 0 && count >= 0 && first <= static_cast<std::int32_t>(firstPoints_.size()) - count;
   }
@@ -53,6 +56,12 @@ class VeltLengthVariant final : public ORXVeltLengthVariant {
   EarliestTimeSolver latest_{turnedGraph_};
   bool solved_ = false;
   bool latestSolved_ = false;
+  // A point is critical when its mark is the current one, so that a walk
+  // needs no reset of the marks.
+  std::vector<std::uint32_t> criticalMarks_;
+  std::uint32_t criticalMark_ = 0;
+  bool criticalFound_ = false;
+  std::vector<std::int32_t> walk_;
   std::vector<std::pair<std::int32_t, Time>> latestSource_;
 };
 
