@@ -104,7 +104,13 @@ bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& st
   }
   const std::string name = ModelDisplayName(path);
   if (!ReadModelText(text, name, format, model, error)) return false;
-  if (risk != nullptr && format == ModelFormat::Json && !ReadRiskModel(text, name, model, *risk, error)) return false;
+  // Risk inputs are checked whenever the model gives them, so that a fault
+  // in them is never passed over.
+  RiskModel unused;
+  if (format == ModelFormat::Json && (risk != nullptr || model.hasRiskInputs) &&
+      !ReadRiskModel(text, name, model, risk != nullptr ? *risk : unused, error)) {
+    return false;
+  }
   NoteIgnoredInputs(model);
   return true;
 }
