@@ -12,6 +12,7 @@
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/PassNetworkStatement.h"
 #include "service/VKTTimeSolverService.h"
 
 VKT_DEFINE_META_CLASS(VKTScheduleFloat, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
@@ -165,17 +166,7 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   auto* latest = dynamic_cast<ORXVeltLatestValues*>(manager.get());
   if (latest == nullptr) return E_FAIL;
   ORXRawCollPV solvers;
-  service->CollectSolvers(root, solvers);
-  solvers.InsertAt(1, root);
-  service->MarkNewNetwork(solvers);
-  service->ForgetRefusedValue();
-  service->DeclareSolvers(*manager, solvers, timeType);
-  service->AddHierarchyConstraints(manager.get(), timeType, root, nullptr);
-  service->AddPrecedenceConstraints(manager.get(), &solvers);
-  // A value left out would make it another network than the pass's.
-  const bool complete = !service->HasRefusedValue();
-  service->ForgetRefusedValue();
-  if (!complete || FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
+  if (!StateAndPropagatePassNetwork(*service, root, timeType, *manager, solvers)) return E_FAIL;
 
   const char* rootName = root->Name().ConvertToChar();
   std::int64_t horizon = 0;

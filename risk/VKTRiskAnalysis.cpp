@@ -15,6 +15,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "risk/VKTBinnedCounts.h"
 #include "risk/VKTRiskDraws.h"
+#include "service/PassNetworkStatement.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -241,16 +242,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     return false;
   }
   ORXRawCollPV solvers;
-  service->CollectSolvers(root, solvers);
-  solvers.InsertAt(1, root);
-  service->MarkNewNetwork(solvers);
-  service->ForgetRefusedValue();
-  service->DeclareSolvers(*manager, solvers, timeType);
-  service->AddHierarchyConstraints(manager.get(), timeType, root, nullptr);
-  service->AddPrecedenceConstraints(manager.get(), &solvers);
-  const bool complete = !service->HasRefusedValue();
-  service->ForgetRefusedValue();
-  if (!complete || FAILED(manager->Propagate(1, 0, 0, false))) {
+  if (!StateAndPropagatePassNetwork(*service, root, timeType, *manager, solvers)) {
     error = "the plan cannot be scheduled with its own durations";
     return false;
   }
