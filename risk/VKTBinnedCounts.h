@@ -4,17 +4,28 @@
 // least and greatest value alone: counts of any split of the same values,
 // merged, equal the counts of all of them, whatever the split. A quantile
 // read from them lies within half a bin of the true one, and is exact while
-// all values are equal or the width is 1.
+// all values are equal or the width is 1. The bins live in the object, so
+// that a list of counts is one block and adding a value touches two lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 class VKTBinnedCounts {
  public:
-  static constexpr std::int64_t kMaxBins = 512;
+  static constexpr std::int64_t kMaxBins = 128;
 
-  void Add(std::int64_t value);
+  void Add(std::int64_t value) {
+    const std::int64_t index = (value >> _level) - _firstBin;
+    if (_count != 0 && index >= 0 && index < kMaxBins) {
+      ++_bins[static_cast<std::size_t>(index)];
+      ++_count;
+      if (value < _least) _least = value;
+      if (value > _greatest) _greatest = value;
+      return;
+    }
+    AddOutside(value);
+  }
   void Merge(const VKTBinnedCounts& other);
 
   std::uint64_t Count() const { return _count; }
@@ -28,13 +39,13 @@ class VKTBinnedCounts {
   std::int64_t Quantile(double fraction) const;
 
  private:
-  static std::int64_t BinOf(std::int64_t value, int level) { return value >> level; }
-  // Coarsens to `level`, adding neighbouring bins together.
-  void CoarsenTo(int level);
-  // The bins cover [_firstBin, _firstBin + size) and take `bin`.
-  void Cover(std::int64_t bin);
+  // A value outside the bins: the level grows until the values fit, and the
+  // bins start at the least one's.
+  void AddOutside(std::int64_t value);
+  // Moves the counts to `level` with the first bin at the least value's.
+  void Place(int level);
 
-  std::vector<std::uint32_t> _bins;
+  std::array<std::uint32_t, kMaxBins> _bins{};
   std::int64_t _firstBin = 0;
   std::int64_t _least = 0;
   std::int64_t _greatest = 0;

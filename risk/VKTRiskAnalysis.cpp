@@ -449,8 +449,11 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
         const std::int64_t finish = ends[at] / rounding;
         partial.starts[position].Add(alignedStarts[position]);
         partial.finishes[position].Add(finish);
-        partial.finishSums[position] += finish;
-        partial.finishSquares[position] += static_cast<WideSum>(finish) * finish;
+        // Only activities with children and milestones report their mean.
+        if (shape.hasChildren[position] != 0 || shape.milestones[position] != 0) {
+          partial.finishSums[position] += finish;
+          partial.finishSquares[position] += static_cast<WideSum>(finish) * finish;
+        }
         partial.critical[position] += critical[at];
       }
       planFinishes[static_cast<std::size_t>(sample)] = ends[static_cast<std::size_t>(rootPlace)] / rounding;
@@ -519,11 +522,9 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     RunBatches(settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
       GradeSums& sums = gradeSums[static_cast<std::size_t>(thread)];
       std::vector<double> grades(draws.durations.size());
-      std::vector<double> lengths(draws.lengths.size());
-      std::vector<std::uint8_t> occurred(draws.events.size());
       for (std::int64_t sample = first; sample < end; ++sample) {
         if (succeeded[static_cast<std::size_t>(sample)] == 0) continue;
-        draws.Draw(static_cast<std::uint64_t>(sample), grades.data(), lengths.data(), occurred.data());
+        draws.DrawGrades(static_cast<std::uint64_t>(sample), grades.data());
         const auto rank = static_cast<WideCount>(doubledRanks[static_cast<std::size_t>(sample)]);
         for (std::size_t index = 0; index < grades.size(); ++index) {
           const auto grade = static_cast<WideCount>(static_cast<std::uint64_t>(grades[index] * 0x1p32));

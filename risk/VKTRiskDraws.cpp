@@ -30,6 +30,21 @@ VKTRiskDraws::Group VKTRiskDraws::MakeGroup(std::vector<std::int32_t> members, d
 }
 
 void VKTRiskDraws::Draw(std::uint64_t sample, double* grades, double* lengthValues, std::uint8_t* occurred) const {
+  DrawGrades(sample, grades);
+  for (std::size_t index = 0; index < lengths.size(); ++index) {
+    const Length& length = lengths[index];
+    lengthValues[index] = length.uncertain >= 0 ? durations[length.uncertain].Quantile(grades[length.uncertain])
+                                                : length.fixed;
+  }
+  for (std::size_t index = 0; index < events.size(); ++index) {
+    const Event& event = events[index];
+    occurred[index] = VKTRiskRandom::Uniform(seed, sample, VKTRiskRandom::EventStream(index)) < event.probability;
+    if (occurred[index] == 0) continue;
+    for (const std::int32_t length : event.lengths) lengthValues[length] += event.addedDuration;
+  }
+}
+
+void VKTRiskDraws::DrawGrades(std::uint64_t sample, double* grades) const {
   // Two streams per block: the pairs first, then the last one alone.
   const std::size_t count = durations.size();
   for (std::size_t index = 0; index + 1 < count; index += 2) {
@@ -45,16 +60,5 @@ void VKTRiskDraws::Draw(std::uint64_t sample, double* grades, double* lengthValu
       // Kept inside (0, 1) where the normal distribution rounds to its ends.
       grades[member] = std::clamp(VKTNormalDistribution(z), 0x1p-54, 1.0 - 0x1p-53);
     }
-  }
-  for (std::size_t index = 0; index < lengths.size(); ++index) {
-    const Length& length = lengths[index];
-    lengthValues[index] = length.uncertain >= 0 ? durations[length.uncertain].Quantile(grades[length.uncertain])
-                                                : length.fixed;
-  }
-  for (std::size_t index = 0; index < events.size(); ++index) {
-    const Event& event = events[index];
-    occurred[index] = VKTRiskRandom::Uniform(seed, sample, VKTRiskRandom::EventStream(index)) < event.probability;
-    if (occurred[index] == 0) continue;
-    for (const std::int32_t length : event.lengths) lengthValues[length] += event.addedDuration;
   }
 }

@@ -50,6 +50,8 @@ class VKTRiskDraws {
   // probability of a duration at most the one drawn), each length, and
   // whether each event occurred.
   void Draw(std::uint64_t sample, double* grades, double* lengthValues, std::uint8_t* occurred) const;
+  // The grades alone, as Draw finds them.
+  void DrawGrades(std::uint64_t sample, double* grades) const;
 };
 
 // The least rank correlation that a group of n members can hold pairwise.
