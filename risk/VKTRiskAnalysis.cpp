@@ -15,7 +15,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "risk/VKTBinnedCounts.h"
 #include "risk/VKTRiskDraws.h"
-#include "service/PassNetworkStatement.h"
+#include "service/StandaloneNetwork.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -242,7 +242,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     return false;
   }
   ORXRawCollPV solvers;
-  if (!StateAndPropagatePassNetwork(*service, root, timeType, *manager, solvers)) {
+  if (!StatePassNetwork(*_solver, timeType, *manager, solvers) || FAILED(manager->Propagate(1, 0, 0, false))) {
     error = "the plan cannot be scheduled with its own durations";
     return false;
   }

@@ -29,6 +29,11 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   // A failed pass leaves the activities at the starts it reset them to, and
   // the passes after it never ran: their times stay missing.
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  if (SolveFailed(report.warning)) {
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(tree.Handle(0)));
+    conflict->Release();  // the handle keeps the reference it took
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+  }
   for (int timeType : settings.timeTypes) {
     int group = 0;
     int flag = 0;

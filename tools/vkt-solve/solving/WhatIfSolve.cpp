@@ -258,6 +258,11 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
   figures->Release();  // the handle keeps the reference it took
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  if (SolveFailed(report.warning)) {
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(solver.Get()));
+    conflict->Release();  // the handle keeps the reference it took
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+  }
   ReadTimes(settings, order.size(), recorded, firstMissing, report);
   ReleaseRecords(results);
   ReadFloatFigures(*figures, tree, order, settings, report);
