@@ -47,8 +47,12 @@ struct NetworkShape {
 // What one thread adds up, by position; only integer counts and sums, so
 // that adding the parts of any split gives the same totals.
 struct PartialFigures {
-  std::vector<VKTBinnedCounts> starts;
-  std::vector<VKTBinnedCounts> finishes;
+  // A position's counts of starts and of finishes side by side.
+  struct TimeCounts {
+    VKTBinnedCounts start;
+    VKTBinnedCounts finish;
+  };
+  std::vector<TimeCounts> counts;
   std::vector<std::uint32_t> critical;
   std::vector<WideSum> finishSums;
   std::vector<WideSum> finishSquares;
@@ -57,17 +61,16 @@ struct PartialFigures {
   std::int64_t firstFailed = -1;
 
   void Size(std::size_t positions, std::size_t events) {
-    starts.resize(positions);
-    finishes.resize(positions);
+    counts.resize(positions);
     critical.assign(positions, 0);
     finishSums.assign(positions, 0);
     finishSquares.assign(positions, 0);
     eventOccurrences.assign(events, 0);
   }
   void Merge(const PartialFigures& other) {
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      starts[i].Merge(other.starts[i]);
-      finishes[i].Merge(other.finishes[i]);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      counts[i].start.Merge(other.counts[i].start);
+      counts[i].finish.Merge(other.counts[i].finish);
       critical[i] += other.critical[i];
       finishSums[i] += other.finishSums[i];
       finishSquares[i] += other.finishSquares[i];
@@ -393,6 +396,10 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
 
   const std::int64_t rounding = service->GetVeltRounding();
   const TimeUnits units{service, rounding, service->FromVeltValue(rounding)};
+  // Velt values in steps of the rounding, truncated toward zero as read-back
+  // truncates them; the usual rounding is a constant, whose division is a
+  // multiplication.
+  const auto toSteps = [rounding](std::int64_t value) { return rounding == 100 ? value / 100 : value / rounding; };
   const std::size_t positionSlots = static_cast<std::size_t>(count) + 1;
   std::vector<PartialFigures> partials(static_cast<std::size_t>(threads));
   for (PartialFigures& partial : partials) partial.Size(positionSlots, draws.events.size());
@@ -430,7 +437,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
       // Starts in steps of the rounding, parents aligned on their children.
       for (std::size_t position = 1; position < positionSlots; ++position) {
         const std::int32_t place = shape.declared[position];
-        if (place >= 0) alignedStarts[position] = starts[static_cast<std::size_t>(place)] / rounding;
+        if (place >= 0) alignedStarts[position] = toSteps(starts[static_cast<std::size_t>(place)]);
       }
       for (const auto& [parent, children] : shape.parents) {
         std::int64_t earliest = -1;
@@ -439,16 +446,17 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
           if (earliest < 0 || start < earliest) earliest = start;
         }
         if (earliest < 0) earliest = 0;
-        const std::int64_t parentEnd = ends[static_cast<std::size_t>(shape.declared[static_cast<std::size_t>(parent)])] / rounding;
+        const std::int64_t parentEnd = toSteps(ends[static_cast<std::size_t>(shape.declared[static_cast<std::size_t>(parent)])]);
         if (parentEnd - earliest >= 0) alignedStarts[static_cast<std::size_t>(parent)] = earliest;
       }
       for (std::size_t position = 1; position < positionSlots; ++position) {
         const std::int32_t place = shape.declared[position];
         if (place < 0 || shape.activities[position] == nullptr) continue;
         const auto at = static_cast<std::size_t>(place);
-        const std::int64_t finish = ends[at] / rounding;
-        partial.starts[position].Add(alignedStarts[position]);
-        partial.finishes[position].Add(finish);
+        const std::int64_t finish = toSteps(ends[at]);
+        PartialFigures::TimeCounts& counts = partial.counts[position];
+        counts.start.Add(alignedStarts[position]);
+        counts.finish.Add(finish);
         // Only activities with children and milestones report their mean.
         if (shape.hasChildren[position] != 0 || shape.milestones[position] != 0) {
           partial.finishSums[position] += finish;
@@ -456,7 +464,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
         }
         partial.critical[position] += critical[at];
       }
-      planFinishes[static_cast<std::size_t>(sample)] = ends[static_cast<std::size_t>(rootPlace)] / rounding;
+      planFinishes[static_cast<std::size_t>(sample)] = toSteps(ends[static_cast<std::size_t>(rootPlace)]);
       succeeded[static_cast<std::size_t>(sample)] = 1;
     }
   });
@@ -570,8 +578,8 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     figures.hasChildren = shape.hasChildren[position] != 0;
     figures.milestone = shape.milestones[position] != 0;
     figures.uncertain = sensitivities[position].has_value();
-    const VKTBinnedCounts& startCounts = totals.starts[position];
-    const VKTBinnedCounts& finishCounts = totals.finishes[position];
+    const VKTBinnedCounts& startCounts = totals.counts[position].start;
+    const VKTBinnedCounts& finishCounts = totals.counts[position].finish;
     for (std::size_t k = 0; k < 4; ++k) {
       figures.startPercentiles[k] = units.Time(startCounts.Quantile(kActivityFractions[k]));
       figures.finishPercentiles[k] = units.Time(finishCounts.Quantile(kActivityFractions[k]));

@@ -121,10 +121,16 @@ int RunRisk(const SolveOptions& options, ModelFormat format, std::istream& input
             std::ostream& messages) {
   const auto started = std::chrono::steady_clock::now();
   auto lastReport = started;
+  std::int64_t lastDone = 0;
+  // A line every few seconds once a run has lasted two, when samples were done.
   const auto progress = [&](std::int64_t done, std::int64_t total) {
     const auto now = std::chrono::steady_clock::now();
-    if (done >= total || now - started < std::chrono::seconds(2) || now - lastReport < std::chrono::seconds(2)) return;
+    if (done >= total || done == lastDone || now - started < std::chrono::seconds(2) ||
+        now - lastReport < std::chrono::seconds(2)) {
+      return;
+    }
     lastReport = now;
+    lastDone = done;
     Say(messages, "", "risk: " + std::to_string(done) + " of " + std::to_string(total) + " samples");
   };
   RiskReport report;
