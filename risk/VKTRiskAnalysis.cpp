@@ -188,6 +188,85 @@ VKTRiskTimeFigures BinnedFigures(const VKTBinnedCounts& counts, WideSum sum, Wid
   return figures;
 }
 
+// The places, activities and tree of the pass's list; `positionOfActivity`
+// receives the position of each activity, by its GetImpl(0).
+NetworkShape ShapeOf(const ORXRawCollPV& solvers, std::unordered_map<const void*, std::int32_t>& positionOfActivity) {
+  const int count = solvers.Size();
+  NetworkShape shape;
+  shape.declared.assign(static_cast<std::size_t>(count) + 1, -1);
+  shape.activities.assign(static_cast<std::size_t>(count) + 1, nullptr);
+  shape.hasChildren.assign(static_cast<std::size_t>(count) + 1, 0);
+  shape.milestones.assign(static_cast<std::size_t>(count) + 1, 0);
+  std::unordered_map<const VKTUnitTimeSolver*, std::int32_t> positions;
+  for (int position = 1; position <= count; ++position) {
+    auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
+    if (solver == nullptr) continue;
+    shape.declared[static_cast<std::size_t>(position)] = shape.declaredCount++;
+    positions.emplace(solver, position);
+    if (!solver->GetActivity().IsNull()) {
+      shape.activities[static_cast<std::size_t>(position)] = solver->GetActivity().Get();
+      positionOfActivity.emplace(solver->GetActivity()->GetImpl(0), position);
+    }
+    shape.milestones[static_cast<std::size_t>(position)] = solver->IsZeroDuration() ? 1 : 0;
+  }
+  // Parents in post-order: the breadth-first list read backwards puts every
+  // child before its parent.
+  for (int position = count; position >= 1; --position) {
+    auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
+    if (solver == nullptr) continue;
+    ORXRawCollPV* children = nullptr;
+    solver->GetChildren(children);
+    if (children == nullptr || children->Size() == 0) continue;
+    std::vector<std::int32_t> childPositions;
+    for (int child = 1; child <= children->Size(); ++child) {
+      const auto found = positions.find(static_cast<VKTUnitTimeSolver*>((*children)[child]));
+      if (found != positions.end()) childPositions.push_back(found->second);
+    }
+    if (childPositions.empty()) continue;
+    shape.hasChildren[static_cast<std::size_t>(position)] = 1;
+    shape.parents.emplace_back(position, std::move(childPositions));
+  }
+  return shape;
+}
+
+// Per sample, twice its finish's mid-rank among the successful samples (1
+// for the least), 0 for a failed one.
+std::vector<std::int64_t> DoubledMidRanks(const std::vector<std::int64_t>& finishes,
+                                          const std::vector<std::uint8_t>& succeeded) {
+  std::vector<std::int64_t> order;
+  for (std::size_t sample = 0; sample < finishes.size(); ++sample) {
+    if (succeeded[sample] != 0) order.push_back(static_cast<std::int64_t>(sample));
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::int64_t a, std::int64_t b) {
+    return finishes[static_cast<std::size_t>(a)] < finishes[static_cast<std::size_t>(b)];
+  });
+  std::vector<std::int64_t> ranks(finishes.size(), 0);
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    const std::int64_t value = finishes[static_cast<std::size_t>(order[first])];
+    while (last + 1 < order.size() && finishes[static_cast<std::size_t>(order[last + 1])] == value) ++last;
+    for (std::size_t index = first; index <= last; ++index) {
+      ranks[static_cast<std::size_t>(order[index])] = static_cast<std::int64_t>(first + last + 2);
+    }
+    first = last + 1;
+  }
+  return ranks;
+}
+
+// The Pearson correlation of n pairs (g, r) from their sums, the spreads
+// and the covariance formed exactly in wide integers; 0 when either side
+// does not vary.
+double Correlation(WideCount grades, WideCount gradeSquares, WideCount products, WideCount ranks,
+                   WideCount rankSquares, std::int64_t count) {
+  const auto n = static_cast<WideCount>(count);
+  const WideSum covariance = static_cast<WideSum>(n * products) - static_cast<WideSum>(grades * ranks);
+  const WideCount gradeSpread = n * gradeSquares - grades * grades;
+  const WideCount rankSpread = n * rankSquares - ranks * ranks;
+  if (gradeSpread == 0 || rankSpread == 0) return 0.0;
+  return static_cast<double>(static_cast<long double>(covariance) /
+                             std::sqrt(static_cast<long double>(gradeSpread) * static_cast<long double>(rankSpread)));
+}
+
 }  // namespace
 
 void VKTRiskAnalysis::SetUncertainDuration(const VKTITimedActivity_var& activity, const VKTUncertainDuration& duration) {
@@ -252,41 +331,8 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
 
   // Positions, places and the tree.
   const int count = solvers.Size();
-  NetworkShape shape;
-  shape.declared.assign(static_cast<std::size_t>(count) + 1, -1);
-  shape.activities.assign(static_cast<std::size_t>(count) + 1, nullptr);
-  shape.hasChildren.assign(static_cast<std::size_t>(count) + 1, 0);
-  shape.milestones.assign(static_cast<std::size_t>(count) + 1, 0);
-  std::unordered_map<const VKTUnitTimeSolver*, std::int32_t> positions;
   std::unordered_map<const void*, std::int32_t> positionOfActivity;
-  for (int position = 1; position <= count; ++position) {
-    auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
-    if (solver == nullptr) continue;
-    shape.declared[static_cast<std::size_t>(position)] = shape.declaredCount++;
-    positions.emplace(solver, position);
-    if (!solver->GetActivity().IsNull()) {
-      shape.activities[static_cast<std::size_t>(position)] = solver->GetActivity().Get();
-      positionOfActivity.emplace(solver->GetActivity()->GetImpl(0), position);
-    }
-    shape.milestones[static_cast<std::size_t>(position)] = solver->IsZeroDuration() ? 1 : 0;
-  }
-  // Parents in post-order: the breadth-first list read backwards puts every
-  // child before its parent.
-  for (int position = count; position >= 1; --position) {
-    auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
-    if (solver == nullptr) continue;
-    ORXRawCollPV* children = nullptr;
-    solver->GetChildren(children);
-    if (children == nullptr || children->Size() == 0) continue;
-    std::vector<std::int32_t> childPositions;
-    for (int child = 1; child <= children->Size(); ++child) {
-      const auto found = positions.find(static_cast<VKTUnitTimeSolver*>((*children)[child]));
-      if (found != positions.end()) childPositions.push_back(found->second);
-    }
-    if (childPositions.empty()) continue;
-    shape.hasChildren[static_cast<std::size_t>(position)] = 1;
-    shape.parents.emplace_back(position, std::move(childPositions));
-  }
+  NetworkShape shape = ShapeOf(solvers, positionOfActivity);
 
   // The draws: uncertain durations, then the lengths they and the events set.
   VKTRiskDraws draws;
@@ -495,28 +541,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
   // mid-rank of the plan's finish, over the successful samples, the grades
   // drawn again from the seed. Grades are taken in steps of 2^-32 and the sums
   // kept in wide integers, so that they are exact.
-  std::vector<std::int64_t> doubledRanks(static_cast<std::size_t>(settings.samples), 0);
-  {
-    std::vector<std::int64_t> order;
-    order.reserve(static_cast<std::size_t>(successes));
-    for (std::int64_t sample = 0; sample < settings.samples; ++sample) {
-      if (succeeded[static_cast<std::size_t>(sample)] != 0) order.push_back(sample);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::int64_t a, std::int64_t b) {
-      return planFinishes[static_cast<std::size_t>(a)] < planFinishes[static_cast<std::size_t>(b)];
-    });
-    for (std::size_t first = 0; first < order.size();) {
-      std::size_t last = first;
-      while (last + 1 < order.size() && planFinishes[static_cast<std::size_t>(order[last + 1])] ==
-                                            planFinishes[static_cast<std::size_t>(order[first])]) {
-        ++last;
-      }
-      for (std::size_t index = first; index <= last; ++index) {
-        doubledRanks[static_cast<std::size_t>(order[index])] = static_cast<std::int64_t>(first + last + 2);
-      }
-      first = last + 1;
-    }
-  }
+  const std::vector<std::int64_t> doubledRanks = DoubledMidRanks(planFinishes, succeeded);
   struct GradeSums {
     std::vector<WideCount> grades, squares, products;
   };
@@ -558,16 +583,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
       squares += sums.squares[index];
       products += sums.products[index];
     }
-    const long double n = static_cast<long double>(successes);
-    const long double covariance = n * static_cast<long double>(products) -
-                                   static_cast<long double>(grades) * static_cast<long double>(rankSum);
-    const long double gradeSpread = n * static_cast<long double>(squares) -
-                                    static_cast<long double>(grades) * static_cast<long double>(grades);
-    const long double rankSpread = n * static_cast<long double>(rankSquares) -
-                                   static_cast<long double>(rankSum) * static_cast<long double>(rankSum);
-    const double value = gradeSpread > 0.0L && rankSpread > 0.0L
-                             ? static_cast<double>(covariance / std::sqrt(gradeSpread * rankSpread))
-                             : 0.0;
+    const double value = Correlation(grades, squares, products, rankSum, rankSquares, successes);
     sensitivities[static_cast<std::size_t>(uncertainPositions[index])] = value;
   }
 
