@@ -68,8 +68,11 @@ std::int64_t VKTBinnedCounts::Quantile(double fraction) const {
   for (std::size_t index = 0; index < _bins.size(); ++index) {
     seen += _bins[index];
     if (seen < rank) continue;
-    const std::int64_t low = (_firstBin + static_cast<std::int64_t>(index)) * Width();
-    return std::clamp(low + (Width() - 1) / 2, _least, _greatest);
+    // The bins of the least and the greatest value answer those values.
+    const std::int64_t bin = _firstBin + static_cast<std::int64_t>(index);
+    if (bin == (_least >> _level)) return _least;
+    if (bin == (_greatest >> _level)) return _greatest;
+    return bin * Width() + (Width() - 1) / 2;
   }
   return _greatest;
 }

@@ -3,8 +3,9 @@
 // one at which the values seen fit in kMaxBins bins, so it follows from the
 // least and greatest value alone: counts of any split of the same values,
 // merged, equal the counts of all of them, whatever the split. A quantile
-// read from them lies within half a bin of the true one, and is exact while
-// all values are equal or the width is 1. The bins live in the object, so
+// read from them lies within a bin's width of the true one (half of it but in
+// the bins of the least and the greatest value, which answer those), and is
+// exact while the width is 1 or the values take at most two bins' worth. The bins live in the object, so
 // that a list of counts is one block and adding a value touches two lines.
 #pragma once
 
@@ -35,8 +36,18 @@ class VKTBinnedCounts {
   // The width of a bin: 2^Level().
   std::int64_t Width() const { return std::int64_t{1} << _level; }
   // The value of rank ceil(fraction * Count()) (at least 1) in increasing
-  // order, as the middle of its bin kept within [Least(), Greatest()].
+  // order: the least or greatest value when it lies in their bin, else the
+  // middle of its bin.
   std::int64_t Quantile(double fraction) const;
+  // Calls visit(low, count) for every bin from the least value's to the
+  // greatest's, low being the least value the bin holds.
+  template <typename Visit>
+  void ForEachBin(Visit&& visit) const {
+    if (_count == 0) return;
+    for (std::int64_t bin = _least >> _level; bin <= (_greatest >> _level); ++bin) {
+      visit(bin * Width(), _bins[static_cast<std::size_t>(bin - _firstBin)]);
+    }
+  }
 
  private:
   // A value outside the bins: the level grows until the values fit, and the

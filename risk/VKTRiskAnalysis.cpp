@@ -184,7 +184,14 @@ VKTRiskTimeFigures BinnedFigures(const VKTBinnedCounts& counts, WideSum sum, Wid
   }
   figures.percentileError = counts.Level() == 0 || counts.Least() == counts.Greatest()
                                 ? 0.0
-                                : static_cast<double>(counts.Width()) / 2.0 * units.unit;
+                                : static_cast<double>(counts.Width()) * units.unit;
+  // The histogram is the counts' own bins, from the least value to the
+  // greatest.
+  counts.ForEachBin([&](std::int64_t low, std::uint64_t binCount) {
+    figures.histogramEdges.push_back(units.Time(std::max(low, counts.Least())));
+    figures.histogramCounts.push_back(binCount);
+  });
+  figures.histogramEdges.push_back(units.Time(std::max(counts.Least(), std::min(counts.Greatest(), ((counts.Greatest() >> counts.Level()) + 1) * counts.Width()))));
   return figures;
 }
 
@@ -601,7 +608,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
       figures.finishPercentiles[k] = units.Time(finishCounts.Quantile(kActivityFractions[k]));
     }
     const auto errorOf = [&](const VKTBinnedCounts& counts) {
-      return counts.Level() == 0 || counts.Least() == counts.Greatest() ? 0.0 : static_cast<double>(counts.Width()) / 2.0 * units.unit;
+      return counts.Level() == 0 || counts.Least() == counts.Greatest() ? 0.0 : static_cast<double>(counts.Width()) * units.unit;
     };
     figures.percentileError = std::max(errorOf(startCounts), errorOf(finishCounts));
     figures.criticality = static_cast<double>(totals.critical[position]) / static_cast<double>(successes);

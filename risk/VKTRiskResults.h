@@ -20,10 +20,12 @@ struct VKTRiskTimeFigures {
   // rank ceil(k * n / 100) among the n values in increasing order.
   std::array<double, 99> percentiles{};
   // The percentiles lie within this of those of the values themselves: 0
-  // when they are exact, else half a bin of the counts they come from.
+  // when they are exact, else a bin of the counts they come from.
   double percentileError = 0.0;
   // Histogram: bin i holds the values in [edges[i], edges[i + 1]), the last
-  // one its upper edge too.
+  // one its upper edge too. The plan finish has 20 bins of equal width; an
+  // activity's finish has the bins of its counts, the first starting at the
+  // least value and the last ending at the greatest.
   std::vector<double> histogramEdges;
   std::vector<std::uint64_t> histogramCounts;
 

@@ -72,6 +72,11 @@ TEST_F(RiskCommandTest, JsonAndCsvCarryEveryFigure) {
   EXPECT_EQ(milestone["id"], "m");
   EXPECT_TRUE(milestone["milestone"]);
   EXPECT_EQ(milestone["finish"]["percentiles"].size(), 99u);
+  std::uint64_t counted = 0;
+  for (const auto& count : milestone["finish"]["histogram"]["counts"]) counted += count.get<std::uint64_t>();
+  EXPECT_EQ(counted, 500u);
+  EXPECT_EQ(milestone["finish"]["histogram"]["edges"].front(), milestone["finish"]["least"]);
+  EXPECT_EQ(milestone["finish"]["histogram"]["edges"].back(), milestone["finish"]["greatest"]);
   EXPECT_TRUE(figures["activities"][1]["sensitivity"].is_number());
   EXPECT_TRUE(milestone["sensitivity"].is_null());
   // The milestone ends with the plan, its percentiles within their error of

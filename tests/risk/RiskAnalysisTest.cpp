@@ -135,6 +135,25 @@ TEST(RiskAnalysisTest, FixedDurationsGiveNoSpread) {
   EXPECT_EQ(run.Figures(results, "A").criticality, 0.0);
 }
 
+// A parent starts with its earliest child, as a pass aligns it: the phase's
+// only child may not start before 3, so the phase starts at 3, not at the
+// root's 0, and its finish follows its uncertain child.
+TEST(RiskAnalysisTest, ParentsStartWithTheirEarliestChild) {
+  const ActivityTree tree =
+      ActivityTreeBuilder("Plan").Child("Phase", 0.0).Child("A", 2.0, "Phase").LowerBound("A", 3.0).Build();
+  RiskRun run(tree);
+  run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeDiscrete({2, 4}, {0.5, 0.5}));
+  const VKTRiskResults results = run.Run(400);
+  const VKTRiskActivityFigures& phase = run.Figures(results, "Phase");
+  EXPECT_EQ(phase.startPercentiles[0], 3.0);
+  EXPECT_EQ(phase.startPercentiles[3], 3.0);
+  EXPECT_EQ(phase.finishPercentiles[0], 5.0);
+  EXPECT_EQ(phase.finishPercentiles[3], 7.0);
+  ASSERT_TRUE(phase.finish.has_value());
+  EXPECT_NEAR(phase.finish->mean, 6.0, 4 * 1.0 / std::sqrt(400.0));
+  EXPECT_EQ(run.Figures(results, "Plan").startPercentiles[1], 3.0);
+}
+
 // An event of probability 0 never adds its duration, one of probability 1
 // always does.
 TEST(RiskAnalysisTest, RiskEventsOfProbabilityZeroAndOne) {

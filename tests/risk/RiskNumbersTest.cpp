@@ -159,8 +159,8 @@ TEST(RiskDrawsTest, CorrelatedMembersHaveTheGivenRankCorrelation) {
 }
 
 // Counts of any split, merged, equal the counts of all values; a quantile
-// lies within half a bin of the value of its rank, and is exact at width 1.
-TEST(BinnedCountsTest, MergedSplitsEqualTheWholeAndQuantilesStayWithinHalfABin) {
+// lies within a bin of the value of its rank, and is exact at width 1.
+TEST(BinnedCountsTest, MergedSplitsEqualTheWholeAndQuantilesStayWithinABin) {
   SplitMixRandom random(5);
   for (const std::int64_t spread : {std::int64_t{100}, std::int64_t{300}, std::int64_t{100000}, std::int64_t{1} << 40}) {
     SCOPED_TRACE(spread);
@@ -180,12 +180,14 @@ TEST(BinnedCountsTest, MergedSplitsEqualTheWholeAndQuantilesStayWithinHalfABin) 
       EXPECT_EQ(merged.Quantile(fraction), whole.Quantile(fraction));
       const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
       const std::int64_t exact = values[rank - 1];
-      EXPECT_LE(std::llabs(whole.Quantile(fraction) - exact), whole.Width() / 2) << fraction;
+      EXPECT_LE(std::llabs(whole.Quantile(fraction) - exact), whole.Width()) << fraction;
       if (spread <= VKTBinnedCounts::kMaxBins) {
         EXPECT_EQ(whole.Quantile(fraction), exact);
       }
     }
     EXPECT_EQ(merged.Level(), whole.Level());
+    EXPECT_EQ(whole.Quantile(0.0001), values.front());
+    EXPECT_EQ(whole.Quantile(1.0), values.back());
     EXPECT_EQ(merged.Count(), whole.Count());
   }
 }
