@@ -83,18 +83,24 @@ struct PartialFigures {
 
 // Runs work(thread, first, end) over the samples in batches fixed by index,
 // on `threads` threads. With a progress call the caller's thread reports
-// while the others work; else it works as thread 0.
+// while the others work; else it works as thread 0. False when memory ran
+// out in some batch (the others still run).
 template <typename Work>
-void RunBatches(std::int64_t samples, int threads, const std::function<void(std::int64_t, std::int64_t)>& progress,
+bool RunBatches(std::int64_t samples, int threads, const std::function<void(std::int64_t, std::int64_t)>& progress,
                 Work&& work) {
   const std::int64_t batches = (samples + kBatchSize - 1) / kBatchSize;
   std::atomic<std::int64_t> next{0};
   std::atomic<std::int64_t> done{0};
+  std::atomic<bool> outOfMemory{false};
   const auto loop = [&](int thread) {
     for (std::int64_t batch = next++; batch < batches; batch = next++) {
       const std::int64_t first = batch * kBatchSize;
       const std::int64_t end = std::min(samples, first + kBatchSize);
-      work(thread, first, end);
+      try {
+        work(thread, first, end);
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+      }
       done += end - first;
     }
   };
@@ -116,6 +122,7 @@ void RunBatches(std::int64_t samples, int threads, const std::function<void(std:
   }
   for (std::thread& worker : workers) worker.join();
   if (progress) progress(samples, samples);
+  return !outOfMemory;
 }
 
 // Times from values in steps of the rounding, read back as a pass reads
@@ -459,7 +466,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
   std::vector<std::int64_t> planFinishes(static_cast<std::size_t>(settings.samples), 0);
   std::vector<std::uint8_t> succeeded(static_cast<std::size_t>(settings.samples), 0);
 
-  RunBatches(settings.samples, threads, settings.progress, [&](int thread, std::int64_t first, std::int64_t end) {
+  const bool sampled = RunBatches(settings.samples, threads, settings.progress, [&](int thread, std::int64_t first, std::int64_t end) {
     ORXVeltLengthVariant& copy = *copies[static_cast<std::size_t>(thread)];
     PartialFigures& partial = partials[static_cast<std::size_t>(thread)];
     std::vector<double> grades(draws.durations.size());
@@ -521,6 +528,10 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
       succeeded[static_cast<std::size_t>(sample)] = 1;
     }
   });
+  if (!sampled) {
+    error = "memory ran out while sampling";
+    return false;
+  }
   for (std::size_t thread = 1; thread < partials.size(); ++thread) partials[0].Merge(partials[thread]);
   const PartialFigures& totals = partials[0];
 
@@ -558,8 +569,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     sums.squares.assign(draws.durations.size(), 0);
     sums.products.assign(draws.durations.size(), 0);
   }
-  if (!draws.durations.empty()) {
-    RunBatches(settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
+  if (!draws.durations.empty() && !RunBatches(settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
       GradeSums& sums = gradeSums[static_cast<std::size_t>(thread)];
       std::vector<double> grades(draws.durations.size());
       for (std::int64_t sample = first; sample < end; ++sample) {
@@ -573,7 +583,9 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
           sums.products[index] += grade * rank;
         }
       }
-    });
+    })) {
+    error = "memory ran out while finding the sensitivities";
+    return false;
   }
   WideCount rankSum = 0;
   WideCount rankSquares = 0;

@@ -30,6 +30,10 @@ TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
   EXPECT_TRUE(options.trace);
   EXPECT_EQ(options.inputFormat, ModelFormat::ProgenMax);
   EXPECT_FALSE(options.allTypes);
+  EXPECT_FALSE(options.csvRawText);
+
+  ASSERT_TRUE(ParseCommandLine({"--csv-raw-text", "--format=csv", "plan.json"}, options, error)) << error;
+  EXPECT_TRUE(options.csvRawText);
 
   ASSERT_TRUE(ParseCommandLine({"--all-types", "-"}, options, error)) << error;
   EXPECT_TRUE(options.allTypes);
@@ -156,6 +160,8 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--time-unit", "weeks", "--start-date", "2027-03-01", "m.json"},
        "--time-unit: expected days, hours or minutes, not \"weeks\""},
       {{"--time-unit", "hours", "m.json"}, "--time-unit needs --start-date"},
+      {{"--csv-raw-text", "m.json"}, "--csv-raw-text needs --format csv"},
+      {{"--csv-raw-text", "--format", "json", "m.json"}, "--csv-raw-text needs --format csv"},
       {{"m.json", "--html"}, "--html needs a value"},
   };
   for (const Case& fault : cases) EXPECT_EQ(ParseError(fault.arguments), fault.expected);

@@ -167,7 +167,7 @@ TEST_F(RiskCommandTest, TheRiskOptionsAndTheirCompany) {
       {{"--risk", "0", plan}, "--risk: expected a whole number from 1 to 1000000000, not \"0\""},
       {{"--seed", "3", plan}, "--seed and --threads need --risk"},
       {{"--risk", "5", "--threads", "x", plan}, "--threads: expected a whole number from 1 to 1024, not \"x\""},
-      {{"--risk", "5", "--all-types", plan}, "--risk runs alone: --all-types, --float, --gantt, --html and what-if edits exclude it"},
+      {{"--risk", "5", "--all-types", plan}, "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it"},
   };
   for (const Case& test : cases) {
     const ToolRun run = RunTool(test.arguments);

@@ -204,6 +204,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
 bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& error) {
   if (option == "--all-types") {
     options.allTypes = true;
+  } else if (option == "--csv-raw-text") {
+    options.csvRawText = true;
   } else if (option == "--float") {
     options.showFloat = true;
   } else if (option == "--trace") {
@@ -240,8 +242,12 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     return false;
   }
   if (options.riskSamples && (options.allTypes || !options.edits.empty() || !options.ganttPath.empty() ||
-                              !options.htmlPath.empty() || options.showFloat)) {
-    error = "--risk runs alone: --all-types, --float, --gantt, --html and what-if edits exclude it";
+                              !options.htmlPath.empty() || !options.pdfPath.empty() || options.showFloat)) {
+    error = "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it";
+    return false;
+  }
+  if (options.csvRawText && options.outputFormat != OutputFormat::Csv) {
+    error = "--csv-raw-text needs --format csv";
     return false;
   }
   if (options.timeUnit && options.startDate.empty()) {
@@ -319,6 +325,11 @@ Options:
   --displayed D                solve the time type of displayed type D (1 to 7)
   --all-types                  solve time types 1 to 14
   --format table|csv|json      output format (table by default)
+  --csv-raw-text               write ids and names into the CSV as they are; by
+                               default one that begins with =, +, -, @, a tab or
+                               a carriage return, and is not a number, gets a
+                               leading apostrophe, so that a spreadsheet shows
+                               it as text instead of running it as a formula
   --output FILE                write the output to FILE instead of standard output
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
@@ -381,6 +392,7 @@ which a crash can leave half written.
 
 Exit status: 0 when the schedule was computed, 1 when the solve left a warning
 (a risk run: when every sample failed), 2 for a usage or input error (nothing
-is solved or written).
+is solved or written), 3 when memory ran out (the message says what the run
+was doing; nothing is written).
 )";
 }

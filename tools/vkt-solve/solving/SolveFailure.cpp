@@ -18,6 +18,11 @@ bool SolveFailed(const std::string& warning) {
   return leftOut.empty() || warning.rfind(leftOut, 0) != 0;
 }
 
+bool SolveRanOutOfMemory(const std::string& warning) {
+  const std::string& outOfMemory = VKTOutOfMemoryWarningText().Text();
+  return !outOfMemory.empty() && warning.rfind(outOfMemory, 0) == 0;
+}
+
 int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes,
                             VKTScheduleFloat* network) {
   if (!SolveFailed(warning) || timeTypes.empty()) return noTimeType;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "ORXHashObject.h"
@@ -252,6 +253,10 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
     recorded.push_back(RecordedTimes(tree, order, results, static_cast<int>(timeType)));
   });
   report.warning = trace.CompleteWarning(warnings.Text());
+  if (SolveRanOutOfMemory(report.warning)) {
+    ReleaseRecords(results);
+    throw std::bad_alloc();
+  }
   report.loopActivities = trace.LoopActivities();
 
   // On the edited network, which the solve left as it was.
