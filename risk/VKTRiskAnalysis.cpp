@@ -387,7 +387,7 @@ bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& resul
     if (found != positionOfActivity.end() && found->second > 1) return found->second;
     fault = found == positionOfActivity.end()
                 ? "an activity given an uncertain duration, a correlation or a risk event is not in the network "
-                  "(the children of a collapsed activity are not)"
+                  "(the children of collapsed activities are not, nor those beyond the limit of unit solvers)"
                 : "the root spans its children and cannot vary";
     return -1;
   };

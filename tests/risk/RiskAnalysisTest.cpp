@@ -243,7 +243,8 @@ TEST(RiskAnalysisTest, ThreadCountsGiveIdenticalFigures) {
 // Inputs that the network cannot vary are refused, naming the activity.
 TEST(RiskAnalysisTest, InputsThatCannotVaryAreRefused) {
   const ActivityTree tree =
-      ActivityTreeBuilder("Plan").Child("Phase", 0.0).Child("A", 2.0, "Phase").Child("M", 0.0).Child("C", 3.0).Build();
+      ActivityTreeBuilder("Plan").Child("Phase", 0.0).Child("A", 2.0, "Phase").Child("M", 0.0).Child("C", 3.0)
+          .Child("Box", 4.0).Child("B", 1.0, "Box").Collapsed("Box").Build();
   struct Case {
     const char* what;
     std::function<void(RiskRun&)> prepare;
@@ -254,6 +255,10 @@ TEST(RiskAnalysisTest, InputsThatCannotVaryAreRefused) {
        "Phase: an activity with children takes its span from them and cannot vary"},
       {"a milestone", [](RiskRun& run) { run.analysis->SetUncertainDuration(run.Handle("M"), VKTUncertainDuration::MakeUniform(1, 2)); },
        "M: an activity of duration 0 is a milestone and cannot vary; give it a duration"},
+      {"a child of a collapsed activity",
+       [](RiskRun& run) { run.analysis->SetUncertainDuration(run.Handle("B"), VKTUncertainDuration::MakeUniform(1, 2)); },
+       "an activity given an uncertain duration, a correlation or a risk event is not in the network (the children of "
+       "collapsed activities are not, nor those beyond the limit of unit solvers)"},
       {"a correlation without uncertainty",
        [](RiskRun& run) {
          run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeUniform(1, 2));
