@@ -75,10 +75,22 @@ VKTUncertainDuration VKTUncertainDuration::MakeDiscrete(std::vector<double> valu
                                                         const std::vector<double>& probabilities) {
   VKTUncertainDuration duration;
   duration.kind = Kind::Discrete;
-  duration.values = std::move(values);
+  const bool numbers = std::none_of(values.begin(), values.end(), [](double value) { return std::isnan(value); });
+  if (values.size() != probabilities.size() || !numbers) {
+    // Kept as given, for the fault to name.
+    duration.values = std::move(values);
+    duration.cumulative = probabilities;
+    return duration;
+  }
+  // In increasing order of value, so that the inverse distribution rises
+  // with the probability.
+  std::vector<std::size_t> order(values.size());
+  for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
   double sum = 0.0;
-  for (const double probability : probabilities) {
-    sum += probability;
+  for (const std::size_t index : order) {
+    sum += probabilities[index];
+    duration.values.push_back(values[index]);
     duration.cumulative.push_back(sum);
   }
   return duration;

@@ -71,6 +71,10 @@ TEST(UncertainDurationTest, QuantilesWorkedByHand) {
       {"discrete at a step", VKTUncertainDuration::MakeDiscrete({1, 2, 3}, {0.2, 0.5, 0.3}), 0.2, 1.0},
       {"discrete inside", VKTUncertainDuration::MakeDiscrete({1, 2, 3}, {0.2, 0.5, 0.3}), 0.5, 2.0},
       {"discrete top", VKTUncertainDuration::MakeDiscrete({1, 2, 3}, {0.2, 0.5, 0.3}), 0.99, 3.0},
+      // Values in any order are drawn in increasing order: 1 (0.2), 2 (0.5), 3 (0.3).
+      {"discrete unordered low", VKTUncertainDuration::MakeDiscrete({3, 1, 2}, {0.3, 0.2, 0.5}), 0.1, 1.0},
+      {"discrete unordered middle", VKTUncertainDuration::MakeDiscrete({3, 1, 2}, {0.3, 0.2, 0.5}), 0.5, 2.0},
+      {"discrete unordered top", VKTUncertainDuration::MakeDiscrete({3, 1, 2}, {0.3, 0.2, 0.5}), 0.8, 3.0},
       {"fixed", VKTUncertainDuration::MakeFixed(4), 0.7, 4.0},
   };
   for (const Case& test : cases) {
