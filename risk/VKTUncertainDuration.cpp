@@ -75,7 +75,7 @@ VKTUncertainDuration VKTUncertainDuration::MakeDiscrete(std::vector<double> valu
                                                         const std::vector<double>& probabilities) {
   VKTUncertainDuration duration;
   duration.kind = Kind::Discrete;
-  const bool numbers = std::none_of(values.begin(), values.end(), [](double value) { return std::isnan(value); });
+  const bool numbers = std::none_of(values.begin(), values.end(), [](double given) { return std::isnan(given); });
   if (values.size() != probabilities.size() || !numbers) {
     // Kept as given, for the fault to name.
     duration.values = std::move(values);
