@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -312,6 +313,16 @@ void VKTRiskAnalysis::AddRiskEvent(double probability, double addedDuration,
 }
 
 bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& results, std::string& error) {
+  try {
+    return RunSamples(settings, results, error);
+  } catch (const std::bad_alloc&) {
+    results = VKTRiskResults();
+    error = "memory ran out for " + std::to_string(settings.samples) + " samples";
+    return false;
+  }
+}
+
+bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults& results, std::string& error) {
   results = VKTRiskResults();
   if (settings.samples < 1) {
     error = "the number of samples must be at least 1";

@@ -49,11 +49,14 @@ class VKTRiskAnalysis {
   void AddRiskEvent(double probability, double addedDuration, const std::vector<VKTITimedActivity_var>& activities);
 
   // Runs the samples; false with `error` when the inputs do not fit the
-  // network or the plan cannot be scheduled with its own durations. A run
-  // in which every sample fails answers true, with the count.
+  // network, the plan cannot be scheduled with its own durations, or memory
+  // runs out. A run in which every sample fails answers true, with the count.
   bool Run(const VKTRiskSettings& settings, VKTRiskResults& results, std::string& error);
 
  private:
+  // Run, which lets std::bad_alloc through.
+  bool RunSamples(const VKTRiskSettings& settings, VKTRiskResults& results, std::string& error);
+
   struct GroupInput {
     std::vector<const void*> activities;
     double rho = 0.0;

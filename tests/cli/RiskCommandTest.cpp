@@ -164,7 +164,7 @@ TEST_F(RiskCommandTest, TheRiskOptionsAndTheirCompany) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {{"--risk", "0", plan}, "--risk: expected a whole number from 1 to 1000000000, not \"0\""},
+      {{"--risk", "0", plan}, "--risk: expected a whole number from 1 to 100000000, not \"0\""},
       {{"--seed", "3", plan}, "--seed and --threads need --risk"},
       {{"--risk", "5", "--threads", "x", plan}, "--threads: expected a whole number from 1 to 1024, not \"x\""},
       {{"--risk", "5", "--all-types", plan}, "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it"},

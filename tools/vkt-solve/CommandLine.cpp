@@ -46,7 +46,7 @@ bool EndsWithExtension(const std::string& path, const std::string& extension) {
   return end == extension;
 }
 
-// Stores --risk N (1 to 10^9 samples), --seed S (0 to 2^64 - 1) or
+// Stores --risk N (1 to 10^8 samples, which keep 17 bytes each), --seed S (0 to 2^64 - 1) or
 // --threads T (1 to 1024).
 bool ApplyRiskOption(const std::string& option, const std::string& value, SolveOptions& options, std::string& error) {
   const char* end = value.data() + value.size();
@@ -61,7 +61,7 @@ bool ApplyRiskOption(const std::string& option, const std::string& value, SolveO
     options.seed = number;
     return true;
   }
-  const std::uint64_t largest = option == "--risk" ? 1000000000 : 1024;
+  const std::uint64_t largest = option == "--risk" ? 100000000 : 1024;
   if (!whole || number < 1 || number > largest) {
     error = option + ": expected a whole number from 1 to " + std::to_string(largest) + ", not \"" + value + "\"";
     return false;
