@@ -2,11 +2,13 @@
 // hierarchy (top after 0, containment, lower bounds, leaf lengths) and the
 // recorded relations with their delays and delay modes. Solvers that the
 // current network did not declare take part in no constraint.
+#include <limits>
 #include <vector>
 
 #include "ORXVeltManager.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
@@ -14,6 +16,8 @@
 #include "service/VKTTimeSolverService.h"
 
 namespace {
+
+constexpr double kNoMaximum = std::numeric_limits<double>::infinity();
 
 // [value, unbounded)
 ORXVeltValueInterval AtLeast(std::int64_t value) {
@@ -133,6 +137,7 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
   ORXRawCollPV* predecessors = PredecessorList(successor, which);
   const ORXRawColldouble* delays = nullptr;
   const ORXRawCollint* modes = nullptr;
+  const ORXRawColldouble* maxima = nullptr;
   unsigned char code = ORXVeltEndToStart;
   switch (which) {
     case VKTRelationList::Predecessors:
@@ -140,15 +145,18 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
     case VKTRelationList::DelayPredecessors:
       delays = successor.DelayPredecessorDelays();
       modes = successor.DelayPredecessorModes();
+      maxima = successor.DelayPredecessorMaxima();
       break;
     case VKTRelationList::StartStartLinks:
       delays = successor.StartStartDelays();
       modes = successor.StartStartModes();
+      maxima = successor.StartStartMaxima();
       code = ORXVeltStartToStart;
       break;
     case VKTRelationList::EndEndLinks:
       delays = successor.EndEndDelays();
       modes = successor.EndEndModes();
+      maxima = successor.EndEndMaxima();
       code = ORXVeltEndToEnd;
       break;
   }
@@ -167,6 +175,12 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
       std::int64_t scaledDelay = 0;
       if (!scale(delay, scaledDelay)) continue;
       lag = LagOfMode(scaledDelay, mode);
+      // A record's maximum lag, where it has one, cuts the mode's range.
+      if (maxima != nullptr && position <= maxima->Size() && (*maxima)[position] < kNoMaximum) {
+        std::int64_t scaledMaximum = 0;
+        if (!scale((*maxima)[position], scaledMaximum)) continue;
+        if (!lag.HasMax() || scaledMaximum < lag.GetMax().value) lag.SetMax(ORXVeltValue(scaledMaximum));
+      }
     }
     visit(*predecessor, code, lag);
   }
@@ -259,7 +273,7 @@ void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const Hi
   if (place.instant) {
     for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
       if (SUCCEEDED(velt_calls::AddTemporalRelation(manager, place.self, place.parent, code, lag))) {
-        ++_hierarchyRelations;
+        ++_pass->hierarchyRelations;
       }
     }
   } else {
@@ -291,6 +305,7 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     VKTUnitTimeSolver* parent;
   };
   std::vector<Visit> stack{{solver, parent}};
+  ORXRawCollPV noChildren;
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
@@ -301,6 +316,8 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
 
     const bool isTop = visit.parent == nullptr;
     const bool instant = current.IsZeroDuration();
+    // A collapsed solver below the top is a leaf: its children are not this network's.
+    if (children != nullptr && children->Size() > 0 && !isTop && IsCollapsed(current)) children = &noChildren;
     const bool leafTask = children != nullptr && children->Size() == 0 && !instant;
     const VKTITimedActivity_var& activity = current.GetActivity();
     StateHierarchyPlace(*manager, {current, VeltVariable::Named(current.Name()),
@@ -346,13 +363,13 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
 void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
                                                     ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
-  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _statementRecord);
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _pass->statementRecord);
 }
 
 // The recorded relations of a pass's solvers, noted in `taking` when given.
 void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers,
                                             PassShape* taking) {
-  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _statementRecord, taking);
+  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _pass->statementRecord, taking);
 }
 
 // The relations a shape noted, in its order; a delay refused then is refused again.

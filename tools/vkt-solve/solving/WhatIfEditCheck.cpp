@@ -1,5 +1,6 @@
 #include "WhatIfEditCheck.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -61,14 +62,21 @@ class EditedShape {
   std::size_t Parent(std::size_t node) const { return _parents[node]; }
   bool HasChildren(std::size_t node) const { return _childCounts[node] > 0; }
   bool IsFake(std::size_t node) const { return node >= _model.activities.size(); }
+  bool HoldsLinkedDuration(std::size_t node) const {
+    return std::binary_search(_model.linkedDurations.begin(), _model.linkedDurations.end(), node);
+  }
   bool IsCollapsed(std::size_t node) const {
     return !IsFake(node) && !_model.activities[node].expanded;
   }
 
-  // The nearest collapsed activity above `node`, below the root (whose
-  // children always get unit solvers); noNode when there is none.
+  // The nearest collapsed activity above `node` in the model, below the root
+  // (whose children always get unit solvers); noNode when there is none, and
+  // for a fake. The unit solvers are built before any edit, so a move does
+  // not change which activities have one.
   std::size_t CollapsedAncestor(std::size_t node) const {
-    for (std::size_t above = _parents[node]; above != noNode && above != 0; above = _parents[above]) {
+    if (IsFake(node)) return noNode;
+    for (std::size_t above = _model.activities[node].parent; above != noNode && above != 0;
+         above = _model.activities[above].parent) {
       if (IsCollapsed(above)) return above;
     }
     return noNode;
@@ -143,15 +151,16 @@ class EditChecker {
     }
     switch (edit.kind) {
       case WhatIfEditKind::SetDuration:
-        return CheckSetDuration(nodes[0], note);
+        return CheckDurationKept(nodes[0], "change the duration of", reason) && CheckSetDuration(nodes[0], note);
       case WhatIfEditKind::AddRelation:
         return CheckAddRelation(edit, nodes[0], nodes[1], note, reason);
       case WhatIfEditKind::RemoveRelation:
         return true;
       case WhatIfEditKind::AddFake:
-        return CheckAddFake(nodes[0], reason);
+        return CheckDurationKept(nodes[0], "add a child to", reason) && CheckAddFake(nodes[0]);
       case WhatIfEditKind::Move:
-        return CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
+        return CheckDurationKept(nodes[2], "move a child into", reason) &&
+               CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
     }
     return true;
   }
@@ -166,6 +175,15 @@ class EditChecker {
     if (collapsed == noNode) return true;
     reason = Quoted(node) + " lies inside the collapsed activity " + Quoted(collapsed) +
              ", which has no unit solver for it: a collapsed activity spreads its children itself";
+    return false;
+  }
+
+  // An SF link of the model may be stated through the fixed duration of a
+  // leaf, which must then stay what the model says.
+  bool CheckDurationKept(std::size_t node, const char* change, std::string& reason) const {
+    if (!_shape.HoldsLinkedDuration(node)) return true;
+    reason = std::string("an SF link of the model is stated through the fixed duration of ") + Quoted(node) +
+             ", so an edit cannot " + change + " it";
     return false;
   }
 
@@ -184,7 +202,7 @@ class EditChecker {
     }
     const bool startStart = edit.relationType == 2;
     const bool endEnd = edit.relationType == 3;
-    if ((startStart || endEnd) && edit.value <= 0.0) {
+    if ((startStart || endEnd) && edit.value <= 0.0 && !edit.plannerLink) {
       const char* points = startStart ? "starts" : "ends";
       note = std::string("a what-if ") + (startStart ? "start-start" : "end-end") +
              " link without a delay holds the " + points + " of " + Quoted(from) + " and " +
@@ -194,13 +212,9 @@ class EditChecker {
     return true;
   }
 
-  bool CheckAddFake(std::size_t parent, std::string& reason) {
-    if (!_shape.IsCollapsed(parent)) {
-      _shape.AddFake(parent);
-      return true;
-    }
-    reason = Quoted(parent) + " is collapsed and spreads its own children: a fake cannot be added to it";
-    return false;
+  bool CheckAddFake(std::size_t parent) {
+    _shape.AddFake(parent);
+    return true;
   }
 
   bool CheckMove(std::size_t node, std::size_t oldParent, std::size_t newParent,
@@ -216,10 +230,6 @@ class EditChecker {
     }
     if (_shape.IsWithin(newParent, node)) {
       reason = Quoted(node) + " cannot move under itself or one of its descendants";
-      return false;
-    }
-    if (_shape.IsCollapsed(newParent)) {
-      reason = Quoted(newParent) + " is collapsed and spreads its own children: nothing can move into it";
       return false;
     }
     if (newParent == oldParent) {
