@@ -144,6 +144,8 @@ TEST_F(RiskCommandTest, FaultsOfTheRiskInputsNameTheirField) {
        "/risk/correlations/0/activities/1: unknown activity \"z\""},
       {R"({"root": {"id": "P", "children": [{"id": "a", "duration": 2}]}, "risk": {"events": [{"probability": 1.5, "addedDuration": 1, "activities": ["a"]}]}})",
        "/risk/events/0/probability: probability must lie between 0 and 1"},
+      {R"({"root": {"id": "P", "children": [{"id": "a", "duration": 2, "schedule": "asLateAsPossible"}, {"id": "b", "duration": 3}]}})",
+       "\"a\" is placed as late as possible, which risk runs do not do yet"},
       {R"({"root": {"id": "P", "children": [{"id": "s", "children": [{"id": "a", "duration": 1}],
             "uncertainDuration": {"distribution": "uniform", "min": 1, "max": 2}}]}})",
        "/root/children/0/uncertainDuration: an expanded activity with children spans them: its duration cannot be uncertain"},

@@ -41,6 +41,13 @@ bool RunRiskAnalysis(const SolveOptions& options, ModelFormat format, std::istre
   ModelDescription model;
   RiskModel risk;
   if (!ReadModelFile(options.modelPath, format, input, model, error, &risk)) return false;
+  // A placement as late as possible is found for the schedule of the model's
+  // own durations; the samples would place the activity as soon as possible.
+  if (!model.lateActivities.empty()) {
+    error = options.modelPath + ": \"" + model.activities[model.lateActivities.front()].id +
+            "\" is placed as late as possible, which risk runs do not do yet";
+    return false;
+  }
   for (const std::string& note : model.notes) notes.push_back(note);
   if (risk.durations.empty() && risk.events.empty()) {
     notes.push_back("the model gives no uncertain duration and no risk event: every sample is the same");
