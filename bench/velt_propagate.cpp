@@ -15,13 +15,24 @@
 //   BM_VeltLatestBindingMaxima/N the same on the network of binding maxima
 //   BM_VeltBuildAndPropagate/N   the whole life of a manager: declarations,
 //                                constraints, Propagate, destruction
+//   BM_VeltRiskSample/N          one sample of a risk run on a copy of the
+//                                network that changes only lengths
+//                                (ORXVeltLengthVariant): every leaf task's
+//                                length drawn from a triangular distribution
+//                                around its own, Propagate, and each
+//                                variable's critical mark against the top's
+//                                end (FindCritical)
+//   BM_VeltRiskSample/N/threads:8
+//                                the same on 8 threads, each with its own copy;
+//                                items per second are samples per second
 //   BM_TopologicalFloor/N        the floor: one relaxation of every edge of the
 //                                first network in a precomputed topological
 //                                order (the second differs only in some weights)
 //
 // time_per_point is the time of one iteration divided by N. After the run a
-// line per size gives each Propagate's time over the floor's, and the latest
-// values' time over the earliest ones' (Propagate's), from the
+// line per size gives each Propagate's time over the floor's, the latest
+// values' time over the earliest ones' (Propagate's), and a risk sample's
+// time over Propagate's, from the
 // medians when the run has repetitions (--benchmark_repetitions=5 steadies
 // the ratio on a busy machine).
 #include <benchmark/benchmark.h>
@@ -32,13 +43,16 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "BenchRatioReporter.h"
 #include "ORXVeltLatestValues.h"
+#include "ORXVeltLengthVariant.h"
 #include "ORXVeltManager.h"
+#include "risk/VKTRiskDraws.h"
 #include "tests/support/SplitMixRandom.h"
 
 namespace {
@@ -213,6 +227,78 @@ void propagateLatestRepeatedly(benchmark::State& state, Maxima maxima) {
 void BM_VeltLatest(benchmark::State& state) { propagateLatestRepeatedly(state, Maxima::Generous); }
 void BM_VeltLatestBindingMaxima(benchmark::State& state) { propagateLatestRepeatedly(state, Maxima::Binding); }
 
+// The draws of a risk run over the network's leaf tasks: a triangular
+// duration from half to twice each one's length, as Velt values.
+struct RiskSampling {
+  VKTRiskDraws draws;
+  std::vector<std::int32_t> places;
+};
+
+RiskSampling riskSamplingOf(const Network& network) {
+  RiskSampling sampling;
+  sampling.draws.seed = 1;
+  for (const Network::Restriction& restriction : network.restrictions) {
+    if (restriction.part != ORXVeltTaskLength) continue;
+    const auto length = static_cast<double>(restriction.min);
+    const auto index = static_cast<std::int32_t>(sampling.draws.durations.size());
+    sampling.draws.durations.push_back(VKTUncertainDuration::MakeTriangular(0.5 * length, length, 2.0 * length));
+    sampling.draws.lengths.push_back({index, 0.0});
+    sampling.places.push_back(restriction.variable);
+  }
+  return sampling;
+}
+
+// Copies are made one at a time from one propagated manager per size.
+std::mutex riskCopyMutex;
+
+void BM_VeltRiskSample(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  const Network& network = networkOfSize(points);
+  static std::map<int, std::unique_ptr<ORXVeltManager>> managers;
+  static std::map<int, RiskSampling> samplings;
+  std::unique_ptr<ORXVeltLengthVariant> copy;
+  const RiskSampling* sampling = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(riskCopyMutex);
+    std::unique_ptr<ORXVeltManager>& manager = managers[points];
+    if (manager == nullptr) {
+      manager = stateNetwork(network);
+      manager->Propagate(1, 0, 0, false);
+      samplings.emplace(points, riskSamplingOf(network));
+    }
+    const auto* variants = dynamic_cast<const ORXVeltLengthVariants*>(manager.get());
+    if (variants != nullptr) copy.reset(variants->CreateLengthVariant());
+    sampling = &samplings.at(points);
+  }
+  if (copy == nullptr) {
+    state.SkipWithError("the network cannot be copied");
+    return;
+  }
+  const auto variables = static_cast<std::int32_t>(network.names.size());
+  std::vector<double> grades(sampling->draws.durations.size());
+  std::vector<double> lengths(sampling->draws.lengths.size());
+  std::vector<std::int64_t> starts(static_cast<std::size_t>(variables));
+  std::vector<std::int64_t> ends(starts.size());
+  std::vector<std::uint8_t> critical(starts.size());
+  std::uint64_t sample = static_cast<std::uint64_t>(state.thread_index()) << 40;
+  std::int64_t criticalCount = 0;
+  bool solved = true;
+  for (auto _ : state) {
+    sampling->draws.Draw(sample++, grades.data(), lengths.data(), nullptr);
+    for (std::size_t index = 0; index < lengths.size(); ++index) {
+      copy->SetFixedLength(sampling->places[index], static_cast<std::int64_t>(lengths[index]));
+    }
+    solved = copy->Propagate() == S_OK && copy->GetDeclaredValueRange(0, variables, starts.data(), ends.data()) == S_OK &&
+             copy->FindCritical(0, ORXVeltTaskEnd) == S_OK &&
+             copy->GetCriticalRange(0, variables, critical.data()) == S_OK;
+    if (!solved) break;
+    for (const std::uint8_t mark : critical) criticalCount += mark;
+    benchmark::DoNotOptimize(criticalCount);
+  }
+  if (!solved) state.SkipWithError("a sample did not solve");
+  reportPerPoint(state, points);
+}
+
 void BM_VeltBuildAndPropagate(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
   const Network& network = networkOfSize(points);
@@ -356,10 +442,14 @@ void BM_TopologicalFloor(benchmark::State& state) {
   reportPerPoint(state, points);
 }
 
-BENCHMARK(BM_VeltPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VeltPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltPropagateBindingMaxima)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltLatest)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltLatestBindingMaxima)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+// 200000 points: the network of 100000 activities. One thread and eight,
+// both in real time, so that their items per second compare.
+BENCHMARK(BM_VeltRiskSample)->RangeMultiplier(10)->Range(1000, 1000000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VeltRiskSample)->Arg(200000)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TopologicalFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VeltBuildAndPropagate)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 
@@ -376,6 +466,7 @@ int main(int argc, char** argv) {
   reporter.printRatios("BM_VeltLatest/", "BM_VeltPropagate/", "latest over earliest", " points");
   reporter.printRatios("BM_VeltLatestBindingMaxima/", "BM_VeltPropagateBindingMaxima/", "latest over earliest",
                        " points, maxima that bind");
+  reporter.printRatios("BM_VeltRiskSample/", "BM_VeltPropagate/", "risk sample over propagate", " points");
   benchmark::Shutdown();
   return 0;
 }

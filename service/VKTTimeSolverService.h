@@ -152,6 +152,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   double FromVeltValue(std::int64_t value) const {
     return static_cast<double>(TruncatedVeltValue(value)) / _veltScale;
   }
+  // The step that read-back truncates Velt values to, at least 1.
+  std::int64_t GetVeltRounding() const { return _veltRounding > 0 ? _veltRounding : 1; }
   // FromVeltValue of values[0..count) into times[0..count).
   void FromVeltValues(const std::int64_t* values, double* times, std::int32_t count) const;
 

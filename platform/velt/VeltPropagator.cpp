@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VeltErrorReport.h"
+#include "VeltLengthVariant.h"
 
 namespace velt {
 
@@ -668,6 +669,15 @@ HRESULT VeltPropagator::GetSlackThrough(const char* name, const char* const* car
     slack = static_cast<Time>(std::clamp<WideTime>(least, Arithmetic::kMinTime, Arithmetic::kMaxTime));
     return S_OK;
   });
+}
+
+ORXVeltLengthVariant* VeltPropagator::CreateLengthVariant() const {
+  if (status_ != kStatusSolved || !valuesInSolver_ || network_.pointCount() != solvedPointCount_) return nullptr;
+  try {
+    return new VeltLengthVariant(network_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // namespace velt

@@ -64,12 +64,13 @@
 #include "IncrementalEarliestTimes.h"
 #include "LatestTimeSolver.h"
 #include "ORXVeltLatestValues.h"
+#include "ORXVeltLengthVariant.h"
 #include "ORXVeltManager.h"
 #include "VeltNetwork.h"
 
 namespace velt {
 
-class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
+class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues, public ORXVeltLengthVariants {
  public:
   static constexpr int kStatusSolved = 0;
   static constexpr int kStatusFailed = 1;
@@ -116,6 +117,10 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const override;
   HRESULT GetSlackThrough(const char* name, const char* const* carriers, int carrierCount,
                           std::int64_t& slack) const override;
+
+  // A copy of the network after a Propagate that solved it reaching every
+  // point (VeltLengthVariant.h).
+  ORXVeltLengthVariant* CreateLengthVariant() const override;
 
  private:
   HRESULT declare(const char* name, VeltNetwork::Kind kind);

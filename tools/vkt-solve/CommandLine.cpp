@@ -12,7 +12,8 @@ namespace {
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
                                     "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper", "--title"};
+                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper", "--title",
+                                    "--risk", "--seed", "--threads"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -45,6 +46,34 @@ bool EndsWithExtension(const std::string& path, const std::string& extension) {
   std::string end = path.substr(path.size() - extension.size());
   for (char& character : end) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
   return end == extension;
+}
+
+// Stores --risk N (1 to 10^8 samples, which keep 17 bytes each), --seed S (0 to 2^64 - 1) or
+// --threads T (1 to 1024).
+bool ApplyRiskOption(const std::string& option, const std::string& value, SolveOptions& options, std::string& error) {
+  const char* end = value.data() + value.size();
+  std::uint64_t number = 0;
+  const std::from_chars_result parsed = std::from_chars(value.data(), end, number);
+  const bool whole = parsed.ec == std::errc() && parsed.ptr == end && !value.empty();
+  if (option == "--seed") {
+    if (!whole) {
+      error = "--seed: expected a whole number from 0 to 18446744073709551615, not \"" + value + "\"";
+      return false;
+    }
+    options.seed = number;
+    return true;
+  }
+  const std::uint64_t largest = option == "--risk" ? 100000000 : 1024;
+  if (!whole || number < 1 || number > largest) {
+    error = option + ": expected a whole number from 1 to " + std::to_string(largest) + ", not \"" + value + "\"";
+    return false;
+  }
+  if (option == "--risk") {
+    options.riskSamples = static_cast<std::int64_t>(number);
+  } else {
+    options.threads = static_cast<int>(number);
+  }
+  return true;
 }
 
 // Stores one option that takes a value.
@@ -85,6 +114,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.maxActivities = limit;
     return true;
   }
+  if (option == "--risk" || option == "--seed" || option == "--threads") return ApplyRiskOption(option, value, options, error);
   if (option == "--deadline") {
     double deadline = 0.0;
     const char* end = value.data() + value.size();
@@ -227,6 +257,15 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--all-types and --displayed exclude each other";
     return false;
   }
+  if (!options.riskSamples && (options.threads || options.seed)) {
+    error = "--seed and --threads need --risk";
+    return false;
+  }
+  if (options.riskSamples && (options.allTypes || !options.edits.empty() || !options.ganttPath.empty() ||
+                              !options.htmlPath.empty() || !options.pdfPath.empty() || options.showFloat)) {
+    error = "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it";
+    return false;
+  }
   if (options.csvRawText && options.outputFormat != OutputFormat::Csv) {
     error = "--csv-raw-text needs --format csv";
     return false;
@@ -347,6 +386,15 @@ Options:
                                always has them)
   --deadline T                 late dates end at T instead of the earliest end
                                (float may then be negative); implies --float
+  --risk N                     schedule risk: schedule N samples of the uncertain
+                               durations, correlations and risk events of the
+                               model and print the finish percentiles, the
+                               probability of --deadline, the strongest drivers
+                               and the highest criticality indices (see
+                               docs/risk.md); --format csv|json give every figure
+  --seed S                     the random numbers of the risk run (1 by default);
+                               the same seed gives the same figures
+  --threads T                  run the samples on T threads (every core by default)
   --trace                      print the solver's trace lines on standard error
   --help                       print this help and exit
   --version                    print the version and exit
@@ -377,8 +425,9 @@ the renames leaves every file as it was, and an interrupted run leaves no
 temporary file behind. A file with other hard links is copied into instead,
 which a crash can leave half written.
 
-Exit status: 0 when the schedule was computed, 1 when the solve left a warning,
-2 for a usage or input error (nothing is solved or written), 3 when memory ran
-out (the message says what the run was doing; nothing is written).
+Exit status: 0 when the schedule was computed, 1 when the solve left a warning
+(a risk run: when every sample failed), 2 for a usage or input error (nothing
+is solved or written), 3 when memory ran out (the message says what the run
+was doing; nothing is written).
 )";
 }

@@ -1,6 +1,7 @@
 // The command line of vkt-solve: vkt-solve [OPTIONS] MODEL
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ struct SolveOptions {
   bool showFloat = false;
   // --deadline T: the horizon of the late dates instead of the earliest end.
   std::optional<double> deadline;
+  // --risk N: a risk run of N samples instead of one schedule, with the
+  // random numbers of --seed S, on --threads T (every core by default).
+  std::optional<std::int64_t> riskSamples;
+  std::optional<std::uint64_t> seed;
+  std::optional<int> threads;
   bool trace = false;
   bool help = false;
   bool version = false;

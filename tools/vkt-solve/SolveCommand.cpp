@@ -1,5 +1,6 @@
 #include "SolveCommand.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "OutputFile.h"
 #include "OutputFileSet.h"
 #include "ReportWriters.h"
+#include "RiskCommand.h"
 #include "ScheduleRun.h"
 
 #ifndef VKT_SOLVE_VERSION
@@ -117,6 +119,51 @@ bool HasUndatedTime(const ScheduleReport& report) {
   return false;
 }
 
+// The risk command: the figures in the chosen format, progress on long runs
+// to `messages`; 1 when every sample failed.
+int RunRisk(const SolveOptions& options, ModelFormat format, std::istream& input, std::ostream& output,
+            std::ostream& messages) {
+  const auto started = std::chrono::steady_clock::now();
+  auto lastReport = started;
+  std::int64_t lastDone = 0;
+  // A line every few seconds once a run has lasted two, when samples were done.
+  const auto progress = [&](std::int64_t done, std::int64_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (done >= total || done == lastDone || now - started < std::chrono::seconds(2) ||
+        now - lastReport < std::chrono::seconds(2)) {
+      return;
+    }
+    lastReport = now;
+    lastDone = done;
+    Say(messages, "", "risk: " + std::to_string(done) + " of " + std::to_string(total) + " samples");
+  };
+  RiskReport report;
+  std::vector<std::string> notes;
+  std::string error;
+  if (!RunRiskAnalysis(options, format, input, report, notes, error, progress)) return InputError(error, messages);
+  for (const std::string& note : notes) Say(messages, "note: ", note);
+  const std::string text = options.outputFormat == OutputFormat::Json  ? WriteRiskJson(report)
+                           : options.outputFormat == OutputFormat::Csv ? WriteRiskCsv(report)
+                                                                       : WriteRiskSummary(report);
+  OutputFileSet outputs;
+  if (options.outputPath.empty()) {
+    outputs.AddStream(output, "standard output", text);
+  } else if (!outputs.AddFile(options.outputPath, text, error)) {
+    return InputError(error, messages);
+  }
+  if (!outputs.Commit(error)) return InputError(error, messages);
+  const VKTRiskResults& results = report.results;
+  if (results.failedSamples == results.samples) {
+    Say(messages, "warning: ", "every sample failed: the sampled durations always break a constraint");
+    return exitWarning;
+  }
+  if (results.failedSamples > 0) {
+    Say(messages, "note: ", std::to_string(results.failedSamples) + " of " + std::to_string(results.samples) +
+                                " samples failed and are left out of the figures");
+  }
+  return exitScheduled;
+}
+
 }  // namespace
 
 std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VERSION; }
@@ -139,6 +186,10 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   ModelFormat format = ModelFormat::Json;
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
   if (!CheckOutputPaths(options, error)) return InputError(error, messages);
+  if (options.riskSamples) {
+    doing = "running the risk samples";
+    return RunRisk(options, format, input, output, messages);
+  }
 
   // The run frees the model once its activities are built.
   doing = "reading the model";
@@ -147,6 +198,9 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
   if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiLinks(*model, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
+  }
+  if (model->hasRiskInputs) {
+    Say(messages, "note: ", "uncertain durations and risk events are read by --risk only; this run schedules the durations");
   }
 
   doing = "solving";

@@ -23,6 +23,7 @@
 #include "NumberText.h"
 #include "ModelChecks.h"
 #include "PlannerLinks.h"
+#include "RiskModelFields.h"
 
 namespace {
 
@@ -1044,7 +1045,9 @@ bool ModelEventReader::key_view(std::string_view name) {
   frame.field = field;
   switch (frame.role) {
     case Role::Activity:
-      if (field < 0) {
+      if (field < 0 && IsRiskActivityField(name)) {
+        _model.hasRiskInputs = true;
+      } else if (field < 0) {
         ActivityState& state = _activities[frame.state];
         KeepFirstInOrder(state.hasUnknown, state.unknownField, name);
         frame.field = UnknownField;
@@ -1057,7 +1060,11 @@ bool ModelEventReader::key_view(std::string_view name) {
       if (field < 0) KeepFirstInOrder(_link.hasUnknown, _link.unknownField, name);
       break;
     case Role::Top:
-      if (field < 0) KeepFirstInOrder(_top.hasUnknown, _top.unknownField, name);
+      if (field < 0 && IsRiskTopField(name)) {
+        _model.hasRiskInputs = true;
+      } else if (field < 0) {
+        KeepFirstInOrder(_top.hasUnknown, _top.unknownField, name);
+      }
       break;
     case Role::Queries: {
       ActivityState& state = _activities[frame.state];

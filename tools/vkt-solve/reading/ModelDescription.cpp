@@ -22,6 +22,7 @@ std::size_t OffsetIn(const Store& store, std::span<const T> span) {
 ModelDescription::ModelDescription(const ModelDescription& other)
     : timeDisplayed(other.timeDisplayed),
       activities(other.activities),
+      hasRiskInputs(other.hasRiskInputs),
       notes(other.notes),
       linkedDurations(other.linkedDurations),
       lagMaxima(other.lagMaxima),

@@ -90,6 +90,9 @@ class ModelDescription {
   // The preference "TimeDisplayed" to create before solving, when given.
   std::optional<int> timeDisplayed;
   ModelActivityList activities;
+  // Whether the model gives inputs that only a risk run reads (uncertain
+  // durations, correlations, risk events).
+  bool hasRiskInputs = false;
   // Facts about the input that the user should hear once (for instance
   // that its resources are ignored); not errors.
   std::vector<std::string> notes;

@@ -13,6 +13,7 @@
 #include "MspdiModelReader.h"
 #include "ProgenMaxModelReader.h"
 #include "PsplibModelReader.h"
+#include "RiskModelReader.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool ModelFormatFromContent(const std::string& path, ModelFormat& format) {
 }
 
 bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
-                   ModelDescription& model, std::string& error) {
+                   ModelDescription& model, std::string& error, RiskModel* risk) {
   std::string text;
   if (path == "-") {
     text = ReadAll(standardInput);
@@ -123,6 +124,13 @@ bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& st
   }
   const std::string name = ModelDisplayName(path);
   if (!ReadModelText(text, name, format, model, error)) return false;
+  // Risk inputs are checked whenever the model gives them, so that a fault
+  // in them is never passed over.
+  RiskModel unused;
+  if (format == ModelFormat::Json && (risk != nullptr || model.hasRiskInputs) &&
+      !ReadRiskModel(text, name, model, risk != nullptr ? *risk : unused, error)) {
+    return false;
+  }
   NoteIgnoredInputs(model);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ModelDescription.h"
+#include "RiskModel.h"
 
 enum class ModelFormat { Json, Psplib, ProgenMax, Mspdi, TaskListCsv };
 
@@ -23,6 +24,8 @@ bool ModelFormatFromContent(const std::string& path, ModelFormat& format);
 std::string ModelDisplayName(const std::string& path);
 
 // Reads the model at `path` in `format`; the path "-" reads `standardInput`.
-// On a fault answers false with `error` naming the file and the place.
+// On a fault answers false with `error` naming the file and the place. The
+// risk inputs of a JSON model are checked when it gives them, and read into
+// `risk` when it is given.
 bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
-                   ModelDescription& model, std::string& error);
+                   ModelDescription& model, std::string& error, RiskModel* risk = nullptr);

@@ -6,7 +6,7 @@
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
 #include "ModelFile.h"
-#include "ORXSysPreferenceRepository.h"
+#include "RunPreferences.h"
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
 #include "SolveFailure.h"
@@ -14,42 +14,6 @@
 #include "WhatIfEditCheck.h"
 
 namespace {
-
-constexpr const char* preferenceRepository = "VKTGanttChartPreferences";
-constexpr const char* timeDisplayedKey = "TimeDisplayed";
-constexpr const char* solverPreferences = "VKTTimeSolverPreferences";
-constexpr const char* maxUnitSolversKey = "MaxUnitSolvers";
-
-// The preference "TimeDisplayed" of the model for the time of one run: the
-// repository exists only when the model gives the value, and is gone after.
-class TimeDisplayedPreference {
- public:
-  explicit TimeDisplayedPreference(std::optional<int> timeDisplayed) {
-    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
-    if (!timeDisplayed) return;
-    ORXSysPreferenceRepository::CreatePreferenceRepository(preferenceRepository)
-        ->WritePreference(timeDisplayedKey, *timeDisplayed);
-  }
-  TimeDisplayedPreference(const TimeDisplayedPreference&) = delete;
-  TimeDisplayedPreference& operator=(const TimeDisplayedPreference&) = delete;
-  ~TimeDisplayedPreference() {
-    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
-  }
-};
-
-// The limit of unit solvers in the library for the time of one run: the
-// option's, or else one that takes every activity of the model.
-class UnitSolverLimit {
- public:
-  explicit UnitSolverLimit(std::optional<int> maxActivities) {
-    ORXSysPreferenceRepository::CreatePreferenceRepository(solverPreferences)
-        ->WritePreference(maxUnitSolversKey,
-                          maxActivities.value_or(std::numeric_limits<int>::max()));
-  }
-  UnitSolverLimit(const UnitSolverLimit&) = delete;
-  UnitSolverLimit& operator=(const UnitSolverLimit&) = delete;
-  ~UnitSolverLimit() { ORXSysPreferenceRepository::DeletePreferenceRepository(solverPreferences); }
-};
 
 // A placement as late as possible holds for one time type and one network:
 // refused with several time types and with what-if edits.
