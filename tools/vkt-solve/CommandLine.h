@@ -32,6 +32,8 @@ struct SolveOptions {
   // --deadline T: the horizon of the late dates instead of the earliest end.
   std::optional<double> deadline;
   bool trace = false;
+  // The report lists the relations even when no chart or page draws them.
+  bool listRelations = false;
   bool help = false;
   bool version = false;
   std::vector<WhatIfEdit> edits;

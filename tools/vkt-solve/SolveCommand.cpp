@@ -139,6 +139,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
     return InputError(error, messages);
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
+  report->modelName = ModelDisplayName(options.modelPath);
   report->calendar = options.calendar;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Each file is finished as a temporary file in turn, standard output is

@@ -4,51 +4,14 @@
 
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
-#include "ModelFile.h"
-#include "ORXSysPreferenceRepository.h"
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
 #include "SolveFailure.h"
+#include "SolvePreferences.h"
 #include "SolveSettings.h"
 #include "WhatIfEditCheck.h"
 
 namespace {
-
-constexpr const char* preferenceRepository = "VKTGanttChartPreferences";
-constexpr const char* timeDisplayedKey = "TimeDisplayed";
-constexpr const char* solverPreferences = "VKTTimeSolverPreferences";
-constexpr const char* maxUnitSolversKey = "MaxUnitSolvers";
-
-// The preference "TimeDisplayed" of the model for the time of one run: the
-// repository exists only when the model gives the value, and is gone after.
-class TimeDisplayedPreference {
- public:
-  explicit TimeDisplayedPreference(std::optional<int> timeDisplayed) {
-    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
-    if (!timeDisplayed) return;
-    ORXSysPreferenceRepository::CreatePreferenceRepository(preferenceRepository)
-        ->WritePreference(timeDisplayedKey, *timeDisplayed);
-  }
-  TimeDisplayedPreference(const TimeDisplayedPreference&) = delete;
-  TimeDisplayedPreference& operator=(const TimeDisplayedPreference&) = delete;
-  ~TimeDisplayedPreference() {
-    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
-  }
-};
-
-// The limit of unit solvers in the library for the time of one run: the
-// option's, or else one that takes every activity of the model.
-class UnitSolverLimit {
- public:
-  explicit UnitSolverLimit(std::optional<int> maxActivities) {
-    ORXSysPreferenceRepository::CreatePreferenceRepository(solverPreferences)
-        ->WritePreference(maxUnitSolversKey,
-                          maxActivities.value_or(std::numeric_limits<int>::max()));
-  }
-  UnitSolverLimit(const UnitSolverLimit&) = delete;
-  UnitSolverLimit& operator=(const UnitSolverLimit&) = delete;
-  ~UnitSolverLimit() { ORXSysPreferenceRepository::DeletePreferenceRepository(solverPreferences); }
-};
 
 // The run; `makeTree` builds the tree from the activities, and
 // `releaseModel` is called as soon as the activities and the tree that copy
@@ -68,7 +31,6 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   const TeardownAtEnd<ScheduleTree> tree(makeTree(*activities), teardown);
   releaseModel();
   const LibraryTraceCapture trace(traceEcho);
-  report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
   report.floatColumns = options.showFloat || options.deadline.has_value();
   if (edits.empty()) {

@@ -13,7 +13,7 @@ SolveSettings ChooseSolveSettings(const SolveOptions& options,
   settings.computeFloat = options.showFloat || options.deadline || options.outputFormat == OutputFormat::Json ||
                           !options.ganttPath.empty() || !options.htmlPath.empty();
   settings.deadline = options.deadline;
-  settings.describeRelations = !options.ganttPath.empty() || !options.htmlPath.empty();
+  settings.describeRelations = options.listRelations || !options.ganttPath.empty() || !options.htmlPath.empty();
   if (options.allTypes) {
     settings.displayedTypeOnly = 0;
     settings.displayedType = 0;

@@ -7,6 +7,7 @@
 #include "SolveFailure.h"
 #include "VKTModelCustomizedTimeSolver.h"
 #include "VKTTimeSolverResults.h"
+#include "WhatIfNetwork.h"
 #include "network/VKTUnitTimeSolver.h"
 
 namespace {
@@ -84,6 +85,46 @@ bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
              holds(from, &VKTUnitTimeSolver::GetDelayPredecessors, to);
   }
 }
+
+// Releases the records of a results table, which belong to its user.
+void ReleaseRecords(ORXHashObject& results) {
+  results.ForEach([](const void*, void* value) {
+    if (value != nullptr) static_cast<VKTTimeSolverResults*>(value)->Release();
+  });
+  results.RemoveAll();
+}
+
+// The times that the records hold, one per row of `order`; a row without a
+// record (an activity left out) has none.
+ReportTimeType RecordedTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
+                             const ORXHashObject& results, int timeType) {
+  ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
+  for (std::size_t row = 0; row < order.size(); ++row) {
+    const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(tree.Handle(order[row]).Get()));
+    if (record != nullptr) solved.times[row] = {record->GetStartTime(), record->GetEndTime()};
+  }
+  return solved;
+}
+
+// The times of every time type of the settings, taken from the records after
+// each pass: the records keep one type at a time, and the unit solvers below
+// a collapsed activity do not outlive its spreading. The types from
+// `firstMissing` on, and any the solve did not reach, have no times.
+void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded,
+               int firstMissing, ScheduleReport& report) {
+  report.timeTypes.clear();
+  for (int timeType : settings.timeTypes) {
+    const auto found = std::find_if(recorded.begin(), recorded.end(),
+                                    [timeType](const ReportTimeType& times) { return times.timeType == timeType; });
+    if (found != recorded.end() && timeType < firstMissing) {
+      report.timeTypes.push_back(std::move(*found));
+      continue;
+    }
+    report.timeTypes.push_back(ReportTimeType{timeType, std::vector<ReportTimes>(rows)});
+  }
+}
+
+}  // namespace
 
 // Applies what-if edits, checked against the model beforehand, to the
 // editable network and mirrors each one in the schedule tree.
@@ -187,79 +228,54 @@ class WhatIfEditor {
   std::unordered_map<const void*, VKTUnitTimeSolver*> _solvers;
 };
 
-// Releases the records of a results table, which belong to its user.
-void ReleaseRecords(ORXHashObject& results) {
-  results.ForEach([](const void*, void* value) {
-    if (value != nullptr) static_cast<VKTTimeSolverResults*>(value)->Release();
-  });
-  results.RemoveAll();
+
+WhatIfNetwork::WhatIfNetwork(ScheduleTree& tree, const SolveSettings& settings) : _tree(tree) {
+  _solver = new VKTModelCustomizedTimeSolver(tree.Handle(0), settings.displayedTypeOnly, settings.displayedType);
+  _solver->Release();  // the handle keeps the reference it took
+  if (FAILED(_solver->CreateSolversFromDatabaseModel())) return;
+  _solver->LinkSolversFromDatabaseModel();
+  _built = true;
+  _editor = std::make_unique<WhatIfEditor>(*_solver, tree);
 }
 
-// The times that the records hold, one per row of `order`; a row without a
-// record (an activity left out) has none.
-ReportTimeType RecordedTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
-                             const ORXHashObject& results, int timeType) {
-  ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
-  for (std::size_t row = 0; row < order.size(); ++row) {
-    const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(tree.Handle(order[row]).Get()));
-    if (record != nullptr) solved.times[row] = {record->GetStartTime(), record->GetEndTime()};
-  }
-  return solved;
+WhatIfNetwork::~WhatIfNetwork() = default;
+
+bool WhatIfNetwork::Apply(const WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error) {
+  return _editor->Apply(edit, notes, error);
 }
 
-// The times of every time type of the settings, taken from the records after
-// each pass: the records keep one type at a time, and the unit solvers below
-// a collapsed activity do not outlive its spreading. The types from
-// `firstMissing` on, and any the solve did not reach, have no times.
-void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded,
-               int firstMissing, ScheduleReport& report) {
-  report.timeTypes.clear();
-  for (int timeType : settings.timeTypes) {
-    const auto found = std::find_if(recorded.begin(), recorded.end(),
-                                    [timeType](const ReportTimeType& times) { return times.timeType == timeType; });
-    if (found != recorded.end() && timeType < firstMissing) {
-      report.timeTypes.push_back(std::move(*found));
-      continue;
-    }
-    report.timeTypes.push_back(ReportTimeType{timeType, std::vector<ReportTimes>(rows)});
-  }
-}
-
-}  // namespace
-
-bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
-                 const SolveSettings& settings, const LibraryTraceCapture& trace,
-                 ScheduleReport& report, std::string& error) {
-  ORXHandle<VKTModelCustomizedTimeSolver> solver(
-      new VKTModelCustomizedTimeSolver(tree.Handle(0), settings.displayedTypeOnly, settings.displayedType));
-  solver->Release();  // the handle keeps the reference it took
-  if (FAILED(solver->CreateSolversFromDatabaseModel())) {
-    error = "the solver network could not be built";
-    return false;
-  }
-  solver->LinkSolversFromDatabaseModel();
-  WhatIfEditor editor(*solver, tree);
-  for (const WhatIfEdit& edit : edits) {
-    if (!editor.Apply(edit, report.notes, error)) return false;
-  }
-
+void WhatIfNetwork::Solve(const SolveSettings& settings, const LibraryTraceCapture& trace, ScheduleReport& report) {
   std::vector<std::size_t> order;
-  tree.Describe(report, order, settings.describeRelations);
+  _tree.Describe(report, order, settings.describeRelations);
   ORXHashObject results;
   ORXUnicodeString warnings;
   std::vector<ReportTimeType> recorded;
-  solver->FullSolve(results, warnings, [&](VKTITimedActivityTimeType timeType) {
-    recorded.push_back(RecordedTimes(tree, order, results, static_cast<int>(timeType)));
+  _solver->FullSolve(results, warnings, [&](VKTITimedActivityTimeType timeType) {
+    recorded.push_back(RecordedTimes(_tree, order, results, static_cast<int>(timeType)));
   });
   report.warning = trace.CompleteWarning(warnings.Text());
   report.loopActivities = trace.LoopActivities();
 
   // On the edited network, which the solve left as it was.
-  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
+  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(_solver.Get()));
   figures->Release();  // the handle keeps the reference it took
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
   ReadTimes(settings, order.size(), recorded, firstMissing, report);
   ReleaseRecords(results);
-  ReadFloatFigures(*figures, tree, order, settings, report);
+  ReadFloatFigures(*figures, _tree, order, settings, report);
+}
+
+bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
+                 const SolveSettings& settings, const LibraryTraceCapture& trace,
+                 ScheduleReport& report, std::string& error) {
+  WhatIfNetwork network(tree, settings);
+  if (!network.Built()) {
+    error = "the solver network could not be built";
+    return false;
+  }
+  for (const WhatIfEdit& edit : edits) {
+    if (!network.Apply(edit, report.notes, error)) return false;
+  }
+  network.Solve(settings, trace, report);
   return true;
 }

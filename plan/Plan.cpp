@@ -1,0 +1,331 @@
+#include "VKTTimeSolver/Plan.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "PlanAccess.h"
+
+namespace vkt {
+
+namespace {
+
+constexpr int ordinaryVariant = 1;
+constexpr int ordinaryLinkVariant = 5;
+
+// The family and variant of a query name such as "StartStartList4".
+bool ParseQuery(const std::string& name, PrecedenceFamily& family, int& variant) {
+  static constexpr std::pair<std::string_view, PrecedenceFamily> prefixes[] = {
+      {"PredecessorList", PrecedenceFamily::Predecessor},
+      {"StartStartList", PrecedenceFamily::StartStart},
+      {"EndEndList", PrecedenceFamily::EndEnd},
+      {"DelayPredecessorList", PrecedenceFamily::DelayPredecessor}};
+  for (const auto& [prefix, candidate] : prefixes) {
+    if (name.size() != prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    variant = name.back() - '0';
+    family = candidate;
+    return variant >= 1 && variant <= PrecedenceVariantCount(family);
+  }
+  return false;
+}
+
+std::string QueryName(PrecedenceFamily family, int variant) {
+  switch (family) {
+    case PrecedenceFamily::Predecessor:
+      return "PredecessorList" + std::to_string(variant);
+    case PrecedenceFamily::StartStart:
+      return "StartStartList" + std::to_string(variant);
+    case PrecedenceFamily::EndEnd:
+      return "EndEndList" + std::to_string(variant);
+    case PrecedenceFamily::DelayPredecessor:
+      break;
+  }
+  return "DelayPredecessorList" + std::to_string(variant);
+}
+
+LinkType TypeOfFamily(PrecedenceFamily family) {
+  switch (family) {
+    case PrecedenceFamily::StartStart:
+      return LinkType::StartToStart;
+    case PrecedenceFamily::EndEnd:
+      return LinkType::FinishToFinish;
+    default:
+      return LinkType::FinishToStart;
+  }
+}
+
+std::string LinkName(const Link& link) { return "link " + link.predecessor + " -> " + link.successor; }
+
+// The model's answer of a link between the activities at `predecessor` and
+// `successor`: the ordinary query of its type unless it names one, the
+// delay and the mode of its lag range.
+StoredLink StoreLink(const Link& link, std::size_t predecessor, std::size_t successor) {
+  StoredLink stored;
+  stored.predecessor = predecessor;
+  stored.successor = successor;
+  if (!std::isfinite(link.lag) || (link.maxLag && !std::isfinite(*link.maxLag))) {
+    Fail(LinkName(link) + ": the lags must be finite numbers");
+  }
+  if (link.maxLag && *link.maxLag == link.lag) {
+    stored.delay = link.lag;
+    stored.mode = 2;
+  } else if (link.maxLag && link.lag == 0.0) {
+    stored.delay = *link.maxLag;
+    stored.mode = 1;
+  } else if (link.maxLag) {
+    Fail(LinkName(link) + ": a maximum lag needs a lag of 0 or equal to it");
+  } else {
+    stored.delay = link.lag;
+  }
+  if (!link.query.empty()) {
+    if (!ParseQuery(link.query, stored.family, stored.variant)) Fail(LinkName(link) + ": no query " + link.query);
+    if (TypeOfFamily(stored.family) != link.type) Fail(LinkName(link) + ": " + link.query + " states another link type");
+    return stored;
+  }
+  switch (link.type) {
+    case LinkType::FinishToStart:
+      stored.family = link.lag == 0.0 && !link.maxLag ? PrecedenceFamily::Predecessor : PrecedenceFamily::DelayPredecessor;
+      stored.variant = ordinaryVariant;
+      return stored;
+    case LinkType::StartToStart:
+      stored.family = PrecedenceFamily::StartStart;
+      stored.variant = ordinaryLinkVariant;
+      return stored;
+    case LinkType::FinishToFinish:
+      stored.family = PrecedenceFamily::EndEnd;
+      stored.variant = ordinaryLinkVariant;
+      return stored;
+    case LinkType::StartToFinish:
+      break;
+  }
+  Fail(LinkName(link) + ": start-to-finish links are not supported yet");
+}
+
+// The link in a planner's words; it names its query when the ordinary one
+// of its type is another.
+Link LinkOf(const StoredLink& stored, const std::vector<Activity>& activities) {
+  Link link;
+  link.predecessor = activities[stored.predecessor].id;
+  link.successor = activities[stored.successor].id;
+  link.type = TypeOfFamily(stored.family);
+  if (stored.mode == 0) {
+    link.lag = stored.delay;
+  } else if (stored.mode == 1) {
+    link.maxLag = stored.delay;
+  } else {
+    link.lag = stored.delay;
+    link.maxLag = stored.delay;
+  }
+  const StoredLink ordinary = StoreLink(link, stored.predecessor, stored.successor);
+  if (ordinary.family != stored.family || ordinary.variant != stored.variant) {
+    link.query = QueryName(stored.family, stored.variant);
+  }
+  return link;
+}
+
+bool IsNumberAtLeastZero(double value) { return std::isfinite(value) && value >= 0.0; }
+
+}  // namespace
+
+void Fail(const std::string& message) { throw Error(message); }
+
+std::mutex& LibraryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Plan::Plan(const std::string& rootId, const std::string& rootName) : _data(std::make_unique<Data>()) {
+  if (rootId.empty()) Fail("the root needs a non-empty id");
+  Activity root;
+  root.id = rootId;
+  root.name = rootName.empty() ? rootId : rootName;
+  _data->activities.push_back(std::move(root));
+  _data->positions.emplace(rootId, 0);
+  _data->source = _data->activities.front().name;
+}
+
+Plan::Plan(const Plan& other) : _data(std::make_unique<Data>(*other._data)) {}
+Plan& Plan::operator=(const Plan& other) {
+  if (this != &other) _data = std::make_unique<Data>(*other._data);
+  return *this;
+}
+Plan::Plan(Plan&&) noexcept = default;
+Plan& Plan::operator=(Plan&&) noexcept = default;
+Plan::~Plan() = default;
+
+Plan& Plan::AddActivity(const Activity& activity) {
+  const std::string label = "activity " + activity.id;
+  if (activity.id.empty()) Fail("an activity needs a non-empty id");
+  if (_data->positions.contains(activity.id)) Fail(label + ": the id is used already");
+  if (!activity.parent.empty() && !_data->positions.contains(activity.parent)) {
+    Fail(label + ": no activity " + activity.parent + " to be its parent (add parents first)");
+  }
+  for (const std::optional<double>& duration : {std::optional(activity.duration), activity.durationType5, activity.durationType7}) {
+    if (duration && !IsNumberAtLeastZero(*duration)) Fail(label + ": a duration must be a number >= 0");
+  }
+  if (!IsNumberAtLeastZero(activity.lowerBound)) Fail(label + ": lowerBound must be a number >= 0");
+  if (!std::isfinite(activity.start)) Fail(label + ": start must be a number");
+  Activity added = activity;
+  if (added.name.empty()) added.name = added.id;
+  if (added.parent.empty()) added.parent = _data->activities.front().id;
+  _data->positions.emplace(added.id, _data->activities.size());
+  _data->activities.push_back(std::move(added));
+  return *this;
+}
+
+Plan& Plan::AddLink(const Link& link) {
+  const auto predecessor = _data->positions.find(link.predecessor);
+  const auto successor = _data->positions.find(link.successor);
+  if (predecessor == _data->positions.end()) Fail(LinkName(link) + ": no activity " + link.predecessor);
+  if (successor == _data->positions.end()) Fail(LinkName(link) + ": no activity " + link.successor);
+  _data->links.push_back(StoreLink(link, predecessor->second, successor->second));
+  return *this;
+}
+
+Plan& Plan::SetDisplayedType(DisplayedType displayed) {
+  const int value = static_cast<int>(displayed);
+  if (value < 1 || value > 7) Fail("the displayed type must be 1 to 7");
+  _data->displayed = displayed;
+  return *this;
+}
+
+std::optional<DisplayedType> Plan::GetDisplayedType() const { return _data->displayed; }
+
+Plan& Plan::SetStartDate(const std::string& start, TimeUnit unit) {
+  static constexpr ScheduleTimeUnit units[] = {ScheduleTimeUnit::Days, ScheduleTimeUnit::Hours, ScheduleTimeUnit::Minutes};
+  if (start.empty()) {
+    _data->calendar.reset();
+    _data->startDate.clear();
+    return *this;
+  }
+  std::optional<ScheduleCalendar> calendar = ScheduleCalendar::FromStartDate(start, units[static_cast<int>(unit)]);
+  if (!calendar) Fail("start date " + start + ": expected YYYY-MM-DD or YYYY-MM-DDTHH:MM, years 0001 to 9999");
+  _data->calendar = calendar;
+  _data->startDate = start;
+  _data->unit = unit;
+  return *this;
+}
+
+const std::string& Plan::StartDate() const { return _data->startDate; }
+TimeUnit Plan::StartDateUnit() const { return _data->unit; }
+const std::vector<Activity>& Plan::Activities() const { return _data->activities; }
+std::size_t Plan::ActivityCount() const { return _data->activities.size(); }
+const std::vector<std::string>& Plan::Notes() const { return _data->notes; }
+
+std::vector<Link> Plan::Links() const {
+  std::vector<Link> links;
+  links.reserve(_data->links.size());
+  for (const StoredLink& stored : _data->links) links.push_back(LinkOf(stored, _data->activities));
+  return links;
+}
+
+TimeType TimeTypeOf(DisplayedType displayed) {
+  if (displayed == DisplayedType::Type5) return TimeType::Type12;
+  if (displayed == DisplayedType::Type7) return TimeType::Type14;
+  return TimeType::Type11;
+}
+
+// Orders the activities by a walk with an explicit stack, then hands each
+// successor its answers in the order the links were added.
+ModelDescription PlanAccess::Describe(const Plan& plan) {
+  const Plan::Data& data = *plan._data;
+  const std::vector<Activity>& activities = data.activities;
+  const std::size_t count = activities.size();
+  // Children in insertion order, as lists in one piece.
+  std::vector<std::size_t> childStart(count + 1, 0);
+  std::vector<std::size_t> parentOf(count, ModelActivity::noParent);
+  for (std::size_t index = 1; index < count; ++index) {
+    parentOf[index] = data.positions.at(activities[index].parent);
+    ++childStart[parentOf[index] + 1];
+  }
+  for (std::size_t index = 0; index < count; ++index) childStart[index + 1] += childStart[index];
+  std::vector<std::size_t> children(count > 0 ? count - 1 : 0);
+  std::vector<std::size_t> filled(childStart.begin(), childStart.end() - 1);
+  for (std::size_t index = 1; index < count; ++index) children[filled[parentOf[index]]++] = index;
+
+  std::vector<std::size_t> positionOf(count, 0);
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  std::vector<std::size_t> stack{0};
+  while (!stack.empty()) {
+    const std::size_t index = stack.back();
+    stack.pop_back();
+    positionOf[index] = order.size();
+    order.push_back(index);
+    for (std::size_t child = childStart[index + 1]; child > childStart[index]; --child) stack.push_back(children[child - 1]);
+  }
+
+  ModelDescription model;
+  if (data.displayed) model.timeDisplayed = static_cast<int>(*data.displayed);
+  model.activities.resize(count);
+  for (std::size_t position = 0; position < count; ++position) {
+    const Activity& activity = activities[order[position]];
+    ModelActivity& described = model.activities[position];
+    described.id = activity.id;
+    described.name = activity.name;
+    described.duration = activity.duration;
+    described.durationType5 = activity.durationType5.value_or(activity.duration);
+    described.durationType7 = activity.durationType7.value_or(activity.duration);
+    described.lowerBound = activity.lowerBound;
+    described.start = activity.start;
+    described.expanded = activity.expanded;
+    if (position > 0) described.parent = positionOf[parentOf[order[position]]];
+  }
+  model.SetChildrenFromParents();
+
+  // The links of each successor, in pre-order of the successors.
+  std::vector<std::size_t> linkStart(count + 1, 0);
+  for (const StoredLink& link : data.links) ++linkStart[positionOf[link.successor] + 1];
+  for (std::size_t position = 0; position < count; ++position) linkStart[position + 1] += linkStart[position];
+  std::vector<std::size_t> linksInOrder(data.links.size());
+  std::vector<std::size_t> next(linkStart.begin(), linkStart.end() - 1);
+  for (std::size_t index = 0; index < data.links.size(); ++index) {
+    linksInOrder[next[positionOf[data.links[index].successor]]++] = index;
+  }
+  model.ReserveAnswers(data.links.size());
+  for (std::size_t position = 0; position < count; ++position) {
+    for (std::size_t slot = linkStart[position]; slot < linkStart[position + 1]; ++slot) {
+      const StoredLink& link = data.links[linksInOrder[slot]];
+      model.AppendAnswer(position, link.family, link.variant,
+                         ModelRelatedActivity{positionOf[link.predecessor], link.delay, link.mode});
+    }
+  }
+  model.notes = data.notes;
+  return model;
+}
+
+Plan PlanAccess::FromDescription(const ModelDescription& model, const std::string& source) {
+  if (model.activities.empty()) Fail(source + ": the model has no activities");
+  const ModelActivity& root = model.activities.front();
+  Plan plan(root.id, root.name);
+  Plan::Data& data = *plan._data;
+  Activity& top = data.activities.front();
+  top.duration = root.duration;
+  top.durationType5 = root.durationType5;
+  top.durationType7 = root.durationType7;
+  top.lowerBound = root.lowerBound;
+  top.start = root.start;
+  top.expanded = root.expanded;
+  data.activities.reserve(model.activities.size());
+  data.positions.reserve(model.activities.size());
+  for (std::size_t index = 1; index < model.activities.size(); ++index) {
+    const ModelActivity& described = model.activities[index];
+    Activity activity{described.id, described.name, model.activities[described.parent].id, described.duration,
+                      described.durationType5, described.durationType7, described.lowerBound, described.start,
+                      described.expanded};
+    data.positions.emplace(activity.id, data.activities.size());
+    data.activities.push_back(std::move(activity));
+  }
+  for (std::size_t index = 0; index < model.activities.size(); ++index) {
+    for (const ModelQuery& query : model.activities[index].queries) {
+      for (const ModelRelatedActivity& entry : query.entries) {
+        data.links.push_back(StoredLink{entry.activity, index, query.family, query.variant, entry.delay, entry.mode});
+      }
+    }
+  }
+  if (model.timeDisplayed) data.displayed = static_cast<DisplayedType>(*model.timeDisplayed);
+  data.notes = model.notes;
+  data.source = source;
+  return plan;
+}
+
+}  // namespace vkt
