@@ -1,0 +1,87 @@
+// Plans read from files and the reports written from their schedules are
+// those of vkt-solve, text for text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SolveCommand.h"
+#include "VKTTimeSolver/PlanFiles.h"
+
+namespace {
+
+const std::string sourceDir = VKT_SOURCE_DIR;
+
+// What vkt-solve prints for `arguments`.
+std::string ToolOutput(const std::vector<std::string>& arguments) {
+  std::istringstream input;
+  std::ostringstream output;
+  std::ostringstream messages;
+  RunSolveCommand(arguments, input, output, messages);
+  return output.str();
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(PlanFiles, ReportsOfEveryFormatEqualTheTools) {
+  const std::string house = sourceDir + "/examples/house.json";
+  const std::string sm = sourceDir + "/tests/data/psplib/j30/j301_1.sm";
+  const std::string sch = sourceDir + "/tests/data/rcpsp-max/testset_ubo10/psp2.sch";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vkt-plan-files";
+  std::filesystem::create_directories(folder);
+  const std::string svg = (folder / "tool.svg").string();
+  const std::string html = (folder / "tool.html").string();
+  for (const std::string& path : {house, sm, sch}) {
+    SCOPED_TRACE(path);
+    const vkt::Schedule schedule = vkt::Solve(vkt::ReadPlan(path));
+    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Json), ToolOutput({"--format", "json", path}));
+    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Table), ToolOutput({path}));
+    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Csv, true), ToolOutput({"--format", "csv", "--float", path}));
+    ToolOutput({"--gantt", svg, "--html", html, path});
+    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Svg), FileText(svg));
+    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Html), FileText(html));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(PlanFiles, DatesAndAllTypesAsTheToolWritesThem) {
+  const std::string house = sourceDir + "/examples/house.json";
+  vkt::Plan plan = vkt::ReadPlan(house);
+  plan.SetStartDate("2027-03-01", vkt::TimeUnit::Hours);
+  vkt::SolveOptions options;
+  options.allTypes = true;
+  options.deadline = 90;
+  const vkt::Schedule schedule = vkt::Solve(plan, options);
+  EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Csv),
+            ToolOutput({"--format", "csv", "--all-types", "--deadline", "90", "--start-date", "2027-03-01",
+                        "--time-unit", "hours", house}));
+}
+
+TEST(PlanFiles, ReadingFaultsNameTheFileAndThePlace) {
+  EXPECT_THROW(vkt::ReadPlan(sourceDir + "/no-such-plan.json"), vkt::Error);
+  try {
+    vkt::ReadPlanText("{\"root\": {\"id\": \"r\", \"children\": [{\"id\": \"a\", \"duration\": -1}]}}",
+                      vkt::PlanFormat::Json, "plan.json");
+    ADD_FAILURE() << "no exception";
+  } catch (const vkt::Error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("plan.json: /root/children/0/duration", 0), 0u) << error.what();
+  }
+}
+
+TEST(PlanFiles, AReadPlanSolvesAsItsCopyBuiltFromItsValues) {
+  const vkt::Plan read = vkt::ReadPlan(sourceDir + "/examples/house.json");
+  vkt::Plan built(read.Activities().front().id, read.Activities().front().name);
+  for (std::size_t index = 1; index < read.Activities().size(); ++index) built.AddActivity(read.Activities()[index]);
+  for (const vkt::Link& link : read.Links()) built.AddLink(link);
+  if (read.GetDisplayedType()) built.SetDisplayedType(*read.GetDisplayedType());
+  EXPECT_EQ(vkt::WriteReport(vkt::Solve(built), vkt::ReportFormat::Json),
+            vkt::WriteReport(vkt::Solve(read), vkt::ReportFormat::Json));
+}
+
+}  // namespace
