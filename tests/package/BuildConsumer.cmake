@@ -34,6 +34,8 @@ set(expected_files
   include/VKTTimeSolver/VKTModelTimeSolver.h
   include/VKTTimeSolver/VKTITimedActivity.h
   include/VKTTimeSolver/ActivityTreeBuilder.h
+  include/VKTTimeSolver/Plan.h
+  include/VKTTimeSolver/PlanFiles.h
   share/VKTTimeSolver/catalogs/VKTTimeSolverService.CATNls)
 if(EXPECT_TOOL)
   list(APPEND expected_files bin/vkt-solve)
@@ -81,3 +83,11 @@ if(loop_text STREQUAL "" OR found EQUAL -1)
   message(FATAL_ERROR "The consumer's loop warning is not the catalog's text \"${loop_text}\":\n${output}")
 endif()
 message(STATUS "Run the consumer: done")
+
+# The value-type consumer solves a plan it builds and one it reads.
+execute_process(COMMAND ${consumer_build}/plan_consumer ${SOURCE_DIR}/examples/house.json
+  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Run the value-type consumer failed (${status}):\n${output}")
+endif()
+message(STATUS "Run the value-type consumer: done")
