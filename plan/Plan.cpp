@@ -143,6 +143,16 @@ Plan::Plan(const std::string& rootId, const std::string& rootName) : _data(std::
   _data->source = _data->activities.front().name;
 }
 
+Plan::Plan(const Activity& root) : Plan(root.id, root.name) {
+  Activity& top = _data->activities.front();
+  top.duration = root.duration;
+  top.durationType5 = root.durationType5;
+  top.durationType7 = root.durationType7;
+  top.lowerBound = root.lowerBound;
+  top.start = root.start;
+  top.expanded = root.expanded;
+}
+
 Plan::Plan(const Plan& other) : _data(std::make_unique<Data>(*other._data)) {}
 Plan& Plan::operator=(const Plan& other) {
   if (this != &other) _data = std::make_unique<Data>(*other._data);
@@ -296,15 +306,17 @@ ModelDescription PlanAccess::Describe(const Plan& plan) {
 Plan PlanAccess::FromDescription(const ModelDescription& model, const std::string& source) {
   if (model.activities.empty()) Fail(source + ": the model has no activities");
   const ModelActivity& root = model.activities.front();
-  Plan plan(root.id, root.name);
-  Plan::Data& data = *plan._data;
-  Activity& top = data.activities.front();
+  Activity top;
+  top.id = root.id;
+  top.name = root.name;
   top.duration = root.duration;
   top.durationType5 = root.durationType5;
   top.durationType7 = root.durationType7;
   top.lowerBound = root.lowerBound;
   top.start = root.start;
   top.expanded = root.expanded;
+  Plan plan(top);
+  Plan::Data& data = *plan._data;
   data.activities.reserve(model.activities.size());
   data.positions.reserve(model.activities.size());
   for (std::size_t index = 1; index < model.activities.size(); ++index) {

@@ -74,6 +74,8 @@ class Plan {
  public:
   // A plan of the root alone, which starts at 0 and spans its descendants.
   explicit Plan(const std::string& rootId = "root", const std::string& rootName = "");
+  // A plan of the root `root` alone, its parent ignored.
+  explicit Plan(const Activity& root);
   Plan(const Plan& other);
   Plan& operator=(const Plan& other);
   Plan(Plan&&) noexcept;

@@ -102,14 +102,15 @@ py::tuple PlanState(const vkt::Plan& plan) {
 
 vkt::Plan PlanFromState(const py::tuple& state) {
   const py::list activities = state[0];
-  const auto root = activities[0].cast<py::tuple>();
-  vkt::Plan plan(root[0].cast<std::string>(), root[1].cast<std::string>());
+  const auto activityOf = [](const py::tuple& fields) {
+    return ActivityOf(fields[0].cast<std::string>(), fields[3].cast<double>(), fields[2].cast<std::string>(),
+                      fields[1].cast<std::string>(), fields[4].cast<std::optional<double>>(),
+                      fields[5].cast<std::optional<double>>(), fields[6].cast<double>(), fields[7].cast<double>(),
+                      fields[8].cast<bool>());
+  };
+  vkt::Plan plan(activityOf(activities[0].cast<py::tuple>()));
   for (std::size_t index = 1; index < activities.size(); ++index) {
-    const auto fields = activities[index].cast<py::tuple>();
-    plan.AddActivity(ActivityOf(fields[0].cast<std::string>(), fields[3].cast<double>(), fields[2].cast<std::string>(),
-                                fields[1].cast<std::string>(), fields[4].cast<std::optional<double>>(),
-                                fields[5].cast<std::optional<double>>(), fields[6].cast<double>(),
-                                fields[7].cast<double>(), fields[8].cast<bool>()));
+    plan.AddActivity(activityOf(activities[index].cast<py::tuple>()));
   }
   for (const py::handle& item : state[1].cast<py::list>()) {
     const auto fields = item.cast<py::tuple>();
