@@ -132,7 +132,8 @@ void Values(py::enum_<Enum>& type, std::initializer_list<std::pair<const char*, 
 
 PYBIND11_MODULE(_core, module) {
   module.doc() = "The time solver's value-type API: plans, schedules and what-if sessions.";
-  py::register_exception<vkt::Error>(module, "Error", PyExc_ValueError);
+  py::register_exception<vkt::Error>(module, "Error", PyExc_ValueError)
+      .attr("__doc__") = "A fault of a plan, an edit or a file, with vkt-solve's message.";
 
   py::enum_<vkt::TimeType> timeTypes(module, "TimeType", "The fourteen time types an activity carries its times in.");
   for (int value = 1; value <= 14; ++value) {

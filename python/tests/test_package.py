@@ -161,3 +161,17 @@ def test_solves_from_many_threads_equal_one_after_the_other():
     for thread in threads:
         thread.join()
     assert results == expected
+
+
+def test_every_public_name_has_a_docstring_and_a_stub():
+    stubs = (os.path.join(os.path.dirname(vktsolve.__file__), name) for name in ("__init__.pyi", "_core.pyi"))
+    stub_text = "".join(open(path).read() for path in stubs)
+    for name in vktsolve.__all__:
+        public = getattr(vktsolve, name)
+        assert (public.__doc__ or "").strip(), name
+        assert f" {name}" in stub_text, name
+        for member, value in vars(public).items() if isinstance(public, type) else ():
+            if member.startswith("_") or not callable(value):
+                continue
+            assert (value.__doc__ or "").strip(), f"{name}.{member}"
+            assert f"def {member}(" in stub_text, f"{name}.{member}"
