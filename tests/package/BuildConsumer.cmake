@@ -91,3 +91,22 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "Run the value-type consumer failed (${status}):\n${output}")
 endif()
 message(STATUS "Run the value-type consumer: done")
+
+# The Python package, when the build has it: the installed one imports and
+# solves, and the folder it goes to under the build's own prefix is one the
+# interpreter searches.
+if(PYTHON_EXECUTABLE AND PYTHON_INSTALL_DIR)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_INSTALL_DIR} ${PYTHON_EXECUTABLE} -c
+      "import vktsolve, sys; s = vktsolve.solve(vktsolve.read_plan(sys.argv[1])); assert vktsolve.__file__.startswith(sys.argv[2]); assert not s.warning; print(s.to_frame().shape)"
+      ${SOURCE_DIR}/examples/house.json ${prefix}
+    WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The installed Python package failed (${status}):\n${output}")
+  endif()
+  execute_process(COMMAND ${PYTHON_EXECUTABLE} -c "import sys; sys.exit(sys.argv[1] not in sys.path)"
+    ${INSTALL_PREFIX}/${PYTHON_INSTALL_DIR} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PYTHON_EXECUTABLE} does not search ${INSTALL_PREFIX}/${PYTHON_INSTALL_DIR}")
+  endif()
+  message(STATUS "Run the installed Python package: done")
+endif()
