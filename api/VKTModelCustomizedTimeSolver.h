@@ -63,6 +63,10 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
                                         const VKTITimedActivity_var& b,
                                         const VKTPrecedenceCustomizedType& type);
+  // The solves turn memory that runs out into a failed solve with the
+  // out-of-memory warning (VKTOutOfMemoryWarningText), the network kept as
+  // it was for the next solve; no std::bad_alloc leaves them. The other
+  // operations let std::bad_alloc through.
   void FullSolve(ORXUnicodeString& warnings);
   void FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results,
                  ORXUnicodeString& warnings);

@@ -12,6 +12,7 @@
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/StandaloneNetwork.h"
 #include "service/VKTTimeSolverService.h"
 
 VKT_DEFINE_META_CLASS(VKTScheduleFloat, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
@@ -126,15 +127,8 @@ void ReadFreeFloat(const ORXVeltLatestValues& latest, const ORXRawCollPV& solver
 
 VKTScheduleFloat::VKTScheduleFloat(VKTModelCustomizedTimeSolver* solver) : _solver(solver) {}
 
-VKTScheduleFloat::VKTScheduleFloat(const VKTITimedActivity_var& rootActivity) {
-  if (rootActivity.IsNull()) return;
-  const unsigned char displayedTypeOnly = 0;
-  const int displayedType = 1;
-  _solver = new VKTModelCustomizedTimeSolver(rootActivity, displayedTypeOnly, displayedType);
-  _solver->Release();  // the handle keeps the reference it took
-  if (FAILED(_solver->CreateSolversFromDatabaseModel())) return;
-  _solver->LinkSolversFromDatabaseModel();
-}
+VKTScheduleFloat::VKTScheduleFloat(const VKTITimedActivity_var& rootActivity)
+    : _solver(BuildStandaloneNetwork(rootActivity)) {}
 
 ORXBaseUnknown* VKTScheduleFloat::CreateItself() { return nullptr; }
 
@@ -159,23 +153,13 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   VKTTimeSolverService* service = _solver->GetService();
   VKTUnitTimeSolver* root = _solver->GetRootSolver();
   if (service == nullptr || root == nullptr) return E_FAIL;
-  VKTTimeSolverModuleEnsureLoaded();
 
   std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
   auto* latest = dynamic_cast<ORXVeltLatestValues*>(manager.get());
   if (latest == nullptr) return E_FAIL;
   ORXRawCollPV solvers;
-  service->CollectSolvers(root, solvers);
-  solvers.InsertAt(1, root);
-  service->MarkNewNetwork(solvers);
-  service->ForgetRefusedValue();
-  service->DeclareSolvers(*manager, solvers, timeType);
-  service->AddHierarchyConstraints(manager.get(), timeType, root, nullptr);
-  service->AddPrecedenceConstraints(manager.get(), &solvers);
-  // A value left out would make it another network than the pass's.
-  const bool complete = !service->HasRefusedValue();
-  service->ForgetRefusedValue();
-  if (!complete || FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
+  if (!StatePassNetwork(*_solver, timeType, *manager, solvers)) return E_FAIL;
+  if (FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
 
   const char* rootName = root->Name().ConvertToChar();
   std::int64_t horizon = 0;

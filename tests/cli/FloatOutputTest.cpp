@@ -65,7 +65,7 @@ TEST_F(FloatOutputTest, CsvAndTableShowTheFloatColumnsOnRequest) {
   const ToolRun table = RunTool({"--float", Branch()});
   EXPECT_EQ(table.status, 0) << table.messages;
   EXPECT_EQ(table.output,
-            "Time type 11 (displayed type 4)\n"
+            "Schedule of " + Branch() + "\n"
             "activity  start  end  duration  late start  late end  total float  free float  critical\n"
             "P             0    7         7           0         7            0           -       yes\n"
             "  A           0    3         3           0         3            0           0       yes\n"

@@ -113,7 +113,7 @@ TEST_F(ToolTest, CsvAndTableOutputOfTheHandCheckedModel) {
   const ToolRun table = RunTool({House()});
   EXPECT_EQ(table.status, 0) << table.messages;
   EXPECT_EQ(table.output,
-            "Time type 11 (displayed type 4)\n"
+            "Schedule of " + House() + "\n"
             "activity            start  end  duration\n"
             "House                   0   14        14\n"
             "  Design                0    4         4\n"
@@ -130,15 +130,17 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
     std::vector<std::string> options;
     const char* model;
     std::vector<std::string> timeTypes;
+    // The table's first title, when it names the time type.
+    const char* title;
   };
   const std::string withPreference = std::string(houseModel).replace(1, 0, "\"timeDisplayed\": 5, ");
   const Case cases[] = {
-      {{}, houseModel, {"11"}},
-      {{}, withPreference.c_str(), {"12"}},
-      {{"--displayed", "7"}, withPreference.c_str(), {"14"}},
-      {{"--displayed", "2"}, houseModel, {"11"}},
+      {{}, houseModel, {"11"}, nullptr},
+      {{}, withPreference.c_str(), {"12"}, "Time type 12 (displayed type 5)"},
+      {{"--displayed", "7"}, withPreference.c_str(), {"14"}, "Time type 14 (displayed type 7)"},
+      {{"--displayed", "2"}, houseModel, {"11"}, "Time type 11 (displayed type 4)"},
       {{"--all-types"}, withPreference.c_str(),
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, "Time type 1 (displayed type 1)"},
   };
   for (const Case& solve : cases) {
     std::vector<std::string> arguments = solve.options;
@@ -155,6 +157,11 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
       if (seen.empty() || seen.back() != timeType) seen.push_back(timeType);
     }
     EXPECT_EQ(seen, solve.timeTypes) << solve.model;
+    std::vector<std::string> tableArguments = solve.options;
+    tableArguments.push_back(arguments.back());
+    const ToolRun table = RunTool(tableArguments);
+    const std::string title = solve.title != nullptr ? solve.title : "Schedule of " + arguments.back();
+    EXPECT_EQ(table.output.substr(0, table.output.find('\n')), title) << solve.model;
   }
   // Frame lasts 6 in the family of types 5 and 12.
   const ToolRun family = RunTool({"--displayed", "5", "--format", "csv", House()});
@@ -256,20 +263,24 @@ TEST_F(ToolTest, WhatIfWithAllTypesKeepsCollapsedDescendants) {
 TEST_F(ToolTest, AnEndlessLoopIsAWarningThatNamesTheLoopInOrder) {
   const ToolRun run = RunTool({"--format", "json", scratch.File("loop.json", loopModel)});
   EXPECT_EQ(run.status, 1);
-  const std::string prefix = "Endless loop through activities: ";
+  const std::string prefix = "These constraints contradict each other, in a cycle through ";
   const std::size_t line = run.messages.find(prefix);
   ASSERT_NE(line, std::string::npos) << run.messages;
-  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find('\n', line) - line - prefix.size());
-  const std::vector<std::string> rotations = {"A -> B -> C", "B -> C -> A", "C -> A -> B"};
+  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find(':', line) - line - prefix.size());
+  const std::vector<std::string> rotations = {"A -> B -> C -> A", "B -> C -> A -> B", "C -> A -> B -> C"};
   EXPECT_NE(std::find(rotations.begin(), rotations.end(), loop), rotations.end()) << loop;
+  // Three durations of 1 along links of lag 0.
+  EXPECT_NE(run.messages.find("\nTheir lags and durations overshoot by 3:"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("vkt-solve: warning: "), std::string::npos);
   EXPECT_NE(run.output.find("\"warning\": \""), std::string::npos);
-  EXPECT_NE(run.output.find("\\n" + prefix + loop + "\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\\n" + prefix + loop + ":"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\"timeType\": 11"), std::string::npos) << "the time type is listed all the same";
 
   const ToolRun whatIf = RunTool({"--add-relation", "Inspect,Design,precedence", "--format=csv", House()});
   EXPECT_EQ(whatIf.status, 1);
   EXPECT_NE(whatIf.messages.find(prefix), std::string::npos) << whatIf.messages;
+  EXPECT_NE(whatIf.messages.find("\n  Final inspection -> Design: FS, lag 0\n"), std::string::npos)
+      << "the edit's link is named like the model's: " << whatIf.messages;
   EXPECT_EQ(Schedule(whatIf.output),
             "House - -; Design - -; Build - -; Frame - -; Wire - -; Paint - -; Cure - -; Inspect - -");
 }
@@ -325,17 +336,32 @@ TEST_F(ToolTest, ActivitiesLeftOutByTheLimitShowNoTimes) {
   }
 }
 
-// The house ends at 14: from 9999-12-17 that is 9999-12-31, one day later it
-// is past the last writable year and its end date stays empty.
+// The house ends at 14: from 9999-12-17 that is midnight on 9999-12-31, after
+// its last day of work 9999-12-30; one day later it is past the last
+// writable year and its end date stays empty.
 TEST_F(ToolTest, TimesBeyondTheLastDatedYearAreANote) {
   const ToolRun inRange = RunTool({"--start-date", "9999-12-17", "--format", "csv", House()});
   EXPECT_EQ(inRange.status, 0) << inRange.messages;
-  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-31\n"), std::string::npos) << inRange.output;
+  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-30\n"), std::string::npos) << inRange.output;
   EXPECT_EQ(inRange.messages, "");
   const ToolRun beyond = RunTool({"--start-date", "9999-12-18", "--format", "csv", House()});
   EXPECT_EQ(beyond.status, 0) << beyond.messages;
   EXPECT_NE(beyond.output.find("11,House,House,0,14,9999-12-18,\n"), std::string::npos) << beyond.output;
   EXPECT_EQ(beyond.messages, "vkt-solve: note: some times fall outside the years 0001 to 9999 and show no date\n");
+}
+
+// By hand: "=2+5" (duration 2) runs from 0 to 2, "@x" (duration 3) after it
+// from 2 to 5, and so the root from 0 to 5.
+TEST_F(ToolTest, CsvShowsFormulaLikeNamesAsTextUnlessAskedForRawText) {
+  const std::string model = scratch.File("formulas.json", R"({"root": {"id": "P", "name": "-1", "children": [
+    {"id": "=2+5", "duration": 2},
+    {"id": "B", "name": "@x", "duration": 3, "predecessors": ["=2+5"]}]}})");
+  const ToolRun guarded = RunTool({"--format", "csv", model});
+  EXPECT_EQ(guarded.status, 0) << guarded.messages;
+  EXPECT_EQ(guarded.output, "time_type,id,name,start,end\n11,P,-1,0,5\n11,'=2+5,'=2+5,0,2\n11,B,'@x,2,5\n");
+  const ToolRun raw = RunTool({"--format", "csv", "--csv-raw-text", model});
+  EXPECT_EQ(raw.status, 0) << raw.messages;
+  EXPECT_EQ(raw.output, "time_type,id,name,start,end\n11,P,-1,0,5\n11,=2+5,=2+5,0,2\n11,B,@x,2,5\n");
 }
 
 TEST_F(ToolTest, TraceShowsTheLibraryLinesOnStandardError) {
@@ -502,7 +528,7 @@ TEST_F(ToolTest, HtmlReportHoldsTheScheduleAndTheWarning) {
   EXPECT_EQ(run.status, 1) << run.messages;
   const std::string html = ReadFile(page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_NE(html.find("\\nEndless loop through activities: "), std::string::npos) << "in the warning";
+  EXPECT_NE(html.find("\\nThese constraints contradict each other"), std::string::npos) << "in the warning";
   EXPECT_NE(html.find("\"id\":[\"P\",\"A\",\"B\",\"C\"]"), std::string::npos);
   EXPECT_NE(html.find("\"calendar\":{\"originMinutes\":"), std::string::npos);
 }

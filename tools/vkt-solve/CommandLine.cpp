@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
                                     "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities", "--deadline"};
+                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper", "--title"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -119,6 +120,34 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.htmlPath = value;
     return true;
   }
+  if (option == "--pdf") {
+    if (!EndsWithExtension(value, ".pdf")) {
+      error = "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"" + value + "\"";
+      return false;
+    }
+    options.pdfPath = value;
+    return true;
+  }
+  if (option == "--title") {
+    options.title = value;
+    return true;
+  }
+  if (option == "--paper") {
+    if (value != "a4" && value != "letter") {
+      error = "--paper: expected a4 or letter, not \"" + value + "\"";
+      return false;
+    }
+    options.paper = value == "letter" ? PaperSize::Letter : PaperSize::A4;
+    return true;
+  }
+  if (option == "--status-date") {
+    if (!ScheduleCalendar::FromStartDate(value, ScheduleTimeUnit::Minutes)) {
+      error = "--status-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"" + value + "\"";
+      return false;
+    }
+    options.statusDate = value;
+    return true;
+  }
   if (option == "--start-date") {
     if (!ScheduleCalendar::FromStartDate(value, ScheduleTimeUnit::Days)) {
       error = "--start-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"" + value + "\"";
@@ -145,6 +174,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
 bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& error) {
   if (option == "--all-types") {
     options.allTypes = true;
+  } else if (option == "--csv-raw-text") {
+    options.csvRawText = true;
   } else if (option == "--float") {
     options.showFloat = true;
   } else if (option == "--trace") {
@@ -176,13 +207,25 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--all-types and --displayed exclude each other";
     return false;
   }
+  if (options.csvRawText && options.outputFormat != OutputFormat::Csv) {
+    error = "--csv-raw-text needs --format csv";
+    return false;
+  }
   if (options.timeUnit && options.startDate.empty()) {
     error = "--time-unit needs --start-date";
+    return false;
+  }
+  if (!options.statusDate.empty() && options.startDate.empty()) {
+    error = "--status-date needs --start-date";
     return false;
   }
   if (!options.startDate.empty()) {
     options.calendar = ScheduleCalendar::FromStartDate(
         options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
+  }
+  if (!options.statusDate.empty()) {
+    const std::int64_t status = ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
+    options.statusTime = static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
   }
   return true;
 }
@@ -243,13 +286,27 @@ Options:
   --displayed D                solve the time type of displayed type D (1 to 7)
   --all-types                  solve time types 1 to 14
   --format table|csv|json      output format (table by default)
+  --csv-raw-text               write ids and names into the CSV as they are; by
+                               default one that begins with =, +, -, @, a tab or
+                               a carriage return, and is not a number, gets a
+                               leading apostrophe, so that a spreadsheet shows
+                               it as text instead of running it as a formula
   --output FILE                write the output to FILE instead of standard output
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
                                type, one self-contained page for a browser
+  --pdf FILE.pdf               also print the report's pages to a PDF document
+                               (needs chromium)
+  --paper a4|letter            the sheet the report prints on, in landscape (a4
+                               by default)
+  --title TEXT                 the title of the chart and the report (the root
+                               activity's name by default)
   --start-date YYYY-MM-DD[THH:MM]
                                label times with dates, time 0 being this date; adds
-                               date columns to the table and the CSV
+                               dates to the table, the CSV and JSON
+  --status-date YYYY-MM-DD[THH:MM]
+                               the date the report's status line marks (the
+                               viewer's today by default); needs --start-date
   --time-unit days|hours|minutes
                                the length of one time unit for the dates (days by
                                default)
@@ -286,6 +343,7 @@ temporary file behind. A file with other hard links is copied into instead,
 which a crash can leave half written.
 
 Exit status: 0 when the schedule was computed, 1 when the solve left a warning,
-2 for a usage or input error (nothing is solved or written).
+2 for a usage or input error (nothing is solved or written), 3 when memory ran
+out (the message says what the run was doing; nothing is written).
 )";
 }

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <new>
 
 #include "CommandLine.h"
 #include "ControlEscapes.h"
 #include "GanttChartSvg.h"
 #include "HtmlReport.h"
+#include "HtmlReportPdf.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
 #include "OutputFileSet.h"
@@ -58,23 +60,25 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
   return false;
 }
 
-// The report as text in the chosen format.
-std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
-  switch (format) {
+// The report as text in the chosen format; a table for standard output
+// leaves the warning to the messages.
+std::string WriteReport(const ScheduleReport& report, const SolveOptions& options, bool toStandardOutput) {
+  switch (options.outputFormat) {
     case OutputFormat::Csv:
-      return WriteScheduleCsv(report);
+      return WriteScheduleCsv(report, options.csvRawText ? CsvText::Raw : CsvText::Guarded);
     case OutputFormat::Json:
       return WriteScheduleJson(report);
     case OutputFormat::Table:
       break;
   }
-  return WriteScheduleTable(report);
+  return WriteScheduleTable(report, toStandardOutput ? TableWarning::Left : TableWarning::Shown);
 }
 
 // Refuses output files that would overwrite the model or each other.
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
+      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath},
+      {"--pdf", &options.pdfPath}};
   // A model read from standard input is guarded too when a file stands behind it.
   std::error_code code;
   const std::string modelFile = options.modelPath != "-"                              ? options.modelPath
@@ -114,9 +118,13 @@ bool HasUndatedTime(const ScheduleReport& report) {
 
 std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VERSION; }
 
+namespace {
+
 // Reads, solves, then writes; every fault before the writing leaves no file.
-int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
-                    std::ostream& output, std::ostream& messages, ModelTeardown teardown) {
+// `doing` names the step that runs, for a message should memory run out.
+int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+                  std::ostream& messages, ModelTeardown teardown, const char*& doing) {
+  doing = "reading the command line";
   SolveOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) return UsageError(error, messages);
@@ -130,10 +138,12 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!CheckOutputPaths(options, error)) return InputError(error, messages);
 
   // The run frees the model once its activities are built.
+  doing = "reading the model";
   auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
 
+  doing = "solving";
   const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
   if (!RunSchedule(std::move(model), options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
@@ -141,23 +151,51 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->modelName = ModelDisplayName(options.modelPath);
   report->calendar = options.calendar;
+  report->title = options.title;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Each file is finished as a temporary file in turn, standard output is
   // written after them all, and only then are the files put in place.
+  doing = "writing the report";
   OutputFileSet outputs;
   if (!options.ganttPath.empty() && !outputs.AddFile(options.ganttPath, RenderGanttChart(*report), error)) {
     return InputError(error, messages);
   }
-  if (!options.htmlPath.empty() && !outputs.AddFile(options.htmlPath, RenderHtmlReport(*report), error)) {
+  // The PDF prints the page of the HTML report.
+  const HtmlReportOptions pageOptions{options.statusTime, options.deadline, options.paper};
+  const std::string page =
+      options.htmlPath.empty() && options.pdfPath.empty() ? "" : RenderHtmlReport(*report, pageOptions);
+  if (!options.htmlPath.empty() && !outputs.AddFile(options.htmlPath, page, error)) {
     return InputError(error, messages);
   }
+  if (!options.pdfPath.empty()) {
+    std::string pdf;
+    if (!PrintHtmlReportToPdf(page, pdf, error) || !outputs.AddFile(options.pdfPath, pdf, error)) {
+      return InputError(error, messages);
+    }
+  }
   if (options.outputPath.empty()) {
-    outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat));
-  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options.outputFormat), error)) {
+    outputs.AddStream(output, "standard output", WriteReport(*report, options, true));
+  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options, false), error)) {
     return InputError(error, messages);
   }
   if (!outputs.Commit(error)) return InputError(error, messages);
   if (report->warning.empty()) return exitScheduled;
   Say(messages, "warning: ", report->warning);
   return exitWarning;
+}
+
+}  // namespace
+
+// The steps of the run; memory that runs out on the way unwinds them, which
+// removes every temporary file, and the message needs no memory of its own.
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
+                    std::ostream& output, std::ostream& messages, ModelTeardown teardown) {
+  const char* doing = "starting";
+  try {
+    return RunSolveSteps(arguments, input, output, messages, teardown, doing);
+  } catch (const std::bad_alloc&) {
+    messages << programName << ": error: not enough memory while " << doing << "\n";
+    messages.flush();
+    return exitOutOfMemory;
+  }
 }

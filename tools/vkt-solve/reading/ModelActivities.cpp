@@ -16,7 +16,17 @@ void SetInputs(ReferenceActivity& activity, const ModelActivity& description) {
 
 // Creates every activity first, then links children and query answers, which
 // may name any activity. Lists are made to the sizes the description gives.
+// Links made before a failure are broken as the destructor breaks them.
 ModelActivities::ModelActivities(const ModelDescription& model) {
+  try {
+    CreateAndLink(model);
+  } catch (...) {
+    Unlink();
+    throw;
+  }
+}
+
+void ModelActivities::CreateAndLink(const ModelDescription& model) {
   _activities.reserve(model.activities.size());
   for (const ModelActivity& description : model.activities) {
     ReferenceActivity_var activity = ReferenceActivity::Create(description.name);
@@ -40,7 +50,9 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
   }
 }
 
-ModelActivities::~ModelActivities() {
+ModelActivities::~ModelActivities() { Unlink(); }
+
+void ModelActivities::Unlink() {
   for (ReferenceActivity_var& activity : _activities) {
     activity->ClearChildren();
     activity->ClearRelations();

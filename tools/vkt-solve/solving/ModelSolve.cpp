@@ -1,3 +1,5 @@
+#include <new>
+
 #include "ORXHandle.h"
 #include "ScheduleSolve.h"
 #include "SolveFailure.h"
@@ -21,6 +23,7 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   ORXUnicodeString warnings;
   solver->FullSolve(tree.Handle(0), warnings, settings.displayedTypeOnly, settings.displayedType);
   report.warning = trace.CompleteWarning(warnings.Text());
+  if (SolveRanOutOfMemory(report.warning)) throw std::bad_alloc();
   report.loopActivities = trace.LoopActivities();
 
   std::vector<std::size_t> order;
@@ -29,6 +32,11 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   // A failed pass leaves the activities at the starts it reset them to, and
   // the passes after it never ran: their times stay missing.
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  if (SolveFailed(report.warning)) {
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(tree.Handle(0)));
+    conflict->Release();  // the handle keeps the reference it took
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+  }
   for (int timeType : settings.timeTypes) {
     int group = 0;
     int flag = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "ORXHashObject.h"
@@ -254,12 +255,21 @@ void WhatIfNetwork::Solve(const SolveSettings& settings, const LibraryTraceCaptu
     recorded.push_back(RecordedTimes(_tree, order, results, static_cast<int>(timeType)));
   });
   report.warning = trace.CompleteWarning(warnings.Text());
+  if (SolveRanOutOfMemory(report.warning)) {
+    ReleaseRecords(results);
+    throw std::bad_alloc();
+  }
   report.loopActivities = trace.LoopActivities();
 
   // On the edited network, which the solve left as it was.
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(_solver.Get()));
   figures->Release();  // the handle keeps the reference it took
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  if (SolveFailed(report.warning)) {
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(solver.Get()));
+    conflict->Release();  // the handle keeps the reference it took
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+  }
   ReadTimes(settings, order.size(), recorded, firstMissing, report);
   ReleaseRecords(results);
   ReadFloatFigures(*figures, _tree, order, settings, report);
