@@ -266,9 +266,9 @@ void WhatIfNetwork::Solve(const SolveSettings& settings, const LibraryTraceCaptu
   figures->Release();  // the handle keeps the reference it took
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
   if (SolveFailed(report.warning)) {
-    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(solver.Get()));
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(_solver.Get()));
     conflict->Release();  // the handle keeps the reference it took
-    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, _tree, order, report);
   }
   ReadTimes(settings, order.size(), recorded, firstMissing, report);
   ReleaseRecords(results);
