@@ -90,6 +90,11 @@ execute_process(COMMAND ${consumer_build}/plan_consumer ${SOURCE_DIR}/examples/h
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "Run the value-type consumer failed (${status}):\n${output}")
 endif()
+execute_process(COMMAND ${consumer_build}/value_consumer
+  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Run the value-type consumer without formats failed (${status}):\n${output}")
+endif()
 message(STATUS "Run the value-type consumer: done")
 
 # The Python package, when the build has it: the installed one imports and

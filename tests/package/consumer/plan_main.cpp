@@ -1,13 +1,16 @@
-// Builds "Lay bricks" after "Pour slab" with the installed value-type API,
+// Built with WITH_FORMATS against the formats library too. Builds "Lay bricks" after "Pour slab" with the installed value-type API,
 // solves it, tries a longer slab in a what-if session, then reads the plan
 // named on the command line and prints its JSON report; exits 1 on any
 // difference from the times worked by hand.
 #include <VKTTimeSolver/Plan.h>
-#include <VKTTimeSolver/PlanFiles.h>
 #include <VKTTimeSolver/Schedule.h>
 #include <VKTTimeSolver/WhatIf.h>
 
 #include <cstdio>
+
+#ifdef WITH_FORMATS
+#include <VKTTimeSolver/PlanFiles.h>
+#endif
 
 int main(int argc, char** argv) {
   vkt::Plan plan("Project");
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
   std::printf("with a slab of 5, Lay bricks starts at %g\n", editedStart);
   if (editedStart != 5.0) return 1;
 
+#ifdef WITH_FORMATS
   if (argc < 2) return 0;
   try {
     std::fputs(vkt::WriteReport(vkt::Solve(vkt::ReadPlan(argv[1])), vkt::ReportFormat::Json).c_str(), stdout);
@@ -34,5 +38,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
+#else
+  (void)argc;
+  (void)argv;
+#endif
   return 0;
 }
