@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 #include "VKTTimeSolver/Plan.h"
 #include "VKTTimeSolver/PlanFiles.h"
@@ -18,7 +20,16 @@ using namespace py::literals;
 
 namespace {
 
-using SchedulePtr = std::shared_ptr<const vkt::Schedule>;
+// Plans are read by solves that run without the interpreter lock, while
+// other threads may hold it and change a plan: changes take this lock alone,
+// solves share it.
+std::shared_mutex& PlanMutex() {
+  static std::shared_mutex mutex;
+  return mutex;
+}
+
+using PlanChange = std::unique_lock<std::shared_mutex>;
+using PlanRead = std::shared_lock<std::shared_mutex>;
 
 // A read-only numpy array over `values`, kept alive by `owner`.
 template <class Value>
@@ -165,6 +176,7 @@ PYBIND11_MODULE(_core, module) {
           [](vkt::Plan& plan, const std::string& id, double duration, const std::string& parent, const std::string& name,
              std::optional<double> durationType5, std::optional<double> durationType7, double lowerBound, double start,
              bool expanded) -> vkt::Plan& {
+            const PlanChange change(PlanMutex());
             return plan.AddActivity(
                 ActivityOf(id, duration, parent, name, durationType5, durationType7, lowerBound, start, expanded));
           },
@@ -176,6 +188,7 @@ PYBIND11_MODULE(_core, module) {
           "add_link",
           [](vkt::Plan& plan, const std::string& predecessor, const std::string& successor, vkt::LinkType type,
              double lag, std::optional<double> maxLag, const std::string& query) -> vkt::Plan& {
+            const PlanChange change(PlanMutex());
             return plan.AddLink(LinkOf(predecessor, successor, type, lag, maxLag, query));
           },
           "predecessor"_a, "successor"_a, "type"_a = vkt::LinkType::FinishToStart, "lag"_a = 0.0,
@@ -184,13 +197,17 @@ PYBIND11_MODULE(_core, module) {
       .def(
           "set_start_date",
           [](vkt::Plan& plan, const std::string& start, vkt::TimeUnit unit) -> vkt::Plan& {
+            const PlanChange change(PlanMutex());
             return plan.SetStartDate(start, unit);
           },
           "start"_a, "unit"_a = vkt::TimeUnit::Days, py::return_value_policy::reference_internal,
           "Dates the times: time 0 is `start`, YYYY-MM-DD or YYYY-MM-DDTHH:MM.")
       .def_property(
           "displayed_type", &vkt::Plan::GetDisplayedType,
-          [](vkt::Plan& plan, vkt::DisplayedType value) { plan.SetDisplayedType(value); },
+          [](vkt::Plan& plan, vkt::DisplayedType value) {
+            const PlanChange change(PlanMutex());
+            plan.SetDisplayedType(value);
+          },
           "The displayed type solved when the solve names none.")
       .def_property_readonly("start_date", &vkt::Plan::StartDate, "The start date as given; empty when none.")
       .def_property_readonly("start_date_unit", &vkt::Plan::StartDateUnit, "The unit of one time step.")
@@ -294,6 +311,7 @@ PYBIND11_MODULE(_core, module) {
       "solve",
       [](const vkt::Plan& plan, std::optional<vkt::DisplayedType> displayed, bool allTypes,
          std::optional<double> deadline, std::optional<int> maxActivities) {
+        const PlanRead read(PlanMutex());
         return std::make_shared<vkt::Schedule>(vkt::Solve(plan, OptionsOf(displayed, allTypes, deadline, maxActivities)));
       },
       "plan"_a, py::kw_only(), "displayed"_a = py::none(), "all_types"_a = false, "deadline"_a = py::none(),
@@ -303,6 +321,7 @@ PYBIND11_MODULE(_core, module) {
   module.def(
       "_solve_seconds",
       [](const vkt::Plan& plan, bool allTypes) {
+        const PlanRead read(PlanMutex());
         const auto begin = std::chrono::steady_clock::now();
         const vkt::Schedule schedule = vkt::Solve(plan, OptionsOf(std::nullopt, allTypes, std::nullopt, std::nullopt));
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -334,6 +353,7 @@ PYBIND11_MODULE(_core, module) {
                                  "The editable network of a plan: edits change it only, and each solve re-solves them.")
       .def(py::init([](const vkt::Plan& plan, std::optional<vkt::DisplayedType> displayed, bool allTypes,
                        std::optional<double> deadline, std::optional<int> maxActivities) {
+             const PlanRead read(PlanMutex());
              return std::make_unique<vkt::WhatIfSession>(plan, OptionsOf(displayed, allTypes, deadline, maxActivities));
            }),
            "plan"_a, py::kw_only(), "displayed"_a = py::none(), "all_types"_a = false, "deadline"_a = py::none(),
