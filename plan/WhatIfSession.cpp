@@ -123,10 +123,19 @@ void WhatIfSession::AddLink(const Link& link) {
 void WhatIfSession::RemoveLink(const std::string& predecessor, const std::string& successor,
                                std::optional<LinkType> type) {
   std::string argument = EditName(predecessor) + "," + EditName(successor);
-  // A finish-to-start link is a precedence or a delay precedence: both go.
+  // A finish-to-start link is a precedence or a delay precedence: both go,
+  // and the note that one of them is missing is kept only when both are.
   if (type == LinkType::FinishToStart) {
+    std::vector<std::string>& notes = _state->pendingNotes;
+    const std::size_t before = notes.size();
     _state->Apply("--remove-relation", argument + ",precedence");
+    const std::size_t between = notes.size();
     _state->Apply("--remove-relation", argument + ",delay");
+    const bool precedenceMissing = between > before;
+    const bool delayMissing = notes.size() > between;
+    const auto at = [&notes](std::size_t index) { return notes.begin() + static_cast<std::ptrdiff_t>(index); };
+    if (precedenceMissing && !delayMissing) notes.erase(at(before), at(between));
+    if (delayMissing && !precedenceMissing) notes.resize(between);
     return;
   }
   if (type) {

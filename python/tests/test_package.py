@@ -175,3 +175,16 @@ def test_every_public_name_has_a_docstring_and_a_stub():
                 continue
             assert (value.__doc__ or "").strip(), f"{name}.{member}"
             assert f"def {member}(" in stub_text, f"{name}.{member}"
+
+
+def test_a_plan_changed_while_another_thread_solves_it_waits_its_turn():
+    plan = chain(60000)
+    results = []
+    worker = threading.Thread(target=lambda: results.append(vktsolve.solve(plan)))
+    worker.start()
+    for index in range(100):
+        plan.add_activity(f"late{index}", 1)
+    worker.join()
+    # The solve saw the plan before or after each change, never half of one.
+    assert len(results[0].ids) in range(60001, 60102)
+    assert len(vktsolve.solve(plan).ids) == 60101

@@ -46,9 +46,10 @@ TEST(WhatIfSession, EditsTakeEffectInOrderAndLeaveThePlanAlone) {
   EXPECT_EQ(EarlyStart(session.Solve(), "C"), 7.0);
   session.AddLink(After("D", "C"));
   EXPECT_EQ(EarlyStart(session.Solve(), "C"), 7.0);
-  session.RemoveLink("A", "B");
+  session.RemoveLink("A", "B", vkt::LinkType::FinishToStart);
   // B now starts at 0: C waits for D (0 to 4) and B (0 to 2).
   const vkt::Schedule edited = session.Solve();
+  EXPECT_EQ(edited.Notes(), std::vector<std::string>{}) << "a removed precedence needs no note of the delay kind";
   EXPECT_EQ(EarlyStart(edited, "B"), 0.0);
   EXPECT_EQ(EarlyStart(edited, "C"), 4.0);
   const std::string fake = session.AddFake("Project", 10);
