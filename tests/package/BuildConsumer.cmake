@@ -46,6 +46,15 @@ foreach(expected ${expected_files})
   endif()
 endforeach()
 
+# The package needs no JSON parser: the formats library carries its own.
+file(GLOB target_files ${prefix}/lib*/cmake/VKTTimeSolver/VKTTimeSolverTargets*.cmake)
+foreach(target_file ${target_files})
+  file(STRINGS ${target_file} parser_lines REGEX "nlohmann")
+  if(parser_lines)
+    message(FATAL_ERROR "${target_file} names a JSON parser package: ${parser_lines}")
+  endif()
+endforeach()
+
 run_step("Configure the consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${consumer_build}
   -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON)
