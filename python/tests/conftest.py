@@ -53,7 +53,9 @@ def random_model(seed, count):
             successor.setdefault(kind, []).append(a)
         else:
             delay = generator.randint(1, 4)
-            successor.setdefault(kind, []).append({"activity": a, "delay": delay, "mode": 0})
+            # Mostly a least lag; now and then a range from 0 or an exact lag.
+            mode = generator.choice([0, 0, 0, 0, 1, 2])
+            successor.setdefault(kind, []).append({"activity": a, "delay": delay, "mode": mode})
     for node in nodes.values():
         for kind in kinds:
             if kind in node:
