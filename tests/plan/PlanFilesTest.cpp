@@ -75,13 +75,19 @@ TEST(PlanFiles, ReadingFaultsNameTheFileAndThePlace) {
 }
 
 TEST(PlanFiles, AReadPlanSolvesAsItsCopyBuiltFromItsValues) {
-  const vkt::Plan read = vkt::ReadPlan(sourceDir + "/examples/house.json");
-  vkt::Plan built(read.Activities().front().id, read.Activities().front().name);
-  for (std::size_t index = 1; index < read.Activities().size(); ++index) built.AddActivity(read.Activities()[index]);
-  for (const vkt::Link& link : read.Links()) built.AddLink(link);
-  if (read.GetDisplayedType()) built.SetDisplayedType(*read.GetDisplayedType());
-  EXPECT_EQ(vkt::WriteReport(vkt::Solve(built), vkt::ReportFormat::Json),
-            vkt::WriteReport(vkt::Solve(read), vkt::ReportFormat::Json));
+  for (const char* file : {"/examples/house.json", "/tests/data/psplib/j30/j301_1.sm",
+                           "/tests/data/rcpsp-max/testset_ubo10/psp2.sch"}) {
+    SCOPED_TRACE(file);
+    const vkt::Plan read = vkt::ReadPlan(sourceDir + file);
+    vkt::Plan built(read.Activities().front());
+    for (std::size_t index = 1; index < read.Activities().size(); ++index) built.AddActivity(read.Activities()[index]);
+    for (const vkt::Link& link : read.Links()) built.AddLink(link);
+    if (read.GetDisplayedType()) built.SetDisplayedType(*read.GetDisplayedType());
+    vkt::SolveOptions all;
+    all.allTypes = true;
+    EXPECT_EQ(vkt::WriteReport(vkt::Solve(built, all), vkt::ReportFormat::Json),
+              vkt::WriteReport(vkt::Solve(read, all), vkt::ReportFormat::Json));
+  }
 }
 
 }  // namespace
