@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <fstream>
 #include <sstream>
 
 #include "SolveCommand.h"
 #include "VKTTimeSolver/PlanFiles.h"
+#include "VKTTimeSolver/WhatIf.h"
 
 namespace {
 
@@ -88,6 +91,89 @@ TEST(PlanFiles, AReadPlanSolvesAsItsCopyBuiltFromItsValues) {
     EXPECT_EQ(vkt::WriteReport(vkt::Solve(built, all), vkt::ReportFormat::Json),
               vkt::WriteReport(vkt::Solve(read, all), vkt::ReportFormat::Json));
   }
+}
+
+}  // namespace
+
+namespace {
+
+vkt::Link LinkBetween(const std::string& predecessor, const std::string& successor, vkt::LinkType type, int lag) {
+  vkt::Link link;
+  link.predecessor = predecessor;
+  link.successor = successor;
+  link.type = type;
+  link.lag = lag;
+  return link;
+}
+
+// vkt-solve's exit status and output for `arguments`.
+std::pair<int, std::string> ToolRun(const std::vector<std::string>& arguments) {
+  std::istringstream input;
+  std::ostringstream output;
+  std::ostringstream messages;
+  const int status = RunSolveCommand(arguments, input, output, messages);
+  return {status, output.str()};
+}
+
+// After every edit of a random sequence, the kept session solves as vkt-solve
+// does with all the edits so far on a fresh network; an edit the tool refuses
+// the session refuses too.
+TEST(PlanFiles, WhatIfSessionsSolveAsTheToolAfterEveryEdit) {
+  const std::string house = sourceDir + "/examples/house.json";
+  const vkt::Plan plan = vkt::ReadPlan(house);
+  std::vector<std::string> ids;
+  for (const vkt::Activity& activity : plan.Activities()) ids.push_back(activity.id);
+  std::mt19937 random(2027);
+  const auto pick = [&] { return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(random)]; };
+  const auto number = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+  vkt::WhatIfSession session(plan);
+  std::vector<std::string> taken;
+  int refused = 0;
+  for (int step = 0; step < 40; ++step) {
+    std::vector<std::string> edit;
+    std::function<void()> apply;
+    const std::string a = pick();
+    const std::string b = pick();
+    const int duration = number(20);
+    const int lag = 1 + number(4);
+    switch (number(5)) {
+      case 0:
+      case 1:
+        edit = {"--set-duration", a + "=" + std::to_string(duration)};
+        apply = [&] { session.SetDuration(a, duration); };
+        break;
+      case 2:
+        edit = {"--add-relation", a + "," + b + ",delay," + std::to_string(lag)};
+        apply = [&] { session.AddLink(LinkBetween(a, b, vkt::LinkType::FinishToStart, lag)); };
+        break;
+      case 3:
+        edit = {"--add-relation", a + "," + b + ",start-start," + std::to_string(lag)};
+        apply = [&] { session.AddLink(LinkBetween(a, b, vkt::LinkType::StartToStart, lag)); };
+        break;
+      case 4:
+        edit = {"--remove-relation", a + "," + b};
+        apply = [&] { session.RemoveLink(a, b); };
+        break;
+      default:
+        edit = {"--add-fake", a + "," + std::to_string(duration)};
+        apply = [&] { session.AddFake(a, duration); };
+        break;
+    }
+    SCOPED_TRACE(edit[0] + " " + edit[1]);
+    std::vector<std::string> arguments = taken;
+    arguments.insert(arguments.end(), edit.begin(), edit.end());
+    arguments.insert(arguments.end(), {"--format", "json", house});
+    const auto [status, output] = ToolRun(arguments);
+    if (status == 2) {
+      EXPECT_THROW(apply(), vkt::Error);
+      ++refused;
+      continue;
+    }
+    apply();
+    taken.insert(taken.end(), edit.begin(), edit.end());
+    ASSERT_EQ(vkt::WriteReport(session.Solve(), vkt::ReportFormat::Json), output);
+  }
+  EXPECT_LT(refused, 20);
 }
 
 }  // namespace
