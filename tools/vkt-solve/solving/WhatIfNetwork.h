@@ -14,8 +14,6 @@
 #include "VKTModelCustomizedTimeSolver.h"
 #include "WhatIfEdit.h"
 
-class WhatIfEditor;
-
 class WhatIfNetwork {
  public:
   // Builds and links the network of the tree's root for the settings' time
@@ -35,8 +33,11 @@ class WhatIfNetwork {
   void Solve(const SolveSettings& settings, const LibraryTraceCapture& trace, ScheduleReport& report);
 
  private:
+  // The editor that applies each edit to the network and the tree.
+  struct Editor;
+
   ScheduleTree& _tree;
   ORXHandle<VKTModelCustomizedTimeSolver> _solver;
   bool _built = false;
-  std::unique_ptr<WhatIfEditor> _editor;
+  std::unique_ptr<Editor> _editor;
 };

@@ -87,46 +87,6 @@ bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
   }
 }
 
-// Releases the records of a results table, which belong to its user.
-void ReleaseRecords(ORXHashObject& results) {
-  results.ForEach([](const void*, void* value) {
-    if (value != nullptr) static_cast<VKTTimeSolverResults*>(value)->Release();
-  });
-  results.RemoveAll();
-}
-
-// The times that the records hold, one per row of `order`; a row without a
-// record (an activity left out) has none.
-ReportTimeType RecordedTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
-                             const ORXHashObject& results, int timeType) {
-  ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
-  for (std::size_t row = 0; row < order.size(); ++row) {
-    const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(tree.Handle(order[row]).Get()));
-    if (record != nullptr) solved.times[row] = {record->GetStartTime(), record->GetEndTime()};
-  }
-  return solved;
-}
-
-// The times of every time type of the settings, taken from the records after
-// each pass: the records keep one type at a time, and the unit solvers below
-// a collapsed activity do not outlive its spreading. The types from
-// `firstMissing` on, and any the solve did not reach, have no times.
-void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded,
-               int firstMissing, ScheduleReport& report) {
-  report.timeTypes.clear();
-  for (int timeType : settings.timeTypes) {
-    const auto found = std::find_if(recorded.begin(), recorded.end(),
-                                    [timeType](const ReportTimeType& times) { return times.timeType == timeType; });
-    if (found != recorded.end() && timeType < firstMissing) {
-      report.timeTypes.push_back(std::move(*found));
-      continue;
-    }
-    report.timeTypes.push_back(ReportTimeType{timeType, std::vector<ReportTimes>(rows)});
-  }
-}
-
-}  // namespace
-
 // Applies what-if edits, checked against the model beforehand, to the
 // editable network and mirrors each one in the schedule tree.
 class WhatIfEditor {
@@ -229,6 +189,49 @@ class WhatIfEditor {
   std::unordered_map<const void*, VKTUnitTimeSolver*> _solvers;
 };
 
+// Releases the records of a results table, which belong to its user.
+void ReleaseRecords(ORXHashObject& results) {
+  results.ForEach([](const void*, void* value) {
+    if (value != nullptr) static_cast<VKTTimeSolverResults*>(value)->Release();
+  });
+  results.RemoveAll();
+}
+
+// The times that the records hold, one per row of `order`; a row without a
+// record (an activity left out) has none.
+ReportTimeType RecordedTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
+                             const ORXHashObject& results, int timeType) {
+  ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
+  for (std::size_t row = 0; row < order.size(); ++row) {
+    const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(tree.Handle(order[row]).Get()));
+    if (record != nullptr) solved.times[row] = {record->GetStartTime(), record->GetEndTime()};
+  }
+  return solved;
+}
+
+// The times of every time type of the settings, taken from the records after
+// each pass: the records keep one type at a time, and the unit solvers below
+// a collapsed activity do not outlive its spreading. The types from
+// `firstMissing` on, and any the solve did not reach, have no times.
+void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded,
+               int firstMissing, ScheduleReport& report) {
+  report.timeTypes.clear();
+  for (int timeType : settings.timeTypes) {
+    const auto found = std::find_if(recorded.begin(), recorded.end(),
+                                    [timeType](const ReportTimeType& times) { return times.timeType == timeType; });
+    if (found != recorded.end() && timeType < firstMissing) {
+      report.timeTypes.push_back(std::move(*found));
+      continue;
+    }
+    report.timeTypes.push_back(ReportTimeType{timeType, std::vector<ReportTimes>(rows)});
+  }
+}
+
+}  // namespace
+
+struct WhatIfNetwork::Editor : WhatIfEditor {
+  using WhatIfEditor::WhatIfEditor;
+};
 
 WhatIfNetwork::WhatIfNetwork(ScheduleTree& tree, const SolveSettings& settings) : _tree(tree) {
   _solver = new VKTModelCustomizedTimeSolver(tree.Handle(0), settings.displayedTypeOnly, settings.displayedType);
@@ -236,7 +239,7 @@ WhatIfNetwork::WhatIfNetwork(ScheduleTree& tree, const SolveSettings& settings) 
   if (FAILED(_solver->CreateSolversFromDatabaseModel())) return;
   _solver->LinkSolversFromDatabaseModel();
   _built = true;
-  _editor = std::make_unique<WhatIfEditor>(*_solver, tree);
+  _editor = std::make_unique<Editor>(*_solver, tree);
 }
 
 WhatIfNetwork::~WhatIfNetwork() = default;
