@@ -174,6 +174,7 @@ Plan& Plan::AddActivity(const Activity& activity) {
   }
   if (!IsNumberAtLeastZero(activity.lowerBound)) Fail(label + ": lowerBound must be a number >= 0");
   if (!std::isfinite(activity.start)) Fail(label + ": start must be a number");
+  _data->read.reset();
   Activity added = activity;
   if (added.name.empty()) added.name = added.id;
   if (added.parent.empty()) added.parent = _data->activities.front().id;
@@ -188,6 +189,7 @@ Plan& Plan::AddLink(const Link& link) {
   if (predecessor == _data->positions.end()) Fail(LinkName(link) + ": no activity " + link.predecessor);
   if (successor == _data->positions.end()) Fail(LinkName(link) + ": no activity " + link.successor);
   _data->links.push_back(StoreLink(link, predecessor->second, successor->second));
+  _data->read.reset();
   return *this;
 }
 
@@ -195,6 +197,7 @@ Plan& Plan::SetDisplayedType(DisplayedType displayed) {
   const int value = static_cast<int>(displayed);
   if (value < 1 || value > 7) Fail("the displayed type must be 1 to 7");
   _data->displayed = displayed;
+  _data->read.reset();
   return *this;
 }
 
@@ -238,6 +241,7 @@ TimeType TimeTypeOf(DisplayedType displayed) {
 // successor its answers in the order the links were added.
 ModelDescription PlanAccess::Describe(const Plan& plan) {
   const Plan::Data& data = *plan._data;
+  if (data.read) return *data.read;
   const std::vector<Activity>& activities = data.activities;
   const std::size_t count = activities.size();
   // Children in insertion order, as lists in one piece.
@@ -337,6 +341,7 @@ Plan PlanAccess::FromDescription(const ModelDescription& model, const std::strin
   if (model.timeDisplayed) data.displayed = static_cast<DisplayedType>(*model.timeDisplayed);
   data.notes = model.notes;
   data.source = source;
+  data.read = std::make_shared<const ModelDescription>(model);
   return plan;
 }
 

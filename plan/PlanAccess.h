@@ -40,6 +40,9 @@ struct Plan::Data {
   std::vector<std::string> notes;
   // The name reports give the plan: the file it was read from, else the root's name.
   std::string source;
+  // The description a read plan came from, until the plan is changed: solved
+  // as read, with whatever the values above do not carry.
+  std::shared_ptr<const ModelDescription> read;
 };
 
 struct PlanAccess {

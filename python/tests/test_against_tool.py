@@ -1,5 +1,6 @@
 """The package's schedules equal vkt-solve's JSON, field by field."""
 
+import glob
 import math
 import os
 
@@ -8,11 +9,9 @@ import pytest
 import vktsolve
 from conftest import SOURCE_DIR, random_model, tool_json
 
-EXAMPLES = [
-    "examples/house.json",
-    "tests/data/psplib/j30/j301_1.sm",
-    "tests/data/rcpsp-max/testset_ubo10/psp2.sch",
-]
+EXAMPLES = sorted(os.path.relpath(path, SOURCE_DIR) for path in glob.glob(os.path.join(SOURCE_DIR, "examples", "*.json")))
+EXAMPLES += ["tests/data/psplib/j30/j301_1.sm", "tests/data/rcpsp-max/testset_ubo10/psp2.sch"]
+HOUSE = os.path.join(SOURCE_DIR, "examples", "house.json")
 FIELDS = {
     "start": "early_start",
     "end": "early_end",
@@ -59,7 +58,7 @@ def test_examples_equal_the_tools_json_in_every_time_type(example):
 
 
 def test_a_deadline_equals_the_tools(write_model):
-    path = os.path.join(SOURCE_DIR, EXAMPLES[0])
+    path = HOUSE
     schedule = vktsolve.solve(vktsolve.read_plan(path), deadline=120)
     assert_equal_to_tool(schedule, tool_json(path, "--deadline", "120"))
 
@@ -73,7 +72,7 @@ def test_random_plans_equal_the_tools_json(seed, write_model):
 
 
 def test_what_if_edits_equal_the_tools(write_model):
-    path = os.path.join(SOURCE_DIR, EXAMPLES[0])
+    path = HOUSE
     session = vktsolve.WhatIfSession(vktsolve.read_plan(path))
     session.set_duration("framing", 14)
     fake = session.add_fake("house", 3)

@@ -2,6 +2,7 @@
 // those of vkt-solve, text for text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -15,6 +16,18 @@
 namespace {
 
 const std::string sourceDir = VKT_SOURCE_DIR;
+
+// Every example plan, and one PSPLIB and one ProGen/max plan.
+std::vector<std::string> PlanFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(sourceDir + "/examples")) {
+    if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  files.push_back(sourceDir + "/tests/data/psplib/j30/j301_1.sm");
+  files.push_back(sourceDir + "/tests/data/rcpsp-max/testset_ubo10/psp2.sch");
+  return files;
+}
 
 // What vkt-solve prints for `arguments`.
 std::string ToolOutput(const std::vector<std::string>& arguments) {
@@ -33,14 +46,11 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(PlanFiles, ReportsOfEveryFormatEqualTheTools) {
-  const std::string house = sourceDir + "/examples/house.json";
-  const std::string sm = sourceDir + "/tests/data/psplib/j30/j301_1.sm";
-  const std::string sch = sourceDir + "/tests/data/rcpsp-max/testset_ubo10/psp2.sch";
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vkt-plan-files";
   std::filesystem::create_directories(folder);
   const std::string svg = (folder / "tool.svg").string();
   const std::string html = (folder / "tool.html").string();
-  for (const std::string& path : {house, sm, sch}) {
+  for (const std::string& path : PlanFiles()) {
     SCOPED_TRACE(path);
     const vkt::Schedule schedule = vkt::Solve(vkt::ReadPlan(path));
     EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Json), ToolOutput({"--format", "json", path}));
@@ -78,10 +88,9 @@ TEST(PlanFiles, ReadingFaultsNameTheFileAndThePlace) {
 }
 
 TEST(PlanFiles, AReadPlanSolvesAsItsCopyBuiltFromItsValues) {
-  for (const char* file : {"/examples/house.json", "/tests/data/psplib/j30/j301_1.sm",
-                           "/tests/data/rcpsp-max/testset_ubo10/psp2.sch"}) {
+  for (const std::string& file : PlanFiles()) {
     SCOPED_TRACE(file);
-    const vkt::Plan read = vkt::ReadPlan(sourceDir + file);
+    const vkt::Plan read = vkt::ReadPlan(file);
     vkt::Plan built(read.Activities().front());
     for (std::size_t index = 1; index < read.Activities().size(); ++index) built.AddActivity(read.Activities()[index]);
     for (const vkt::Link& link : read.Links()) built.AddLink(link);
