@@ -229,6 +229,11 @@ PYBIND11_MODULE(_core, module) {
           },
           "The links as dicts, in a planner's words.")
       .def("__len__", &vkt::Plan::ActivityCount)
+      .def("__repr__",
+           [](const vkt::Plan& plan) {
+             return "<vktsolve.Plan " + plan.Activities().front().id + ": " + std::to_string(plan.ActivityCount()) +
+                    " activities>";
+           })
       .def(py::pickle([](const vkt::Plan& plan) { return PlanState(plan); },
                       [](const py::tuple& state) { return PlanFromState(state); }));
 
@@ -272,6 +277,15 @@ PYBIND11_MODULE(_core, module) {
             return py::dict("parent"_a = parents, "depth"_a = depths, "has_children"_a = summaries, "fake"_a = fakes);
           },
           "Arrays over the rows: the parent's row (-1 for the root), the depth, whether it has children, fakes.")
+      .def("__repr__",
+           [](const vkt::Schedule& schedule) {
+             std::string types;
+             for (vkt::TimeType timeType : schedule.TimeTypes()) {
+               types += (types.empty() ? "" : ",") + std::to_string(static_cast<int>(timeType));
+             }
+             return "<vktsolve.Schedule: " + std::to_string(schedule.Activities().size()) + " activities, time types " +
+                    types + (schedule.Warning().empty() ? "" : ", with a warning") + ">";
+           })
       .def("row", &vkt::Schedule::Row, "id"_a, "The row of an activity id or a fake's label.")
       .def_property_readonly("time_types", &vkt::Schedule::TimeTypes, "The solved time types, ascending.")
       .def(

@@ -63,6 +63,12 @@ def test_a_deadline_equals_the_tools(write_model):
     assert_equal_to_tool(schedule, tool_json(path, "--deadline", "120"))
 
 
+def test_a_limit_of_activities_equals_the_tools():
+    path = os.path.join(SOURCE_DIR, "tests/data/psplib/j30/j301_1.sm")
+    schedule = vktsolve.solve(vktsolve.read_plan(path), max_activities=5)
+    assert_equal_to_tool(schedule, tool_json(path, "--max-activities", "5"))
+
+
 @pytest.mark.parametrize("seed", range(25))
 def test_random_plans_equal_the_tools_json(seed, write_model):
     model = random_model(seed, 5 + seed * 3)
