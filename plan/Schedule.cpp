@@ -45,7 +45,9 @@ TimeColumns ColumnsOf(const ReportTimeType& solved) {
 Schedule ScheduleAccess::FromReport(std::shared_ptr<const ScheduleReport> report) {
   Schedule schedule;
   schedule._activities.reserve(report->activities.size());
+  schedule._rows.reserve(report->activities.size());
   for (const ReportActivity& activity : report->activities) {
+    schedule._rows.emplace(activity.id, schedule._activities.size());
     std::optional<std::size_t> parent;
     if (activity.parent != ReportActivity::noParent) parent = activity.parent;
     schedule._activities.push_back(ScheduledActivity{activity.id, activity.name, parent, activity.depth,
@@ -62,10 +64,9 @@ Schedule ScheduleAccess::FromReport(std::shared_ptr<const ScheduleReport> report
 }
 
 std::size_t Schedule::Row(const std::string& id) const {
-  for (std::size_t row = 0; row < _activities.size(); ++row) {
-    if (_activities[row].id == id) return row;
-  }
-  Fail("the schedule has no activity " + id);
+  const auto found = _rows.find(id);
+  if (found == _rows.end()) Fail("the schedule has no activity " + id);
+  return found->second;
 }
 
 std::vector<TimeType> Schedule::TimeTypes() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VKTTimeSolver/Plan.h"
@@ -83,6 +84,7 @@ class Schedule {
  private:
   friend struct ScheduleAccess;
   std::vector<ScheduledActivity> _activities;
+  std::unordered_map<std::string, std::size_t> _rows;
   std::vector<TimeColumns> _columns;
   std::string _warning;
   bool _failed = false;
