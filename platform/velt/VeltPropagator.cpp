@@ -534,6 +534,29 @@ HRESULT VeltPropagator::PropagateLatest(const char* name, unsigned char part, st
   });
 }
 
+HRESULT VeltPropagator::PropagateLatestWithin(const char* name, unsigned char part, std::int64_t horizon,
+                                              const char* const* ends, const std::int64_t* endBounds, int endCount) {
+  latestComputed_ = false;
+  const std::int32_t variable = name == nullptr ? -1 : network_.find(name);
+  if (variable < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskEnd) return E_INVALIDARG;
+  if (endCount < 0 || (endCount > 0 && (ends == nullptr || endBounds == nullptr))) return E_INVALIDARG;
+  std::vector<std::pair<std::int32_t, velt::Time>> bounds;
+  for (int index = 0; index < endCount; ++index) {
+    const std::int32_t bounded = ends[index] == nullptr ? -1 : network_.find(ends[index]);
+    if (bounded < 0) return E_INVALIDARG;
+    bounds.emplace_back(network_.endPoint(bounded), endBounds[index]);
+  }
+  const std::int32_t point = part == ORXVeltTaskStart ? network_.startPoint(variable) : network_.endPoint(variable);
+  if (status_ != kStatusSolved || point >= solvedPointCount_) return E_FAIL;
+  for (const auto& bound : bounds) {
+    if (bound.first >= solvedPointCount_) return E_FAIL;
+  }
+  return answerOf([&] {
+    latestComputed_ = latest_.compute(network_, point, horizon, bounds);
+    return latestComputed_ ? S_OK : E_FAIL;
+  });
+}
+
 HRESULT VeltPropagator::latestValueAt(std::int32_t point, std::int64_t& value) const {
   value = 0;
   if (!latestComputed_ || point >= latest_.pointCount() || !latest_.hasValue(point)) return E_FAIL;

@@ -109,6 +109,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetInstantValueAt(int position, std::int64_t& value) const override;
 
   HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) override;
+  HRESULT PropagateLatestWithin(const char* name, unsigned char part, std::int64_t horizon, const char* const* ends,
+                                const std::int64_t* endBounds, int endCount) override;
   HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
   HRESULT GetLatestInstantValue(const char* name, std::int64_t& value) const override;
   HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const override;

@@ -324,12 +324,17 @@ Options:
 What-if edits, tried on the solver network and not on the model, in order.
 An activity is named by its id, or by its name when no other one carries it.
   --set-duration ID=D          override the duration of activity ID (D >= 0)
+  --add-relation A,B,TYPE[,lag=N][,maxLag=M]
+  --add-relation A,B,TYPE,exactLag=E
+                               add B's link to A as a model's link means it;
+                               TYPE is FS, SS, FF or SF (an SF link needs a
+                               maxLag here)
   --add-relation A,B,KIND[,DELAY]
-                               add a relation from A to B; KIND is precedence
-                               (no DELAY), start-start, end-end (DELAY >= 0) or
-                               delay (DELAY > 0). A start-start or end-end link
-                               without a delay holds both starts (or both ends)
-                               together, where a model's link means "no earlier"
+                               add a relation from A to B in the solver's terms;
+                               KIND is precedence (no DELAY), start-start,
+                               end-end (DELAY >= 0) or delay (DELAY > 0). A
+                               start-start or end-end link without a delay holds
+                               both starts (or both ends) together
   --remove-relation A,B[,KIND] remove every relation between A and B, or with
                                KIND only that relation from A to B
   --add-fake PARENT,DURATION   add a fake activity (fake-1, fake-2, ...) to PARENT

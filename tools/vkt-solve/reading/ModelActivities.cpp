@@ -48,6 +48,14 @@ void ModelActivities::CreateAndLink(const ModelDescription& model) {
       }
     }
   }
+  SetLagMaxima(model);
+}
+
+// The maximum lags go to the entries once these exist.
+void ModelActivities::SetLagMaxima(const ModelDescription& model) {
+  for (const ModelLagMaximum& maximum : model.lagMaxima) {
+    _activities[maximum.owner]->SetLagMaximum(maximum.family, maximum.variant, maximum.entry, maximum.maximum);
+  }
 }
 
 ModelActivities::~ModelActivities() { Unlink(); }

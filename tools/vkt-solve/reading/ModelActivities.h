@@ -25,6 +25,7 @@ class ModelActivities {
 
  private:
   void CreateAndLink(const ModelDescription& model);
+  void SetLagMaxima(const ModelDescription& model);
   // Breaks every child list and relation.
   void Unlink();
 
