@@ -1,9 +1,14 @@
 #include "VKTTimeSolver/Plan.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <string_view>
+#include <tuple>
 
 #include "PlanAccess.h"
+#include "PlannerLinks.h"
 
 namespace vkt {
 
@@ -56,64 +61,79 @@ LinkType TypeOfFamily(PrecedenceFamily family) {
 std::string LinkName(const Link& link) { return "link " + link.predecessor + " -> " + link.successor; }
 
 // The model's answer of a link between the activities at `predecessor` and
-// `successor`: the ordinary query of its type unless it names one, the
-// delay and the mode of its lag range.
+// `successor`, by the reader's rule for links in a planner's words: the
+// ordinary query of its record unless the link names one.
 StoredLink StoreLink(const Link& link, std::size_t predecessor, std::size_t successor) {
-  StoredLink stored;
-  stored.predecessor = predecessor;
-  stored.successor = successor;
   if (!std::isfinite(link.lag) || (link.maxLag && !std::isfinite(*link.maxLag))) {
     Fail(LinkName(link) + ": the lags must be finite numbers");
   }
-  if (link.maxLag && *link.maxLag == link.lag) {
-    stored.delay = link.lag;
-    stored.mode = 2;
-  } else if (link.maxLag && link.lag == 0.0) {
-    stored.delay = *link.maxLag;
-    stored.mode = 1;
-  } else if (link.maxLag) {
-    Fail(LinkName(link) + ": a maximum lag needs a lag of 0 or equal to it");
-  } else {
-    stored.delay = link.lag;
+  if (link.maxLag && *link.maxLag < link.lag) Fail(LinkName(link) + ": the maximum lag is below the lag");
+  static constexpr PlannerLinkType plannerTypes[] = {PlannerLinkType::FinishStart, PlannerLinkType::StartStart,
+                                                     PlannerLinkType::FinishFinish, PlannerLinkType::StartFinish};
+  PlannerLinkRecord record;
+  if (!RecordOfLink(plannerTypes[static_cast<int>(link.type)], link.lag,
+                    link.maxLag.value_or(std::numeric_limits<double>::infinity()), record)) {
+    Fail(LinkName(link) + ": a start-to-finish link needs a maximum lag here");
   }
-  if (!link.query.empty()) {
-    if (!ParseQuery(link.query, stored.family, stored.variant)) Fail(LinkName(link) + ": no query " + link.query);
-    if (TypeOfFamily(stored.family) != link.type) Fail(LinkName(link) + ": " + link.query + " states another link type");
-    return stored;
-  }
-  switch (link.type) {
-    case LinkType::FinishToStart:
-      stored.family = link.lag == 0.0 && !link.maxLag ? PrecedenceFamily::Predecessor : PrecedenceFamily::DelayPredecessor;
+  StoredLink stored;
+  stored.predecessor = record.reversed ? successor : predecessor;
+  stored.successor = record.reversed ? predecessor : successor;
+  stored.delay = record.delay;
+  stored.mode = record.mode;
+  stored.maximum = record.maximum;
+  stored.startFinish = record.reversed;
+  switch (record.list) {
+    case PlannerRecordList::Precedence:
+      stored.family = PrecedenceFamily::Predecessor;
       stored.variant = ordinaryVariant;
-      return stored;
-    case LinkType::StartToStart:
+      break;
+    case PlannerRecordList::StartStart:
       stored.family = PrecedenceFamily::StartStart;
       stored.variant = ordinaryLinkVariant;
-      return stored;
-    case LinkType::FinishToFinish:
+      break;
+    case PlannerRecordList::EndEnd:
       stored.family = PrecedenceFamily::EndEnd;
       stored.variant = ordinaryLinkVariant;
-      return stored;
-    case LinkType::StartToFinish:
+      break;
+    case PlannerRecordList::DelayPrecedence:
+      stored.family = PrecedenceFamily::DelayPredecessor;
+      stored.variant = ordinaryVariant;
       break;
   }
-  Fail(LinkName(link) + ": start-to-finish links are not supported yet");
+  if (link.query.empty()) return stored;
+  if (link.type == LinkType::StartToFinish) Fail(LinkName(link) + ": a start-to-finish link names no query");
+  const PrecedenceFamily ordinary = stored.family;
+  if (!ParseQuery(link.query, stored.family, stored.variant)) Fail(LinkName(link) + ": no query " + link.query);
+  if (TypeOfFamily(stored.family) != TypeOfFamily(ordinary)) {
+    Fail(LinkName(link) + ": " + link.query + " states another link type");
+  }
+  return stored;
 }
 
 // The link in a planner's words; it names its query when the ordinary one
 // of its type is another.
 Link LinkOf(const StoredLink& stored, const std::vector<Activity>& activities) {
+  // The range of the successor's point minus the predecessor's that the record holds.
+  double lowest = stored.delay;
+  double highest = stored.maximum;
+  if (stored.mode == 1) {
+    lowest = 0.0;
+    highest = stored.delay;
+  } else if (stored.mode != 0) {
+    highest = stored.delay;
+  }
   Link link;
   link.predecessor = activities[stored.predecessor].id;
   link.successor = activities[stored.successor].id;
   link.type = TypeOfFamily(stored.family);
-  if (stored.mode == 0) {
-    link.lag = stored.delay;
-  } else if (stored.mode == 1) {
-    link.maxLag = stored.delay;
-  } else {
-    link.lag = stored.delay;
-    link.maxLag = stored.delay;
+  link.lag = lowest;
+  if (std::isfinite(highest)) link.maxLag = highest;
+  if (stored.startFinish) {
+    std::swap(link.predecessor, link.successor);
+    link.type = LinkType::StartToFinish;
+    link.lag = -highest;
+    link.maxLag = -lowest;
+    return link;
   }
   const StoredLink ordinary = StoreLink(link, stored.predecessor, stored.successor);
   if (ordinary.family != stored.family || ordinary.variant != stored.variant) {
@@ -297,12 +317,23 @@ ModelDescription PlanAccess::Describe(const Plan& plan) {
   }
   model.ReserveAnswers(data.links.size());
   for (std::size_t position = 0; position < count; ++position) {
+    // The entries of each query of the owner so far, to place the maxima.
+    std::size_t entriesOfQuery[4][8] = {};
     for (std::size_t slot = linkStart[position]; slot < linkStart[position + 1]; ++slot) {
       const StoredLink& link = data.links[linksInOrder[slot]];
-      model.AppendAnswer(position, link.family, link.variant,
-                         ModelRelatedActivity{positionOf[link.predecessor], link.delay, link.mode});
+      const std::size_t predecessor = positionOf[link.predecessor];
+      model.AppendAnswer(position, link.family, link.variant, ModelRelatedActivity{predecessor, link.delay, link.mode});
+      std::size_t& entries = entriesOfQuery[static_cast<int>(link.family)][link.variant];
+      if (std::isfinite(link.maximum)) {
+        model.lagMaxima.push_back({position, link.family, link.variant, entries, link.maximum});
+      }
+      ++entries;
+      if (link.startFinish) model.startFinishRecords.emplace_back(position, predecessor);
     }
   }
+  std::sort(model.startFinishRecords.begin(), model.startFinishRecords.end());
+  model.startFinishRecords.erase(std::unique(model.startFinishRecords.begin(), model.startFinishRecords.end()),
+                                 model.startFinishRecords.end());
   model.notes = data.notes;
   return model;
 }
@@ -331,10 +362,22 @@ Plan PlanAccess::FromDescription(const ModelDescription& model, const std::strin
     data.positions.emplace(activity.id, data.activities.size());
     data.activities.push_back(std::move(activity));
   }
+  // The maxima by owner, family, variant and entry, and the turned-round records.
+  std::map<std::tuple<std::size_t, int, int, std::size_t>, double> maxima;
+  for (const ModelLagMaximum& maximum : model.lagMaxima) {
+    maxima[{maximum.owner, static_cast<int>(maximum.family), maximum.variant, maximum.entry}] = maximum.maximum;
+  }
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
+    std::size_t entriesOfQuery[4][8] = {};
     for (const ModelQuery& query : model.activities[index].queries) {
       for (const ModelRelatedActivity& entry : query.entries) {
-        data.links.push_back(StoredLink{entry.activity, index, query.family, query.variant, entry.delay, entry.mode});
+        StoredLink link{entry.activity, index, query.family, query.variant, entry.delay, entry.mode};
+        std::size_t& entries = entriesOfQuery[static_cast<int>(query.family)][query.variant];
+        const auto maximum = maxima.find({index, static_cast<int>(query.family), query.variant, entries++});
+        if (maximum != maxima.end()) link.maximum = maximum->second;
+        link.startFinish = std::binary_search(model.startFinishRecords.begin(), model.startFinishRecords.end(),
+                                              std::make_pair(index, entry.activity));
+        data.links.push_back(link);
       }
     }
   }

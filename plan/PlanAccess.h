@@ -3,6 +3,7 @@
 // schedule from the report the solve fills, and the lock of the library.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,10 @@ struct StoredLink {
   int variant = 1;
   double delay = 0.0;
   int mode = 0;
+  // The lag's maximum a record of mode 0 carries; infinite when none.
+  double maximum = std::numeric_limits<double>::infinity();
+  // A start-to-finish link, held turned round: the successor's record of the predecessor states it.
+  bool startFinish = false;
 };
 
 struct Plan::Data {

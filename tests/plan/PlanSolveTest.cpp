@@ -128,8 +128,8 @@ TEST(PlanSolve, FaultsOfABuiltPlanThrowWithTheirReason) {
       {"link to nobody", [](vkt::Plan& plan) { plan.AddLink(LinkOf("A", "nobody")); }, "no activity nobody"},
       {"start to finish", [](vkt::Plan& plan) { plan.AddLink(LinkOf("A", "B", LinkType::StartToFinish)); },
        "start-to-finish"},
-      {"lag range", [](vkt::Plan& plan) { plan.AddLink(LinkOf("A", "B", LinkType::FinishToStart, 1, 2)); },
-       "maximum lag"},
+      {"lag range", [](vkt::Plan& plan) { plan.AddLink(LinkOf("A", "B", LinkType::FinishToStart, 2, 1)); },
+       "below the lag"},
       {"bad date", [](vkt::Plan& plan) { plan.SetStartDate("2027-13-01"); }, "2027-13-01"},
   };
   for (const auto& fault : cases) {
@@ -155,6 +155,29 @@ TEST(PlanSolve, LinksReadBackInAPlannersWords) {
   EXPECT_EQ(links[5].lag, 3.0);
   EXPECT_EQ(links[5].maxLag, std::optional<double>(3.0));
   for (const vkt::Link& link : links) EXPECT_EQ(link.query, "");
+}
+
+TEST(PlanSolve, LagRangesAndStartToFinishLinksHoldAsWorkedByHand) {
+  // A 3 at [0, 3]; B 2 starts 1 to 4 after A ends: [4, 6]; C 1 starts 6
+  // after A ends, [9, 10], and ends 0 to 5 after B ends, which 4 keeps.
+  vkt::Plan plan("Project");
+  plan.AddActivity(Leaf("A", 3)).AddActivity(Leaf("B", 2)).AddActivity(Leaf("C", 1)).AddActivity(Leaf("D", 2));
+  plan.AddLink(LinkOf("A", "B", LinkType::FinishToStart, 1, 4));
+  plan.AddLink(LinkOf("A", "C", LinkType::FinishToStart, 6));
+  plan.AddLink(LinkOf("B", "C", LinkType::FinishToFinish, 0, 5));
+  // D's end lies 1 to 2 after C's start: C starts at 9, so D ends at 10 at the earliest.
+  plan.AddLink(LinkOf("C", "D", LinkType::StartToFinish, 1, 2));
+  const vkt::Schedule schedule = vkt::Solve(plan);
+  ASSERT_EQ(schedule.Warning(), "");
+  EXPECT_EQ(schedule.Times(TimeType::Type11, "B").earlyStart, 4.0);
+  EXPECT_EQ(schedule.Times(TimeType::Type11, "C").earlyStart, 9.0);
+  EXPECT_EQ(schedule.Times(TimeType::Type11, "D").earlyEnd, 10.0);
+  const std::vector<vkt::Link> links = plan.Links();
+  EXPECT_EQ(links[0].maxLag, std::optional<double>(4.0));
+  EXPECT_EQ(links[3].type, LinkType::StartToFinish);
+  EXPECT_EQ(links[3].predecessor, "C");
+  EXPECT_EQ(links[3].lag, 1.0);
+  EXPECT_EQ(links[3].maxLag, std::optional<double>(2.0));
 }
 
 // A random plan of `count` activities under random parents with random
