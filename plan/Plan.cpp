@@ -194,6 +194,7 @@ Plan& Plan::AddActivity(const Activity& activity) {
   }
   if (!IsNumberAtLeastZero(activity.lowerBound)) Fail(label + ": lowerBound must be a number >= 0");
   if (!std::isfinite(activity.start)) Fail(label + ": start must be a number");
+  if (activity.deadline && !std::isfinite(*activity.deadline)) Fail(label + ": deadline must be a number");
   _data->read.reset();
   Activity added = activity;
   if (added.name.empty()) added.name = added.id;
@@ -303,6 +304,8 @@ ModelDescription PlanAccess::Describe(const Plan& plan) {
     described.start = activity.start;
     described.expanded = activity.expanded;
     if (position > 0) described.parent = positionOf[parentOf[order[position]]];
+    if (activity.deadline) model.deadlines.emplace_back(position, *activity.deadline);
+    if (activity.asLateAsPossible) model.lateActivities.push_back(position);
   }
   model.SetChildrenFromParents();
 
@@ -358,10 +361,12 @@ Plan PlanAccess::FromDescription(const ModelDescription& model, const std::strin
     const ModelActivity& described = model.activities[index];
     Activity activity{described.id, described.name, model.activities[described.parent].id, described.duration,
                       described.durationType5, described.durationType7, described.lowerBound, described.start,
-                      described.expanded};
+                      described.expanded, std::nullopt, false};
     data.positions.emplace(activity.id, data.activities.size());
     data.activities.push_back(std::move(activity));
   }
+  for (const auto& [position, deadline] : model.deadlines) data.activities[position].deadline = deadline;
+  for (std::size_t position : model.lateActivities) data.activities[position].asLateAsPossible = true;
   // The maxima by owner, family, variant and entry, and the turned-round records.
   std::map<std::tuple<std::size_t, int, int, std::size_t>, double> maxima;
   for (const ModelLagMaximum& maximum : model.lagMaxima) {

@@ -85,6 +85,10 @@ WhatIfSession::WhatIfSession(const Plan& plan, const SolveOptions& options) : _s
   state.options = ToolOptions(options);
   const std::lock_guard<std::mutex> lock(LibraryMutex());
   state.model = PlanAccess::Describe(plan);
+  if (!state.model.lateActivities.empty()) {
+    Fail("\"" + state.model.activities[state.model.lateActivities.front()].id +
+         "\" is placed as late as possible, which what-if edits do not do yet");
+  }
   const Plan::Data& data = PlanAccess::DataOf(plan);
   state.calendar = data.calendar;
   state.source = data.source;
@@ -167,7 +171,7 @@ Schedule WhatIfSession::Solve() {
   auto report = std::make_shared<ScheduleReport>();
   report->notes = std::move(state.pendingNotes);
   state.pendingNotes.clear();
-  report->floatColumns = state.options.deadline.has_value();
+  report->floatColumns = state.options.deadline.has_value() || !state.model.deadlines.empty();
   state.network->Solve(state.settings, trace, *report);
   if (state.options.maxActivities && !report->warning.empty() && !SolveFailed(report->warning)) {
     ClearTimesLeftOut(*report, static_cast<std::size_t>(*state.options.maxActivities));

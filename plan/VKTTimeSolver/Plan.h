@@ -55,6 +55,12 @@ struct Activity {
   double start = 0.0;
   // False schedules the activity as one leaf of its own duration.
   bool expanded = true;
+  // The activity's own deadline: soft, it bounds its late dates only, so
+  // that its float is negative where it is missed.
+  std::optional<double> deadline;
+  // Placed as late as its float allows under the plan's earliest end (one
+  // time type, no what-if edits).
+  bool asLateAsPossible = false;
 };
 
 // The successor's point minus the predecessor's point lies between `lag`

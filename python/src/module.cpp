@@ -51,7 +51,8 @@ vkt::SolveOptions OptionsOf(std::optional<vkt::DisplayedType> displayed, bool al
 
 vkt::Activity ActivityOf(const std::string& id, double duration, const std::string& parent, const std::string& name,
                          std::optional<double> durationType5, std::optional<double> durationType7,
-                         double lowerBound, double start, bool expanded) {
+                         double lowerBound, double start, bool expanded, std::optional<double> deadline,
+                         bool asLateAsPossible) {
   vkt::Activity activity;
   activity.id = id;
   activity.name = name;
@@ -62,6 +63,8 @@ vkt::Activity ActivityOf(const std::string& id, double duration, const std::stri
   activity.lowerBound = lowerBound;
   activity.start = start;
   activity.expanded = expanded;
+  activity.deadline = deadline;
+  activity.asLateAsPossible = asLateAsPossible;
   return activity;
 }
 
@@ -81,7 +84,8 @@ py::dict ActivityDict(const vkt::Activity& activity) {
   return py::dict("id"_a = activity.id, "name"_a = activity.name, "parent"_a = activity.parent,
                   "duration"_a = activity.duration, "duration_type5"_a = activity.durationType5,
                   "duration_type7"_a = activity.durationType7, "lower_bound"_a = activity.lowerBound,
-                  "start"_a = activity.start, "expanded"_a = activity.expanded);
+                  "start"_a = activity.start, "expanded"_a = activity.expanded, "deadline"_a = activity.deadline,
+                  "as_late_as_possible"_a = activity.asLateAsPossible);
 }
 
 py::dict LinkDict(const vkt::Link& link) {
@@ -102,7 +106,8 @@ py::tuple PlanState(const vkt::Plan& plan) {
   for (const vkt::Activity& activity : plan.Activities()) {
     activities.append(py::make_tuple(activity.id, activity.name, activity.parent, activity.duration,
                                      activity.durationType5, activity.durationType7, activity.lowerBound,
-                                     activity.start, activity.expanded));
+                                     activity.start, activity.expanded, activity.deadline,
+                                     activity.asLateAsPossible));
   }
   py::list links;
   for (const vkt::Link& link : plan.Links()) {
@@ -117,7 +122,7 @@ vkt::Plan PlanFromState(const py::tuple& state) {
     return ActivityOf(fields[0].cast<std::string>(), fields[3].cast<double>(), fields[2].cast<std::string>(),
                       fields[1].cast<std::string>(), fields[4].cast<std::optional<double>>(),
                       fields[5].cast<std::optional<double>>(), fields[6].cast<double>(), fields[7].cast<double>(),
-                      fields[8].cast<bool>());
+                      fields[8].cast<bool>(), fields[9].cast<std::optional<double>>(), fields[10].cast<bool>());
   };
   vkt::Plan plan(activityOf(activities[0].cast<py::tuple>()));
   for (std::size_t index = 1; index < activities.size(); ++index) {
@@ -175,13 +180,14 @@ PYBIND11_MODULE(_core, module) {
           "add_activity",
           [](vkt::Plan& plan, const std::string& id, double duration, const std::string& parent, const std::string& name,
              std::optional<double> durationType5, std::optional<double> durationType7, double lowerBound, double start,
-             bool expanded) -> vkt::Plan& {
+             bool expanded, std::optional<double> deadline, bool asLateAsPossible) -> vkt::Plan& {
             const PlanChange change(PlanMutex());
-            return plan.AddActivity(
-                ActivityOf(id, duration, parent, name, durationType5, durationType7, lowerBound, start, expanded));
+            return plan.AddActivity(ActivityOf(id, duration, parent, name, durationType5, durationType7, lowerBound,
+                                               start, expanded, deadline, asLateAsPossible));
           },
           "id"_a, "duration"_a = 0.0, "parent"_a = "", "name"_a = "", "duration_type5"_a = py::none(),
           "duration_type7"_a = py::none(), "lower_bound"_a = 0.0, "start"_a = 0.0, "expanded"_a = true,
+          "deadline"_a = py::none(), "as_late_as_possible"_a = false,
           py::return_value_policy::reference_internal,
           "Adds an activity under `parent` (the root when empty), which must be in the plan already.")
       .def(

@@ -93,6 +93,8 @@ def test_columns_are_read_only_views_of_the_schedule():
 
 def test_plans_pickle_with_every_value():
     plan = vktsolve.read_plan(HOUSE).set_start_date("2027-03-01")
+    plan.add_activity("review", 2, deadline=50, as_late_as_possible=True)
+    plan.add_link("permit", "review", vktsolve.LinkType.SF, lag=1, max_lag=3)
     copy = pickle.loads(pickle.dumps(plan))
     assert copy.activities() == plan.activities() and copy.links() == plan.links()
     assert copy.start_date == "2027-03-01" and copy.displayed_type == plan.displayed_type

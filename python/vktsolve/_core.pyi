@@ -105,7 +105,8 @@ class Plan:
         """A plan of the root alone, which starts at 0 and spans its descendants."""
     def add_activity(self, id: str, duration: float = 0.0, parent: str = "", name: str = "",
                      duration_type5: Optional[float] = None, duration_type7: Optional[float] = None,
-                     lower_bound: float = 0.0, start: float = 0.0, expanded: bool = True) -> "Plan":
+                     lower_bound: float = 0.0, start: float = 0.0, expanded: bool = True,
+                     deadline: Optional[float] = None, as_late_as_possible: bool = False) -> "Plan":
         """Adds an activity under `parent` (the root when empty), which must be in the plan already."""
     def add_link(self, predecessor: str, successor: str, type: LinkType = LinkType.FS, lag: float = 0.0,
                  max_lag: Optional[float] = None, query: str = "") -> "Plan":

@@ -10,6 +10,7 @@
 #include "VKTScheduleFloat.h"
 #include "VKTTimeSolver/Plan.h"
 #include "VKTTimeSolver/Schedule.h"
+#include "VKTTimeSolver/WhatIf.h"
 
 namespace {
 
@@ -286,6 +287,39 @@ TEST(PlanSolve, RandomPlansGiveTheComponentInterfacesFiguresBitForBit) {
   }
   // Most plans solve; those that do not are compared by their warning alone.
   EXPECT_LT(warned, 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlanSolve, AnActivitysDeadlineAndALatePlacementAsWorkedByHand) {
+  // E may end by 3.5 though it ends at 4 at the earliest: E and A, which it
+  // follows, are half a unit late; B still has the project's end.
+  const vkt::Plan late = SmallPlan();
+  vkt::Plan dated("Project");
+  for (std::size_t index = 1; index < late.Activities().size(); ++index) {
+    vkt::Activity activity = late.Activities()[index];
+    if (activity.id == "E") activity.deadline = 3.5;
+    dated.AddActivity(activity);
+  }
+  for (const vkt::Link& link : late.Links()) dated.AddLink(link);
+  const vkt::Schedule schedule = vkt::Solve(dated);
+  EXPECT_EQ(schedule.Times(TimeType::Type11, "E").totalFloat, -0.5);
+  EXPECT_EQ(schedule.Times(TimeType::Type11, "A").totalFloat, -0.5);
+  EXPECT_EQ(schedule.Times(TimeType::Type11, "B").totalFloat, 0.0);
+  EXPECT_EQ(dated.Activities()[5].deadline, std::optional<double>(3.5));
+
+  // E placed as late as possible moves by its free float of 1, to [4, 5].
+  vkt::Plan placed("Project");
+  for (std::size_t index = 1; index < late.Activities().size(); ++index) {
+    vkt::Activity activity = late.Activities()[index];
+    activity.asLateAsPossible = activity.id == "E";
+    placed.AddActivity(activity);
+  }
+  for (const vkt::Link& link : late.Links()) placed.AddLink(link);
+  EXPECT_EQ(vkt::Solve(placed).Times(TimeType::Type11, "E").earlyStart, 4.0);
+  EXPECT_THROW(vkt::WhatIfSession{placed}, vkt::Error);
 }
 
 }  // namespace
