@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test.
 #   scripts/test.sh             plain build in build/
-#   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
+#   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/,
+#                               with the expensive checks (every kept pass against a fresh one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,6 @@ fi
 bash scripts/install-dependencies.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKT_WARNINGS_AS_ERRORS=ON \
-  -DVKT_SANITIZE="$sanitize" -DVKT_BUILD_BENCHMARKS=ON
+  -DVKT_SANITIZE="$sanitize" -DVKT_EXPENSIVE_CHECKS="$sanitize" -DVKT_BUILD_BENCHMARKS=ON
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
