@@ -34,6 +34,8 @@ set(expected_files
   include/VKTTimeSolver/VKTModelTimeSolver.h
   include/VKTTimeSolver/VKTITimedActivity.h
   include/VKTTimeSolver/ActivityTreeBuilder.h
+  include/VKTTimeSolver/Plan.h
+  include/VKTTimeSolver/PlanFiles.h
   share/VKTTimeSolver/catalogs/VKTTimeSolverService.CATNls)
 if(EXPECT_TOOL)
   list(APPEND expected_files bin/vkt-solve)
@@ -41,6 +43,15 @@ endif()
 foreach(expected ${expected_files})
   if(NOT EXISTS ${prefix}/${expected})
     message(FATAL_ERROR "The install is missing ${expected}")
+  endif()
+endforeach()
+
+# The package needs no JSON parser: the formats library carries its own.
+file(GLOB target_files ${prefix}/lib*/cmake/VKTTimeSolver/VKTTimeSolverTargets*.cmake)
+foreach(target_file ${target_files})
+  file(STRINGS ${target_file} parser_lines REGEX "nlohmann")
+  if(parser_lines)
+    message(FATAL_ERROR "${target_file} names a JSON parser package: ${parser_lines}")
   endif()
 endforeach()
 
@@ -81,3 +92,35 @@ if(loop_text STREQUAL "" OR found EQUAL -1)
   message(FATAL_ERROR "The consumer's loop warning is not the catalog's text \"${loop_text}\":\n${output}")
 endif()
 message(STATUS "Run the consumer: done")
+
+# The value-type consumer solves a plan it builds and one it reads.
+execute_process(COMMAND ${consumer_build}/plan_consumer ${SOURCE_DIR}/examples/house.json
+  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Run the value-type consumer failed (${status}):\n${output}")
+endif()
+execute_process(COMMAND ${consumer_build}/value_consumer
+  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Run the value-type consumer without formats failed (${status}):\n${output}")
+endif()
+message(STATUS "Run the value-type consumer: done")
+
+# The Python package, when the build has it: the installed one imports and
+# solves, and the folder it goes to under the build's own prefix is one the
+# interpreter searches.
+if(PYTHON_EXECUTABLE AND PYTHON_INSTALL_DIR)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_INSTALL_DIR} ${PYTHON_EXECUTABLE} -c
+      "import vktsolve, sys; s = vktsolve.solve(vktsolve.read_plan(sys.argv[1])); assert vktsolve.__file__.startswith(sys.argv[2]); assert not s.warning; print(s.to_frame().shape)"
+      ${SOURCE_DIR}/examples/house.json ${prefix}
+    WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The installed Python package failed (${status}):\n${output}")
+  endif()
+  execute_process(COMMAND ${PYTHON_EXECUTABLE} -c "import sys; sys.exit(sys.argv[1] not in sys.path)"
+    ${INSTALL_PREFIX}/${PYTHON_INSTALL_DIR} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PYTHON_EXECUTABLE} does not search ${INSTALL_PREFIX}/${PYTHON_INSTALL_DIR}")
+  endif()
+  message(STATUS "Run the installed Python package: done")
+endif()

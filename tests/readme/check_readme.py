@@ -60,8 +60,8 @@ def main():
     package_test = (source / "tests" / "package" / "BuildConsumer.cmake").read_text(encoding="utf-8")
     consumer_cmake = [line.strip() for line in
                       (source / "tests" / "package" / "consumer" / "CMakeLists.txt").read_text().splitlines()]
-    consumer_code = [line.strip() for line in
-                     (source / "tests" / "package" / "consumer" / "main.cpp").read_text().splitlines()]
+    consumer_code = [line.strip() for name in ("main.cpp", "plan_main.cpp") for line in
+                     (source / "tests" / "package" / "consumer" / name).read_text().splitlines()]
     example_lines = [line for line in (source / "scripts" / "example.sh").read_text().splitlines()
                      if line.startswith(TOOL_PREFIX)]
 
@@ -93,7 +93,7 @@ def main():
                 elif language == "cpp":
                     code = line.split("  //")[0].strip()
                     fault = None if any(c.split("  //")[0].strip() == code for c in consumer_code) else \
-                        f"{line!r} is not in the consumer's main.cpp"
+                        f"{line!r} is not in the consumers' main.cpp or plan_main.cpp"
                 else:
                     fault = f"a code block without a known language: {line!r}"
                 if fault:

@@ -49,6 +49,8 @@ struct SolveOptions {
   std::optional<std::uint64_t> seed;
   std::optional<int> threads;
   bool trace = false;
+  // The report lists the relations even when no chart or page draws them.
+  bool listRelations = false;
   bool help = false;
   bool version = false;
   std::vector<WhatIfEdit> edits;

@@ -209,6 +209,7 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
     return InputError(error, messages);
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
+  report->modelName = ModelDisplayName(options.modelPath);
   report->calendar = options.calendar;
   report->title = options.title;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");

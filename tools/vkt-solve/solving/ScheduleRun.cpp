@@ -5,11 +5,11 @@
 #include "LatePlacement.h"
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
-#include "ModelFile.h"
 #include "RunPreferences.h"
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
 #include "SolveFailure.h"
+#include "SolvePreferences.h"
 #include "SolveSettings.h"
 #include "WhatIfEditCheck.h"
 
@@ -58,7 +58,6 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   const TeardownAtEnd<ScheduleTree> tree(makeTree(*activities), teardown);
   releaseModel();
   const LibraryTraceCapture trace(traceEcho);
-  report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
   report.floatColumns = options.showFloat || options.deadline.has_value() || activityDeadlines;
   if (edits.empty()) {

@@ -9,6 +9,7 @@
 #include "SolveFailure.h"
 #include "VKTModelCustomizedTimeSolver.h"
 #include "VKTTimeSolverResults.h"
+#include "WhatIfNetwork.h"
 #include "network/VKTUnitTimeSolver.h"
 
 namespace {
@@ -262,29 +263,33 @@ void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<Repo
 
 }  // namespace
 
-bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
-                 const SolveSettings& settings, const LibraryTraceCapture& trace,
-                 ScheduleReport& report, std::string& error) {
-  ORXHandle<VKTModelCustomizedTimeSolver> solver(
-      new VKTModelCustomizedTimeSolver(tree.Handle(0), settings.displayedTypeOnly, settings.displayedType));
-  solver->Release();  // the handle keeps the reference it took
-  if (FAILED(solver->CreateSolversFromDatabaseModel())) {
-    error = "the solver network could not be built";
-    return false;
-  }
-  solver->LinkSolversFromDatabaseModel();
-  WhatIfEditor editor(*solver, tree);
-  for (const WhatIfEdit& edit : edits) {
-    if (!editor.Apply(edit, report.notes, error)) return false;
-  }
+struct WhatIfNetwork::Editor : WhatIfEditor {
+  using WhatIfEditor::WhatIfEditor;
+};
 
+WhatIfNetwork::WhatIfNetwork(ScheduleTree& tree, const SolveSettings& settings) : _tree(tree) {
+  _solver = new VKTModelCustomizedTimeSolver(tree.Handle(0), settings.displayedTypeOnly, settings.displayedType);
+  _solver->Release();  // the handle keeps the reference it took
+  if (FAILED(_solver->CreateSolversFromDatabaseModel())) return;
+  _solver->LinkSolversFromDatabaseModel();
+  _built = true;
+  _editor = std::make_unique<Editor>(*_solver, tree);
+}
+
+WhatIfNetwork::~WhatIfNetwork() = default;
+
+bool WhatIfNetwork::Apply(const WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error) {
+  return _editor->Apply(edit, notes, error);
+}
+
+void WhatIfNetwork::Solve(const SolveSettings& settings, const LibraryTraceCapture& trace, ScheduleReport& report) {
   std::vector<std::size_t> order;
-  tree.Describe(report, order, settings.describeRelations);
+  _tree.Describe(report, order, settings.describeRelations);
   ORXHashObject results;
   ORXUnicodeString warnings;
   std::vector<ReportTimeType> recorded;
-  solver->FullSolve(results, warnings, [&](VKTITimedActivityTimeType timeType) {
-    recorded.push_back(RecordedTimes(tree, order, results, static_cast<int>(timeType)));
+  _solver->FullSolve(results, warnings, [&](VKTITimedActivityTimeType timeType) {
+    recorded.push_back(RecordedTimes(_tree, order, results, static_cast<int>(timeType)));
   });
   report.warning = trace.CompleteWarning(warnings.Text());
   if (SolveRanOutOfMemory(report.warning)) {
@@ -294,16 +299,30 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
   report.loopActivities = trace.LoopActivities();
 
   // On the edited network, which the solve left as it was.
-  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
+  ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(_solver.Get()));
   figures->Release();  // the handle keeps the reference it took
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
   if (SolveFailed(report.warning)) {
-    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(solver.Get()));
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(_solver.Get()));
     conflict->Release();  // the handle keeps the reference it took
-    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, _tree, order, report);
   }
   ReadTimes(settings, order.size(), recorded, firstMissing, report);
   ReleaseRecords(results);
-  ReadFloatFigures(*figures, tree, order, settings, report);
+  ReadFloatFigures(*figures, _tree, order, settings, report);
+}
+
+bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
+                 const SolveSettings& settings, const LibraryTraceCapture& trace,
+                 ScheduleReport& report, std::string& error) {
+  WhatIfNetwork network(tree, settings);
+  if (!network.Built()) {
+    error = "the solver network could not be built";
+    return false;
+  }
+  for (const WhatIfEdit& edit : edits) {
+    if (!network.Apply(edit, report.notes, error)) return false;
+  }
+  network.Solve(settings, trace, report);
   return true;
 }

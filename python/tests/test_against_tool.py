@@ -1,0 +1,88 @@
+"""The package's schedules equal vkt-solve's JSON, field by field."""
+
+import glob
+import math
+import os
+
+import pytest
+
+import vktsolve
+from conftest import SOURCE_DIR, random_model, tool_json
+
+EXAMPLES = sorted(os.path.relpath(path, SOURCE_DIR) for path in glob.glob(os.path.join(SOURCE_DIR, "examples", "*.json")))
+EXAMPLES += ["tests/data/psplib/j30/j301_1.sm", "tests/data/rcpsp-max/testset_ubo10/psp2.sch"]
+HOUSE = os.path.join(SOURCE_DIR, "examples", "house.json")
+FIELDS = {
+    "start": "early_start",
+    "end": "early_end",
+    "lateStart": "late_start",
+    "lateEnd": "late_end",
+    "totalFloat": "total_float",
+    "freeFloat": "free_float",
+}
+
+
+def same_number(tool_value, value):
+    if tool_value is None:
+        return value is None or math.isnan(value)
+    return value == tool_value
+
+
+def assert_equal_to_tool(schedule, report):
+    assert schedule.warning == report["warning"]
+    assert [int(t.value) for t in schedule.time_types] == [solved["timeType"] for solved in report["timeTypes"]]
+    for solved in report["timeTypes"]:
+        time_type = vktsolve.TimeType(solved["timeType"])
+        columns = schedule.columns(time_type)
+        frame = schedule.to_frame(time_type)
+        assert list(frame["id"]) == [row["id"] for row in solved["activities"]]
+        for row, activity in enumerate(solved["activities"]):
+            for tool_field, field in FIELDS.items():
+                assert same_number(activity[tool_field], columns[field][row]), (activity["id"], tool_field)
+                assert same_number(activity[tool_field], frame[field][row]), (activity["id"], tool_field)
+            critical = frame["critical"][row]
+            assert (None if critical is vktsolve_na() else bool(critical)) == activity["critical"], activity["id"]
+
+
+def vktsolve_na():
+    import pandas
+
+    return pandas.NA
+
+
+@pytest.mark.parametrize("example", EXAMPLES)
+def test_examples_equal_the_tools_json_in_every_time_type(example):
+    path = os.path.join(SOURCE_DIR, example)
+    schedule = vktsolve.solve(vktsolve.read_plan(path), all_types=True)
+    assert_equal_to_tool(schedule, tool_json(path, "--all-types"))
+
+
+def test_a_deadline_equals_the_tools(write_model):
+    path = HOUSE
+    schedule = vktsolve.solve(vktsolve.read_plan(path), deadline=120)
+    assert_equal_to_tool(schedule, tool_json(path, "--deadline", "120"))
+
+
+def test_a_limit_of_activities_equals_the_tools():
+    path = os.path.join(SOURCE_DIR, "tests/data/psplib/j30/j301_1.sm")
+    schedule = vktsolve.solve(vktsolve.read_plan(path), max_activities=5)
+    assert_equal_to_tool(schedule, tool_json(path, "--max-activities", "5"))
+
+
+@pytest.mark.parametrize("seed", range(25))
+def test_random_plans_equal_the_tools_json(seed, write_model):
+    model = random_model(seed, 5 + seed * 3)
+    path = write_model(model)
+    for plan in (vktsolve.read_plan(path), vktsolve.plan_from_dict(model)):
+        assert_equal_to_tool(vktsolve.solve(plan, all_types=True), tool_json(path, "--all-types"))
+
+
+def test_what_if_edits_equal_the_tools(write_model):
+    path = HOUSE
+    session = vktsolve.WhatIfSession(vktsolve.read_plan(path))
+    session.set_duration("framing", 14)
+    fake = session.add_fake("house", 3)
+    session.add_link(fake, "roofing", vktsolve.LinkType.FS, 2)
+    report = tool_json(path, "--set-duration", "framing=14", "--add-fake", "house,3", "--add-relation",
+                       "fake-1,roofing,delay,2")
+    assert_equal_to_tool(session.solve(), report)
