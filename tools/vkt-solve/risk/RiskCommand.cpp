@@ -7,7 +7,7 @@
 
 #include "ModelActivities.h"
 #include "ORXHandle.h"
-#include "RunPreferences.h"
+#include "SolvePreferences.h"
 #include "SolveSettings.h"
 #include "VKTModelCustomizedTimeSolver.h"
 #include "risk/VKTRiskAnalysis.h"

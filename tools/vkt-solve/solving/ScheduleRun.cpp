@@ -5,7 +5,6 @@
 #include "LatePlacement.h"
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
-#include "RunPreferences.h"
 #include "ScheduleSolve.h"
 #include "ScheduleTree.h"
 #include "SolveFailure.h"
