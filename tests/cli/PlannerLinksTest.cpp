@@ -156,6 +156,58 @@ TEST(PlannerLinks, AConflictNamesAnSFLinkAsTheLink) {
 
 // An SF link without a maximum needs one fixed duration: B's, else A's;
 // with neither a leaf of one duration it is refused, with the reasons.
+// A summary's start in the solver is a point of its own that its children
+// follow; the start shown is its earliest child's. A link may follow it only
+// as the later point with a minimum lag, which the children then keep too.
+TEST(PlannerLinks, ASummarysStartIsFollowedOnlyAsTheLaterPointWithAMinimum) {
+  // S's child waits for W (8): S shows 8..10 while the solver's start of S is
+  // free to lie at 0, so "B at least 1 after S starts" would put B at 1.
+  const std::string activities = R"({"id": "A", "duration": 3}, {"id": "W", "duration": 8},
+    {"id": "S", "children": [{"id": "s1", "duration": 2, "links": ["W"]}]})";
+  struct Refused {
+    const char* what;
+    const char* link;
+    const char* reason;
+  };
+  const Refused refused[] = {
+      {"SS from a summary", R"({"id": "B", "duration": 1, "links": [{"activity": "S", "type": "SS", "lag": 1}]})",
+       "\"B\" to \"S\": the link follows the start of an activity that spans its children"},
+      {"SF from a summary", R"({"id": "B", "duration": 1, "links": [{"activity": "S", "type": "SF", "lag": 1, "maxLag": 9}]})",
+       "\"B\" to \"S\": the link follows the start of an activity that spans its children"},
+      {"SS maximum into a summary", R"({"id": "B", "children": [{"id": "b1", "duration": 1, "links": ["W"]}],
+         "links": [{"activity": "A", "type": "SS", "maxLag": 2}]})",
+       "\"B\" to \"A\": a maximum lag on the start of an activity that spans its children cannot be held"},
+      {"FS exact lag into a summary", R"({"id": "B", "children": [{"id": "b1", "duration": 1}],
+         "links": [{"activity": "A", "type": "FS", "exactLag": 1}]})",
+       "\"B\" to \"A\": a maximum lag on the start of an activity that spans its children cannot be held"},
+  };
+  for (const Refused& entry : refused) {
+    SCOPED_TRACE(entry.what);
+    const ToolRun run = Solve(std::string(R"({"root": {"id": "R", "children": [)") + activities + ", " +
+                              entry.link + "]}}");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.messages.find(entry.reason), std::string::npos) << run.messages;
+  }
+
+  // A what-if link is refused alike.
+  const ToolRun edited = Solve(std::string(R"({"root": {"id": "R", "children": [)") + activities +
+                                   R"(, {"id": "B", "duration": 1}]}})",
+                               {"--add-relation", "S,B,SS,lag=1"});
+  EXPECT_EQ(edited.status, 2);
+  EXPECT_NE(edited.messages.find("--add-relation S,B,SS,lag=1: the link follows the start of an activity that spans"),
+            std::string::npos)
+      << edited.messages;
+
+  // A minimum into a summary's start holds for its children: S starts at
+  // least 1 after A ends (3), so s1 runs 4..6 and S shows 4..6.
+  const ToolRun held = Solve(R"({"root": {"id": "R", "children": [{"id": "A", "duration": 3},
+    {"id": "S", "children": [{"id": "s1", "duration": 2}], "links": [{"activity": "A", "lag": 1}]}]}})");
+  ASSERT_EQ(held.status, 0) << held.messages;
+  EXPECT_EQ(TimesOf(held)["s1"].start, 4);
+  EXPECT_EQ(TimesOf(held)["S"].start, 4);
+  EXPECT_EQ(TimesOf(held)["S"].end, 6);
+}
+
 TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused) {
   // B spans a child of 2, A is a leaf of 4 at 10: B's end >= A's start + 3
   // = 13 holds as B's end >= A's end - 1. As every end-end relation of the
@@ -185,8 +237,6 @@ TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused
     const char* reasons;
   };
   const Refusal refusals[] = {
-      {"both span children", R"({"id": "A", "children": [{"id": "A1", "duration": 4}]})",
-       R"("B" spans its children, "A" spans its children)"},
       {"durations differ by time type", R"({"id": "A", "duration": 4, "durationType5": 5})",
        R"("B" spans its children, "A" has durations that differ between time types)"},
   };

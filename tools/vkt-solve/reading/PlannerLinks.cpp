@@ -150,6 +150,12 @@ std::string LinkPaths(const std::vector<const PlannerLink*>& links) {
   return text;
 }
 
+// True when `index` spans children that the solver places (not collapsed).
+bool IsSummary(const ModelDescription& model, std::size_t index) {
+  const ModelActivity& activity = model.activities[index];
+  return activity.expanded && !activity.children.empty();
+}
+
 class LinkStatement {
  public:
   LinkStatement(const ModelDescription& model, std::vector<PlannedAnswer>& answers,
@@ -169,6 +175,12 @@ class LinkStatement {
       // Ignored by the solver, which the model's notes say.
       Ask({link.owner, link.other, RecordList::Precedence}, 0.0, unbounded, link);
       return true;
+    }
+    const std::string summaryConflict =
+        SummaryStartConflict(link.type, link.maxLag != unbounded, IsSummary(_model, link.owner), IsSummary(_model, link.other));
+    if (!summaryConflict.empty()) {
+      return Refuse(link.path, "\"" + _model.activities[link.owner].id + "\" to \"" +
+                                   _model.activities[link.other].id + "\": " + summaryConflict);
     }
     bool reversed = false;
     RecordList list = RecordList::Precedence;
@@ -260,6 +272,22 @@ class LinkStatement {
 };
 
 }  // namespace
+
+std::string SummaryStartConflict(PlannerLinkType type, bool bounded, bool laterIsSummary, bool earlierIsSummary) {
+  const bool followsEarlierStart = type == PlannerLinkType::StartStart || type == PlannerLinkType::StartFinish;
+  const bool boundsLaterStart =
+      bounded && (type == PlannerLinkType::FinishStart || type == PlannerLinkType::StartStart);
+  if (earlierIsSummary && followsEarlierStart) {
+    return "the link follows the start of an activity that spans its children, which the solver holds apart from "
+           "the start of its earliest child that is shown, so the link would not hold as shown; link to one of its "
+           "children instead";
+  }
+  if (laterIsSummary && boundsLaterStart) {
+    return "a maximum lag on the start of an activity that spans its children cannot be held: its children may "
+           "start later than the solver's start of it; put the maximum on one of its children instead";
+  }
+  return "";
+}
 
 bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRecord& record) {
   bool reversed = false;

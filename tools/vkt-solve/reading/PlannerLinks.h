@@ -65,6 +65,15 @@ struct PlannerLinkRecord {
   double maximum = std::numeric_limits<double>::infinity();
 };
 
+// Why a link of `type` cannot hold exactly at the start of a summary (an
+// activity that spans its children), or empty. The solver holds a summary's
+// start as a point of its own that its children only follow, while the start
+// shown is that of its earliest child, which may lie later: a link may follow
+// such a start only as the later point, and only with a minimum lag.
+// `laterIsSummary` is said of the activity that states the link, `earlierIs
+// Summary` of the one it names; `bounded` when the link has a maximum lag.
+std::string SummaryStartConflict(PlannerLinkType type, bool bounded, bool laterIsSummary, bool earlierIsSummary);
+
 // The record that states a link of `type` with the lag range [lag, maxLag]
 // without relying on a duration; false for an SF link without a maximum,
 // which holds exactly only through a fixed duration.

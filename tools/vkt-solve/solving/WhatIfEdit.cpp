@@ -118,6 +118,8 @@ bool ParsePlannerLink(WhatIfEdit& edit, const std::vector<std::string>& parts, P
                         "which an edit cannot rely on (state such a link in the model)", error);
   }
   edit.plannerLink = true;
+  edit.linkType = type;
+  edit.linkBounded = maxLag != std::numeric_limits<double>::infinity();
   edit.relationType = static_cast<int>(record.list) + 1;
   edit.value = record.delay;
   edit.linkMode = record.mode;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "PlannerLinks.h"
+
 enum class WhatIfEditKind { SetDuration, AddRelation, RemoveRelation, AddFake, Move };
 
 struct WhatIfEdit {
@@ -31,6 +33,8 @@ struct WhatIfEdit {
   // the delay and this mode and maximum lag; held by B and naming A, or
   // held by A and naming B when `linkReversed` (an SF link).
   bool plannerLink = false;
+  PlannerLinkType linkType = PlannerLinkType::FinishStart;
+  bool linkBounded = false;
   int linkMode = 0;
   double linkMaximum = std::numeric_limits<double>::infinity();
   bool linkReversed = false;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "PlannerLinks.h"
+
 namespace {
 
 constexpr std::size_t noNode = static_cast<std::size_t>(-1);
@@ -199,6 +201,14 @@ class EditChecker {
     if (from == to) {
       reason = "a relation of an activity to itself is not possible";
       return false;
+    }
+    if (edit.plannerLink) {
+      const auto isSummary = [&](std::size_t node) { return _shape.HasChildren(node) && !_shape.IsCollapsed(node); };
+      const std::string conflict = SummaryStartConflict(edit.linkType, edit.linkBounded, isSummary(to), isSummary(from));
+      if (!conflict.empty()) {
+        reason = conflict;
+        return false;
+      }
     }
     const bool startStart = edit.relationType == 2;
     const bool endEnd = edit.relationType == 3;
