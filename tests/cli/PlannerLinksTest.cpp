@@ -292,6 +292,14 @@ TEST(PlannerLinks, FaultsNameTheLinkAndWhatIsWrong) {
   EXPECT_FALSE(ReadJsonModel(twice, "m.json", model, error));
   EXPECT_EQ(error, "m.json: /root/children/1/links/0: this link and a relation field of \"B\" both relate it to "
                    "\"A\" in the same way; state the relation once, as a link or as the field");
+  // A must start 2 after B ends, while B's SF link holds A's start at most 0
+  // before B's end: the turned-round range reads "at most 0", not "-0".
+  const std::string turned = R"({"root": {"id": "R", "children": [
+    {"id": "A", "duration": 3, "links": [{"activity": "B", "lag": 2}]},
+    {"id": "B", "duration": 4, "links": [{"activity": "A", "type": "SF", "maxLag": 5}]}]}})";
+  EXPECT_FALSE(ReadJsonModel(turned, "m.json", model, error));
+  EXPECT_EQ(error, "m.json: /root/children/0/links/0: the links /root/children/0/links/0 and /root/children/1/links/0 "
+                   "contradict each other: together the lag must be at least 2 and at most 0");
   const std::string notArray = R"({"root": {"id": "R", "children": [{"id": "B", "links": "A"}]}})";
   EXPECT_FALSE(ReadJsonModel(notArray, "m.json", model, error));
   EXPECT_EQ(error, "m.json: /root/children/0/links: links must be an array of links {activity, type, lag, maxLag, "

@@ -426,8 +426,8 @@ temporary file behind. A file with other hard links is copied into instead,
 which a crash can leave half written.
 
 Exit status: 0 when the schedule was computed, 1 when the solve left a warning
-(a risk run: when every sample failed), 2 for a usage or input error (nothing
-is solved or written), 3 when memory ran out (the message says what the run
-was doing; nothing is written).
+(a risk run: when every sample failed), 2 for a usage or input error or an
+output that could not be written (no output file is replaced), 3 when memory
+ran out (the message says what the run was doing; nothing is written).
 )";
 }

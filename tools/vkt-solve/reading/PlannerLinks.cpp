@@ -77,8 +77,9 @@ bool PlaceOfLink(PlannerLinkType type, double lag, double maxLag, bool& reversed
   if (!(maxLag < unbounded)) return false;
   reversed = true;
   list = RecordList::DelayPrecedence;
-  low = -maxLag;
-  high = -lag;
+  // Subtracted from zero, so that a lag of 0 turns round to 0, not -0.
+  low = 0.0 - maxLag;
+  high = 0.0 - lag;
   return true;
 }
 
