@@ -57,12 +57,6 @@ std::int64_t TotalFloatOf(const PointValues& values) {
       std::clamp<WideValue>(least, -INT64_MAX, INT64_MAX));
 }
 
-bool HasNoChildren(VKTUnitTimeSolver& solver) {
-  ORXRawCollPV* children = nullptr;
-  solver.GetChildren(children);
-  return children == nullptr || children->Size() == 0;
-}
-
 // The figures of one unit solver in Velt values, before they are read back.
 struct VeltFigures {
   bool present = false;
@@ -203,6 +197,12 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   }
 
   const std::vector<int> parents = ParentPositions(solvers);
+  // A leaf of the network has no child in its list; a collapsed activity is
+  // one, whatever children an edit gave its unit solver.
+  std::vector<bool> hasListedChild(parents.size(), false);
+  for (std::size_t place = 1; place < parents.size(); ++place) {
+    if (parents[place] != 0) hasListedChild[static_cast<std::size_t>(parents[place])] = true;
+  }
   std::vector<VeltFigures> own(parents.size());
   std::vector<VeltFigures> gathered(parents.size());
   for (int position = 1; position <= solvers.Size(); ++position) {
@@ -220,7 +220,7 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
     // A summary whose children have none keeps its own figures.
     const bool summary = gathered[place].present;
     VeltFigures& figures = summary ? gathered[place] : own[place];
-    if (!summary && figures.present && HasNoChildren(*static_cast<VKTUnitTimeSolver*>(solvers[position]))) {
+    if (!summary && figures.present && !hasListedChild[place]) {
       ReadFreeFloat(*latest, solvers, parents, position, figures);
     }
     if (parents[place] != 0) Gather(gathered[static_cast<std::size_t>(parents[place])], figures);

@@ -249,3 +249,27 @@ TEST_F(FloatOutputTest, TypesFromTheFirstFailedOneGetNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// C (4, collapsed) lies beside X (10) in R: a leaf of the network with no
+// successor, so its free float is its total float, 10 - 4 = 6. An edit that
+// puts a fake or K under C leaves it that leaf.
+TEST(FloatOfEditedNetwork, ACollapsedActivityKeepsItsFreeFloatWhenAnEditGivesItAChild) {
+  ScratchDirectory scratch;
+  const std::string model = scratch.File("collapsed.json", R"({"root": {"id": "R", "children": [
+    {"id": "C", "duration": 4, "expanded": false, "children": [{"id": "c1", "duration": 1}]},
+    {"id": "K", "duration": 1}, {"id": "X", "duration": 10}]}})");
+  const std::vector<std::string> edits[] = {{}, {"--add-fake", "C,2"}, {"--move", "K,R,C"}};
+  for (const std::vector<std::string>& edit : edits) {
+    SCOPED_TRACE(edit.empty() ? "no edit" : edit[0]);
+    std::vector<std::string> arguments = {"--float", "--format", "csv"};
+    arguments.insert(arguments.end(), edit.begin(), edit.end());
+    arguments.push_back(model);
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.output.find("\n11,C,C,0,4,6,10,6,6,false\n"), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
