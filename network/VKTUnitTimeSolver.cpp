@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ORXClassPool.h"
+#include "ORXCompiler.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
@@ -26,7 +27,7 @@ int LaterTimeKey(int table, int timeType) {
 // Asks for the storage of each list given that has any.
 template <class... Lists>
 void PrefetchStorage(const Lists&... lists) {
-  ((lists.begin() != nullptr ? __builtin_prefetch(lists.begin(), 1) : void()), ...);
+  ((lists.begin() != nullptr ? ORX_PREFETCH_FOR_WRITE(lists.begin()) : void()), ...);
 }
 
 }  // namespace
@@ -79,16 +80,12 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
   VKTReleaseInOrder(_lists.children, _activity.Detach());
 }
 
-// The activity's reference count sits in its first bytes, which may span
-// two cache lines.
+// Asks for the node's own lists; the activity is the caller's, its layout
+// unknown here.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
   PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks,
                   _lists.endEndLinks, _lists.delayPredecessors, _lists.delaySuccessors);
-  if (_rareLists != nullptr) __builtin_prefetch(_rareLists.get(), 1);
-  if (const VKTITimedActivity* activity = _activity.Get()) {
-    __builtin_prefetch(activity, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);
-  }
+  if (_rareLists != nullptr) ORX_PREFETCH_FOR_WRITE(_rareLists.get());
 }
 
 double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "VKTTimeSolverResults.h"
@@ -124,17 +125,17 @@ class DeclaredTimes {
 
 // The prefetch helpers are inlined by force: GCC takes a function that only
 // reads and prefetches for one without effects, and drops its calls.
-[[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
+ORX_ALWAYS_INLINE void PrefetchLines(const void* object, int lines) {
   if (object == nullptr) return;
   const auto* bytes = static_cast<const char*>(object);
-  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
+  for (int line = 0; line < lines; ++line) ORX_PREFETCH(bytes + ORXCacheLineBytes * line);
 }
 
-[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) {
+ORX_ALWAYS_INLINE void PrefetchActivity(const VKTITimedActivity* activity) {
   PrefetchLines(activity, kActivityPrefetchLines);
 }
 
-[[gnu::always_inline]] inline void PrefetchSolver(const VKTUnitTimeSolver* solver) {
+ORX_ALWAYS_INLINE void PrefetchSolver(const VKTUnitTimeSolver* solver) {
   PrefetchLines(solver, kSolverPrefetchLines);
 }
 
@@ -154,7 +155,7 @@ class KeptPlaces {
   // Asks for the unit solver and the activity some places after `position`.
   // The activity comes from the kept list, so that asking for it waits on no
   // load of the solver.
-  [[gnu::always_inline]] void PrefetchAhead(int position) const {
+  ORX_ALWAYS_INLINE void PrefetchAhead(int position) const {
     const int ahead = position + static_cast<int>(kPrefetchDistance);
     if (ahead > _count) return;
     PrefetchSolver(SolverAt(ahead));

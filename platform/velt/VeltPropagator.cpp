@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "ORXWideInteger.h"
 #include "VeltErrorReport.h"
 
 namespace velt {
@@ -13,7 +14,7 @@ namespace {
 using Arithmetic = TimeArithmetic;
 using Path = VeltErrorReport::Path;
 // Wide enough for a difference of two times less a weight.
-__extension__ typedef __int128 WideTime;
+using WideTime = ORXWideInteger;
 
 TimeRange toTimeRange(const ORXVeltValueInterval& interval) {
   TimeRange range;
@@ -557,13 +558,13 @@ HRESULT VeltPropagator::GetSlackToOthers(const char* name, std::int64_t& slack) 
       const std::int32_t target = turned.inSources[i];
       // The variable's own points lie from its start to its end.
       if (target >= start && target <= end) continue;
-      const WideTime room = static_cast<WideTime>(valueAt(target)) - valueAt(point) - turned.inWeights[i];
+      const WideTime room = WideTime(valueAt(target)) - valueAt(point) - turned.inWeights[i];
       if (!found || room < least) least = room;
       found = true;
     }
   }
   if (!found) return S_FALSE;
-  slack = static_cast<Time>(std::clamp<WideTime>(least, Arithmetic::kMinTime, Arithmetic::kMaxTime));
+  slack = least.Clamped(Arithmetic::kMinTime, Arithmetic::kMaxTime);
   return S_OK;
 }
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "ORXAddressSanitizer.h"
 #include "ORXClassPool.h"
+#include "ORXCompiler.h"
 #include "ORXFixedBlockPool.h"
 #include "ORXHugePageAllocator.h"
 #include "ORXSlabSource.h"
@@ -85,8 +85,8 @@ TEST(SlabSource, BlocksAreAlignedZeroFilledAndWritableToTheirEnd) {
 // small model touches only what it uses; past the threshold they are marked
 // for huge pages.
 TEST(SlabSource, AsksForHugePagesOnlyPastTheThreshold) {
-  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-    GTEST_SKIP() << "the system has no transparent huge pages";
+  if (!ORXSlabSource::FromSystem || !std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "the blocks do not come from the system's huge pages";
   if (ORXSlabSource::MappedBytes() + Slab <= ORXSlabSource::HugePageThreshold) {
     void* small = ORXSlabSource::Map(Slab);
     EXPECT_FALSE(AdvisedForHugePages(small));

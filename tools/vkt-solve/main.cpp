@@ -1,19 +1,24 @@
 // vkt-solve: schedules a project file with the time solver and prints the
 // start and end of every activity.
-#include <malloc.h>
-
 #include <climits>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "SolveCommand.h"
+
+#if !defined(ORX_PORTABLE) && defined(__has_include)
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+#endif
 
 namespace {
 
 // The process ends right after the run, so the model is left to its end,
 // except where a sanitizer checks that everything is freed.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ORX_ADDRESS_SANITIZER
 constexpr ModelTeardown teardown = ModelTeardown::Free;
 #else
 constexpr ModelTeardown teardown = ModelTeardown::AtProcessExit;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <new>
 
-#include "ORXAddressSanitizer.h"
+#include "ORXCompiler.h"
 #include "ORXSlabSource.h"
 
 template <class T, class Source = ORXSlabSource>

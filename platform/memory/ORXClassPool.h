@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <new>
 
-#include "ORXAddressSanitizer.h"
+#include "ORXCompiler.h"
 #include "ORXFixedBlockPool.h"
 #include "ORXSlabSource.h"
 
