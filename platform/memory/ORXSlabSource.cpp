@@ -14,6 +14,8 @@
 #include <new>
 #include <vector>
 
+#include "ORXAddressPoisoning.h"
+
 namespace {
 
 constexpr std::size_t Alignment = ORXSlabSource::SlabBytes;
@@ -71,6 +73,13 @@ void* MapAligned(std::size_t length) {
 }
 #endif
 
+// The block of Map for `bytes` of `length` mapped, its bytes past `bytes`
+// poisoned, so that the address sanitizer reports a use past its end.
+void* PoisonTail(void* block, std::size_t bytes, std::size_t length) {
+  ORX_POISON(static_cast<char*>(block) + bytes, length - bytes);
+  return block;
+}
+
 }  // namespace
 
 // Maps the block and asks for huge pages once the blocks held pass the
@@ -83,7 +92,7 @@ void* ORXSlabSource::Map(std::size_t bytes) {
 #if !ORX_SLABS_FROM_SYSTEM
   void* block = AllocateZeroed(length);
   mappedBytes.fetch_add(length, std::memory_order_relaxed);
-  return block;
+  return PoisonTail(block, bytes, length);
 #else
   if (void* block = MapAligned(length)) {
     const std::size_t held = mappedBytes.fetch_add(length, std::memory_order_relaxed) + length;
@@ -92,19 +101,22 @@ void* ORXSlabSource::Map(std::size_t bytes) {
 #else
     (void)held;
 #endif
-    return block;
+    return PoisonTail(block, bytes, length);
   }
   void* block = AllocateZeroed(length);
   FallbackBlocks& fallbacks = Fallbacks();
   const std::lock_guard<std::mutex> lock(fallbacks.mutex);
   fallbacks.blocks.push_back(block);
-  return block;
+  return PoisonTail(block, bytes, length);
 #endif
 }
 
+// The whole block is unpoisoned first: the memory may come back from the
+// system or the allocator for another use.
 void ORXSlabSource::Unmap(void* block, std::size_t bytes) {
   if (block == nullptr) return;
   const std::size_t length = MappedLength(std::max<std::size_t>(bytes, 1));
+  ORX_UNPOISON(block, length);
 #if !ORX_SLABS_FROM_SYSTEM
   ::operator delete(block, std::align_val_t{Alignment});
   mappedBytes.fetch_sub(length, std::memory_order_relaxed);
