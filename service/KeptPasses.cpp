@@ -16,7 +16,7 @@
 #include "VKTTimeSolverModule.h"
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
 #include "propagation/VKTSolveVariant.h"
