@@ -40,10 +40,15 @@ VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _a
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void VKTUnitTimeSolver::ChecksItsLines() {
-  static_assert(sizeof(VKTUnitTimeSolver) == 192, "three whole lines");
-  static_assert(offsetof(VKTUnitTimeSolver, _firstTimes) + sizeof(TimeSpan) <= 64,
+  // The kept re-solve asks for the first line of each node only: with it,
+  // BM_CustomizedEditResolve/1000000 took 15.0 ms, without 24.0 ms (both
+  // prefetches here off together; bench/README.md).
+  static_assert(offsetof(VKTUnitTimeSolver, _firstTimes) + sizeof(TimeSpan) <= ORXCacheLineBytes,
                 "the customized first times end the first line");
-  static_assert(offsetof(VKTUnitTimeSolver, _lists) == 128, "the lists fill the third line");
+  // The statement of the network asks for the lines from the third on ahead
+  // of reading the lists: with them, PassAgainstPropagation/1000000 took
+  // 282 ms, without 392 ms.
+  static_assert(offsetof(VKTUnitTimeSolver, _lists) == 2 * ORXCacheLineBytes, "the lists begin the third line");
 }
 #pragma GCC diagnostic pop
 

@@ -93,7 +93,8 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
   constexpr int kPredecessorDistance = 4;
   if (position + kNodeDistance <= solvers.Size()) {
     const char* node = static_cast<const char*>(solvers[position + kNodeDistance]);
-    for (std::size_t offset = 128; offset < sizeof(VKTUnitTimeSolver); offset += ORXCacheLineBytes) ORX_PREFETCH(node + offset);
+    for (std::size_t offset = 2 * ORXCacheLineBytes; offset < sizeof(VKTUnitTimeSolver); offset += ORXCacheLineBytes)
+      ORX_PREFETCH(node + offset);
   }
   if (position + kBlockDistance <= solvers.Size()) {
     if (auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kBlockDistance])) {

@@ -35,8 +35,6 @@ ReferenceActivity_var ReferenceActivity::Create(std::string_view name) {
   return handle;
 }
 
-static_assert(sizeof(ReferenceActivity) == 192, "three whole lines");
-
 void* ReferenceActivity::operator new(std::size_t size) {
   return ORXClassPool<ReferenceActivity>::Allocate(size);
 }

@@ -17,14 +17,14 @@ class ORXClassPool {
  public:
   // Memory for one object of `bytes` bytes.
   static void* Allocate(std::size_t bytes) {
-    if (!Pooled(bytes)) return ::operator new(bytes);
+    if (!Pooled(bytes)) return ::operator new(bytes, std::align_val_t{alignof(T)});
     return Pool().Allocate();
   }
   // Gives back memory of Allocate with the same `bytes`; nothing for null.
   static void Free(void* memory, std::size_t bytes) {
     if (memory == nullptr) return;
     if (!Pooled(bytes)) {
-      ::operator delete(memory);
+      ::operator delete(memory, std::align_val_t{alignof(T)});
       return;
     }
     Pool().Free(memory);
