@@ -52,11 +52,10 @@ constexpr int kFirstTimeType = 1;
 constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
-// how much of each unit solver and activity: the lines its reads and writes
-// reach (the first of a solver, the first of an activity).
+// how much of each unit solver: the lines its reads and writes reach (the
+// first). An activity is the caller's: only the line it begins on is asked for.
 constexpr std::size_t kPrefetchDistance = 32;
 constexpr int kSolverPrefetchLines = 1;
-constexpr int kActivityPrefetchLines = 1;
 // The alignment also reaches a parent's activity handle, in its second line.
 constexpr int kParentSolverPrefetchLines = 2;
 // The alignment does more per parent, and parents lie further apart.
@@ -132,7 +131,7 @@ ORX_ALWAYS_INLINE void PrefetchLines(const void* object, int lines) {
 }
 
 ORX_ALWAYS_INLINE void PrefetchActivity(const VKTITimedActivity* activity) {
-  PrefetchLines(activity, kActivityPrefetchLines);
+  ORX_PREFETCH(activity);
 }
 
 ORX_ALWAYS_INLINE void PrefetchSolver(const VKTUnitTimeSolver* solver) {
