@@ -60,6 +60,18 @@ bool FindBothSolvers(VKTTimeSolverService& service, const VKTITimedActivity_var&
   return solverA != nullptr && solverB != nullptr;
 }
 
+// Marks the solver as solving for the life of a FullSolve.
+class SolvingScope {
+ public:
+  explicit SolvingScope(bool& solving) : _solving(solving) { _solving = true; }
+  SolvingScope(const SolvingScope&) = delete;
+  SolvingScope& operator=(const SolvingScope&) = delete;
+  ~SolvingScope() { _solving = false; }
+
+ private:
+  bool& _solving;
+};
+
 }  // namespace
 
 // A solver on `rootActivity` with its root unit solver and service; inert
@@ -89,7 +101,7 @@ ORXBaseUnknown* VKTModelCustomizedTimeSolver::CreateItself() { return nullptr; }
 // Builds the unit solvers of the tree below the root, once: a later call
 // answers S_OK and builds nothing, so that no activity gets a second one.
 HRESULT VKTModelCustomizedTimeSolver::CreateSolversFromDatabaseModel() {
-  if (_rootSolver == nullptr || _service == nullptr) return E_FAIL;
+  if (_rootSolver == nullptr || _service == nullptr || _solving) return E_FAIL;
   if (_built) return S_OK;
   _service->BuildSolverTree(_rootSolver);
   _service->NoteShapeEdit();
@@ -101,6 +113,7 @@ HRESULT VKTModelCustomizedTimeSolver::CreateSolversFromDatabaseModel() {
 // recorded are not recorded twice.
 HRESULT VKTModelCustomizedTimeSolver::LinkSolversFromDatabaseModel() {
   if (_service == nullptr) return S_OK;
+  if (_solving) return E_FAIL;
   _service->LinkSolvers();
   _service->NoteShapeEdit();
   return S_OK;
@@ -110,6 +123,7 @@ HRESULT VKTModelCustomizedTimeSolver::LinkSolversFromDatabaseModel() {
 HRESULT VKTModelCustomizedTimeSolver::AddChild(const VKTITimedActivity_var& newActivity,
                                                const VKTITimedActivity_var& parentActivity) {
   if (_service == nullptr) return S_OK;
+  if (_solving) return E_FAIL;
   return _service->AddChild(newActivity, parentActivity);
 }
 
@@ -118,6 +132,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddFakeChild(const VKTITimedActivity_var& 
                                                    const double& duration,
                                                    VKTITimedActivity_var& fakeActivity) {
   if (_service == nullptr) return S_OK;
+  if (_solving) return E_FAIL;
   return _service->AddFakeChild(parentActivity, duration, fakeActivity);
 }
 
@@ -128,6 +143,7 @@ HRESULT VKTModelCustomizedTimeSolver::MoveChild(const VKTITimedActivity_var& act
                                                 const VKTITimedActivity_var& oldParent,
                                                 const VKTITimedActivity_var& newParent) {
   if (_service == nullptr) return S_OK;
+  if (_solving) return E_FAIL;
   if (activity.IsNull() || oldParent.IsNull() || newParent.IsNull()) return S_OK;
   if (ORXComCmp(oldParent, newParent) == 1) return S_OK;
   VKTUnitTimeSolver* solver = nullptr;
@@ -166,6 +182,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
     const VKTPrecedenceCustomizedType& type, const double& delay) {
   if (type == VKTCustomizedNone) return S_OK;
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  if (_solving) return E_FAIL;
   if (ORXComCmp(a, b) == 1) return E_INVALIDARG;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
@@ -204,6 +221,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
 HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
     const VKTITimedActivity_var& a, const VKTITimedActivity_var& b) {
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  if (_solving) return E_FAIL;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
   if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return E_INVALIDARG;
@@ -226,6 +244,7 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
     const VKTPrecedenceCustomizedType& type) {
   if (type == VKTCustomizedNone) return S_OK;
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  if (_solving) return E_FAIL;
   VKTUnitTimeSolver* solverA = nullptr;
   VKTUnitTimeSolver* solverB = nullptr;
   if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return E_INVALIDARG;
@@ -257,6 +276,8 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
 // activities; the warnings string ends empty or holds one warning.
 void VKTModelCustomizedTimeSolver::FullSolve(ORXUnicodeString& warnings) {
   if (_service == nullptr) return;
+  if (RefusedAsNested()) return;
+  const SolvingScope solving(_solving);
   _service->FullSolve(warnings);
 }
 
@@ -266,8 +287,30 @@ void VKTModelCustomizedTimeSolver::FullSolve(VKTITimedActivityTimeType timeType,
                                              ORXHashObject& results,
                                              ORXUnicodeString& warnings) {
   if (_service == nullptr) return;
+  if (RefusedAsNested()) return;
+  const SolvingScope solving(_solving);
   const int unreadTimeType = static_cast<int>(timeType);
   _service->FullSolve(unreadTimeType, results, warnings);
+}
+
+// The results solve, with a call after each time type it solved.
+void VKTModelCustomizedTimeSolver::FullSolve(
+    ORXHashObject& results, ORXUnicodeString& warnings,
+    const std::function<void(VKTITimedActivityTimeType)>& afterEachType) {
+  if (_service == nullptr) return;
+  if (RefusedAsNested()) return;
+  const SolvingScope solving(_solving);
+  _service->FullSolve(results, warnings, [&afterEachType](int timeType) {
+    if (afterEachType) afterEachType(static_cast<VKTITimedActivityTimeType>(timeType));
+  });
+}
+
+// True, with a trace line, when a solve is running: the passes share the
+// network's state, so a solve asked for from one of its hooks does not run.
+bool VKTModelCustomizedTimeSolver::RefusedAsNested() const {
+  if (!_solving) return false;
+  VKTTrace("ERROR: Already Solving");
+  return true;
 }
 
 // Does nothing; the text is left as it was.

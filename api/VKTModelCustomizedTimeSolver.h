@@ -3,7 +3,19 @@
 // customized relations) and solved again as often as the caller likes, into
 // the activities or into a table of result records. Edits never change the
 // activities.
+//
+// While the network is being solved (from an activity's hook called by the
+// solve), the edits that change the tree or its relations (AddChild,
+// AddFakeChild, MoveChild, AddConstraintBetweenSolver, both
+// RemoveConstraintBetweenSolver, CreateSolversFromDatabaseModel,
+// LinkSolversFromDatabaseModel) answer E_FAIL and change nothing: the passes
+// walk both. ChangeDurationSolver is taken at once; a pass that states its
+// network after it sees it, and so does the next solve. A FullSolve asked
+// for during a solve does not run: it writes "ERROR: Already Solving" to the
+// module trace and leaves its warnings string as it was.
 #pragma once
+
+#include <functional>
 
 #include "ORXBaseUnknown.h"
 #include "ORXHashObject.h"
@@ -54,6 +66,12 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   void FullSolve(ORXUnicodeString& warnings);
   void FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results,
                  ORXUnicodeString& warnings);
+  // The results solve, calling `afterEachType` once each time type is solved,
+  // while the records hold that type's times: they hold only the last type
+  // solved when the solve ends, and the unit solvers of a collapsed
+  // activity's descendants live only while it is spread.
+  void FullSolve(ORXHashObject& results, ORXUnicodeString& warnings,
+                 const std::function<void(VKTITimedActivityTimeType)>& afterEachType);
   void Dump(VKTITimedActivityTimeType timeType, ORXUnicodeString& text);
 
   // Read access for tools and tests.
@@ -64,7 +82,11 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   ~VKTModelCustomizedTimeSolver() override;
 
  private:
+  bool RefusedAsNested() const;
+
   VKTUnitTimeSolver* _rootSolver = nullptr;
   VKTTimeSolverService* _service = nullptr;
   bool _built = false;
+  // Set while one of the FullSolve runs.
+  bool _solving = false;
 };

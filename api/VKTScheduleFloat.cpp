@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "ORXRawCollPV.h"
 #include "ORXVeltLatestValues.h"
@@ -11,6 +13,7 @@
 #include "ORXWideInteger.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "service/StandaloneNetwork.h"
 #include "service/VKTTimeSolverService.h"
 
 VKT_DEFINE_META_CLASS(VKTScheduleFloat, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
@@ -58,19 +61,73 @@ bool HasNoChildren(VKTUnitTimeSolver& solver) {
   return children == nullptr || children->Size() == 0;
 }
 
+// The figures of one unit solver in Velt values, before they are read back.
+struct VeltFigures {
+  bool present = false;
+  std::int64_t lateStart = 0;
+  std::int64_t lateEnd = 0;
+  std::int64_t totalFloat = 0;
+  bool hasFreeFloat = false;
+  std::int64_t freeFloat = 0;
+};
+
+// Takes the figures of `child` into the summary figures `parent` gathers:
+// the earliest late start, the latest late end, the least total float.
+void Gather(VeltFigures& parent, const VeltFigures& child) {
+  if (!child.present) return;
+  if (!parent.present) {
+    parent = child;
+    parent.hasFreeFloat = false;
+    return;
+  }
+  parent.lateStart = std::min(parent.lateStart, child.lateStart);
+  parent.lateEnd = std::max(parent.lateEnd, child.lateEnd);
+  parent.totalFloat = std::min(parent.totalFloat, child.totalFloat);
+}
+
+// The position of every listed unit solver's parent (0 for the root and for
+// none), from the children lists.
+std::vector<int> ParentPositions(const ORXRawCollPV& solvers) {
+  std::unordered_map<const void*, int> positions;
+  for (int position = 1; position <= solvers.Size(); ++position) positions.emplace(solvers[position], position);
+  std::vector<int> parents(static_cast<std::size_t>(solvers.Size()) + 1, 0);
+  for (int position = 1; position <= solvers.Size(); ++position) {
+    auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
+    ORXRawCollPV* children = nullptr;
+    if (solver != nullptr) solver->GetChildren(children);
+    if (children == nullptr) continue;
+    for (void* child : *children) {
+      const auto found = positions.find(child);
+      if (found != positions.end() && found->first != solvers[1]) parents[found->second] = position;
+    }
+  }
+  return parents;
+}
+
+// The free float of the leaf at `position`: how far it can slip before an
+// activity other than itself and its ancestors must move, its ancestors'
+// ends moving with it, and never more than its total float.
+void ReadFreeFloat(const ORXVeltLatestValues& latest, const ORXRawCollPV& solvers, const std::vector<int>& parents,
+                   int position, VeltFigures& figures) {
+  std::vector<const char*> ancestors;
+  for (int above = parents[position]; above != 0; above = parents[above]) {
+    ancestors.push_back(static_cast<VKTUnitTimeSolver*>(solvers[above])->Name().ConvertToChar());
+  }
+  const char* name = static_cast<VKTUnitTimeSolver*>(solvers[position])->Name().ConvertToChar();
+  std::int64_t slack = 0;
+  const HRESULT code =
+      latest.GetSlackThrough(name, ancestors.data(), static_cast<int>(ancestors.size()), slack);
+  if (FAILED(code)) return;
+  figures.hasFreeFloat = true;
+  figures.freeFloat = code == S_OK ? std::min(slack, figures.totalFloat) : figures.totalFloat;
+}
+
 }  // namespace
 
 VKTScheduleFloat::VKTScheduleFloat(VKTModelCustomizedTimeSolver* solver) : _solver(solver) {}
 
-VKTScheduleFloat::VKTScheduleFloat(const VKTITimedActivity_var& rootActivity) {
-  if (rootActivity.IsNull()) return;
-  const unsigned char displayedTypeOnly = 0;
-  const int displayedType = 1;
-  _solver = new VKTModelCustomizedTimeSolver(rootActivity, displayedTypeOnly, displayedType);
-  _solver->Release();  // the handle keeps the reference it took
-  if (FAILED(_solver->CreateSolversFromDatabaseModel())) return;
-  _solver->LinkSolversFromDatabaseModel();
-}
+VKTScheduleFloat::VKTScheduleFloat(const VKTITimedActivity_var& rootActivity)
+    : _solver(BuildStandaloneNetwork(rootActivity)) {}
 
 ORXBaseUnknown* VKTScheduleFloat::CreateItself() { return nullptr; }
 
@@ -85,7 +142,9 @@ void VKTScheduleFloat::ClearDeadline() { _hasDeadline = false; }
 
 // States the network as a pass does (collect, mark, declare, hierarchy,
 // relations), propagates the earliest values, then the latest ones below the
-// horizon, and reads the figures of every unit solver that has an activity.
+// horizon. Reads the figures of every unit solver, the free float of leaves,
+// then gathers each summary's figures from its children, the last listed
+// first: children come after their parent in the list.
 HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   _figures.clear();
   if (timeType < 1 || timeType > 14) return E_INVALIDARG;
@@ -93,23 +152,13 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   VKTTimeSolverService* service = _solver->GetService();
   VKTUnitTimeSolver* root = _solver->GetRootSolver();
   if (service == nullptr || root == nullptr) return E_FAIL;
-  VKTTimeSolverModuleEnsureLoaded();
 
   std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
   auto* latest = dynamic_cast<ORXVeltLatestValues*>(manager.get());
   if (latest == nullptr) return E_FAIL;
   ORXRawCollPV solvers;
-  service->CollectSolvers(root, solvers);
-  solvers.InsertAt(1, root);
-  service->MarkNewNetwork(solvers);
-  service->ForgetRefusedValue();
-  service->DeclareSolvers(*manager, solvers, timeType);
-  service->AddHierarchyConstraints(manager.get(), timeType, root, nullptr);
-  service->AddPrecedenceConstraints(manager.get(), &solvers);
-  // A value left out would make it another network than the pass's.
-  const bool complete = !service->HasRefusedValue();
-  service->ForgetRefusedValue();
-  if (!complete || FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
+  if (!StatePassNetwork(*_solver, timeType, *manager, solvers)) return E_FAIL;
+  if (FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
 
   const char* rootName = root->Name().ConvertToChar();
   std::int64_t horizon = 0;
@@ -119,28 +168,41 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   if (_hasDeadline && !service->ToVeltValue(_deadline, horizon)) return E_INVALIDARG;
   if (FAILED(latest->PropagateLatest(rootName, ORXVeltTaskEnd, horizon))) return E_FAIL;
 
+  const std::vector<int> parents = ParentPositions(solvers);
+  std::vector<VeltFigures> own(parents.size());
+  std::vector<VeltFigures> gathered(parents.size());
   for (int position = 1; position <= solvers.Size(); ++position) {
     auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
-    if (solver == nullptr || solver->GetActivity().IsNull()) continue;
     PointValues values;
-    if (!ReadPointValues(*manager, *latest, *solver, values)) continue;
-    ActivityFloat figures;
-    figures.lateStart = service->FromVeltValue(values.latestStart);
-    figures.lateEnd = service->FromVeltValue(values.latestEnd);
-    const std::int64_t totalFloat = TotalFloatOf(values);
-    figures.totalFloat = service->FromVeltValue(totalFloat);
-    figures.critical = totalFloat <= 0;
-    std::int64_t slack = 0;
-    if (HasNoChildren(*solver) &&
-        latest->GetSlackToOthers(solver->Name().ConvertToChar(), slack) == S_OK) {
-      figures.hasFreeFloat = true;
-      figures.freeFloat = service->FromVeltValue(slack);
+    if (solver == nullptr || !ReadPointValues(*manager, *latest, *solver, values)) continue;
+    VeltFigures& figures = own[static_cast<std::size_t>(position)];
+    figures.present = true;
+    figures.lateStart = values.latestStart;
+    figures.lateEnd = values.latestEnd;
+    figures.totalFloat = TotalFloatOf(values);
+  }
+  for (int position = solvers.Size(); position >= 1; --position) {
+    const auto place = static_cast<std::size_t>(position);
+    // A summary whose children have none keeps its own figures.
+    const bool summary = gathered[place].present;
+    VeltFigures& figures = summary ? gathered[place] : own[place];
+    if (!summary && figures.present && HasNoChildren(*static_cast<VKTUnitTimeSolver*>(solvers[position]))) {
+      ReadFreeFloat(*latest, solvers, parents, position, figures);
     }
-    _figures[solver->GetActivity()->GetImpl(0)] = figures;
+    if (parents[place] != 0) Gather(gathered[static_cast<std::size_t>(parents[place])], figures);
+    auto* solver = static_cast<VKTUnitTimeSolver*>(solvers[position]);
+    if (!figures.present || solver->GetActivity().IsNull()) continue;
+    ActivityFloat shown;
+    shown.lateStart = service->FromVeltValue(figures.lateStart);
+    shown.lateEnd = service->FromVeltValue(figures.lateEnd);
+    shown.totalFloat = service->FromVeltValue(figures.totalFloat);
+    shown.critical = figures.totalFloat <= 0;
+    shown.hasFreeFloat = figures.hasFreeFloat;
+    if (figures.hasFreeFloat) shown.freeFloat = service->FromVeltValue(figures.freeFloat);
+    _figures[solver->GetActivity()->GetImpl(0)] = shown;
   }
   return S_OK;
 }
-
 HRESULT VKTScheduleFloat::GetActivityFloat(const VKTITimedActivity_var& activity,
                                            ActivityFloat& figures) const {
   figures = ActivityFloat();

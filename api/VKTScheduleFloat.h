@@ -7,17 +7,28 @@
 // moved onto their children) and H the horizon (the deadline when one is set,
 // else E of the root's end), the latest values L are the greatest values that
 // satisfy every constraint between points together with "root end <= H"; the
-// lower bounds and the top's start at 0 are left out. For an activity with
-// start point s and end point e (one point for an instant):
+// lower bounds and the top's start at 0 are left out. For a leaf (an
+// activity without children in the network) with start point s and end
+// point e (one point for an instant):
 //   late start, late end   L(s), L(e)
 //   total float            min(L(s) - E(s), L(e) - E(e)), negative only when
 //                          the deadline is earlier than E allows
-//   critical               total float <= 0, on the Velt integers
-//   free float             for an activity without children in the network
-//                          only: the least E(t) - E(p) - w over the constraints
-//                          x[t] >= x[p] + w that leave a point p of it for a
-//                          point t of another activity (its parent's end
-//                          counts); none when there is no such constraint
+//   free float             how far the leaf can slip before a point of an
+//                          activity other than itself and its ancestors must
+//                          move, its ancestors' ends moving with it: the least
+//                          E(t) - w - P(c) over the constraints x[t] >= x[c] + w
+//                          from a point c of the leaf or an ancestor's end to
+//                          any other point t, where P(c) is E(c) on the leaf
+//                          and, on an ancestor's end, the most that the leaf's
+//                          points push it through those constraints. So it
+//                          counts the leaf's links and those of its ancestors,
+//                          not the end of its parent. Capped at the total
+//                          float; the total float when no constraint leaves.
+// For a summary (an activity with children in the network), from the
+// figures of its children: the earliest late start, the latest late end and
+// the least total float (so that of a leaf below it); it has no free float.
+//   critical               total float <= 0, on the Velt integers (for a
+//                          summary: a leaf below it is critical)
 // Every figure is read back into time units the way solved times are.
 // Activities placed by the spreading of a collapsed activity get none; the
 // collapsed activity gets them as the leaf it is in the network.
@@ -47,7 +58,10 @@ class VKTScheduleFloat : public ORXBaseUnknown {
   // On the editable network of `solver`, built and linked, as it stands when
   // Compute runs (edits included).
   explicit VKTScheduleFloat(VKTModelCustomizedTimeSolver* solver);
-  // On a network built and linked from the tree under `rootActivity`.
+  // On a network built and linked from the tree under `rootActivity`, here:
+  // linking reads the starts of children that the StartStartList4 rule
+  // compares, so build it before a solve that writes them to have the
+  // figures of the network that solve links.
   explicit VKTScheduleFloat(const VKTITimedActivity_var& rootActivity);
   VKTScheduleFloat(const VKTScheduleFloat&) = delete;
   VKTScheduleFloat& operator=(const VKTScheduleFloat&) = delete;

@@ -28,6 +28,18 @@ class ORXVeltLatestValues {
   // p of `name` for a point t of another variable (task lengths are not among
   // them). S_FALSE with 0 when there is no such constraint.
   virtual HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const = 0;
+  // As GetSlackToOthers, with the ends of the `carrierCount` variables of
+  // `carriers` rising along with the points of `name` as the constraints
+  // among these points push them: the least value(t) - w - pushed(c) over the
+  // constraints value(t) >= value(c) + w from one of these points c to any
+  // other point t (a carrier's length counts), where pushed(c) is value(c)
+  // for a point of `name` and, for a carrier's end, the greatest value(p) plus
+  // the weights of a path from a point p of `name` to it through these points
+  // (none when no such path reaches it; it then passes nothing on). So the
+  // answer is how far `name` can be delayed before a point outside these
+  // must move. E_INVALIDARG for an unknown name among them.
+  virtual HRESULT GetSlackThrough(const char* name, const char* const* carriers, int carrierCount,
+                                  std::int64_t& slack) const = 0;
 
  protected:
   ORXVeltLatestValues() = default;

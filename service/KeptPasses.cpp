@@ -174,14 +174,24 @@ void VKTTimeSolverService::KeepPassNetworks() {
 }
 
 void VKTTimeSolverService::NoteShapeEdit() {
-  if (_kept != nullptr) _kept->Clear();
+  if (_kept == nullptr || DroppedAfterPass()) return;
+  _kept->Clear();
+}
+
+// An edit told while a kept pass runs (from a hook that the pass's writes
+// called) leaves the networks to the pass, which walks them, and has them
+// dropped when it ends; the next pass states its network anew.
+bool VKTTimeSolverService::DroppedAfterPass() {
+  if (!_keptPassRunning) return false;
+  _dropKeptAfterPass = true;
+  return true;
 }
 
 // A new duration changes the length of a leaf task; one that turns a task
 // into an instant or back changes what the network declares, so the
 // networks are stated again.
 void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
-  if (_kept == nullptr || _kept->Empty() || solver == nullptr) return;
+  if (_kept == nullptr || solver == nullptr || DroppedAfterPass() || _kept->Empty()) return;
   const int position = _kept->PositionOf(solver);
   if (position == 0) return;
   _kept->MarkEdited();
@@ -218,7 +228,7 @@ void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
 // States anew, in every kept network, the relations of the two successors:
 // those gone are removed, those whose lag changed are changed, new ones added.
 void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b) {
-  if (_kept == nullptr || _kept->Empty()) return;
+  if (_kept == nullptr || DroppedAfterPass() || _kept->Empty()) return;
   _kept->MarkEdited();
   std::vector<VKTKeptPassNetworks::Relation> current;
   for (VKTUnitTimeSolver* successor : {a, b}) {
@@ -272,8 +282,28 @@ void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSol
   }
 }
 
+// KeptPassOf with the kept networks lent to it: edits told meanwhile drop
+// them once it is over.
 HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& variant,
                                           ORXUnicodeString& warning) {
+  struct Lent {
+    VKTTimeSolverService& service;
+    explicit Lent(VKTTimeSolverService& lender) : service(lender) { service._keptPassRunning = true; }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    ~Lent() {
+      service._keptPassRunning = false;
+      if (!service._dropKeptAfterPass) return;
+      service._dropKeptAfterPass = false;
+      service._kept->Clear();
+    }
+  };
+  const Lent lent(*this);
+  return KeptPassOf(timeType, variant, warning);
+}
+
+HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& variant,
+                                         ORXUnicodeString& warning) {
   VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
   // A new limit of unit solvers changes the list itself.
   if (network != nullptr && _kept->MaximumCollected() != MaximumUnitSolvers()) {

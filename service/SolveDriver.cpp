@@ -98,7 +98,16 @@ void VKTTimeSolverService::FullSolve(ORXUnicodeString& warning) {
 // the time type argument is not read: the pass range decides.
 void VKTTimeSolverService::FullSolve(const int& /*timeType*/, ORXHashObject& results,
                                      ORXUnicodeString& warning) {
-  RunDriver(warning, [this, &results](int timeType, ORXUnicodeString& passWarning) {
-    return SolvePassToResults(timeType, results, passWarning);
+  FullSolve(results, warning, PassObserver());
+}
+
+// The results solve that calls `afterPass`, when there is one, after each
+// pass that succeeded, while the records hold the times of its time type.
+void VKTTimeSolverService::FullSolve(ORXHashObject& results, ORXUnicodeString& warning,
+                                     const PassObserver& afterPass) {
+  RunDriver(warning, [this, &results, &afterPass](int timeType, ORXUnicodeString& passWarning) {
+    const HRESULT status = SolvePassToResults(timeType, results, passWarning);
+    if (SUCCEEDED(status) && afterPass) afterPass(timeType);
+    return status;
   });
 }

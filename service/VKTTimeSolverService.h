@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Drivers: one pass per time type of the pass range.
   void FullSolve(ORXUnicodeString& warning);
   void FullSolve(const int& timeType, ORXHashObject& results, ORXUnicodeString& warning);
+  // Called after each pass of a results solve that succeeded, with its time type.
+  using PassObserver = std::function<void(int)>;
+  void FullSolve(ORXHashObject& results, ORXUnicodeString& warning, const PassObserver& afterPass);
   void SetupPassRange();
 
   // Keeps the Velt network of every time type from solve to solve, so that
@@ -95,6 +99,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // A pass over the kept network of the time type, or over a new one that is
   // then kept; the failures of a kept network are explained by a new one.
   HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  bool DroppedAfterPass();
   HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
   void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
   bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
@@ -269,6 +275,10 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   std::uint64_t _currentNetworkMark = 0;
   // The networks kept between solves, when KeepPassNetworks asked for them.
   std::unique_ptr<VKTKeptPassNetworks> _kept;
+  // Set while a kept pass runs; an edit told meanwhile sets the second, and
+  // the networks are dropped when the pass ends.
+  bool _keptPassRunning = false;
+  bool _dropKeptAfterPass = false;
   // Set while a network to be kept is stated, to number its relations.
   VKTKeptPassNetworks* _statementRecord = nullptr;
   // The relations the hierarchy of the network being stated gave.

@@ -19,6 +19,13 @@
 #define ORX_ALWAYS_INLINE inline
 #endif
 
+// Keeps a function out of line: a rare path that would crowd its caller.
+#ifdef ORX_GNU_BUILTINS
+#define ORX_NOINLINE [[gnu::noinline]]
+#else
+#define ORX_NOINLINE
+#endif
+
 // Asks the processor for the cache line that holds `address`, to be read or
 // to be written; never faults, and does nothing without the builtin. Ask
 // only for memory the library owns, and only where a benchmark shows a gain.

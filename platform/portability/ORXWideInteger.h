@@ -35,6 +35,8 @@ class ORXWideInteger {
     return negated;
   }
   friend constexpr ORXWideInteger operator-(ORXWideInteger a, ORXWideInteger b) { return a + -b; }
+  constexpr ORXWideInteger& operator+=(ORXWideInteger other) { return *this = *this + other; }
+  constexpr ORXWideInteger& operator-=(ORXWideInteger other) { return *this = *this - other; }
   friend constexpr bool operator==(ORXWideInteger a, ORXWideInteger b) {
     return a._high == b._high && a._low == b._low;
   }

@@ -243,6 +243,8 @@ Time& VeltNetwork::lowerBoundSlot(std::int32_t point) {
 
 void VeltNetwork::restrictLength(std::int32_t task, const TimeRange& range) {
   makeRoom(emptyRanges_, 1);
+  // A graph that copied the partner weights is out of date from here on.
+  ++changeCount_;
   Variable& variable = variables_[task];
   const bool firstRestriction = !variable.lengthRestricted();
   if (firstRestriction) variable.lengthStatement = nextStatement_++;

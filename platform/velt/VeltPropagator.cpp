@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ORXWideInteger.h"
 #include "VeltErrorReport.h"
@@ -540,32 +542,96 @@ HRESULT VeltPropagator::GetLatestInstantValue(const char* name, std::int64_t& va
   return latestValueAt(network_.startPoint(instant), value);
 }
 
-// Reads the out-edges of the variable's points from the turned graph, whose
-// in-edges they are; sums are taken in 128 bits and the least is clamped to
-// the range of times.
 HRESULT VeltPropagator::GetSlackToOthers(const char* name, std::int64_t& slack) const {
+  return GetSlackThrough(name, nullptr, 0, slack);
+}
+
+// The rising points are the variable's, then the carriers' ends. Passes over
+// them in that order push a child's end onto its parent's at once; they
+// repeat while a path back to an earlier point still raises one. Out-edges
+// are read from the turned graph, whose in-edges they are; sums are taken in
+// 128 bits and the least is clamped to the range of times.
+HRESULT VeltPropagator::GetSlackThrough(const char* name, const char* const* carriers, int carrierCount,
+                                        std::int64_t& slack) const {
   slack = 0;
   const std::int32_t variable = name == nullptr ? -1 : network_.find(name);
-  if (variable < 0) return E_INVALIDARG;
-  const std::int32_t start = network_.startPoint(variable);
-  const std::int32_t end = network_.endPoint(variable);
-  if (!latestComputed_ || end >= latest_.pointCount()) return E_FAIL;
-  const DifferenceGraph& turned = latest_.turnedGraph();
-  bool found = false;
-  WideTime least = 0;
-  for (std::int32_t point = start; point <= end; ++point) {
-    for (std::int32_t i = turned.firstInEdge[point]; i < turned.firstInEdge[point + 1]; ++i) {
-      const std::int32_t target = turned.inSources[i];
-      // The variable's own points lie from its start to its end.
-      if (target >= start && target <= end) continue;
-      const WideTime room = WideTime(valueAt(target)) - valueAt(point) - turned.inWeights[i];
-      if (!found || room < least) least = room;
-      found = true;
+  if (variable < 0 || carrierCount < 0 || (carrierCount > 0 && carriers == nullptr)) return E_INVALIDARG;
+  return answerOf([&] {
+    std::vector<std::int32_t> rising;
+    for (std::int32_t point = network_.startPoint(variable); point <= network_.endPoint(variable); ++point) {
+      rising.push_back(point);
     }
-  }
-  if (!found) return S_FALSE;
-  slack = least.Clamped(Arithmetic::kMinTime, Arithmetic::kMaxTime);
-  return S_OK;
+    const std::size_t ownPoints = rising.size();
+    for (int index = 0; index < carrierCount; ++index) {
+      const std::int32_t carrier = carriers[index] == nullptr ? -1 : network_.find(carriers[index]);
+      if (carrier < 0) return E_INVALIDARG;
+      rising.push_back(network_.endPoint(carrier));
+    }
+    if (!latestComputed_) return E_FAIL;
+    // By point, the first place it holds among the rising points.
+    std::vector<std::pair<std::int32_t, std::size_t>> places;
+    for (std::size_t place = 0; place < rising.size(); ++place) {
+      if (rising[place] >= latest_.pointCount()) return E_FAIL;
+      places.emplace_back(rising[place], place);
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    const auto placeOf = [&](std::int32_t point) -> std::ptrdiff_t {
+      const auto found = std::lower_bound(places.begin(), places.end(), point,
+                                          [](const auto& entry, std::int32_t wanted) { return entry.first < wanted; });
+      return found == places.end() || found->first != point ? -1 : static_cast<std::ptrdiff_t>(found->second);
+    };
+    const DifferenceGraph& turned = latest_.turnedGraph();
+    // Calls `visit(target, weight)` for every constraint out of the rising
+    // point at `place`; a carrier's length is one of them.
+    const auto forEachOutEdge = [&](std::size_t place, auto&& visit) {
+      const std::int32_t point = rising[place];
+      for (std::int32_t i = turned.firstInEdge[point]; i < turned.firstInEdge[point + 1]; ++i) {
+        visit(turned.inSources[i], turned.inWeights[i]);
+      }
+      if (place >= ownPoints && turned.hasPartnerEdge(point)) visit(turned.partners[point], turned.partnerWeights[point]);
+    };
+
+    std::vector<WideTime> pushed(rising.size(), 0);
+    std::vector<char> reached(rising.size(), 0);
+    for (std::size_t place = 0; place < ownPoints; ++place) {
+      pushed[place] = valueAt(rising[place]);
+      reached[place] = 1;
+    }
+    // A consistent network has no path that raises a point for ever; the
+    // bound keeps to that whatever the graph.
+    for (std::size_t pass = 0; pass <= rising.size(); ++pass) {
+      bool raised = false;
+      for (std::size_t place = 0; place < rising.size(); ++place) {
+        if (!reached[place]) continue;
+        forEachOutEdge(place, [&](std::int32_t target, Time weight) {
+          const std::ptrdiff_t to = placeOf(target);
+          if (to < static_cast<std::ptrdiff_t>(ownPoints)) return;
+          const WideTime value = pushed[place] + weight;
+          if (reached[to] && value <= pushed[to]) return;
+          pushed[to] = value;
+          reached[to] = 1;
+          raised = true;
+        });
+      }
+      if (!raised) break;
+    }
+
+    bool found = false;
+    WideTime least = 0;
+    for (std::size_t place = 0; place < rising.size(); ++place) {
+      if (!reached[place]) continue;
+      forEachOutEdge(place, [&](std::int32_t target, Time weight) {
+        if (placeOf(target) >= 0) return;
+        const WideTime room = static_cast<WideTime>(valueAt(target)) - weight - pushed[place];
+        if (!found || room < least) least = room;
+        found = true;
+      });
+    }
+    if (!found) return S_FALSE;
+    slack = least.Clamped(Arithmetic::kMinTime, Arithmetic::kMaxTime);
+    return S_OK;
+  });
 }
 
 }  // namespace velt

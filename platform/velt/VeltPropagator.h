@@ -109,6 +109,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
   HRESULT GetLatestInstantValue(const char* name, std::int64_t& value) const override;
   HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const override;
+  HRESULT GetSlackThrough(const char* name, const char* const* carriers, int carrierCount,
+                          std::int64_t& slack) const override;
 
  private:
   HRESULT declare(const char* name, VeltNetwork::Kind kind);

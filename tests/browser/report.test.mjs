@@ -410,7 +410,7 @@ describe('a failed solve', () => {
     const expected = report('loop', model, [], 1);
     const { page, settled } = await open(expected.file);
     assert.ok(await page.isVisible('#banner'));
-    assert.match(await page.textContent('#banner'), /Endless loop through activities: /);
+    assert.match(await page.textContent('#banner'), /These constraints contradict each other, in a cycle through /);
     const marked = await page.$$eval('.row.in-loop', (rows) => rows.map((row) => row.dataset.activityId).sort());
     assert.deepEqual(marked, ['A', 'B', 'C']);
     await page.click('#banner button.goto >> text=B');

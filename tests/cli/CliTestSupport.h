@@ -83,14 +83,16 @@ inline std::string ShellQuoted(const std::string& text) {
 }
 
 // Runs the vkt-solve binary with `arguments` and `input` on its standard
-// input, from the scratch directory.
-inline ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "") {
+// input, from the scratch directory; `outputRedirection` is the shell's
+// redirection of its standard output.
+inline ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                       const std::string& outputRedirection = ">stdout") {
   const ScratchDirectory streams;
   const std::string inputPath = streams.File("stdin", input);
   std::string command = "cd " + ShellQuoted(streams.Path().string()) + " && " +
                         ShellQuoted(VKT_SOLVE_PATH);
   for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  command += " <stdin >stdout 2>stderr";
+  command += " <stdin " + outputRedirection + " 2>stderr";
   const int status = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -193,7 +193,10 @@ TEST(ProgenMaxImport, ContradictoryLagsFailOnANamedLoop) {
   std::vector<std::string> loop = report.loopActivities;
   std::sort(loop.begin(), loop.end());
   EXPECT_EQ(loop, (std::vector<std::string>{"job 1", "job 2"})) << report.warning;
-  EXPECT_NE(report.warning.find("Endless loop through activities: job "), std::string::npos);
+  // job 1 -> job 2 at least 5 and job 2 -> job 1 at least -3: 2 too many.
+  EXPECT_NE(report.warning.find("\n  job 1 -> job 2: SS, lag 5\n"), std::string::npos) << report.warning;
+  EXPECT_NE(report.warning.find("\n  job 2 -> job 1: SS, lag -3\n"), std::string::npos) << report.warning;
+  EXPECT_NE(report.warning.find("overshoot by 2:"), std::string::npos) << report.warning;
 }
 
 // Replaces the first `from` of `text` by `to`.

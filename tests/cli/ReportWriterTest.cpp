@@ -70,6 +70,7 @@ TEST(ReportWriters, CsvQuotesWhatNeedsItAndLeavesAbsentTimesEmpty) {
 TEST(ReportWriters, TableAlignsColumnsAndIndentsByDepth) {
   ScheduleReport report = SmallReport();
   report.timeTypes.resize(1);
+  report.timeTypeChosen = true;
   const std::string expected = R"(Time type 11 (displayed type 4)
 activity       start      end  duration
 Plan               0     12.5      12.5
@@ -157,7 +158,24 @@ TEST(ReportWriters, ControlCharactersAreEscaped) {
       << "JSON keeps the name exactly, escaped its own way";
 }
 
-TEST(ReportWriters, DateColumnsFollowTheStartDateInCsvAndTable) {
+// The title names the time type only when the user chose one; without a
+// choice it names the model.
+TEST(ReportWriters, TableTitleNamesTheTimeTypeOnlyWhenChosen) {
+  ScheduleReport report = SmallReport();
+  report.warning.clear();
+  report.modelName = "plan.json";
+  const std::string unchosen = WriteScheduleTable(report);
+  EXPECT_EQ(unchosen.rfind("Schedule of plan.json\nactivity", 0), 0u) << unchosen;
+  EXPECT_EQ(unchosen.find("ime type"), std::string::npos) << unchosen;
+  report.timeTypeChosen = true;
+  const std::string chosen = WriteScheduleTable(report);
+  EXPECT_EQ(chosen.rfind("Time type 11 (displayed type 4)\nactivity", 0), 0u) << chosen;
+  EXPECT_NE(chosen.find("\n\nTime type 12 (displayed type 5)\nactivity"), std::string::npos) << chosen;
+}
+
+// One time of day (12.5 days) puts both date columns in date and time, so
+// that nothing is rounded to a day.
+TEST(ReportWriters, DateColumnsShowTimesOfDayWhenATimeHasOne) {
   ScheduleReport report = SmallReport();
   report.timeTypes.resize(1);
   report.warning.clear();
@@ -167,20 +185,116 @@ TEST(ReportWriters, DateColumnsFollowTheStartDateInCsvAndTable) {
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "time_type,id,name,start,end,start_date,end_date");
-  EXPECT_EQ(rows[1], "11,P,Plan,0,12.5,2027-03-01,2027-03-13T12:00");
+  EXPECT_EQ(rows[1], "11,P,Plan,0,12.5,2027-03-01T00:00,2027-03-13T12:00");
   // 0.3 of a day is 07:12; 1e-5 of a day is under a second
-  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.3,0.00001,2027-03-01T07:12,2027-03-01");
-  EXPECT_EQ(rows[3], "11,fake-1,fake-1,0,1e+300,2027-03-01,") << "no date so far away";
+  EXPECT_EQ(rows[2], "11,A,\"Dig, \"\"deep\"\"\",0.3,0.00001,2027-03-01T07:12,2027-03-01T00:00");
+  EXPECT_EQ(rows[3], "11,fake-1,fake-1,0,1e+300,2027-03-01T00:00,") << "no date so far away";
   EXPECT_EQ(rows[4], "11,Z,Zürich ✓,,,,");
 
-  const std::string expected = R"(Time type 11 (displayed type 4)
+  const std::string expected = R"(Schedule
 activity       start      end  duration        start date          end date
-Plan               0     12.5      12.5        2027-03-01  2027-03-13T12:00
-  Dig, "deep"    0.3  0.00001  -0.29999  2027-03-01T07:12        2027-03-01
-    fake-1         0   1e+300    1e+300        2027-03-01                 -
+Plan               0     12.5      12.5  2027-03-01T00:00  2027-03-13T12:00
+  Dig, "deep"    0.3  0.00001  -0.29999  2027-03-01T07:12  2027-03-01T00:00
+    fake-1         0   1e+300    1e+300  2027-03-01T00:00                 -
   Zürich ✓         -        -         -                 -                 -
 )";
   EXPECT_EQ(WriteScheduleTable(report), expected);
+}
+
+// In days with every time on a midnight the columns show days, and a finish
+// shows the last day of work: 2027-03-08 is a Monday, a plan of 5 days ends
+// at midnight after Friday 2027-03-12.
+TEST(ReportWriters, DateColumnsInDaysShowTheLastDayOfWork) {
+  ScheduleReport report;
+  report.activities = {
+      {"P", "Plan", 0, ReportActivity::noParent, true, true, false},
+      {"A", "Dig", 1, 0, false, true, false},
+      {"M", "Done", 1, 0, false, true, false},
+      {"Z", "Skip", 1, 0, false, true, false},
+  };
+  report.timeTypes = {{11, {{0.0, 5.0}, {0.0, 2.00001}, {5.0, 5.0}, {std::nullopt, std::nullopt}}},
+                      {12, {{0.0, 24.0}, {23.0, 24.0}, {-1.0, -1.0}, {7.0, 7.0}}}};
+  const struct {
+    const char* start;
+    ScheduleTimeUnit unit;
+    std::vector<const char*> rows;
+  } cases[] = {
+      {"2027-03-08",
+       ScheduleTimeUnit::Days,
+       {"11,P,Plan,0,5,2027-03-08,2027-03-12", "11,A,Dig,0,2.00001,2027-03-08,2027-03-09",
+        "11,M,Done,5,5,2027-03-13,2027-03-13", "11,Z,Skip,,,,", "12,P,Plan,0,24,2027-03-08,2027-03-31",
+        "12,A,Dig,23,24,2027-03-31,2027-03-31", "12,M,Done,-1,-1,2027-03-07,2027-03-07",
+        "12,Z,Skip,7,7,2027-03-15,2027-03-15"}},
+      // the same whole days from a start at 08:00 keep their time of day
+      {"2027-03-08T08:00",
+       ScheduleTimeUnit::Days,
+       {"11,P,Plan,0,5,2027-03-08T08:00,2027-03-13T08:00", "11,A,Dig,0,2.00001,2027-03-08T08:00,2027-03-10T08:00",
+        "11,M,Done,5,5,2027-03-13T08:00,2027-03-13T08:00", "11,Z,Skip,,,,",
+        "12,P,Plan,0,24,2027-03-08T08:00,2027-04-01T08:00", "12,A,Dig,23,24,2027-03-31T08:00,2027-04-01T08:00",
+        "12,M,Done,-1,-1,2027-03-07T08:00,2027-03-07T08:00", "12,Z,Skip,7,7,2027-03-15T08:00,2027-03-15T08:00"}},
+      // in hours, 24 is a time of day like any other
+      {"2027-03-08",
+       ScheduleTimeUnit::Hours,
+       {"11,P,Plan,0,5,2027-03-08T00:00,2027-03-08T05:00", "11,A,Dig,0,2.00001,2027-03-08T00:00,2027-03-08T02:00",
+        "11,M,Done,5,5,2027-03-08T05:00,2027-03-08T05:00", "11,Z,Skip,,,,",
+        "12,P,Plan,0,24,2027-03-08T00:00,2027-03-09T00:00", "12,A,Dig,23,24,2027-03-08T23:00,2027-03-09T00:00",
+        "12,M,Done,-1,-1,2027-03-07T23:00,2027-03-07T23:00", "12,Z,Skip,7,7,2027-03-08T07:00,2027-03-08T07:00"}},
+  };
+  for (const auto& entry : cases) {
+    report.calendar = ScheduleCalendar::FromStartDate(entry.start, entry.unit);
+    std::istringstream lines(WriteScheduleCsv(report));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), entry.rows.size() + 1) << entry.start;
+    for (std::size_t row = 0; row < entry.rows.size(); ++row) {
+      EXPECT_EQ(rows[row + 1], entry.rows[row]) << entry.start;
+    }
+  }
+  report.calendar = ScheduleCalendar::FromStartDate("2027-03-08", ScheduleTimeUnit::Days);
+  report.timeTypes.resize(1);
+  const std::string expected = R"(Schedule
+activity  start      end  duration  start date    end date
+Plan          0        5         5  2027-03-08  2027-03-12
+  Dig         0  2.00001   2.00001  2027-03-08  2027-03-09
+  Done        5        5         0  2027-03-13  2027-03-13
+  Skip        -        -         -           -           -
+)";
+  EXPECT_EQ(WriteScheduleTable(report), expected);
+}
+
+// JSON gives the instant of every time as a date beside the number: a
+// midnight as the day alone, any other time with its time of day.
+TEST(ReportWriters, JsonCarriesTheDatesBesideTheNumbers) {
+  ScheduleReport report;
+  report.activities = {{"P", "Plan", 0, ReportActivity::noParent, true, true, false},
+                       {"A", "Dig", 1, 0, false, true, false},
+                       {"Z", "Skip", 1, 0, false, true, false}};
+  ReportFloat slack;
+  slack.lateStart = 1.0;
+  slack.lateEnd = 1.375;
+  report.timeTypes = {{11, {{0.0, 5.0, slack}, {0.5, 1.0, slack}, {std::nullopt, std::nullopt}}}};
+  const nlohmann::json undated = nlohmann::json::parse(WriteScheduleJson(report));
+  EXPECT_FALSE(undated["timeTypes"][0]["activities"][0].contains("startDate"));
+  EXPECT_FALSE(undated["timeTypes"][0]["activities"][0].contains("lateEndDate"));
+
+  report.calendar = ScheduleCalendar::FromStartDate("2027-03-08T00:00", ScheduleTimeUnit::Days);
+  const nlohmann::json document = nlohmann::json::parse(WriteScheduleJson(report));
+  const nlohmann::json& rows = document["timeTypes"][0]["activities"];
+  EXPECT_EQ(rows[0]["startDate"], "2027-03-08");
+  EXPECT_EQ(rows[0]["endDate"], "2027-03-13");
+  EXPECT_EQ(rows[0]["lateStartDate"], "2027-03-09");
+  EXPECT_EQ(rows[0]["lateEndDate"], "2027-03-09T09:00");
+  EXPECT_EQ(rows[1]["startDate"], "2027-03-08T12:00");
+  EXPECT_EQ(rows[1]["endDate"], "2027-03-09");
+  EXPECT_EQ(rows[1]["start"], 0.5) << "the numbers stay";
+  for (const char* field : {"startDate", "endDate", "lateStartDate", "lateEndDate"}) {
+    EXPECT_TRUE(rows[2][field].is_null()) << field;
+  }
+  const std::string text = WriteScheduleJson(report);
+  EXPECT_NE(text.find("\"end\": 5, \"startDate\": \"2027-03-08\", \"endDate\": \"2027-03-13\", \"lateStart\": 1, "
+                      "\"lateEnd\": 1.375, \"lateStartDate\""),
+            std::string::npos)
+      << text;
 }
 
 TEST(ReportWriters, TableKeepsLinesShortForVeryDeepRows) {

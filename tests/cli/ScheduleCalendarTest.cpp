@@ -77,6 +77,9 @@ TEST(ScheduleCalendar, HasNoDateOutsideTheYearsItCanWrite) {
                             std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(first->DateText(time), std::nullopt) << time;
   }
+  EXPECT_EQ(first->DayText(0.0, 1), std::nullopt) << "the day before the first one";
+  EXPECT_EQ(first->DayText(1.0, 1), "0001-01-01");
+  EXPECT_EQ(last->DateAndTimeText(1.0), std::nullopt);
   EXPECT_EQ(first->DateTextOr(1e300, "-"), "-");
   EXPECT_EQ(first->DateTextOr(std::nullopt, ""), "");
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliTestSupport.h"
@@ -23,10 +24,11 @@ using cli_test::ToolRun;
 //   Cure 11-12, inspection 13-14 (lower bound), House 0-14.
 // Late, below the end at 14: the inspection is held by its bound and is
 // critical; everything before it has 1 of float (Cure 12-13, Paint and Wire
-// end by 10, Frame 5-10, Design 1-5). Build's network start is 0, its
-// children's earliest late start is 5: 5 of float. House starts late at 1
-// and ends at 14 exactly: critical. Free float is 0 for all leaves but Cure,
-// which has 1 before the inspection.
+// end by 10, Frame 5-10, Design 1-5). A summary takes its children's
+// figures: Build late 5-10 (Frame's late start, the late end of both), float
+// 1, the least of its leaves'; House late 1-14, float 0 from the inspection:
+// critical. Free float is 0 for all leaves but Cure, which has 1 before the
+// inspection.
 const char* const houseModel = R"({"root": {"id": "House", "children": [
   {"id": "Design", "duration": 4},
   {"id": "Build", "children": [
@@ -81,7 +83,7 @@ TEST_F(ToolTest, JsonOutputOfTheHandCheckedModel) {
       "activities": [
         {"id": "House", "name": "House", "start": 0, "end": 14, "lateStart": 1, "lateEnd": 14, "totalFloat": 0, "freeFloat": null, "critical": true},
         {"id": "Design", "name": "Design", "start": 0, "end": 4, "lateStart": 1, "lateEnd": 5, "totalFloat": 1, "freeFloat": 0, "critical": false},
-        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 14, "totalFloat": 5, "freeFloat": null, "critical": false},
+        {"id": "Build", "name": "Build", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": null, "critical": false},
         {"id": "Frame", "name": "Frame", "start": 4, "end": 9, "lateStart": 5, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
         {"id": "Wire", "name": "Wire", "start": 6, "end": 9, "lateStart": 7, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
         {"id": "Paint", "name": "Paint", "start": 7, "end": 9, "lateStart": 8, "lateEnd": 10, "totalFloat": 1, "freeFloat": 0, "critical": false},
@@ -111,7 +113,7 @@ TEST_F(ToolTest, CsvAndTableOutputOfTheHandCheckedModel) {
   const ToolRun table = RunTool({House()});
   EXPECT_EQ(table.status, 0) << table.messages;
   EXPECT_EQ(table.output,
-            "Time type 11 (displayed type 4)\n"
+            "Schedule of " + House() + "\n"
             "activity            start  end  duration\n"
             "House                   0   14        14\n"
             "  Design                0    4         4\n"
@@ -128,15 +130,17 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
     std::vector<std::string> options;
     const char* model;
     std::vector<std::string> timeTypes;
+    // The table's first title, when it names the time type.
+    const char* title;
   };
   const std::string withPreference = std::string(houseModel).replace(1, 0, "\"timeDisplayed\": 5, ");
   const Case cases[] = {
-      {{}, houseModel, {"11"}},
-      {{}, withPreference.c_str(), {"12"}},
-      {{"--displayed", "7"}, withPreference.c_str(), {"14"}},
-      {{"--displayed", "2"}, houseModel, {"11"}},
+      {{}, houseModel, {"11"}, nullptr},
+      {{}, withPreference.c_str(), {"12"}, "Time type 12 (displayed type 5)"},
+      {{"--displayed", "7"}, withPreference.c_str(), {"14"}, "Time type 14 (displayed type 7)"},
+      {{"--displayed", "2"}, houseModel, {"11"}, "Time type 11 (displayed type 4)"},
       {{"--all-types"}, withPreference.c_str(),
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, "Time type 1 (displayed type 1)"},
   };
   for (const Case& solve : cases) {
     std::vector<std::string> arguments = solve.options;
@@ -153,6 +157,11 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
       if (seen.empty() || seen.back() != timeType) seen.push_back(timeType);
     }
     EXPECT_EQ(seen, solve.timeTypes) << solve.model;
+    std::vector<std::string> tableArguments = solve.options;
+    tableArguments.push_back(arguments.back());
+    const ToolRun table = RunTool(tableArguments);
+    const std::string title = solve.title != nullptr ? solve.title : "Schedule of " + arguments.back();
+    EXPECT_EQ(table.output.substr(0, table.output.find('\n')), title) << solve.model;
   }
   // Frame lasts 6 in the family of types 5 and 12.
   const ToolRun family = RunTool({"--displayed", "5", "--format", "csv", House()});
@@ -215,23 +224,63 @@ TEST_F(ToolTest, WhatIfWithAllTypesListsEveryType) {
   }
 }
 
+// Every what-if edit under --all-types keeps the times of a collapsed
+// activity's descendant (c spans C) in every time type. A fake activity has
+// its duration only in the types that read the activity's first time group.
+TEST_F(ToolTest, WhatIfWithAllTypesKeepsCollapsedDescendants) {
+  const std::string model = scratch.File("collapsed.json", R"({"root": {"id": "R", "children": [
+    {"id": "C", "duration": 2, "expanded": false, "children": [{"id": "c", "duration": 1}]},
+    {"id": "X", "duration": 1, "predecessors": ["C"]},
+    {"id": "P", "children": [{"id": "Y", "duration": 1}]}]}})");
+  struct Case {
+    std::vector<std::string> edit;
+    std::string schedule;
+  };
+  const Case cases[] = {
+      {{"--set-duration", "X=1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1"},
+      {{"--set-duration", "C=4"}, "R 0 5; C 0 4; c 0 4; X 4 5; P 0 1; Y 0 1"},
+      {{"--remove-relation", "C,X"}, "R 0 2; C 0 2; c 0 2; X 0 1; P 0 1; Y 0 1"},
+      {{"--add-relation", "C,X,delay,1"}, "R 0 4; C 0 2; c 0 2; X 3 4; P 0 1; Y 0 1"},
+      {{"--add-relation", "Y,C,precedence"}, "R 0 4; C 1 3; c 1 3; X 3 4; P 0 1; Y 0 1"},
+      {{"--move", "C,R,P"}, "R 0 3; X 2 3; P 0 2; Y 0 1; C 0 2; c 0 2"},
+      {{"--add-fake", "R,1"}, "R 0 3; C 0 2; c 0 2; X 2 3; P 0 1; Y 0 1; fake-1 0 "},
+  };
+  for (const Case& edited : cases) {
+    std::vector<std::string> arguments{"--all-types", "--format", "csv"};
+    arguments.insert(arguments.end(), edited.edit.begin(), edited.edit.end());
+    arguments.push_back(model);
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << edited.edit[0] << " " << run.messages;
+    for (int timeType = 1; timeType <= 14; ++timeType) {
+      std::string expected = edited.schedule;
+      if (expected.back() == ' ') expected += timeType % 7 == 5 || timeType % 7 == 0 ? "0" : "1";
+      EXPECT_EQ(Schedule(run.output, std::to_string(timeType)), expected)
+          << edited.edit[0] << " " << edited.edit[1] << ", time type " << timeType;
+    }
+  }
+}
+
 TEST_F(ToolTest, AnEndlessLoopIsAWarningThatNamesTheLoopInOrder) {
   const ToolRun run = RunTool({"--format", "json", scratch.File("loop.json", loopModel)});
   EXPECT_EQ(run.status, 1);
-  const std::string prefix = "Endless loop through activities: ";
+  const std::string prefix = "These constraints contradict each other, in a cycle through ";
   const std::size_t line = run.messages.find(prefix);
   ASSERT_NE(line, std::string::npos) << run.messages;
-  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find('\n', line) - line - prefix.size());
-  const std::vector<std::string> rotations = {"A -> B -> C", "B -> C -> A", "C -> A -> B"};
+  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find(':', line) - line - prefix.size());
+  const std::vector<std::string> rotations = {"A -> B -> C -> A", "B -> C -> A -> B", "C -> A -> B -> C"};
   EXPECT_NE(std::find(rotations.begin(), rotations.end(), loop), rotations.end()) << loop;
+  // Three durations of 1 along links of lag 0.
+  EXPECT_NE(run.messages.find("\nTheir lags and durations overshoot by 3:"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("vkt-solve: warning: "), std::string::npos);
   EXPECT_NE(run.output.find("\"warning\": \""), std::string::npos);
-  EXPECT_NE(run.output.find("\\n" + prefix + loop + "\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\\n" + prefix + loop + ":"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\"timeType\": 11"), std::string::npos) << "the time type is listed all the same";
 
   const ToolRun whatIf = RunTool({"--add-relation", "Inspect,Design,precedence", "--format=csv", House()});
   EXPECT_EQ(whatIf.status, 1);
   EXPECT_NE(whatIf.messages.find(prefix), std::string::npos) << whatIf.messages;
+  EXPECT_NE(whatIf.messages.find("\n  Final inspection -> Design: FS, lag 0\n"), std::string::npos)
+      << "the edit's link is named like the model's: " << whatIf.messages;
   EXPECT_EQ(Schedule(whatIf.output),
             "House - -; Design - -; Build - -; Frame - -; Wire - -; Paint - -; Cure - -; Inspect - -");
 }
@@ -287,12 +336,13 @@ TEST_F(ToolTest, ActivitiesLeftOutByTheLimitShowNoTimes) {
   }
 }
 
-// The house ends at 14: from 9999-12-17 that is 9999-12-31, one day later it
-// is past the last writable year and its end date stays empty.
+// The house ends at 14: from 9999-12-17 that is midnight on 9999-12-31, after
+// its last day of work 9999-12-30; one day later it is past the last
+// writable year and its end date stays empty.
 TEST_F(ToolTest, TimesBeyondTheLastDatedYearAreANote) {
   const ToolRun inRange = RunTool({"--start-date", "9999-12-17", "--format", "csv", House()});
   EXPECT_EQ(inRange.status, 0) << inRange.messages;
-  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-31\n"), std::string::npos) << inRange.output;
+  EXPECT_NE(inRange.output.find("11,House,House,0,14,9999-12-17,9999-12-30\n"), std::string::npos) << inRange.output;
   EXPECT_EQ(inRange.messages, "");
   const ToolRun beyond = RunTool({"--start-date", "9999-12-18", "--format", "csv", House()});
   EXPECT_EQ(beyond.status, 0) << beyond.messages;
@@ -426,8 +476,8 @@ TEST_F(ToolTest, RemovedStartStartLinkLeavesTheChartInBothDirections) {
 }
 
 TEST_F(ToolTest, ChartOrPageThatCannotBeWrittenLeavesNothingPrinted) {
-  for (const char* option : {"--gantt", "--html"}) {
-    const std::string file = (scratch.Path() / "missing" / "report").string();
+  for (const auto& [option, name] : {std::pair{"--gantt", "report.svg"}, std::pair{"--html", "report.html"}}) {
+    const std::string file = (scratch.Path() / "missing" / name).string();
     const ToolRun run = RunTool({option, file, House()});
     EXPECT_EQ(run.status, 2) << option;
     EXPECT_EQ(run.output, "") << option << ": nothing is printed after a failed write";
@@ -464,7 +514,7 @@ TEST_F(ToolTest, HtmlReportHoldsTheScheduleAndTheWarning) {
   EXPECT_EQ(run.status, 1) << run.messages;
   const std::string html = ReadFile(page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_NE(html.find("\\nEndless loop through activities: "), std::string::npos) << "in the warning";
+  EXPECT_NE(html.find("\\nThese constraints contradict each other"), std::string::npos) << "in the warning";
   EXPECT_NE(html.find("\"id\":[\"P\",\"A\",\"B\",\"C\"]"), std::string::npos);
   EXPECT_NE(html.find("\"calendar\":{\"originMinutes\":"), std::string::npos);
 }

@@ -191,3 +191,40 @@ TEST(CustomizedResultsSolve, SolvesEveryTimeTypeWhateverTypeItIsGiven) {
 }
 
 }  // namespace
+
+// The results solve that reports after each time type: the records then hold
+// that type's times, a collapsed activity's descendant's included, which no
+// unit solver keeps once the solve is over. C's durations differ by time
+// type (2, 3 for types 5 and 12, 4 for 7 and 14); X, after C, is set to 2.
+// The second solve runs on the kept networks.
+TEST(CustomizedResultsSolve, ReportsEveryTimeTypeWhileItsRecordsHoldIt) {
+  CustomizedWorld world(ActivityTreeBuilder("R")
+                            .Child("C")
+                            .Durations("C", 2.0, 3.0, 4.0)
+                            .Child("c", 1.0, "C")
+                            .Collapsed("C")
+                            .Child("X", 1.0)
+                            .Precedence("C", "X")
+                            .Build(),
+                        SolverState::Linked, 0, 4);
+  ASSERT_EQ(world.Solver().ChangeDurationSolver(world["X"], 2.0), S_OK);
+  for (int solve = 1; solve <= 2; ++solve) {
+    ORXHashObject results;
+    ORXUnicodeString warnings;
+    std::vector<int> reported;
+    world.Solver().FullSolve(results, warnings, [&](VKTITimedActivityTimeType type) {
+      const int timeType = static_cast<int>(type);
+      reported.push_back(timeType);
+      const double c = timeType % 7 == 5 ? 3.0 : timeType % 7 == 0 ? 4.0 : 2.0;
+      const std::map<std::string, Span> expected{
+          {"R", {0, c + 2}}, {"C", {0, c}}, {"c", {0, c}}, {"X", {c, c + 2}}};
+      for (const auto& [name, span] : expected) {
+        EXPECT_EQ(RecordSpanOf(results, world[name]), span) << name << ", time type " << timeType << ", solve " << solve;
+      }
+    });
+    EXPECT_EQ(warnings, ORXUnicodeString(""));
+    EXPECT_EQ(reported, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    ReleaseResults(results);
+  }
+  EXPECT_TRUE(world.Solver().GetService()->HoldsKeptNetwork(14));
+}

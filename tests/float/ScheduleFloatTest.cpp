@@ -84,19 +84,21 @@ TEST(ScheduleFloatTest, ChainIsCriticalAndTheParallelBranchFloats) {
 }
 
 // A deadline moves every late date by as much; earlier than the earliest end
-// it makes the float of the whole chain negative.
+// it makes the float of the whole chain negative. B and C have no successor:
+// their free float is their total float. A's successors start as it ends, so
+// its free float is 0, or its total float when that is less.
 TEST(ScheduleFloatTest, DeadlineSetsTheHorizon) {
   const ActivityTree tree = ChainWithBranch();
   ExpectFigures(*ComputeFloat(tree, 10.0), tree,
                 {{"Project", 3, 10, 3, std::nullopt, false},
                  {"A", 3, 6, 3, 0, false},
-                 {"B", 6, 10, 3, 0, false},
-                 {"C", 8, 10, 5, 2, false}});
+                 {"B", 6, 10, 3, 3, false},
+                 {"C", 8, 10, 5, 5, false}});
   ExpectFigures(*ComputeFloat(tree, 5.0), tree,
                 {{"Project", -2, 5, -2, std::nullopt, true},
-                 {"A", -2, 1, -2, 0, true},
-                 {"B", 1, 5, -2, 0, true},
-                 {"C", 3, 5, 0, 2, true}});
+                 {"A", -2, 1, -2, -2, true},
+                 {"B", 1, 5, -2, -2, true},
+                 {"C", 3, 5, 0, 0, true}});
 }
 
 // Project { A 4, B 2 starting 1 after A starts, C 3 ending 2 after A ends }:
@@ -184,9 +186,10 @@ TEST(ScheduleFloatTest, InstantHasOneLateDate) {
                  {"B", 4, 6, 1, 1, false},
                  {"C", 0, 6, 0, 0, true}});
 
-  // A project that is one instant is its own horizon, with nothing after it.
+  // A project that is one instant is its own horizon, a leaf with nothing
+  // after it: its free float is its total float, 0.
   const ActivityTree alone = ActivityTreeBuilder("Milestone").Build();
-  ExpectFigures(*ComputeFloat(alone), alone, {{"Milestone", 0, 0, 0, std::nullopt, true}});
+  ExpectFigures(*ComputeFloat(alone), alone, {{"Milestone", 0, 0, 0, 0, true}});
 }
 
 // A collapsed phase of 4 is a leaf of the network: it gets the figures, the
@@ -208,6 +211,116 @@ TEST(ScheduleFloatTest, CollapsedActivityIsALeafAndItsChildrenGetNone) {
                  {"Z", 0, 6, 0, 0, true}});
   ExpectNoFigures(*figures, tree, "X");
   ExpectNoFigures(*figures, tree, "Y");
+}
+
+// Project { Phase { Sub { A 2 after F, B 3 after A }, C 1 }, D 4 after B,
+// F 2 }: F [0, 2], A [2, 4], B [4, 7], D [7, 11] form the chain to the end at
+// 11; C [0, 1] may end by Phase's late end, 11. A summary reads its figures
+// off its children: Sub late 2-7 (A's start, B's end), float 0 from its
+// leaves, critical; Phase late 2-11 (with C's end), critical through A and B,
+// though its own network start (0) and end (7, late 11) would leave it 2.
+TEST(ScheduleFloatTest, SummaryFiguresComeFromTheLeavesBelow) {
+  const ActivityTree tree = ActivityTreeBuilder("Project")
+                                .Child("Phase")
+                                .Child("Sub", 0.0, "Phase")
+                                .Child("A", 2.0, "Sub")
+                                .Child("B", 3.0, "Sub")
+                                .Child("C", 1.0, "Phase")
+                                .Child("D", 4.0)
+                                .Child("F", 2.0)
+                                .Precedence("F", "A")
+                                .Precedence("A", "B")
+                                .Precedence("B", "D")
+                                .Build();
+  ExpectFigures(*ComputeFloat(tree), tree,
+                {{"Project", 0, 11, 0, std::nullopt, true},
+                 {"Phase", 2, 11, 0, std::nullopt, true},
+                 {"Sub", 2, 7, 0, std::nullopt, true},
+                 {"A", 2, 4, 0, 0, true},
+                 {"B", 4, 7, 0, 0, true},
+                 {"C", 10, 11, 10, 10, false},
+                 {"D", 7, 11, 0, 0, true},
+                 {"F", 0, 2, 0, 0, true}});
+}
+
+// Free float counts the links of the activity and of its ancestors, whose
+// ends it pushes, and not the end of the parent; without a link out it is the
+// total float.
+TEST(ScheduleFloatTest, FreeFloatCountsTheLinksOfTheActivityAndItsAncestors) {
+  struct Case {
+    const char* what;
+    ActivityTree (*build)();
+    const char* activity;
+    double totalFloat;
+    double freeFloat;
+  };
+  const auto withoutSuccessor = []() -> ActivityTree {
+    // Project { P { A 3, B 5 }, C 8 }: A [0, 3] may end by 8, P's end too.
+    return ActivityTreeBuilder("Project")
+        .Child("P")
+        .Child("A", 3.0, "P")
+        .Child("B", 5.0, "P")
+        .Child("C", 8.0)
+        .Build();
+  };
+  const auto ownSuccessor = []() -> ActivityTree {
+    // Project { A 3, B 2 after A, not before 5, C 9 }: B [5, 7] late 7-9;
+    // A [0, 3] may end by 7 but moves B after 5.
+    return ActivityTreeBuilder("Project")
+        .Child("A", 3.0)
+        .Child("B", 2.0)
+        .Child("C", 9.0)
+        .Precedence("A", "B")
+        .LowerBound("B", 5.0)
+        .Build();
+  };
+  const auto parentsSuccessor = []() -> ActivityTree {
+    // Project { P { X 2, Y 5 }, Q 1 after P, not before 7, Z 10 }: Q [7, 8]
+    // late 9-10, so P's end may reach 9 but moves Q after 7; X [0, 2] and
+    // Y [0, 5] push P's end.
+    return ActivityTreeBuilder("Project")
+        .Child("P")
+        .Child("X", 2.0, "P")
+        .Child("Y", 5.0, "P")
+        .Child("Q", 1.0)
+        .Child("Z", 10.0)
+        .Precedence("P", "Q")
+        .LowerBound("Q", 7.0)
+        .Build();
+  };
+  const auto grandparentsSuccessor = []() -> ActivityTree {
+    // Project { G { P { X 2 }, W 4 }, Q 1 after G, not before 6, Z 9 }: Q
+    // [6, 7] late 8-9; X [0, 2] pushes P's end, which pushes G's.
+    return ActivityTreeBuilder("Project")
+        .Child("G")
+        .Child("P", 0.0, "G")
+        .Child("X", 2.0, "P")
+        .Child("W", 4.0, "G")
+        .Child("Q", 1.0)
+        .Child("Z", 9.0)
+        .Precedence("G", "Q")
+        .LowerBound("Q", 6.0)
+        .Build();
+  };
+  const std::vector<Case> cases = {
+      {"no successor: the total float", withoutSuccessor, "A", 5, 5},
+      {"no successor, ending its parent", withoutSuccessor, "B", 3, 3},
+      {"its own successor", ownSuccessor, "A", 4, 2},
+      {"no successor of its own", ownSuccessor, "B", 2, 2},
+      {"its parent's successor", parentsSuccessor, "X", 7, 5},
+      {"its parent's successor, ending the parent", parentsSuccessor, "Y", 4, 2},
+      {"its grandparent's successor", grandparentsSuccessor, "X", 6, 4},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    const ActivityTree tree = entry.build();
+    const ORXHandle<VKTScheduleFloat> figures = ComputeFloat(tree);
+    VKTScheduleFloat::ActivityFloat found;
+    ASSERT_EQ(figures->GetActivityFloat(tree.Handle(entry.activity), found), S_OK);
+    EXPECT_DOUBLE_EQ(found.totalFloat, entry.totalFloat);
+    ASSERT_TRUE(found.hasFreeFloat);
+    EXPECT_DOUBLE_EQ(found.freeFloat, entry.freeFloat);
+  }
 }
 
 // The figures of an edited network: C grows to 5 and becomes the chain.

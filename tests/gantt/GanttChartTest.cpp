@@ -3,6 +3,7 @@
 // kind, the warning banner, and a well-formed document whatever the input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -515,7 +516,10 @@ TEST(GanttChartOfCommand, StillDrawsAFailedSolveWithItsWarning) {
   EXPECT_EQ(document.All("g", "row").size(), 3u);
   const std::vector<std::string> lines = BannerLines(document);
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("A"), std::string::npos);
+  const bool namesTheCycle = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("A -> B") != std::string::npos || line.find("B -> A") != std::string::npos;
+  });
+  EXPECT_TRUE(namesTheCycle);
 }
 
 }  // namespace

@@ -431,6 +431,36 @@ std::vector<std::optional<std::int64_t>> slacksToOthers(const Reference& referen
   return slacks;
 }
 
+// How far the points of `variable` can all rise together, up to `limit`,
+// before a point other than theirs and the ends of `carriers` must rise:
+// found by raising them and relaxing again, the least rise that moves
+// another point found by halving.
+std::int64_t risenSlack(const Reference& reference, const std::vector<std::int64_t>& earliest, int variable,
+                        const std::vector<int>& carriers, std::int64_t limit) {
+  const std::vector<Reference::Edge> all = reference.edges();
+  const int count = reference.pointCount();
+  std::vector<char> carried(static_cast<std::size_t>(count), 0);
+  carried[reference.startOf(variable)] = carried[reference.endOf(variable)] = 1;
+  for (const int carrier : carriers) carried[reference.endOf(carrier)] = 1;
+  const auto movesAnother = [&](std::int64_t rise) {
+    std::vector<std::int64_t> values = earliest;
+    values[reference.startOf(variable)] += rise;
+    if (reference.endOf(variable) != reference.startOf(variable)) values[reference.endOf(variable)] += rise;
+    EXPECT_TRUE(Reference::relax(all, std::vector<char>(static_cast<std::size_t>(count), 1), values));
+    for (int point = 0; point < count; ++point) {
+      if (!carried[point] && values[point] > earliest[point]) return true;
+    }
+    return false;
+  };
+  std::int64_t still = 0;
+  std::int64_t moving = limit + 1;
+  while (moving - still > 1) {
+    const std::int64_t middle = still + (moving - still) / 2;
+    (movesAnother(middle) ? moving : still) = middle;
+  }
+  return still;
+}
+
 // The manager's latest values, below a horizon near the first task's end,
 // and its slacks, against the reference's.
 void expectLatestValuesMatch(ORXVeltManager& manager, const Reference& reference,
@@ -461,6 +491,22 @@ void expectLatestValuesMatch(ORXVeltManager& manager, const Reference& reference
     const HRESULT result = latest->GetSlackToOthers(name, slack);
     EXPECT_EQ(result, expectedSlacks[index] ? S_OK : S_FALSE) << name;
     EXPECT_EQ(slack, expectedSlacks[index].value_or(0)) << name;
+
+    // Up to three carriers, any variables, repeats and itself included.
+    const auto variableCount = static_cast<std::int64_t>(reference.variables.size());
+    std::vector<int> carriers;
+    std::vector<const char*> carrierNames;
+    for (std::int64_t carrier = random.between(0, 3); carrier > 0; --carrier) {
+      carriers.push_back(static_cast<int>(random.between(0, variableCount - 1)));
+      carrierNames.push_back(reference.variables[static_cast<std::size_t>(carriers.back())].name.c_str());
+    }
+    constexpr std::int64_t kLimit = 1000;
+    const HRESULT carried =
+        latest->GetSlackThrough(name, carrierNames.data(), static_cast<int>(carrierNames.size()), slack);
+    ASSERT_TRUE(carried == S_OK || carried == S_FALSE) << name;
+    const std::int64_t found = carried == S_OK ? std::min(slack, kLimit) : kLimit;
+    EXPECT_EQ(found, risenSlack(reference, earliest, static_cast<int>(index), carriers, kLimit))
+        << name << " with " << carriers.size() << " carriers";
   }
 }
 

@@ -73,6 +73,54 @@ TEST(VeltLatestValuesTest, AreThoseOfTheHorizonAndTheChain) {
   EXPECT_EQ(slack, 0);
 }
 
+// 1 { p { x 2, y 4 }, q 1 at 9 or later, at least 3 after p ends }: x
+// [0, 2], p [0, 4], q [9, 10]. Alone, x reaches p's end after 2; carrying
+// p's end, it may slip until p's end would push q past 9: 9 - 3 - 2 = 4,
+// whatever the order of the carriers. A carrier that x cannot push (q)
+// passes nothing on; a carrier's maximum length is a constraint of its own.
+TEST(VeltLatestValuesTest, SlackThroughCarriersFollowsTheirEnds) {
+  ManagerPtr manager = createManager();
+  for (const char* task : {"1", "p", "x", "y", "q"}) ASSERT_EQ(manager->DeclareTask(task), S_OK);
+  for (const char* child : {"p", "q"}) ASSERT_EQ(manager->AddChildTask("1", child), S_OK);
+  for (const char* child : {"x", "y"}) ASSERT_EQ(manager->AddChildTask("p", child), S_OK);
+  ASSERT_EQ(manager->RestrictTask("1", ORXVeltTaskStart, atLeast(0), true), S_OK);
+  ASSERT_EQ(manager->RestrictTask("x", ORXVeltTaskLength, exactly(2), true), S_OK);
+  ASSERT_EQ(manager->RestrictTask("y", ORXVeltTaskLength, exactly(4), true), S_OK);
+  ASSERT_EQ(manager->RestrictTask("q", ORXVeltTaskLength, exactly(1), true), S_OK);
+  ASSERT_EQ(manager->RestrictTask("q", ORXVeltTaskStart, atLeast(9), true), S_OK);
+  ASSERT_EQ(manager->AddTemporalRelation("p", "q", ORXVeltEndToStart, atLeast(3), 1, ""), S_OK);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ORXVeltLatestValues& latest = latestOf(*manager);
+  const char* const nearestFirst[] = {"p", "1"};
+  std::int64_t slack = -1;
+  EXPECT_EQ(latest.GetSlackThrough("x", nearestFirst, 2, slack), E_FAIL) << "before PropagateLatest";
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 10), S_OK);
+
+  EXPECT_EQ(latest.GetSlackToOthers("x", slack), S_OK);
+  EXPECT_EQ(slack, 2);
+  EXPECT_EQ(latest.GetSlackThrough("x", nearestFirst, 2, slack), S_OK);
+  EXPECT_EQ(slack, 4);
+  const char* const farthestFirst[] = {"1", "p"};
+  EXPECT_EQ(latest.GetSlackThrough("x", farthestFirst, 2, slack), S_OK);
+  EXPECT_EQ(slack, 4);
+  const char* const unreached[] = {"q"};
+  EXPECT_EQ(latest.GetSlackThrough("x", unreached, 1, slack), S_OK);
+  EXPECT_EQ(slack, 2);
+  // The top's end leads nowhere.
+  const char* const top[] = {"1"};
+  EXPECT_EQ(latest.GetSlackThrough("q", top, 1, slack), S_FALSE);
+  EXPECT_EQ(slack, 0);
+  const char* const unknown[] = {"p", "nothing"};
+  EXPECT_EQ(latest.GetSlackThrough("x", unknown, 2, slack), E_INVALIDARG);
+
+  // p may last 5 at most: past p's end at 5 its start moves, and y with it.
+  ASSERT_EQ(manager->RestrictTask("p", ORXVeltTaskLength, atMost(5), true), S_OK);
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ASSERT_EQ(latest.PropagateLatest("1", ORXVeltTaskEnd, 10), S_OK);
+  EXPECT_EQ(latest.GetSlackThrough("x", nearestFirst, 2, slack), S_OK);
+  EXPECT_EQ(slack, 3);
+}
+
 TEST(VeltLatestValuesTest, NeedASuccessfulPropagateAndKnownNames) {
   ManagerPtr manager = chainWithBranch();
   ORXVeltLatestValues& latest = latestOf(*manager);

@@ -35,13 +35,13 @@ bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
   return true;
 }
 
-// True when `path` ends in ".svg", in any letter case, after a file name.
-bool EndsWithSvg(const std::string& path) {
-  constexpr std::size_t extension = 4;
-  if (path.size() <= extension || path[path.size() - extension - 1] == '/') return false;
-  std::string end = path.substr(path.size() - extension);
+// True when `path` ends in `extension` (".svg"), in any letter case, after a
+// file name.
+bool EndsWithExtension(const std::string& path, const std::string& extension) {
+  if (path.size() <= extension.size() || path[path.size() - extension.size() - 1] == '/') return false;
+  std::string end = path.substr(path.size() - extension.size());
   for (char& character : end) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-  return end == ".svg";
+  return end == extension;
 }
 
 // Stores one option that takes a value.
@@ -95,7 +95,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.deadline = deadline;
     return true;
   }
-  if ((option == "--output" || option == "--gantt") && value.empty()) {
+  if ((option == "--output" || option == "--gantt" || option == "--html") && value.empty()) {
     error = option + " needs a file name, not an empty path";
     return false;
   }
@@ -104,7 +104,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     return true;
   }
   if (option == "--gantt") {
-    if (!EndsWithSvg(value)) {
+    if (!EndsWithExtension(value, ".svg")) {
       error = "--gantt writes an SVG picture: expected a FILE ending in .svg, not \"" + value + "\"";
       return false;
     }
@@ -112,6 +112,10 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     return true;
   }
   if (option == "--html") {
+    if (!EndsWithExtension(value, ".html") && !EndsWithExtension(value, ".htm")) {
+      error = "--html writes an HTML page: expected a FILE ending in .html, not \"" + value + "\"";
+      return false;
+    }
     options.htmlPath = value;
     return true;
   }
@@ -245,7 +249,7 @@ Options:
                                type, one self-contained page for a browser
   --start-date YYYY-MM-DD[THH:MM]
                                label times with dates, time 0 being this date; adds
-                               date columns to the table and the CSV
+                               dates to the table, the CSV and JSON
   --time-unit days|hours|minutes
                                the length of one time unit for the dates (days by
                                default)
@@ -274,6 +278,12 @@ An activity is named by its id, or by its name when no other one carries it.
   --add-fake PARENT,DURATION   add a fake activity (fake-1, fake-2, ...) to PARENT
   --move ID,OLD_PARENT,NEW_PARENT
                                move activity ID to another parent
+
+Output files are finished as temporary files first, then standard output is
+written and flushed, then the files are renamed into place: a failure before
+the renames leaves every file as it was, and an interrupted run leaves no
+temporary file behind. A file with other hard links is copied into instead,
+which a crash can leave half written.
 
 Exit status: 0 when the schedule was computed, 1 when the solve left a warning,
 2 for a usage or input error (nothing is solved or written).

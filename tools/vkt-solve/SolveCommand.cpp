@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <vector>
 
 #include "CommandLine.h"
 #include "ControlEscapes.h"
@@ -11,6 +10,7 @@
 #include "HtmlReport.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
+#include "OutputFileSet.h"
 #include "ReportWriters.h"
 #include "ScheduleRun.h"
 
@@ -58,8 +58,9 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
   return false;
 }
 
-// The report as text in the chosen format.
-std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
+// The report as text in the chosen format; a table for standard output
+// leaves the warning to the messages.
+std::string WriteReport(const ScheduleReport& report, OutputFormat format, bool toStandardOutput) {
   switch (format) {
     case OutputFormat::Csv:
       return WriteScheduleCsv(report);
@@ -68,7 +69,7 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format) {
     case OutputFormat::Table:
       break;
   }
-  return WriteScheduleTable(report);
+  return WriteScheduleTable(report, toStandardOutput ? TableWarning::Left : TableWarning::Shown);
 }
 
 // Refuses output files that would overwrite the model or each other.
@@ -120,13 +121,10 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   SolveOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) return UsageError(error, messages);
-  if (options.help) {
-    output << UsageText();
-    return exitScheduled;
-  }
-  if (options.version) {
-    output << VersionText() << "\n";
-    return exitScheduled;
+  if (options.help || options.version) {
+    OutputFileSet printed;
+    printed.AddStream(output, "standard output", options.help ? UsageText() : VersionText() + "\n");
+    return printed.Commit(error) ? exitScheduled : InputError(error, messages);
   }
   ModelFormat format = ModelFormat::Json;
   if (!ChooseModelFormat(options, format, error)) return UsageError(error, messages);
@@ -144,27 +142,21 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
-  // Every file is prepared before any is put in place, so that a fault
-  // leaves them all as they were; standard output comes last.
-  struct PlannedFile {
-    const std::string& path;
-    std::string text;
-  };
-  const PlannedFile planned[] = {
-      {options.ganttPath, options.ganttPath.empty() ? "" : RenderGanttChart(*report)},
-      {options.htmlPath, options.htmlPath.empty() ? "" : RenderHtmlReport(*report)},
-      {options.outputPath, WriteReport(*report, options.outputFormat)},
-  };
-  std::vector<std::unique_ptr<OutputFile>> files;
-  for (const PlannedFile& file : planned) {
-    if (file.path.empty()) continue;
-    files.push_back(std::make_unique<OutputFile>(file.path));
-    if (!files.back()->Prepare(file.text, error)) return InputError(error, messages);
+  // Each file is finished as a temporary file in turn, standard output is
+  // written after them all, and only then are the files put in place.
+  OutputFileSet outputs;
+  if (!options.ganttPath.empty() && !outputs.AddFile(options.ganttPath, RenderGanttChart(*report), error)) {
+    return InputError(error, messages);
   }
-  for (const std::unique_ptr<OutputFile>& file : files) {
-    if (!file->Commit(error)) return InputError(error, messages);
+  if (!options.htmlPath.empty() && !outputs.AddFile(options.htmlPath, RenderHtmlReport(*report), error)) {
+    return InputError(error, messages);
   }
-  if (options.outputPath.empty()) output << planned[2].text;
+  if (options.outputPath.empty()) {
+    outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat, true));
+  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options.outputFormat, false), error)) {
+    return InputError(error, messages);
+  }
+  if (!outputs.Commit(error)) return InputError(error, messages);
   if (report->warning.empty()) return exitScheduled;
   Say(messages, "warning: ", report->warning);
   return exitWarning;

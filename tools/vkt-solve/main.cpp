@@ -1,11 +1,16 @@
 // vkt-solve: schedules a project file with the time solver and prints the
 // start and end of every activity.
+#include <cerrno>
 #include <climits>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ORXCompiler.h"
+#include "PendingFiles.h"
 #include "SolveCommand.h"
 
 #if !defined(ORX_PORTABLE) && defined(__has_include)
@@ -24,6 +29,17 @@ constexpr ModelTeardown teardown = ModelTeardown::Free;
 constexpr ModelTeardown teardown = ModelTeardown::AtProcessExit;
 #endif
 
+// Puts /dev/null, open for reading only, where standard input, output or
+// error is closed: no file the run opens can take their place, and a write
+// to a closed output still fails.
+void OccupyClosedStandardStreams() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != descriptor) ::close(opened);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +50,8 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
 #endif
+  OccupyClosedStandardStreams();
+  RemovePendingFilesOnSignals();
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const int status = RunSolveCommand(arguments, std::cin, std::cout, std::cerr, teardown);

@@ -18,6 +18,7 @@
 #include "ActivityIdIndex.h"
 #include "JsonEventScanner.h"
 #include "ModelChecks.h"
+#include "ORXCompiler.h"
 
 namespace {
 
@@ -675,7 +676,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   }
 
   template <typename FaultFunction>
-  [[gnu::noinline]] static void RefuseDuration(int field, const FaultFunction& fault) {
+  ORX_NOINLINE static void RefuseDuration(int field, const FaultFunction& fault) {
     const std::string name(activityFieldNames[field]);
     fault("/" + name, name + " must be a number >= 0");
   }

@@ -1,4 +1,5 @@
 #include "ControlEscapes.h"
+#include "DateColumns.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
 
@@ -68,6 +69,8 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
   text += "time_type,id,name,start,end";
   if (report.calendar) text += ",start_date,end_date";
   text += report.floatColumns ? ",late_start,late_end,total_float,free_float,critical\n" : "\n";
+  const std::optional<DateColumns> dates =
+      report.calendar ? std::optional<DateColumns>(std::in_place, report, *report.calendar) : std::nullopt;
   for (const ReportTimeType& solved : report.timeTypes) {
     const std::string timeType = std::to_string(solved.timeType) + ",";
     for (std::size_t row = 0; row < report.activities.size(); ++row) {
@@ -81,11 +84,11 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       AppendNumberTextOr(text, times.start, "", NumberForm::Resolution);
       text += ',';
       AppendNumberTextOr(text, times.end, "", NumberForm::Resolution);
-      if (report.calendar) {
+      if (dates) {
         text += ',';
-        text += report.calendar->DateTextOr(times.start, "");
+        text += dates->StartText(times, "");
         text += ',';
-        text += report.calendar->DateTextOr(times.end, "");
+        text += dates->EndText(times, "");
       }
       if (report.floatColumns) AppendFloatColumns(text, times);
       text += '\n';

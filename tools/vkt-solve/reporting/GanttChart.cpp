@@ -1,7 +1,7 @@
 #include "GanttChart.h"
 
 #include "GanttChartSvg.h"
-#include "OutputFile.h"
+#include "OutputFileSet.h"
 
 // The chart is drawn whole first and then written in one go, so that a fault
 // leaves no half-written picture behind.

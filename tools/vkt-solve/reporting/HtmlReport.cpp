@@ -2,7 +2,7 @@
 
 #include "HtmlReportData.h"
 #include "HtmlReportPage.h"
-#include "OutputFile.h"
+#include "OutputFileSet.h"
 
 std::string RenderHtmlReport(const ScheduleReport& report) {
   const std::string_view page = HtmlReportPage();

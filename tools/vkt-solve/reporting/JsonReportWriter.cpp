@@ -11,8 +11,17 @@ std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The date of `time` as a JSON string, null when it has none.
+std::string DateValue(const ScheduleCalendar& calendar, const std::optional<double>& time) {
+  if (!time) return "null";
+  const std::optional<std::string> date = calendar.DateText(*time);
+  return date ? "\"" + *date + "\"" : "null";
+}
+
 // One activity row: {"id", "name", ["parent" for fakes,] "start", "end",
-// "lateStart", "lateEnd", "totalFloat", "freeFloat", "critical"}.
+// ["startDate", "endDate",] "lateStart", "lateEnd", ["lateStartDate",
+// "lateEndDate",] "totalFloat", "freeFloat", "critical"}, the dates with a
+// calendar only.
 void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTimes& times,
                    std::string& text) {
   const ReportActivity& activity = report.activities[row];
@@ -22,9 +31,21 @@ void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTi
   }
   text += ", \"start\": " + NumberTextOr(times.start, "null") + ", \"end\": " +
           NumberTextOr(times.end, "null");
+  const std::optional<ScheduleCalendar>& calendar = report.calendar;
+  if (calendar) {
+    text += ", \"startDate\": " + DateValue(*calendar, times.start) + ", \"endDate\": " +
+            DateValue(*calendar, times.end);
+  }
   const FloatTexts slack = FloatTextsOf(times, "null", "true", "false");
-  text += ", \"lateStart\": " + slack.lateStart + ", \"lateEnd\": " + slack.lateEnd +
-          ", \"totalFloat\": " + slack.totalFloat + ", \"freeFloat\": " + slack.freeFloat +
+  text += ", \"lateStart\": " + slack.lateStart + ", \"lateEnd\": " + slack.lateEnd;
+  if (calendar) {
+    const std::optional<ReportFloat>& figures = times.slack;
+    text += ", \"lateStartDate\": " +
+            DateValue(*calendar, figures ? std::optional<double>(figures->lateStart) : std::nullopt) +
+            ", \"lateEndDate\": " +
+            DateValue(*calendar, figures ? std::optional<double>(figures->lateEnd) : std::nullopt);
+  }
+  text += ", \"totalFloat\": " + slack.totalFloat + ", \"freeFloat\": " + slack.freeFloat +
           ", \"critical\": " + slack.critical + "}";
 }
 

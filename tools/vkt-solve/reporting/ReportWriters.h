@@ -7,9 +7,13 @@
 
 #include "ScheduleReport.h"
 
+// Whether the table ends with the warning: a table on standard output leaves
+// it to the messages, so that it is printed once.
+enum class TableWarning { Shown, Left };
+
 // One block per time type: activities indented by depth, with start, end and
-// duration in aligned columns, then the warning when there is one.
-std::string WriteScheduleTable(const ScheduleReport& report);
+// duration in aligned columns, then the warning when there is one and it is shown.
+std::string WriteScheduleTable(const ScheduleReport& report, TableWarning warning = TableWarning::Shown);
 // time_type,id,name,start,end with one row per activity and time type.
 std::string WriteScheduleCsv(const ScheduleReport& report);
 // { "warning": ..., "timeTypes": [ { "timeType": t, "activities": [...] } ] }

@@ -65,7 +65,7 @@ int ScheduleCalendar::MinutesPerUnit() const {
   return static_cast<int>(minutesPerDay);
 }
 
-std::optional<std::string> ScheduleCalendar::DateText(double time) const {
+std::optional<std::int64_t> ScheduleCalendar::RoundedMinutes(double time) const {
   const double minutes = static_cast<double>(_originMinutes) + time * MinutesPerUnit();
   // The range check comes first so that the rounding below cannot overflow.
   if (!std::isfinite(minutes)) return std::nullopt;
@@ -74,9 +74,12 @@ std::optional<std::string> ScheduleCalendar::DateText(double time) const {
   // Halves go to the later minute, as in the page's scripts.
   const auto rounded = static_cast<std::int64_t>(std::floor(minutes + 0.5));
   if (rounded < earliestMinutes || rounded > latestMinutes) return std::nullopt;
+  return rounded;
+}
 
-  std::int64_t days = rounded / minutesPerDay;
-  std::int64_t minuteOfDay = rounded % minutesPerDay;
+std::string ScheduleCalendar::FormatMinutes(std::int64_t minutes, bool withTime) {
+  std::int64_t days = minutes / minutesPerDay;
+  std::int64_t minuteOfDay = minutes % minutesPerDay;
   if (minuteOfDay < 0) {
     minuteOfDay += minutesPerDay;
     --days;
@@ -87,10 +90,39 @@ std::optional<std::string> ScheduleCalendar::DateText(double time) const {
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
   std::string dateText = text;
-  if (minuteOfDay == 0) return dateText;
+  if (!withTime) return dateText;
   std::snprintf(text, sizeof text, "T%02d:%02d", static_cast<int>(minuteOfDay / 60),
                 static_cast<int>(minuteOfDay % 60));
   return dateText + text;
+}
+
+std::optional<std::string> ScheduleCalendar::DateText(double time) const {
+  const std::optional<std::int64_t> minutes = RoundedMinutes(time);
+  if (!minutes) return std::nullopt;
+  return FormatMinutes(*minutes, !IsMidnight(*minutes));
+}
+
+std::optional<std::string> ScheduleCalendar::DateAndTimeText(double time) const {
+  const std::optional<std::int64_t> minutes = RoundedMinutes(time);
+  if (!minutes) return std::nullopt;
+  return FormatMinutes(*minutes, true);
+}
+
+std::optional<std::string> ScheduleCalendar::DayText(double time, int daysBefore) const {
+  const std::optional<std::int64_t> minutes = RoundedMinutes(time);
+  if (!minutes) return std::nullopt;
+  const std::int64_t shifted = *minutes - daysBefore * minutesPerDay;
+  if (shifted < earliestMinutes) return std::nullopt;
+  return FormatMinutes(shifted, false);
+}
+
+bool ScheduleCalendar::HasTimeOfDay(double time) const {
+  const std::optional<std::int64_t> minutes = RoundedMinutes(time);
+  return minutes && !IsMidnight(*minutes);
+}
+
+bool ScheduleCalendar::IsMidnight(std::int64_t minutes) {
+  return (minutes % minutesPerDay + minutesPerDay) % minutesPerDay == 0;
 }
 
 std::string ScheduleCalendar::DateTextOr(const std::optional<double>& time,

@@ -21,6 +21,13 @@ class ScheduleCalendar {
   // "YYYY-MM-DDTHH:MM" otherwise; nothing when `time` is not finite or its
   // date lies outside the years 0001 to 9999.
   std::optional<std::string> DateText(double time) const;
+  // The same date, always with its time of day: "YYYY-MM-DDTHH:MM".
+  std::optional<std::string> DateAndTimeText(double time) const;
+  // The day of `time` to the nearest minute, `daysBefore` days earlier:
+  // "YYYY-MM-DD"; nothing when that day has no date.
+  std::optional<std::string> DayText(double time, int daysBefore = 0) const;
+  // Whether `time`, to the nearest minute, has a date and is not a midnight.
+  bool HasTimeOfDay(double time) const;
   // The date text of `time`, or `missing` when it has none.
   std::string DateTextOr(const std::optional<double>& time, const char* missing) const;
 
@@ -33,6 +40,13 @@ class ScheduleCalendar {
  private:
   ScheduleCalendar(std::int64_t originMinutes, ScheduleTimeUnit unit)
       : _originMinutes(originMinutes), _unit(unit) {}
+
+  // `time` in minutes since 1970-01-01T00:00, to the nearest minute (halves
+  // to the later one); nothing outside the years 0001 to 9999.
+  std::optional<std::int64_t> RoundedMinutes(double time) const;
+  // "YYYY-MM-DD", with "THH:MM" when `withTime`.
+  static std::string FormatMinutes(std::int64_t minutes, bool withTime);
+  static bool IsMidnight(std::int64_t minutes);
 
   std::int64_t _originMinutes;
   ScheduleTimeUnit _unit;

@@ -68,10 +68,12 @@ struct ReportTimeType {
 struct ScheduleReport {
   // The model as the user named it.
   std::string modelName;
-  // Empty when the solve left no warning; for an endless loop it ends with a
-  // line that names the activities of the loop in order.
+  // Empty when the solve left no warning. When constraints contradict each
+  // other it ends with the planner's message that names them in the order of
+  // their cycle, or, when they could not be named, with the library's line
+  // that names the activities of the loop.
   std::string warning;
-  // The names of the activities of the endless loop, in order, when the
+  // The names of the activities of that cycle or loop, in order, when the
   // solve failed on one.
   std::vector<std::string> loopActivities;
   // What the run did that the user should hear of, without being a fault:
@@ -87,4 +89,7 @@ struct ScheduleReport {
   std::optional<ScheduleCalendar> calendar;
   // Whether the table and CSV show the float columns (--float).
   bool floatColumns = false;
+  // Whether the table's titles name the time type: only when the user chose
+  // one, on the command line or by the model's displayed type.
+  bool timeTypeChosen = false;
 };

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ControlEscapes.h"
+#include "DateColumns.h"
 #include "FloatTexts.h"
 #include "NumberText.h"
 #include "ReportWriters.h"
@@ -46,14 +47,25 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
 }
 
+// "Time type 11 (displayed type 4)" when the user chose the time type, else
+// "Schedule of MODEL".
+std::string BlockTitle(const ScheduleReport& report, const ReportTimeType& solved) {
+  if (!report.timeTypeChosen) {
+    return report.modelName.empty() ? "Schedule" : "Schedule of " + EscapeControlCharacters(report.modelName);
+  }
+  std::string title = TimeTypeLabel(solved.timeType);
+  title[0] = 'T';
+  return title;
+}
+
 // One block: a title line, a header and one aligned row per activity; with
 // a calendar, the start and end dates after the duration; with float
 // columns, late start, late end, total and free float and the critical mark.
-void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std::string& text) {
+void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, const std::optional<DateColumns>& dates,
+                std::string& text) {
   using Row = std::vector<std::string>;
   std::vector<Row> rows{{"activity", "start", "end", "duration"}};
-  const std::optional<ScheduleCalendar>& calendar = report.calendar;
-  if (calendar) rows[0].insert(rows[0].end(), {"start date", "end date"});
+  if (dates) rows[0].insert(rows[0].end(), {"start date", "end date"});
   if (report.floatColumns) {
     for (const char* title : {"late start", "late end", "total float", "free float", "critical"}) {
       rows[0].push_back(title);
@@ -63,9 +75,7 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
     const ReportTimes& times = solved.times[row];
     rows.push_back({NameCell(report.activities[row]), NumberTextOr(times.start, "-", NumberForm::Resolution),
                     NumberTextOr(times.end, "-", NumberForm::Resolution), DurationCell(times)});
-    if (calendar) {
-      rows.back().insert(rows.back().end(), {calendar->DateTextOr(times.start, "-"), calendar->DateTextOr(times.end, "-")});
-    }
+    if (dates) rows.back().insert(rows.back().end(), {dates->StartText(times, "-"), dates->EndText(times, "-")});
     if (!report.floatColumns) continue;
     const FloatTexts slack = FloatTextsOf(times, "-", "yes", "no", NumberForm::Resolution);
     rows.back().insert(rows.back().end(),
@@ -77,9 +87,7 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
       widths[column] = std::max(widths[column], DisplayWidth(row[column]));
     }
   }
-  std::string title = TimeTypeLabel(solved.timeType);
-  title[0] = 'T';
-  text += title + "\n";
+  text += BlockTitle(report, solved) + "\n";
   for (const Row& row : rows) {
     std::string line = PadRight(row[0], widths[0]);
     for (std::size_t column = 1; column < row.size(); ++column) line += "  " + PadLeft(row[column], widths[column]);
@@ -89,13 +97,15 @@ void WriteBlock(const ScheduleReport& report, const ReportTimeType& solved, std:
 
 }  // namespace
 
-std::string WriteScheduleTable(const ScheduleReport& report) {
+std::string WriteScheduleTable(const ScheduleReport& report, TableWarning warning) {
   std::string text;
+  const std::optional<DateColumns> dates =
+      report.calendar ? std::optional<DateColumns>(std::in_place, report, *report.calendar) : std::nullopt;
   for (const ReportTimeType& solved : report.timeTypes) {
     if (!text.empty()) text += "\n";
-    WriteBlock(report, solved, text);
+    WriteBlock(report, solved, dates, text);
   }
-  if (!report.warning.empty()) {
+  if (warning == TableWarning::Shown && !report.warning.empty()) {
     text += "\nWarning: " + EscapeControlCharacters(report.warning, LineBreaks::Keep) + "\n";
   }
   return text;

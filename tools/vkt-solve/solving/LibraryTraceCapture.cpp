@@ -28,8 +28,9 @@ std::vector<std::string> LibraryTraceCapture::LoopActivities() const {
   }
 }
 
-std::string LibraryTraceCapture::CompleteWarning(const std::string& warning) const {
-  if (_loopLine.empty()) return warning;
-  if (warning.empty()) return _loopLine;
-  return warning + "\n" + _loopLine;
+std::string LibraryTraceCapture::CompleteWarning(const std::string& warning, const std::string& explanation) const {
+  const std::string& added = explanation.empty() ? _loopLine : explanation;
+  if (added.empty()) return warning;
+  if (warning.empty()) return added;
+  return warning + "\n" + added;
 }

@@ -21,9 +21,10 @@ class LibraryTraceCapture {
 
   // The activity names of the last endless-loop line seen, in order.
   std::vector<std::string> LoopActivities() const;
-  // The solve's warning followed by the loop line on a line of its own; the
-  // loop line alone when the warning text is empty (a catalog without it).
-  std::string CompleteWarning(const std::string& warning) const;
+  // The solve's warning followed, on lines of their own, by `explanation`
+  // when it is not empty, else by the loop line; what follows alone when the
+  // warning text is empty (a catalog without it).
+  std::string CompleteWarning(const std::string& warning, const std::string& explanation = std::string()) const;
 
  private:
   void Receive(const std::string& line);

@@ -6,6 +6,16 @@
 
 void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
                          const LibraryTraceCapture& trace, ScheduleReport& report) {
+  // The float's network is built and linked before the solve writes any
+  // start, so that it links what the solve's own linking reads (the children
+  // rule of StartStartList4 reads the children's starts). It is built only
+  // when the figures are asked for or a failure may need it to tell which
+  // of several time types failed.
+  ORXHandle<VKTScheduleFloat> figures;
+  if (settings.computeFloat || settings.timeTypes.size() > 1) {
+    figures = new VKTScheduleFloat(tree.Handle(0));
+    figures->Release();  // the handle keeps the reference it took
+  }
   ORXHandle<VKTModelTimeSolver> solver(new VKTModelTimeSolver());
   solver->Release();  // the handle keeps the reference it took
   ORXUnicodeString warnings;
@@ -16,15 +26,14 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   std::vector<std::size_t> order;
   tree.Describe(report, order, settings.describeRelations);
   report.timeTypes.clear();
-  // The float's own network is built only when it is asked for. A failed
-  // pass leaves the activities at the starts it reset them to, and the
-  // passes after it never ran: their times stay missing.
-  ORXHandle<VKTScheduleFloat> figures;
-  if (settings.computeFloat || SolveFailed(report.warning)) {
-    figures = new VKTScheduleFloat(tree.Handle(0));
-    figures->Release();  // the handle keeps the reference it took
-  }
+  // A failed pass leaves the activities at the starts it reset them to, and
+  // the passes after it never ran: their times stay missing.
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
+  if (SolveFailed(report.warning)) {
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(tree.Handle(0)));
+    conflict->Release();  // the handle keeps the reference it took
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+  }
   for (int timeType : settings.timeTypes) {
     int group = 0;
     int flag = 0;

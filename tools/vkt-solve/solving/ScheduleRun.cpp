@@ -62,6 +62,10 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
   const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
+  // Read before the model is released. A model's displayed type counts as a
+  // choice when it solves another type than the default 4.
+  report.timeTypeChosen = options.displayedType || options.allTypes ||
+                          (model.timeDisplayed && TimeTypeOfDisplayedType(*model.timeDisplayed) != TimeTypeOfDisplayedType(4));
   // The activities outlive the tree that holds their handles.
   const TeardownAtEnd<const ModelActivities> activities(
       std::make_unique<const ModelActivities>(model), teardown);

@@ -14,7 +14,8 @@
 // Solves the tree above the root with VKTModelTimeSolver, which writes the
 // times into the activities, and fills the report with the start and
 // duration that each activity then stores for every solved time type. The
-// warning is completed with the loop that `trace` heard of.
+// warning is completed with the loop that `trace` heard of. The float's
+// network, when one is needed, is linked before the solve writes any start.
 void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
                          const LibraryTraceCapture& trace, ScheduleReport& report);
 

@@ -1,5 +1,8 @@
 #include "SolveFailure.h"
 
+#include <unordered_map>
+
+#include "ConflictMessage.h"
 #include "VKTTimeSolverModule.h"
 
 namespace {
@@ -57,4 +60,35 @@ void ClearTimesLeftOut(ScheduleReport& report, std::size_t limit) {
       if (!computed[row]) solved.times[row] = ReportTimes{};
     }
   }
+}
+
+void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::string& warning,
+                     const LibraryTraceCapture& trace, const ScheduleTree& tree,
+                     const std::vector<std::size_t>& order, ScheduleReport& report) {
+  if (conflict.Find(timeType) != S_OK) return;
+  // The activities by the implementation behind their handles, as the library keys them.
+  std::unordered_map<const void*, const std::string*> names;
+  for (std::size_t row = 0; row < order.size(); ++row) {
+    names.emplace(tree.Handle(order[row])->GetImpl(0), &report.activities[row].name);
+  }
+  const auto nameOf = [&names](const VKTITimedActivity_var& activity) -> const std::string* {
+    if (activity.IsNull()) return nullptr;
+    const auto found = names.find(activity->GetImpl(0));
+    return found == names.end() ? nullptr : found->second;
+  };
+  std::vector<ConflictStep> steps;
+  for (const VKTScheduleConflict::Constraint& constraint : conflict.Constraints()) {
+    const std::string* activity = nameOf(constraint.activity);
+    const std::string* other = nameOf(constraint.other);
+    const bool needsOther = constraint.kind == VKTScheduleConflict::ConstraintKind::Relation ||
+                            constraint.kind == VKTScheduleConflict::ConstraintKind::Containment;
+    // An activity the report does not show cannot be named: the library's words stay.
+    if (activity == nullptr || (needsOther && other == nullptr)) return;
+    steps.push_back({constraint.kind, *activity, needsOther ? *other : std::string(), constraint.point,
+                     constraint.otherPoint, constraint.hasMinimum, constraint.minimum, constraint.hasMaximum,
+                     constraint.maximum, constraint.throughMaximum});
+  }
+  ConflictMessage message = WriteConflictMessage(std::move(steps), conflict.Overshoot());
+  report.warning = trace.CompleteWarning(warning, message.text);
+  report.loopActivities = std::move(message.activities);
 }

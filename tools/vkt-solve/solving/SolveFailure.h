@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "LibraryTraceCapture.h"
 #include "ScheduleReport.h"
+#include "ScheduleTree.h"
+#include "VKTScheduleConflict.h"
 #include "VKTScheduleFloat.h"
 
 // True when the solve's `warning` says that a pass failed: its times were
@@ -28,3 +31,12 @@ int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& 
 // collapsed activities (those follow their parent). Their times stay what
 // the activities held before the solve, so they are not shown.
 void ClearTimesLeftOut(ScheduleReport& report, std::size_t limit);
+
+// After a failed solve whose first failed type is `timeType`: when
+// `conflict` finds constraints of that type that contradict each other, the
+// report's warning becomes the library's `warning` followed by the planner's
+// message, which replaces the loop line, and the loop activities become the
+// cycle's. `order` gives the tree node of each report row.
+void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::string& warning,
+                     const LibraryTraceCapture& trace, const ScheduleTree& tree,
+                     const std::vector<std::size_t>& order, ScheduleReport& report);

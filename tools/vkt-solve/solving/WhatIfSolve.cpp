@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_map>
 
 #include "ORXHashObject.h"
@@ -194,33 +195,33 @@ void ReleaseRecords(ORXHashObject& results) {
   results.RemoveAll();
 }
 
-// Fills the times of every solved type. A results solve keeps one record
-// per activity, which each pass overwrites: the records give the last time
-// type; earlier types come from the times that the network's unit solvers
-// keep per type. After a failed solve the records hold an earlier type, and
-// the types from `firstMissing` on have no times.
-void ReadTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
-               const SolveSettings& settings, const ORXHashObject& results,
-               VKTUnitTimeSolver* rootSolver, int firstMissing, ScheduleReport& report) {
-  const bool failed = SolveFailed(report.warning);
-  const auto solvers = SolversByActivity(rootSolver);
+// The times that the records hold, one per row of `order`; a row without a
+// record (an activity left out) has none.
+ReportTimeType RecordedTimes(const ScheduleTree& tree, const std::vector<std::size_t>& order,
+                             const ORXHashObject& results, int timeType) {
+  ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
+  for (std::size_t row = 0; row < order.size(); ++row) {
+    const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(tree.Handle(order[row]).Get()));
+    if (record != nullptr) solved.times[row] = {record->GetStartTime(), record->GetEndTime()};
+  }
+  return solved;
+}
+
+// The times of every time type of the settings, taken from the records after
+// each pass: the records keep one type at a time, and the unit solvers below
+// a collapsed activity do not outlive its spreading. The types from
+// `firstMissing` on, and any the solve did not reach, have no times.
+void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded,
+               int firstMissing, ScheduleReport& report) {
   report.timeTypes.clear();
   for (int timeType : settings.timeTypes) {
-    const bool fromRecords = timeType == settings.timeTypes.back() && !failed;
-    ReportTimeType solved{timeType, std::vector<ReportTimes>(order.size())};
-    for (std::size_t row = 0; row < order.size() && timeType < firstMissing; ++row) {
-      const void* key = tree.Handle(order[row]).Get();
-      if (fromRecords) {
-        const auto* record = static_cast<const VKTTimeSolverResults*>(results.Get(key));
-        if (record != nullptr) solved.times[row] = {record->GetStartTime(), record->GetEndTime()};
-        continue;
-      }
-      const auto found = solvers.find(key);
-      if (found == solvers.end()) continue;
-      solved.times[row] = {found->second->GetCustomizedStartTime(timeType),
-                           found->second->GetCustomizedEndTime(timeType)};
+    const auto found = std::find_if(recorded.begin(), recorded.end(),
+                                    [timeType](const ReportTimeType& times) { return times.timeType == timeType; });
+    if (found != recorded.end() && timeType < firstMissing) {
+      report.timeTypes.push_back(std::move(*found));
+      continue;
     }
-    report.timeTypes.push_back(std::move(solved));
+    report.timeTypes.push_back(ReportTimeType{timeType, std::vector<ReportTimes>(rows)});
   }
 }
 
@@ -242,20 +243,27 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
     if (!editor.Apply(edit, report.notes, error)) return false;
   }
 
+  std::vector<std::size_t> order;
+  tree.Describe(report, order, settings.describeRelations);
   ORXHashObject results;
   ORXUnicodeString warnings;
-  const auto firstType = static_cast<VKTITimedActivityTimeType>(settings.timeTypes.front());
-  solver->FullSolve(firstType, results, warnings);
+  std::vector<ReportTimeType> recorded;
+  solver->FullSolve(results, warnings, [&](VKTITimedActivityTimeType timeType) {
+    recorded.push_back(RecordedTimes(tree, order, results, static_cast<int>(timeType)));
+  });
   report.warning = trace.CompleteWarning(warnings.Text());
   report.loopActivities = trace.LoopActivities();
 
-  std::vector<std::size_t> order;
-  tree.Describe(report, order, settings.describeRelations);
   // On the edited network, which the solve left as it was.
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(solver.Get()));
   figures->Release();  // the handle keeps the reference it took
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
-  ReadTimes(tree, order, settings, results, solver->GetRootSolver(), firstMissing, report);
+  if (SolveFailed(report.warning)) {
+    ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(solver.Get()));
+    conflict->Release();  // the handle keeps the reference it took
+    ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);
+  }
+  ReadTimes(settings, order.size(), recorded, firstMissing, report);
   ReleaseRecords(results);
   ReadFloatFigures(*figures, tree, order, settings, report);
   return true;

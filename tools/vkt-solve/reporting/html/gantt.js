@@ -207,9 +207,10 @@ class GanttView {
       } else {
         bar = `<div class="bar ${kind}-bar" style="left:${left.toFixed(1)}px;width:${Math.max(2, right - left).toFixed(1)}px"></div>`;
       }
-      const lateEnd = schedule.floatFigure(this.type, 'lateEnd', row);
-      if (lateEnd !== null && Number.isFinite(lateEnd) && lateEnd > span.end) {
-        bar += `<div class="float-bar" style="left:${right.toFixed(1)}px;width:${(this.scale.x(lateEnd) - right).toFixed(1)}px"></div>`;
+      // As long as the total float: a summary's late end may lie further.
+      const totalFloat = schedule.floatFigure(this.type, 'totalFloat', row);
+      if (totalFloat !== null && Number.isFinite(span.end + totalFloat) && totalFloat > 0) {
+        bar += `<div class="float-bar" style="left:${right.toFixed(1)}px;width:${(this.scale.x(span.end + totalFloat) - right).toFixed(1)}px"></div>`;
       }
     }
     element.title = `${schedule.names[row]} (${schedule.ids[row]})`;
