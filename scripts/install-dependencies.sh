@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # clang and its runtime build the fuzz targets; chromium and nodejs run the
-# browser tests of the HTML report.
+# browser tests of the HTML report, and poppler-utils reads back the PDF
+# that chromium prints.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev
-  clang libclang-rt-14-dev chromium nodejs python3-jsonschema)
+  clang libclang-rt-14-dev chromium nodejs python3-jsonschema poppler-utils)
 
 missing=()
 for package in "${packages[@]}"; do

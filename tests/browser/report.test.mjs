@@ -227,20 +227,232 @@ describe('the example project', () => {
     await page.mouse.move(track.x + 200, track.y + 5);
     await page.mouse.down();
     await page.mouse.move(track.x + 300, track.y + 5, { steps: 4 });
+    // the rows are drawn again before the release, so no click follows it
+    await drawn(page);
     await page.mouse.up();
     await drawn(page);
     const panned = await bar();
     assert.ok(Math.abs(panned.x - zoomed.x - 100) < 1, `drag pans by 100 px: ${zoomed.x} -> ${panned.x}`);
+    await page.mouse.move(track.x + 500, track.y + 5);
+    await drawn(page);
+    assert.equal((await bar()).x, panned.x, 'the drag ended at the release: a move without the button pans nothing');
     await page.dblclick('[data-activity-id="framing"] .label');
     await drawn(page);
     const spanned = await bar();
     assert.ok(spanned.width > track.width * 0.9, `a double click spans the activity across: ${spanned.width} of ${track.width}`);
+    await opened.settled();
+  });
+
+  test('the axis shows two rows that follow the zoom: months over weeks, weeks over days, days over hours', async () => {
+    const { page } = opened;
+    const axis = async () => {
+      await drawn(page);
+      return page.evaluate(() => ['upper', 'lower'].map((row) => [...document.querySelectorAll(`#axis .axis-${row} .axis-cell`)]
+        .map((cell) => cell.textContent)));
+    };
+    const width = await page.$eval('#axis', (element) => element.getBoundingClientRect().width);
+    // The whole plan, days -1.89 to 64.89 from Monday 2027-03-01 (a margin
+    // of 3% each side): a week is 40 px or more and a day less than 22 for
+    // any width from 382 to 1470 px.
+    assert.ok(width >= 382 && width <= 678, `chart width ${width}`);
+    await page.click('#zoom-fit');
+    assert.deepEqual(await axis(), [
+      ['February 2027', 'March 2027', 'April 2027', 'May 2027'],
+      ['02-22', '03-01', '03-08', '03-15', '03-22', '03-29', '04-05', '04-12', '04-19', '04-26', '05-03'],
+    ]);
+    // Framing, days 26 to 36 with 0.3 each side (03-26T16:48 to
+    // 04-06T07:12): days of 22 px or more, half days under 40 px.
+    await page.dblclick('[data-activity-id="framing"] .label');
+    assert.deepEqual(await axis(), [
+      ['week of 2027-03-22', 'week of 2027-03-29', 'week of 2027-04-05'],
+      ['26', '27', '28', '29', '30', '31', '1', '2', '3', '4', '5', '6'],
+    ]);
+    // Site survey, days 3 to 5 with 0.06 each side (03-03T22:34 to
+    // 03-06T01:26): six hours take 40 px or more, three hours less.
+    await page.dblclick('[data-activity-id="survey"] .label');
+    const [upper, lower] = await axis();
+    assert.deepEqual(upper, ['Wed 2027-03-03', 'Thu 2027-03-04', 'Fri 2027-03-05', 'Sat 2027-03-06']);
+    assert.deepEqual(lower, ['18:00', ...Array(2).fill(['00:00', '06:00', '12:00', '18:00']).flat(), '00:00']);
     await page.click('#zoom-fit');
     await drawn(page);
-    const labels = await page.$$eval('#axis .tick', (ticks) => ticks.map((tick) => tick.textContent));
-    assert.ok(labels.some((label) => /^2027/.test(label)), labels.join(' '));
-    assert.ok(labels.every((label) => /\d\d-\d\d$/.test(label)), labels.join(' '));
-    await opened.settled();
+  });
+
+  test('the grid shows the chosen columns with the JSON figures; a header sorts the siblings', async () => {
+    const { page } = opened;
+    const json = JSON.parse(solve(['--format', 'json', '--start-date', '2027-03-01', house]).output);
+    const activities = json.timeTypes[0].activities;
+    await page.click('#columns-choice summary');
+    for (const key of ['outline', 'id', 'start', 'finish', 'duration', 'totalFloat', 'freeFloat']) {
+      await page.check(`#columns-menu input[value="${key}"]`);
+    }
+    await page.click('#columns-choice summary');
+    await drawn(page);
+    const headers = await page.$$eval('#columns-header .column-header', (buttons) => buttons.map((button) => button.textContent));
+    assert.deepEqual(headers, ['Outline', 'Id', 'Start', 'Finish', 'Duration', 'Total float', 'Free float']);
+    const cells = await page.$$eval('.row:not([hidden])', (rows) => Object.fromEntries(rows.map((row) => [row.dataset.activityId,
+      [...row.querySelectorAll('.cell')].map((cell) => cell.textContent)])));
+    // days after 2027-03-01 as dates; figures as the JSON gives them, a dash for none
+    const date = (days) => new Date(Date.UTC(2027, 2, 1 + days)).toISOString().slice(0, 10);
+    const figure = (value) => (value === null ? '–' : String(value));
+    for (const activity of activities.filter((entry) => cells[entry.id])) {
+      assert.deepEqual(cells[activity.id].slice(1), [activity.id, date(activity.start), date(activity.end),
+        String(activity.end - activity.start), figure(activity.totalFloat), figure(activity.freeFloat)], activity.id);
+    }
+    assert.equal(cells.house[0], '0');
+    assert.equal(cells.permit[0], '1');
+    assert.equal(cells.excavation[0], '2.2', 'the second child of the second child');
+
+    // The root's children: permit 10, site 16, shell 15, dry-in 0, services
+    // 12, interior 10, landscaping 5, handover 0 (ties keep the model's order).
+    const unsorted = await presentRows(page);
+    const children = async () => (await presentRows(page)).filter((id) => ['permit', 'site', 'shell', 'dry-in', 'services', 'interior',
+      'landscaping', 'handover'].includes(id));
+    await page.click('#columns-header [data-sort="duration"]');
+    await drawn(page);
+    assert.deepEqual(await children(), ['dry-in', 'handover', 'landscaping', 'permit', 'interior', 'services', 'shell', 'site']);
+    const rows = await presentRows(page);
+    assert.deepEqual(rows.slice(rows.indexOf('site') + 1), ['survey', 'excavation', 'foundation'], 'children follow their parent, sorted');
+    await page.click('#columns-header [data-sort="duration"]');
+    await drawn(page);
+    assert.deepEqual(await children(), ['site', 'shell', 'services', 'permit', 'interior', 'landscaping', 'dry-in', 'handover']);
+    await page.click('#columns-header [data-sort="duration"]');
+    await drawn(page);
+    assert.deepEqual(await presentRows(page), unsorted, 'a third click goes back to the model order');
+  });
+
+  test('bars carry their labels where they fit; milestones their date', async () => {
+    const { page } = opened;
+    await page.click('#zoom-fit');
+    await drawn(page);
+    const label = (id) => page.$eval(`[data-activity-id="${id}"]`, (row) => {
+      const text = row.querySelector('.bar-label');
+      return text ? text.textContent : null;
+    });
+    assert.equal(await label('framing'), 'Framing');
+    // Weathertight is the milestone at day 41
+    assert.equal(await label('dry-in'), '2027-04-11');
+    await page.selectOption('#bar-labels', 'dates');
+    await page.dblclick('[data-activity-id="framing"] .label');
+    await drawn(page);
+    assert.equal(await label('framing'), '2027-03-27 – 2027-04-06');
+    // Every label stays inside the chart and off its bar, or wholly inside a task's bar.
+    const placements = await page.$$eval('.row:not([hidden]) .track', (tracks) => tracks.map((track) => {
+      const text = track.querySelector('.bar-label');
+      if (!text) return 'none';
+      const box = text.getBoundingClientRect();
+      const bar = track.querySelector('.bar').getBoundingClientRect();
+      const chart = track.getBoundingClientRect();
+      const inChart = box.left >= chart.left - 0.5 && box.right <= chart.right + 0.5;
+      const clear = box.right <= bar.left + 0.5 || box.left >= bar.right - 0.5 || (box.left >= bar.left && box.right <= bar.right);
+      return inChart && clear ? 'ok' : `${text.textContent} at ${box.left}-${box.right}, bar ${bar.left}-${bar.right}`;
+    }));
+    assert.ok(placements.every((placement) => placement === 'ok' || placement === 'none'), placements.join('; '));
+    await page.selectOption('#bar-labels', 'none');
+    await drawn(page);
+    assert.equal(await page.locator('.bar-label').count(), 0);
+    await page.selectOption('#bar-labels', 'name');
+    await drawn(page);
+  });
+
+  test('every link can be shown', async () => {
+    const { page } = opened;
+    // the model's relations: predecessors, start-start, end-end and delay links
+    const model = JSON.parse(fs.readFileSync(house, 'utf8'));
+    let relationCount = 0;
+    const count = (activity) => {
+      for (const key of ['predecessors', 'startStart', 'endEnd', 'delay']) relationCount += (activity[key] ?? []).length;
+      for (const child of activity.children ?? []) count(child);
+    };
+    count(model.root);
+    await page.click('[data-activity-id="services"] .toggle');
+    await page.click('[data-activity-id="handover"] .label');
+    await page.mouse.move(5, 5);
+    await page.check('#show-all-links');
+    await drawn(page);
+    assert.equal(await page.locator('#links path.link').count(), relationCount);
+    await page.uncheck('#show-all-links');
+    await page.click('[data-activity-id="services"] .toggle');
+    await drawn(page);
+    assert.ok(await page.locator('#links path.link').count() < relationCount);
+  });
+
+  test('the overview shows the window over the whole plan; dragging it moves the chart', async () => {
+    const { page } = opened;
+    await page.click('#zoom-fit');
+    await page.click('#zoom-in');
+    await drawn(page);
+    const strip = await page.$eval('#overview', (element) => element.getBoundingClientRect());
+    const box = await page.$eval('#overview .overview-window', (element) => element.getBoundingClientRect());
+    // The strip spans the plan as a fit does: a zoom of 1.5 shows two thirds of it.
+    assert.ok(Math.abs(box.width - strip.width / 1.5) < 1, `window ${box.width} of ${strip.width}`);
+    const bar = () => page.$eval('[data-activity-id="framing"] .bar', (element) => element.getBoundingClientRect().x);
+    const before = await bar();
+    await page.mouse.move(box.x + 20, box.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 60, box.y + 10, { steps: 4 });
+    await page.mouse.up();
+    await drawn(page);
+    // 40 px of the strip are 40 px of the fitted chart, 60 px at a zoom of 1.5
+    assert.ok(Math.abs(before - (await bar()) - 60) < 1, `the chart moved by ${before - (await bar())}`);
+    const moved = await page.$eval('#overview .overview-window', (element) => element.getBoundingClientRect().x);
+    assert.ok(Math.abs(moved - box.x - 40) < 1, 'the window followed the pointer');
+    await page.click('#zoom-fit');
+    await drawn(page);
+  });
+});
+
+describe('the title and the marks of time', () => {
+  test('the title is the root activity\'s name, with no path; a nameless root gives the file\'s name', async () => {
+    const { page, settled } = await open(report('house-title', house).file);
+    assert.equal(await page.title(), 'Family house');
+    assert.equal(await page.textContent('#title'), 'Family house');
+    assert.ok(!(await page.content()).includes(sourceDir), 'no folder of the machine in the page');
+    await settled();
+    await page.close();
+    const model = writeModel('nameless root', { root: { id: 'r', name: '', children: [{ id: 'a', duration: 2 }] } });
+    const nameless = await open(report('nameless', model).file);
+    assert.equal(await nameless.page.title(), 'nameless root.json');
+    await nameless.settled();
+    await nameless.page.close();
+  });
+
+  // The x of a mark line, and the left of an activity's bar (a milestone's middle).
+  const markX = (page, kind) => page.$eval(`#grid .${kind}`, (line) => line.getBoundingClientRect().left);
+  const barStart = (page, id) => page.$eval(`[data-activity-id="${id}"] .bar`, (bar) => {
+    const box = bar.getBoundingClientRect();
+    return bar.classList.contains('milestone-bar') ? box.left + box.width / 2 : box.left;
+  });
+
+  test('the status line stands at --status-date, the finish and the deadline are marked', async () => {
+    // 2027-03-27 is day 26, where Framing starts; the plan ends at 63 with Handover
+    const file = report('house-status', house, ['--start-date', '2027-03-01', '--status-date', '2027-03-27', '--deadline', '66']).file;
+    const { page, settled } = await open(file);
+    assert.ok(Math.abs(await markX(page, 'status-line') - await barStart(page, 'framing')) < 1.5);
+    assert.ok(Math.abs(await markX(page, 'finish-line') - await barStart(page, 'handover')) < 1.5);
+    // The chart spans days 0 to 66 (the deadline); the deadline stands 3/63
+    // of the finish's distance from the start after the finish.
+    const start = await barStart(page, 'permit');
+    const finish = await markX(page, 'finish-line');
+    const expectedDeadline = finish + (finish - start) * 3 / 63;
+    assert.ok(Math.abs(await markX(page, 'deadline-line') - expectedDeadline) < 1.5);
+    await settled();
+    await page.close();
+  });
+
+  test('without --status-date the line is at the viewer\'s today when the page opens; none without dates', async () => {
+    const file = report('house-today', house, ['--start-date', '2027-03-01']).file;
+    const page = await browser.newPage();
+    // 2027-04-11 at midnight is day 41, the milestone Weathertight
+    await page.clock.setFixedTime(new Date(2027, 3, 11, 0, 0));
+    await page.goto(pathToFileURL(file).href);
+    await page.waitForSelector('body[data-ready]');
+    assert.ok(Math.abs(await markX(page, 'status-line') - await barStart(page, 'dry-in')) < 1.5);
+    await page.close();
+    const undated = await open(report('house-undated', house).file);
+    assert.equal(await undated.page.locator('#grid .status-line').count(), 0);
+    assert.equal(await undated.page.locator('#grid .finish-line').count(), 1, 'the finish is marked without dates too');
+    await undated.settled();
+    await undated.page.close();
   });
 });
 
@@ -284,6 +496,40 @@ describe('late dates and float', () => {
     assert.equal(facts['Late start'], String(survey.lateStart));
     assert.equal(facts.Critical, 'no');
     assert.equal(await page.locator('[data-activity-id="survey"] .float-bar').count(), 1, 'a float bar after it');
+    await settled();
+    await page.close();
+  });
+
+  test('the page and the SVG chart draw every total float, summaries\' too, as long as the figure', async () => {
+    // A deadline 3 after the finish gives every activity, summaries too, a float.
+    const options = ['--deadline', '66'];
+    const { page, settled } = await open(report('house-deadline', house, options).file);
+    const activities = JSON.parse(solve([...options, '--format', 'json', house]).output).timeTypes[0].activities;
+    await page.click('[data-activity-id="services"] .toggle');
+    await drawn(page);
+    const svgFile = path.join(artefactDir, 'house-deadline.svg');
+    assert.equal(solve([...options, '--gantt', svgFile, house]).status, 0);
+    const svg = fs.readFileSync(svgFile, 'utf8');
+    const svgRow = (id) => new RegExp(`<g class="row[^"]*" data-id="${id}">(.*?)</g>`).exec(svg)[1];
+    const svgWidth = (id, kind) => {
+      const found = new RegExp(`<rect class="${kind}" x="[-\\d.]+" y="[-\\d.]+" width="([\\d.]+)"`).exec(svgRow(id));
+      return found ? Number(found[1]) : null;
+    };
+    const htmlWidth = (id, kind) => page.$eval(`[data-activity-id="${id}"]`, (row, kind) => {
+      const bar = row.querySelector(`.${kind}`);
+      return bar ? bar.getBoundingClientRect().width : null;
+    }, kind);
+    // Framing lasts 10
+    const svgUnit = svgWidth('framing', 'task-bar') / 10;
+    const htmlUnit = await htmlWidth('framing', 'bar') / 10;
+    assert.ok(activities.some((activity) => activity.id === 'shell' && activity.totalFloat > 0), 'a summary among them');
+    for (const activity of activities) {
+      const expected = activity.totalFloat > 0 ? activity.totalFloat : null;
+      // in units, to the drawings' resolution
+      const units = (width, unit) => (width === null ? null : Math.abs(width / unit - expected) < 0.05 ? expected : width / unit);
+      assert.equal(units(svgWidth(activity.id, 'float-bar'), svgUnit), expected, `${activity.id} in the SVG`);
+      assert.equal(units(await htmlWidth(activity.id, 'float-bar'), htmlUnit), expected, `${activity.id} in the page`);
+    }
     await settled();
     await page.close();
   });
@@ -362,6 +608,22 @@ describe('large generated models', () => {
     await page.click('[data-activity-id="g59"] .toggle');
     await drawn(page);
     assert.ok(!(await presentRows(page)).some((id) => id.startsWith('g59-')), 'folding hides its children');
+
+    // Zoomed in on the start, a hit near the end brings its row and its bar into view.
+    await page.$eval('#viewport', (viewport) => { viewport.scrollTop = 0; });
+    await page.click('#zoom-fit');
+    for (let step = 0; step < 6; step++) await page.click('#zoom-in');
+    await search(page, 'g97-t50');
+    assert.equal(await page.getAttribute('.row.selected', 'data-activity-id'), 'g97-t50');
+    const place = await page.evaluate(() => {
+      const viewport = document.getElementById('viewport').getBoundingClientRect();
+      const row = document.querySelector('.row.selected');
+      const track = row.querySelector('.track').getBoundingClientRect();
+      const bar = row.querySelector('.bar').getBoundingClientRect();
+      const box = row.getBoundingClientRect();
+      return { rowInView: box.top >= viewport.top && box.bottom <= viewport.bottom, barInView: bar.left >= track.left && bar.right <= track.right };
+    });
+    assert.deepEqual(place, { rowInView: true, barInView: true });
     await settled();
     await page.close();
   });
@@ -400,6 +662,108 @@ describe('large generated models', () => {
   });
 });
 
+describe('the time to open', () => {
+  // The page as it was before the grid, the labels, the marks, the overview
+  // and the print (kept in reference/), given the same data, is the measure.
+  test('a 100,000-activity report opens within 1.2 times the time of the reference page', async () => {
+    const current = report('generated-100000-open', writeModel('generated-100000-open', generatedModel(100000))).file;
+    const html = fs.readFileSync(current, 'utf8');
+    const opening = '<script type="application/json" id="schedule-data">';
+    const dataStart = html.indexOf(opening) + opening.length;
+    const data = html.slice(dataStart, html.indexOf('</script>', dataStart));
+    const referencePage = fs.readFileSync(path.join(sourceDir, 'tests/browser/reference/report-page-before.html'), 'utf8');
+    const reference = path.join(artefactDir, 'generated-100000-reference.html');
+    fs.writeFileSync(reference, referencePage.replace('<!-- vkt:data -->', () => data));
+    const times = { current: [], reference: [] };
+    // The least of seven openings each, taken in turns: load on the machine
+    // only ever adds to a time, and hits both pages alike.
+    for (let round = 0; round < 7; round++) {
+      for (const [name, file] of [['reference', reference], ['current', current]]) {
+        const opened = await open(file);
+        times[name].push(opened.openMs);
+        await opened.settled();
+        await opened.page.close();
+      }
+    }
+    const least = (list) => Math.min(...list);
+    console.log(`open 100,000 activities (least of 7): this page ${least(times.current).toFixed(0)} ms, reference page ${least(times.reference).toFixed(0)} ms`);
+    assert.ok(least(times.current) <= 1.2 * least(times.reference), JSON.stringify(times));
+  });
+});
+
+describe('printing', () => {
+  // A landscape sheet less its margins of 10 mm, with 1 mm kept free: 189 mm
+  // on A4 (210 mm), 194.9 mm on letter (215.9 mm). Below the title (8 mm)
+  // and the axis (10 mm) rows of 5 mm: 34 on A4, 35 on letter. 300
+  // activities and the root are 301 rows: 9 pages either way.
+  const pdfPages = (file) => Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]);
+  const pdfSize = (file) => /Page size:\s+([\d.]+) x ([\d.]+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' })).slice(1).map(Number);
+  const pdfText = (file, page) => execFileSync('pdftotext', ['-f', String(page), '-l', String(page), file, '-'], { encoding: 'utf8' });
+  let plan;
+  before(() => {
+    plan = writeModel('generated-300', generatedModel(300));
+  });
+
+  test('a 300-activity plan prints on 9 A4 landscape pages, each with the title and the axis', async () => {
+    const expected = report('generated-300', plan, ['--start-date', '2027-03-01']);
+    assert.equal(expected.ids.length, 301);
+    const page = await browser.newPage();
+    await page.goto(`${pathToFileURL(expected.file).href}#print`);
+    await page.waitForSelector('body[data-ready]');
+    const pages = await page.$$eval('#print .print-page', (sections) => sections.map((section) => ({
+      title: section.querySelector('.print-title').textContent,
+      axis: section.querySelectorAll('.print-axis .print-axis-cell').length > 0,
+      rows: section.querySelectorAll('.print-row').length,
+    })));
+    assert.equal(pages.length, 9);
+    assert.deepEqual(pages.map((entry) => entry.rows), [34, 34, 34, 34, 34, 34, 34, 34, 29]);
+    pages.forEach((entry, index) => {
+      assert.equal(entry.title, `Generated plan of 301 activitiespage ${index + 1} of 9`);
+      assert.ok(entry.axis, `the axis on page ${index + 1}`);
+    });
+    const file = path.join(artefactDir, 'generated-300-print.pdf');
+    fs.writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    assert.equal(pdfPages(file), 9, 'the browser\'s print has as many pages as the layout');
+    // A4 landscape: 297 x 210 mm, 841.9 x 595.3 points
+    const [width, height] = pdfSize(file);
+    assert.ok(Math.abs(width - 841.9) < 1 && Math.abs(height - 595.3) < 1, `${width} x ${height}`);
+    // letter chosen in the page: 11 x 8.5 inches, 792 x 612 points
+    await page.selectOption('#paper', 'letter');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    fs.writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    const [letterWidth, letterHeight] = pdfSize(file);
+    assert.ok(Math.abs(letterWidth - 792) < 1 && Math.abs(letterHeight - 612) < 1, `${letterWidth} x ${letterHeight}`);
+    await page.close();
+  });
+
+  test('--pdf writes the print through chromium: its pages hold the first and the last activities', () => {
+    const file = path.join(artefactDir, 'generated-300.pdf');
+    fs.rmSync(file, { force: true });
+    const run = solve(['--pdf', file, '--paper', 'letter', '--start-date', '2027-03-01', '--format', 'csv', plan]);
+    assert.equal(run.status, 0, run.messages);
+    assert.equal(pdfPages(file), 9);
+    // letter landscape: 11 x 8.5 inches, 792 x 612 points
+    const [width, height] = pdfSize(file);
+    assert.ok(Math.abs(width - 792) < 1 && Math.abs(height - 612) < 1, `${width} x ${height}`);
+    const first = pdfText(file, 1);
+    const last = pdfText(file, 9);
+    assert.match(first, /Generated plan of 301 activities/);
+    assert.match(first, /Task 0 of group 0\b/);
+    assert.match(last, /Task 98 of group 2\b/);
+    assert.match(last, /page 9 of 9/);
+    assert.ok(!first.includes('Task 98 of group 2'), 'the last activity is on the last page only');
+  });
+
+  test('--pdf without chromium says so and writes nothing', () => {
+    const file = path.join(artefactDir, 'no-chromium.pdf');
+    fs.rmSync(file, { force: true });
+    const run = spawnSync(tool, ['--pdf', file, house], { encoding: 'utf8', env: { ...process.env, PATH: '/nonexistent' } });
+    assert.equal(run.status, 2);
+    assert.match(run.stderr, /--pdf prints through chromium, which is not on PATH/);
+    assert.equal(fs.existsSync(file), false);
+  });
+});
+
 describe('a failed solve', () => {
   test('shows its warning as a banner and marks the activities of the loop', async () => {
     const model = writeModel('loop', { root: { id: 'P', name: 'Plan', children: [
@@ -415,6 +779,8 @@ describe('a failed solve', () => {
     assert.deepEqual(marked, ['A', 'B', 'C']);
     await page.click('#banner button.goto >> text=B');
     assert.equal(await page.getAttribute('.row.selected', 'data-activity-id'), 'B');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    assert.match(await page.textContent('#print .print-title'), /cannot be computed because the precedences form a loop/, 'the print says the solve failed');
     await settled();
     await page.close();
   });

@@ -82,6 +82,25 @@ TEST(CommandLine, StartDateAndTimeUnitMakeTheCalendarOfTheDates) {
   EXPECT_FALSE(options.calendar);
 }
 
+TEST(CommandLine, StatusDateIsATimeOfTheScheduleAndThePrintHasItsSheet) {
+  SolveOptions options;
+  std::string error;
+  // 2027-03-15T12:00 is 14.5 days, or 348 hours, after 2027-03-01
+  ASSERT_TRUE(ParseCommandLine({"--start-date", "2027-03-01", "--status-date", "2027-03-15T12:00", "--pdf", "p.PDF",
+                                "--paper", "letter", "--title=Plan of plans/m.json", "m.json"},
+                               options, error))
+      << error;
+  EXPECT_EQ(options.statusTime, 14.5);
+  EXPECT_EQ(options.pdfPath, "p.PDF");
+  EXPECT_EQ(options.paper, PaperSize::Letter);
+  EXPECT_EQ(options.title, "Plan of plans/m.json");
+  ASSERT_TRUE(ParseCommandLine({"--status-date=2027-02-28", "--start-date=2027-03-01", "--time-unit=hours", "m.json"},
+                               options, error))
+      << error;
+  EXPECT_EQ(options.statusTime, -24.0) << "a status date before the start";
+  EXPECT_EQ(options.paper, PaperSize::A4) << "A4 by default";
+}
+
 TEST(CommandLine, HelpAndVersionNeedNoModel) {
   SolveOptions options;
   std::string error;
@@ -106,6 +125,12 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--input-format", "csv", "m.json"}, "--input-format: expected json, sm or sch, not \"csv\""},
       {{"--displayed", "8", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"8\""},
       {{"--displayed", "0", "m.json"}, "--displayed: expected a displayed time type from 1 to 7, not \"0\""},
+      {{"--status-date", "2027-03-01", "m.json"}, "--status-date needs --start-date"},
+      {{"--start-date", "2027-03-01", "--status-date", "today", "m.json"},
+       "--status-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"today\""},
+      {{"--pdf", "report.html", "m.json"}, "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"report.html\""},
+      {{"--pdf", "out/.pdf", "m.json"}, "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"out/.pdf\""},
+      {{"--paper", "A3", "m.json"}, "--paper: expected a4 or letter, not \"A3\""},
       {{"--all-types", "--displayed", "3", "m.json"}, "--all-types and --displayed exclude each other"},
       {{"--set-duration", "A", "m.json"}, "--set-duration A: expected ID=DURATION"},
       {{"--set-duration", "A=fast", "m.json"}, "--set-duration A=fast: expected ID=DURATION with a number >= 0 as DURATION"},

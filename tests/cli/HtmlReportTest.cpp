@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "GanttChartSvg.h"
 #include "HtmlReport.h"
 #include "HtmlReportData.h"
+#include "ReportTitle.h"
 
 namespace {
 
@@ -42,8 +44,12 @@ TEST(HtmlReportData, HoldsNoCharacterThatEndsTheScriptAndReadsBackWhole) {
   EXPECT_EQ(text.find("\xE2\x80\xA8"), std::string::npos) << "the line separator is escaped";
 
   const nlohmann::json data = nlohmann::json::parse(text);
-  EXPECT_EQ(data["model"], report.modelName);
+  EXPECT_EQ(data["title"], "Plan <!-- & -->") << "the root's name";
+  EXPECT_EQ(text.find("plan\\u003c/script\\u003e.json"), std::string::npos) << "the model's path is not in the page";
   EXPECT_EQ(data["warning"], report.warning);
+  EXPECT_EQ(data["statusTime"], nullptr);
+  EXPECT_EQ(data["deadline"], nullptr);
+  EXPECT_EQ(data["paper"], "a4");
   EXPECT_EQ(data["calendar"]["originMinutes"], report.calendar->OriginMinutes());
   EXPECT_EQ(data["calendar"]["minutesPerUnit"], 60);
   const nlohmann::json& activities = data["activities"];
@@ -88,6 +94,46 @@ TEST(HtmlReportData, GivesTheFloatColumnsOfATypeThatHasFigures) {
   EXPECT_EQ(type["totalFloat"], nlohmann::json({nullptr, nullptr, 0.0, 2.5, nullptr}));
   EXPECT_EQ(type["freeFloat"], nlohmann::json({nullptr, nullptr, nullptr, 1.0, nullptr}));
   EXPECT_EQ(type["critical"], nlohmann::json({nullptr, nullptr, true, false, nullptr}));
+}
+
+TEST(HtmlReportData, CarriesTheStatusTimeDeadlineAndPaperOfThePage) {
+  const nlohmann::json data = nlohmann::json::parse(HtmlReportData(HostileReport(), {2.5, 40.0, PaperSize::Letter}));
+  EXPECT_EQ(data["statusTime"], 2.5);
+  EXPECT_EQ(data["deadline"], 40.0);
+  EXPECT_EQ(data["paper"], "letter");
+}
+
+// The title of the page and of the chart: the root's name, or the model
+// file's name without the folders that lead to it.
+TEST(ReportTitle, IsTheRootsNameElseTheFileNameWithoutItsFolders) {
+  const struct {
+    const char* modelName;
+    const char* rootName;
+    const char* title;
+  } cases[] = {
+      {"/home/planner/plans/house.json", "Family house", "Family house"},
+      {"/home/planner/plans/house.json", "", "house.json"},
+      {"plans/j120/j12010_1.sm", "", "j12010_1.sm"},
+      {"<stdin>", "", "<stdin>"},
+  };
+  for (const auto& entry : cases) {
+    ScheduleReport report;
+    report.modelName = entry.modelName;
+    report.activities = {{"root", entry.rootName, 0, ReportActivity::noParent, false, true, false}};
+    report.timeTypes = {{11, {{0.0, 1.0}}}};
+    EXPECT_EQ(ReportTitle(report), entry.title) << entry.modelName;
+    const std::string chart = RenderGanttChart(report);
+    EXPECT_EQ(chart.find("/home/"), std::string::npos) << "no folder in the chart";
+    if (std::string(entry.title).find('<') == std::string::npos) {
+      EXPECT_NE(chart.find(std::string(">") + entry.title + " \xE2\x80\x94 "), std::string::npos) << chart;
+    }
+    EXPECT_EQ(nlohmann::json::parse(HtmlReportData(report))["title"], entry.title);
+  }
+  ScheduleReport empty;
+  empty.modelName = "/tmp/empty.json";
+  EXPECT_EQ(ReportTitle(empty), "empty.json") << "no root at all";
+  empty.title = "/tmp/empty.json, as asked";
+  EXPECT_EQ(ReportTitle(empty), "/tmp/empty.json, as asked") << "the user's title wins";
 }
 
 TEST(HtmlReport, IsOnePageWithItsDataInItsOwnScriptElement) {

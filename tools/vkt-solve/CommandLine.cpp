@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // The options that take a value, besides the what-if edits.
 const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
                                     "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities", "--deadline"};
+                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper", "--title"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -119,6 +120,34 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.htmlPath = value;
     return true;
   }
+  if (option == "--pdf") {
+    if (!EndsWithExtension(value, ".pdf")) {
+      error = "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"" + value + "\"";
+      return false;
+    }
+    options.pdfPath = value;
+    return true;
+  }
+  if (option == "--title") {
+    options.title = value;
+    return true;
+  }
+  if (option == "--paper") {
+    if (value != "a4" && value != "letter") {
+      error = "--paper: expected a4 or letter, not \"" + value + "\"";
+      return false;
+    }
+    options.paper = value == "letter" ? PaperSize::Letter : PaperSize::A4;
+    return true;
+  }
+  if (option == "--status-date") {
+    if (!ScheduleCalendar::FromStartDate(value, ScheduleTimeUnit::Minutes)) {
+      error = "--status-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"" + value + "\"";
+      return false;
+    }
+    options.statusDate = value;
+    return true;
+  }
   if (option == "--start-date") {
     if (!ScheduleCalendar::FromStartDate(value, ScheduleTimeUnit::Days)) {
       error = "--start-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"" + value + "\"";
@@ -180,9 +209,17 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--time-unit needs --start-date";
     return false;
   }
+  if (!options.statusDate.empty() && options.startDate.empty()) {
+    error = "--status-date needs --start-date";
+    return false;
+  }
   if (!options.startDate.empty()) {
     options.calendar = ScheduleCalendar::FromStartDate(
         options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
+  }
+  if (!options.statusDate.empty()) {
+    const std::int64_t status = ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
+    options.statusTime = static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
   }
   return true;
 }
@@ -247,9 +284,18 @@ Options:
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
                                type, one self-contained page for a browser
+  --pdf FILE.pdf               also print the report's pages to a PDF document
+                               (needs chromium)
+  --paper a4|letter            the sheet the report prints on, in landscape (a4
+                               by default)
+  --title TEXT                 the title of the chart and the report (the root
+                               activity's name by default)
   --start-date YYYY-MM-DD[THH:MM]
                                label times with dates, time 0 being this date; adds
                                dates to the table, the CSV and JSON
+  --status-date YYYY-MM-DD[THH:MM]
+                               the date the report's status line marks (the
+                               viewer's today by default); needs --start-date
   --time-unit days|hours|minutes
                                the length of one time unit for the dates (days by
                                default)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HtmlReport.h"
 #include "ModelFile.h"
 #include "ScheduleCalendar.h"
 #include "WhatIfEdit.h"
@@ -21,10 +22,18 @@ struct SolveOptions {
   std::string outputPath;
   std::string ganttPath;
   std::string htmlPath;
+  // --pdf: the report's print, and --paper: the sheet it prints on.
+  std::string pdfPath;
+  // --title: the title of the chart and the report instead of the root's name.
+  std::string title;
+  PaperSize paper = PaperSize::A4;
   // --start-date and --time-unit: the dates that label the times.
   std::string startDate;
   std::optional<ScheduleTimeUnit> timeUnit;
   std::optional<ScheduleCalendar> calendar;
+  // --status-date: the date the report marks, and its time on the schedule.
+  std::string statusDate;
+  std::optional<double> statusTime;
   // --max-activities N: the solver takes at most N activities below the root.
   std::optional<int> maxActivities;
   // --float: late dates, float and the critical mark in the table and CSV.

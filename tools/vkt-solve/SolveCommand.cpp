@@ -8,6 +8,7 @@
 #include "ControlEscapes.h"
 #include "GanttChartSvg.h"
 #include "HtmlReport.h"
+#include "HtmlReportPdf.h"
 #include "ModelFile.h"
 #include "OutputFile.h"
 #include "OutputFileSet.h"
@@ -75,7 +76,8 @@ std::string WriteReport(const ScheduleReport& report, OutputFormat format, bool 
 // Refuses output files that would overwrite the model or each other.
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath}};
+      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath},
+      {"--pdf", &options.pdfPath}};
   // A model read from standard input is guarded too when a file stands behind it.
   std::error_code code;
   const std::string modelFile = options.modelPath != "-"                              ? options.modelPath
@@ -141,6 +143,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->calendar = options.calendar;
+  report->title = options.title;
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Each file is finished as a temporary file in turn, standard output is
   // written after them all, and only then are the files put in place.
@@ -148,8 +151,18 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!options.ganttPath.empty() && !outputs.AddFile(options.ganttPath, RenderGanttChart(*report), error)) {
     return InputError(error, messages);
   }
-  if (!options.htmlPath.empty() && !outputs.AddFile(options.htmlPath, RenderHtmlReport(*report), error)) {
+  // The PDF prints the page of the HTML report.
+  const HtmlReportOptions pageOptions{options.statusTime, options.deadline, options.paper};
+  const std::string page =
+      options.htmlPath.empty() && options.pdfPath.empty() ? "" : RenderHtmlReport(*report, pageOptions);
+  if (!options.htmlPath.empty() && !outputs.AddFile(options.htmlPath, page, error)) {
     return InputError(error, messages);
+  }
+  if (!options.pdfPath.empty()) {
+    std::string pdf;
+    if (!PrintHtmlReportToPdf(page, pdf, error) || !outputs.AddFile(options.pdfPath, pdf, error)) {
+      return InputError(error, messages);
+    }
   }
   if (options.outputPath.empty()) {
     outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat, true));

@@ -9,6 +9,7 @@
 
 #include "GanttTimeAxis.h"
 #include "GanttXmlText.h"
+#include "ReportTitle.h"
 #include "TimeTypeLabel.h"
 
 namespace {
@@ -206,7 +207,7 @@ ChartFrame FrameOf(const ScheduleReport& report) {
 
 // The title of the chart, and a note when the relations are not drawn.
 void AppendTitle(const ScheduleReport& report, const ChartFrame& frame, std::string& svg) {
-  std::string title = report.modelName;
+  std::string title = ReportTitle(report);
   if (!report.timeTypes.empty()) {
     title += (title.empty() ? "" : " \xE2\x80\x94 ");
     title += TimeTypeLabel(report.timeTypes.front().timeType);

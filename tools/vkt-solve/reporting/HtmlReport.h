@@ -3,13 +3,23 @@
 // type, the activity tree, links, details and search.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ScheduleReport.h"
 
-// The page of `report`, its data embedded.
-std::string RenderHtmlReport(const ScheduleReport& report);
+enum class PaperSize { A4, Letter };
 
-// Writes the page of `report` to `path`; false with `error` set when the
-// file cannot be written.
-bool WriteHtmlReport(const ScheduleReport& report, const std::string& path, std::string& error);
+// What the page marks beyond the schedule, and how it prints.
+struct HtmlReportOptions {
+  // The status date as a time of the schedule; without it the page marks
+  // the viewer's today (when the schedule has dates).
+  std::optional<double> statusTime;
+  // The deadline of the late dates.
+  std::optional<double> deadline;
+  // The sheet the page prints on, in landscape.
+  PaperSize paper = PaperSize::A4;
+};
+
+// The page of `report`, its data embedded.
+std::string RenderHtmlReport(const ScheduleReport& report, const HtmlReportOptions& options = {});

@@ -5,6 +5,7 @@
 
 #include "FloatTexts.h"
 #include "NumberText.h"
+#include "ReportTitle.h"
 
 namespace {
 
@@ -157,8 +158,11 @@ void AppendTimeType(const ScheduleReport& report, const ReportTimeType& solved, 
 
 }  // namespace
 
-std::string HtmlReportData(const ScheduleReport& report) {
-  std::string text = "{\"model\":" + Quoted(report.modelName) + ",\"warning\":" + Quoted(report.warning);
+std::string HtmlReportData(const ScheduleReport& report, const HtmlReportOptions& options) {
+  std::string text = "{\"title\":" + Quoted(ReportTitle(report)) + ",\"warning\":" + Quoted(report.warning);
+  text += ",\"statusTime\":" + NumberTextOr(options.statusTime, "null");
+  text += ",\"deadline\":" + NumberTextOr(options.deadline, "null");
+  text += std::string(",\"paper\":") + (options.paper == PaperSize::Letter ? "\"letter\"" : "\"a4\"");
   text += ",\"calendar\":";
   if (report.calendar) {
     text += "{\"originMinutes\":" + std::to_string(report.calendar->OriginMinutes()) +

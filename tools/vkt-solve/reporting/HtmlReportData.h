@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "HtmlReport.h"
 #include "ScheduleReport.h"
 
 // The JSON text of `report`, safe inside an HTML <script> element: no '<',
 // '>' or '&' appears in it unescaped, whatever the names hold.
-std::string HtmlReportData(const ScheduleReport& report);
+std::string HtmlReportData(const ScheduleReport& report, const HtmlReportOptions& options = {});

@@ -68,6 +68,8 @@ struct ReportTimeType {
 struct ScheduleReport {
   // The model as the user named it.
   std::string modelName;
+  // The title of the chart and the page (--title); the root's name when empty.
+  std::string title;
   // Empty when the solve left no warning. When constraints contradict each
   // other it ends with the planner's message that names them in the order of
   // their cycle, or, when they could not be named, with the library's line

@@ -19,7 +19,15 @@ class GanttView {
     this.selected = -1;
     this.hovered = -1;
     this.showCritical = true;
+    this.showAllLinks = false;
     this.criticalLinks = [];
+    // the grid's columns (keys of GridColumns), the sort, and the bar labels
+    this.columns = defaultColumns(schedule);
+    this.sortKey = null;
+    this.labelMode = 'name';
+    // the time of the status line, or null for none
+    this.statusTime = null;
+    this.overview = null;
     // the drawn row elements by row, and elements free for reuse
     this.drawn = new Map();
     this.spare = [];
@@ -50,7 +58,7 @@ class GanttView {
   // Fits the whole schedule of the shown type into the width.
   fit() {
     this.measure();
-    const extent = this.schedule.extent(this.type);
+    const extent = this.schedule.frame(this.type);
     if (extent === null) this.scale.fit(0, 1);
     else this.scale.fit(extent.first, extent.last);
     this.invalidate();
@@ -59,6 +67,47 @@ class GanttView {
   zoom(factor) {
     this.scale.zoomAt(this.scale.width / 2, factor);
     this.invalidate();
+  }
+
+  // Shows `keys` as the grid's columns, in the order of GridColumns.
+  setColumns(keys) {
+    this.columns = GridColumns.map((column) => column.key).filter((key) => keys.includes(key));
+    this.renderHeader();
+    this.invalidate();
+  }
+
+  // Sorts the siblings by the column `key`, again for descending, a third
+  // time back to the model's order.
+  sortBy(key) {
+    const column = columnOf(key);
+    if (this.sortKey?.key === key && this.sortKey.descending) this.sortKey = null;
+    else this.sortKey = { key, descending: this.sortKey?.key === key };
+    const schedule = this.schedule;
+    const sortKey = this.sortKey;
+    schedule.setSiblingOrder(sortKey === null ? null : (first, second) => {
+      const order = compareValues(column.sort(schedule, this.type, first), column.sort(schedule, this.type, second));
+      return (sortKey.descending ? -order : order) || first - second;
+    });
+    this.renderHeader();
+    this.invalidate();
+  }
+
+  // The column headers beside "Activity", each a button that sorts.
+  renderHeader() {
+    const header = this.elements.columnsHeader;
+    header.replaceChildren();
+    for (const key of this.columns) {
+      const column = columnOf(key);
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'column-header';
+      button.dataset.sort = key;
+      button.style.width = `${column.width}px`;
+      const arrow = this.sortKey?.key === key ? (this.sortKey.descending ? ' ▼' : ' ▲') : '';
+      button.textContent = column.title + arrow;
+      button.title = `Sort by ${column.title.toLowerCase()}`;
+      header.appendChild(button);
+    }
   }
 
   // Selects `row`, unfolding the groups above it and scrolling it into view.
@@ -70,8 +119,12 @@ class GanttView {
     this.drawn.get(this.selected)?.classList.remove('selected');
     this.drawn.get(row)?.classList.add('selected');
     this.selected = row;
-    if (scroll) this.scrollToRow(row);
-    if (unfolded) this.invalidate();
+    let panned = false;
+    if (scroll) {
+      this.scrollToRow(row);
+      panned = this.bringBarIntoView(row);
+    }
+    if (unfolded || panned) this.invalidate();
     else this.requestRender();
     this.onSelect(row);
   }
@@ -83,6 +136,21 @@ class GanttView {
     if (top >= viewport.scrollTop && top + rowHeight <= viewport.scrollTop + viewport.clientHeight) return;
     this.updateSpacer();
     viewport.scrollTop = Math.max(0, top - viewport.clientHeight / 2);
+  }
+
+  // Pans the chart so that the bar of `row` is in view (its start when it is
+  // wider than the chart); true when it moved.
+  bringBarIntoView(row) {
+    const span = this.schedule.span(this.type, row);
+    if (span === null) return false;
+    const scale = this.scale;
+    const left = scale.x(span.start);
+    const right = scale.x(span.end);
+    if (left >= 0 && right <= scale.width) return false;
+    const margin = scale.width * 0.05;
+    if (right - left > scale.width - 2 * margin) scale.left = span.start - margin / scale.pixelsPerUnit;
+    else scale.left = (span.start + span.end) / 2 - scale.width / 2 / scale.pixelsPerUnit;
+    return true;
   }
 
   toggle(row) {
@@ -127,6 +195,7 @@ class GanttView {
     this.renderRows(first, last);
     this.renderAxis();
     this.renderLinks();
+    this.overview?.draw();
   }
 
   // Keeps the elements of rows that stay on screen (moving them when the
@@ -207,37 +276,116 @@ class GanttView {
       } else {
         bar = `<div class="bar ${kind}-bar" style="left:${left.toFixed(1)}px;width:${Math.max(2, right - left).toFixed(1)}px"></div>`;
       }
-      // As long as the total float: a summary's late end may lie further.
+      // the total float, after the end, as the SVG chart draws it (a
+      // summary's late end may lie further)
       const totalFloat = schedule.floatFigure(this.type, 'totalFloat', row);
-      if (totalFloat !== null && Number.isFinite(span.end + totalFloat) && totalFloat > 0) {
-        bar += `<div class="float-bar" style="left:${right.toFixed(1)}px;width:${(this.scale.x(span.end + totalFloat) - right).toFixed(1)}px"></div>`;
+      if (totalFloat !== null && totalFloat > 0 && Number.isFinite(span.end + totalFloat)) {
+        const reach = this.scale.x(span.end + totalFloat);
+        bar += `<div class="float-bar" style="left:${right.toFixed(1)}px;width:${Math.max(1, reach - right).toFixed(1)}px"></div>`;
       }
+      // a milestone's diamond reaches 9 px either side of its time
+      bar += kind === 'milestone' ? this.barLabel(row, kind, span, left - 9, left + 9) : this.barLabel(row, kind, span, left, right);
+    }
+    let cells = '';
+    for (const key of this.columns) {
+      const column = columnOf(key);
+      cells += `<span class="cell" data-column="${key}" style="width:${column.width}px">${escapeMarkup(column.text(schedule, this.type, row))}</span>`;
     }
     element.title = `${schedule.names[row]} (${schedule.ids[row]})`;
-    element.innerHTML = `<div class="name" style="padding-left:${indent + 4}px">${toggle}<span class="label">${name}</span>${marks}</div><div class="track">${bar}</div>`;
+    element.innerHTML = `<div class="name" style="padding-left:${indent + 4}px">${toggle}<span class="label">${name}</span>${marks}</div><div class="cells">${cells}</div><div class="track">${bar}</div>`;
   }
 
-  // The ticks and grid lines, drawn again only when the scale changed.
+  // The label of a bar: inside it when it fits there, else beside it where
+  // the chart has room, else none. Milestones show their date.
+  barLabel(row, kind, span, left, right) {
+    if (this.labelMode === 'none') return '';
+    const schedule = this.schedule;
+    let text;
+    if (kind === 'milestone') text = timeText(schedule, span.start);
+    else if (this.labelMode === 'dates') text = `${timeText(schedule, span.start)} – ${timeText(schedule, span.end)}`;
+    else text = schedule.names[row];
+    const width = textWidth(text);
+    // beside a bar, clear of the stub and head of a link that leaves or enters it
+    const gap = 4;
+    const afterGap = linkStub + 3;
+    const beforeGap = linkStub + 10;
+    const chartWidth = this.scale.width;
+    // the part of the bar on screen
+    const shownLeft = Math.max(0, left);
+    const shownRight = Math.min(chartWidth, right);
+    let x;
+    let place;
+    if (kind === 'task' && shownRight - shownLeft >= width + 2 * gap) {
+      x = shownLeft + gap;
+      place = 'inside';
+    } else if (right + afterGap >= 0 && right + afterGap + width <= chartWidth) {
+      x = right + afterGap;
+      place = 'after';
+    } else if (left - beforeGap - width >= 0 && left <= chartWidth) {
+      x = left - beforeGap - width;
+      place = 'before';
+    } else {
+      return '';
+    }
+    return `<span class="bar-label ${place}" style="left:${x.toFixed(1)}px">${escapeMarkup(text)}</span>`;
+  }
+
+  // The two rows of the axis, the grid lines and the marks of the status
+  // date, the plan's finish and the deadline, drawn again only when the
+  // scale changed.
   renderAxis() {
-    const key = `${this.scale.left} ${this.scale.pixelsPerUnit} ${this.scale.width} ${this.nameWidth}`;
+    const key = `${this.scale.left} ${this.scale.pixelsPerUnit} ${this.scale.width} ${this.nameWidth} ${this.type}`;
     if (key === this.axisKey) return;
     this.axisKey = key;
-    const ticks = this.scale.ticks(this.schedule.calendar);
-    let axis = '';
+    const rows = this.scale.axisRows(this.schedule.calendar);
+    const width = this.scale.width;
     let grid = '';
-    for (const tick of ticks) {
-      const x = tick.x.toFixed(1);
-      axis += `<span class="tick" style="left:${x}px">${tick.context ? `<span class="context">${escapeMarkup(tick.context)}</span>` : ''}${escapeMarkup(tick.label)}</span>`;
-      grid += `<span class="grid-line" style="left:${x}px"></span>`;
-    }
-    this.elements.axis.innerHTML = axis;
+    const cells = (list, row) => {
+      let markup = '';
+      for (const cell of list) {
+        const left = Math.max(0, cell.x);
+        const right = Math.min(width, cell.end);
+        if (right <= left) continue;
+        markup += `<span class="axis-cell" style="left:${left.toFixed(1)}px;width:${(right - left).toFixed(1)}px">${escapeMarkup(cell.label)}</span>`;
+        if (cell.x >= 0) grid += `<span class="grid-line ${row}" style="left:${cell.x.toFixed(1)}px"></span>`;
+      }
+      return markup;
+    };
+    this.elements.axis.innerHTML = `<div class="axis-upper">${cells(rows.upper, 'upper')}</div><div class="axis-lower">${cells(rows.lower, 'lower')}</div>`;
+    const mark = (time, kind, title) => {
+      if (time === null || time === undefined || !Number.isFinite(time)) return;
+      const x = this.scale.x(time);
+      if (x < 0 || x > width) return;
+      grid += `<span class="mark-line ${kind}" style="left:${x.toFixed(1)}px" title="${escapeMarkup(title)}"></span>`;
+    };
+    const schedule = this.schedule;
+    const extent = schedule.extent(this.type);
+    mark(extent?.last, 'finish-line', `Finish of the plan: ${timeText(schedule, extent?.last)}`);
+    mark(schedule.deadline, 'deadline-line', `Deadline: ${timeText(schedule, schedule.deadline)}`);
+    mark(this.statusTime, 'status-line', `Status date: ${timeText(schedule, this.statusTime)}`);
     this.elements.grid.style.left = `${this.nameWidth}px`;
     this.elements.grid.innerHTML = grid;
   }
 
   renderLinks() {
     const focus = [this.selected, this.hovered];
-    const critical = this.showCritical ? this.criticalLinks : [];
+    let critical = this.showCritical ? this.criticalLinks : [];
+    if (this.showAllLinks) {
+      // every link that touches a row drawn
+      const chosen = new Set(critical);
+      const shown = this.schedule.visible;
+      for (let place = this.window.first; place < this.window.last; place++) {
+        const row = shown[place];
+        for (const index of this.schedule.relationsOf[row] ?? []) chosen.add(index);
+        // the links of the children folded into a shown row
+        if (this.schedule.folded[row]) {
+          for (let child = row + 1; child < this.schedule.subtreeEnd[row]; child++) {
+            for (const index of this.schedule.relationsOf[child] ?? []) chosen.add(index);
+          }
+        }
+      }
+      critical = [...chosen];
+    }
     this.elements.links.style.left = `${this.nameWidth}px`;
     this.elements.links.setAttribute('width', String(this.scale.width));
     this.links.draw(this.schedule, this.type, this.scale, this.window, rowHeight, focus, critical);
@@ -254,7 +402,11 @@ class GanttView {
     viewport.addEventListener('scroll', () => this.requestRender(), { passive: true });
     window.addEventListener('resize', () => this.invalidate());
 
+    // A drag pans the chart. It ends at the release of the button: the
+    // click that may follow is swallowed, and none may follow at all (the
+    // element pressed on can be drawn again during the drag).
     let drag = null;
+    let swallowClick = false;
     viewport.addEventListener('pointerdown', (event) => {
       if (event.button !== 0 || event.target.closest('.toggle')) return;
       drag = { x: event.clientX, moved: false, id: event.pointerId };
@@ -270,15 +422,23 @@ class GanttView {
       this.invalidate();
     });
     const endDrag = (event) => {
-      if (drag !== null && drag.moved) viewport.releasePointerCapture(event.pointerId);
+      if (drag === null || event.pointerId !== drag.id) return;
+      if (drag.moved) {
+        viewport.releasePointerCapture(event.pointerId);
+        // the click of this release comes in the same task, if at all
+        swallowClick = true;
+        setTimeout(() => { swallowClick = false; }, 0);
+      }
+      drag = null;
     };
     viewport.addEventListener('pointerup', endDrag);
-    viewport.addEventListener('pointercancel', (event) => { endDrag(event); drag = null; });
+    viewport.addEventListener('pointercancel', endDrag);
 
     viewport.addEventListener('click', (event) => {
-      const wasDrag = drag !== null && drag.moved;
-      drag = null;
-      if (wasDrag) return;
+      if (swallowClick) {
+        swallowClick = false;
+        return;
+      }
       const row = this.rowOf(event);
       if (row < 0) return;
       if (event.target.closest('.toggle')) this.toggle(row);
@@ -353,4 +513,26 @@ class GanttView {
       this.renderLinks();
     });
   }
+}
+
+// The width in pixels of `text` in the bars' label font: the canvas's
+// measure, scaled once to what the page itself lays out (the canvas may
+// resolve the font list to another face).
+function textWidth(text) {
+  if (!textWidth.context) {
+    const sample = 'Building services 2027-04-11';
+    const probe = document.createElement('span');
+    probe.className = 'bar-label';
+    probe.style.visibility = 'hidden';
+    probe.textContent = sample;
+    document.body.appendChild(probe);
+    const laidOut = probe.getBoundingClientRect().width;
+    const style = getComputedStyle(probe);
+    probe.remove();
+    textWidth.context = document.createElement('canvas').getContext('2d');
+    textWidth.context.font = `${style.fontSize} ${style.fontFamily}`;
+    const measured = textWidth.context.measureText(sample).width;
+    textWidth.ratio = measured > 0 && laidOut > 0 ? laidOut / measured : 1;
+  }
+  return textWidth.context.measureText(text).width * textWidth.ratio;
 }

@@ -8,7 +8,7 @@ function startReport() {
   const byId = (id) => document.getElementById(id);
   const details = byId('details');
 
-  const title = schedule.model ? `${schedule.model} — schedule` : 'Schedule';
+  const title = schedule.title || 'Schedule';
   document.title = title;
   byId('title').textContent = title;
   byId('title').title = title;
@@ -20,7 +20,11 @@ function startReport() {
     links: byId('links'),
     axis: byId('axis'),
     grid: byId('grid'),
+    columnsHeader: byId('columns-header'),
   }, (row) => renderDetails(details, schedule, view.type, row));
+  view.statusTime = statusTimeOf(schedule);
+  view.overview = new OverviewStrip(byId('overview'), view);
+  wireGridControls(schedule, view);
 
   const typeSelect = byId('time-type');
   schedule.timeTypes.forEach((solved, index) => {
@@ -40,6 +44,18 @@ function startReport() {
   document.querySelector('.critical-legend').hidden = !anyFloat;
   byId('show-critical').addEventListener('change', (event) => {
     view.showCritical = event.target.checked;
+    view.invalidate();
+  });
+
+  byId('show-all-links').addEventListener('change', (event) => {
+    view.showAllLinks = event.target.checked;
+    view.invalidate();
+  });
+  const paper = byId('paper');
+  paper.value = schedule.paper === 'letter' ? 'letter' : 'a4';
+  paper.addEventListener('change', () => { schedule.paper = paper.value; });
+  byId('bar-labels').addEventListener('change', (event) => {
+    view.labelMode = event.target.value;
     view.invalidate();
   });
 
@@ -64,11 +80,50 @@ function startReport() {
   wireSearch(byId('search-form'), byId('search'), byId('search-status'), schedule, view);
 
   view.setType(0);
+  view.renderHeader();
   view.fit();
+  // Printing lays every shown row out in pages; "#print" asks for it at once.
+  const print = byId('print');
+  window.addEventListener('beforeprint', () => buildPrint(print, view));
+  window.addEventListener('afterprint', () => print.replaceChildren());
+  if (location.hash === '#print') buildPrint(print, view);
   requestAnimationFrame(() => requestAnimationFrame(() => {
     document.body.dataset.ready = 'true';
     performance.mark('report-ready');
   }));
+}
+
+// The time of the status line: the status date of the command line, else
+// the viewer's today (the clock's date and time as they read here); none
+// without dates.
+function statusTimeOf(schedule) {
+  if (schedule.statusTime !== null && schedule.statusTime !== undefined) return schedule.statusTime;
+  if (!schedule.calendar) return null;
+  const now = new Date();
+  return schedule.calendar.timeOf(now.getTime() / 60000 - now.getTimezoneOffset());
+}
+
+// The column chooser and the sorting headers of the grid.
+function wireGridControls(schedule, view) {
+  const menu = document.getElementById('columns-menu');
+  const anyFloat = schedule.timeTypes.some((solved, index) => schedule.hasFloat(index));
+  for (const column of GridColumns) {
+    if (column.float && !anyFloat) continue;
+    const label = document.createElement('label');
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.value = column.key;
+    box.checked = view.columns.includes(column.key);
+    label.append(box, ` ${column.title}`);
+    menu.appendChild(label);
+  }
+  menu.addEventListener('change', () => {
+    view.setColumns([...menu.querySelectorAll('input:checked')].map((box) => box.value));
+  });
+  document.getElementById('columns-header').addEventListener('click', (event) => {
+    const button = event.target.closest('[data-sort]');
+    if (button) view.sortBy(button.dataset.sort);
+  });
 }
 
 // The warning of a failed solve, with a button for each activity of the loop.

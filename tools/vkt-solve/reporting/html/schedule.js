@@ -10,8 +10,11 @@ const ActivityFlags = { collapsed: 1, fake: 2, loop: 4 };
 class Schedule {
   constructor(data) {
     const activities = data.activities;
-    this.model = data.model;
+    this.title = data.title;
     this.warning = data.warning;
+    this.statusTime = data.statusTime;
+    this.deadline = data.deadline;
+    this.paper = data.paper;
     this.calendar = data.calendar
       ? new ScheduleCalendar(data.calendar.originMinutes, data.calendar.minutesPerUnit)
       : null;
@@ -50,6 +53,11 @@ class Schedule {
       }
     }
 
+    // The order of siblings among the shown rows: null for the model's, or
+    // a comparison of two rows.
+    this.siblingOrder = null;
+    this.outlineNumbers = null;
+
     // Collapsed activities start folded, as the model shows them.
     this.folded = new Uint8Array(this.count);
     for (let row = 0; row < this.count; row++) {
@@ -68,12 +76,59 @@ class Schedule {
   refreshVisible() {
     const visible = [];
     this.visibleIndex = new Int32Array(this.count).fill(-1);
-    for (let row = 0; row < this.count;) {
-      this.visibleIndex[row] = visible.length;
-      visible.push(row);
-      row = this.folded[row] && this.hasChildren(row) ? this.subtreeEnd[row] : row + 1;
+    if (this.siblingOrder === null) {
+      for (let row = 0; row < this.count;) {
+        this.visibleIndex[row] = visible.length;
+        visible.push(row);
+        row = this.folded[row] && this.hasChildren(row) ? this.subtreeEnd[row] : row + 1;
+      }
+    } else {
+      // depth first with a stack of its own, so that a deep tree cannot overflow
+      const pending = [];
+      for (let row = 0; row < this.count; row = this.subtreeEnd[row]) pending.push(row);
+      pending.reverse();
+      while (pending.length > 0) {
+        const row = pending.pop();
+        this.visibleIndex[row] = visible.length;
+        visible.push(row);
+        if (this.folded[row]) continue;
+        const children = this.sortedChildren(row);
+        for (let index = children.length - 1; index >= 0; index--) pending.push(children[index]);
+      }
     }
     this.visible = Int32Array.from(visible);
+  }
+
+  // The children of `row` in the sibling order.
+  sortedChildren(row) {
+    const children = [];
+    for (let child = row + 1; child < this.subtreeEnd[row]; child = this.subtreeEnd[child]) children.push(child);
+    return children.sort(this.siblingOrder);
+  }
+
+  // Orders the siblings by `compare` (two rows), or as the model does for null.
+  setSiblingOrder(compare) {
+    this.siblingOrder = compare;
+    this.refreshVisible();
+  }
+
+  // "0" for the root, "2.1" for the first child of its second child.
+  outlineNumber(row) {
+    if (this.outlineNumbers === null) {
+      const numbers = new Array(this.count);
+      const childCount = new Int32Array(this.count);
+      for (let index = 0; index < this.count; index++) {
+        const parent = this.parent[index];
+        if (parent < 0) {
+          numbers[index] = '0';
+          continue;
+        }
+        childCount[parent] += 1;
+        numbers[index] = this.parent[parent] < 0 ? String(childCount[parent]) : `${numbers[parent]}.${childCount[parent]}`;
+      }
+      this.outlineNumbers = numbers;
+    }
+    return this.outlineNumbers[row];
   }
 
   setFolded(row, folded) {
@@ -113,6 +168,12 @@ class Schedule {
 
   // The earliest start and latest end of time type `type`, or null.
   extent(type) {
+    this.extents ??= new Map();
+    if (!this.extents.has(type)) this.extents.set(type, this.computeExtent(type));
+    return this.extents.get(type);
+  }
+
+  computeExtent(type) {
     let first = Infinity;
     let last = -Infinity;
     const times = this.timeTypes[type];
@@ -124,6 +185,14 @@ class Schedule {
       last = Math.max(last, start, end);
     }
     return first <= last ? { first, last } : null;
+  }
+
+  // The span a chart shows of time type `type`: its extent, reaching out to
+  // the deadline; null when nothing has times.
+  frame(type) {
+    const extent = this.extent(type);
+    if (extent === null || this.deadline === null || this.deadline === undefined) return extent;
+    return { first: Math.min(extent.first, this.deadline), last: Math.max(extent.last, this.deadline) };
   }
 
   // The float figure `name` ("lateStart", ..., "critical") of `row`, or null.
