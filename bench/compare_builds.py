@@ -36,7 +36,7 @@ def main():
     parser.add_argument("programs", nargs="*")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--only", help="only the benchmarks whose name this matches")
-    options = parser.parse_args()
+    options = parser.parse_intermixed_args()
     stems = options.programs or sorted(
         os.path.basename(path)[len("bench_"):] for path in glob.glob(os.path.join(options.before, "bench", "bench_*"))
         if os.path.isfile(path) and os.access(path, os.X_OK))
