@@ -87,10 +87,11 @@ ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList whic
 // earlier, and for the block that holds its lists of delays and modes;
 // nearer still for the predecessors those blocks name and for the delays and
 // modes themselves.
+// The distances follow the walk's own prefetch of the solvers.
 void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
-  constexpr int kNodeDistance = 16;
-  constexpr int kBlockDistance = 8;
-  constexpr int kPredecessorDistance = 4;
+  constexpr int kNodeDistance = kSolverPrefetchDistance;
+  constexpr int kBlockDistance = kSolverPrefetchDistance / 2;
+  constexpr int kPredecessorDistance = kSolverPrefetchDistance / 4;
   if (position + kNodeDistance <= solvers.Size()) {
     const char* node = static_cast<const char*>(solvers[position + kNodeDistance]);
     for (std::size_t offset = 2 * ORXCacheLineBytes; offset < sizeof(VKTUnitTimeSolver); offset += ORXCacheLineBytes)
