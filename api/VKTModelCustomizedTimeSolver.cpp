@@ -217,6 +217,40 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
   return S_OK;
 }
 
+// Records the relation from A to B on B's side as linking does, and on A's
+// for the kinds that keep a reverse side.
+HRESULT VKTModelCustomizedTimeSolver::AddLinkBetweenSolver(const VKTITimedActivity_var& a,
+                                                           const VKTITimedActivity_var& b,
+                                                           const VKTPrecedenceCustomizedType& type,
+                                                           const double& delay, const int& mode,
+                                                           const double& maximum) {
+  if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
+  if (type < VKTCustomizedPrecedence || type > VKTCustomizedDelayPrecedence) return E_INVALIDARG;
+  if (_solving) return E_FAIL;
+  if (ORXComCmp(a, b) == 1) return E_INVALIDARG;
+  VKTUnitTimeSolver* solverA = nullptr;
+  VKTUnitTimeSolver* solverB = nullptr;
+  if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return E_INVALIDARG;
+  switch (type) {
+    case VKTCustomizedPrecedence:
+      solverB->AddPredecessor(solverA, delay, mode);
+      solverA->AddSuccessor(solverB, delay, mode);
+      break;
+    case VKTCustomizedStartStart:
+      solverB->AddStartStartLink(solverA, delay, mode, maximum);
+      break;
+    case VKTCustomizedEndEnd:
+      solverB->AddEndEndLink(solverA, delay, mode, maximum);
+      break;
+    default:
+      solverB->AddDelayPredecessor(solverA, delay, mode, maximum);
+      solverA->AddDelaySuccessor(solverB, delay, mode);
+      break;
+  }
+  _service->NoteRelationEdit(solverA, solverB);
+  return S_OK;
+}
+
 // Removes every relation of every kind between A and B, in both directions.
 HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
     const VKTITimedActivity_var& a, const VKTITimedActivity_var& b) {

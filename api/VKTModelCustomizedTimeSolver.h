@@ -6,7 +6,7 @@
 //
 // While the network is being solved (from an activity's hook called by the
 // solve), the edits that change the tree or its relations (AddChild,
-// AddFakeChild, MoveChild, AddConstraintBetweenSolver, both
+// AddFakeChild, MoveChild, AddConstraintBetweenSolver, AddLinkBetweenSolver, both
 // RemoveConstraintBetweenSolver, CreateSolversFromDatabaseModel,
 // LinkSolversFromDatabaseModel) answer E_FAIL and change nothing: the passes
 // walk both. ChangeDurationSolver is taken at once; a pass that states its
@@ -58,11 +58,25 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   HRESULT ChangeDurationSolver(const VKTITimedActivity_var& activity, const double& duration);
   HRESULT AddConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                      const VKTPrecedenceCustomizedType& type, const double& delay);
+  // Records a relation of the customized type from A to B as linking records
+  // the same relation named by B's activity: start-start and end-end links
+  // on B only, precedences and delay precedences on both; the delay, mode and
+  // maximum lag (+infinity: none) are taken as given. A relation already
+  // recorded keeps its first values. E_INVALIDARG and E_FAIL (during a
+  // solve) as for AddConstraintBetweenSolver, E_INVALIDARG also for a type
+  // outside 1 to 4.
+  HRESULT AddLinkBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                               const VKTPrecedenceCustomizedType& type, const double& delay, const int& mode,
+                               const double& maximum);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
                                         const VKTITimedActivity_var& b);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
                                         const VKTITimedActivity_var& b,
                                         const VKTPrecedenceCustomizedType& type);
+  // The solves turn memory that runs out into a failed solve with the
+  // out-of-memory warning (VKTOutOfMemoryWarningText), the network kept as
+  // it was for the next solve; no std::bad_alloc leaves them. The other
+  // operations let std::bad_alloc through.
   void FullSolve(ORXUnicodeString& warnings);
   void FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results,
                  ORXUnicodeString& warnings);

@@ -1,8 +1,10 @@
 #include "VKTModelTimeSolver.h"
 
 #include <cstddef>
+#include <new>
 #include <string>
 
+#include "ORXHandle.h"
 #include "VKTITimedPrecedence.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -41,17 +43,27 @@ class RunningSolve {
 
 // Builds a fresh solver run on `root`, links it and solves it into the
 // activities, then releases the service and the root unit solver, which owns
-// the tree. A displayed type is given to the service only when there is one.
+// the tree, on every way out. A displayed type is given to the service only
+// when there is one.
 void SolveTree(const VKTITimedActivity_var& root, unsigned char displayedTypeOnly,
                const int* displayedType, ORXUnicodeString& warnings) {
-  VKTUnitTimeSolver* rootSolver = new VKTUnitTimeSolver(root);
-  VKTTimeSolverService* service = new VKTTimeSolverService(rootSolver, displayedTypeOnly);
+  ORXHandle<VKTUnitTimeSolver> rootSolver(new VKTUnitTimeSolver(root));
+  rootSolver->Release();  // the handle keeps the one reference it took
+  ORXHandle<VKTTimeSolverService> service(new VKTTimeSolverService(rootSolver.Get(), displayedTypeOnly));
+  service->Release();
   if (displayedType != nullptr) service->SetDisplayedType(*displayedType);
-  service->BuildSolverTree(rootSolver);
+  service->BuildSolverTree(rootSolver.Get());
   service->LinkSolvers();
   service->FullSolve(warnings);
-  service->Release();
-  rootSolver->Release();
+}
+
+// Traces that memory ran out, when there is room left for the line.
+void TraceOutOfMemory() noexcept {
+  try {
+    VKTTrace("ERROR: Not enough memory for the solve");
+  } catch (const std::bad_alloc&) {
+    // The caller of a full solve still finds the warning.
+  }
 }
 
 // The root of `activity`'s tree as an activity; null when the activity has
@@ -106,32 +118,45 @@ ORXBaseUnknown* VKTModelTimeSolver::CreateItself() { return nullptr; }
 // Solves the tree of the activity's root and answers 0.0. Gives up silently
 // for a null activity, a solve that runs already and a null root. The root's
 // PrepareSolve runs before the solve is marked as running, so a solve that
-// PrepareSolve asks for is not refused: it runs to its end first.
+// PrepareSolve asks for is not refused: it runs to its end first. Memory
+// that runs out fails the solve with the out-of-memory warning, once the
+// solver run is released.
 double VKTModelTimeSolver::FullSolve(const VKTITimedActivity_var& activity,
                                      ORXUnicodeString& warnings, unsigned char displayedTypeOnly,
                                      const int& displayedType) {
-  VKTTrace("Entering VKTModelTimeSolver - FULLSOLVE");
-  VKTITimedActivity_var root;
-  if (!activity.IsNull() && _mutex == 0) root = RootOf(activity);
-  if (!root.IsNull()) {
-    const VKTITimedPrecedence_var precedence = root;
-    if (!precedence.IsNull()) precedence->PrepareSolve();
-    const RunningSolve running(_mutex);
-    TraceActivityName("Root Activity:", root);
-    SolveTree(root, displayedTypeOnly, &displayedType, warnings);
+  try {
+    VKTTrace("Entering VKTModelTimeSolver - FULLSOLVE");
+    VKTITimedActivity_var root;
+    if (!activity.IsNull() && _mutex == 0) root = RootOf(activity);
+    if (!root.IsNull()) {
+      const VKTITimedPrecedence_var precedence = root;
+      if (!precedence.IsNull()) precedence->PrepareSolve();
+      const RunningSolve running(_mutex);
+      TraceActivityName("Root Activity:", root);
+      SolveTree(root, displayedTypeOnly, &displayedType, warnings);
+    }
+    VKTTrace("Exiting VKTModelTimeSolver - FULLSOLVE");
+  } catch (const std::bad_alloc&) {
+    TraceOutOfMemory();
+    warnings = VKTOutOfMemoryWarningText();
   }
-  VKTTrace("Exiting VKTModelTimeSolver - FULLSOLVE");
   return 0.0;
 }
 
 // Solves the displayed time type of the tree of the activity's root; a solve
 // asked for while one runs hands the activity back in `pending`. The change
-// kind is traced only; the second activity is not read.
+// kind is traced only; the second activity is not read. Memory that runs out
+// ends the solve with a trace line.
 void VKTModelTimeSolver::IncrementSolve(const VKTITimedActivity_var& activity,
                                         ORXListValORXBaseUnknown_var& pending,
                                         VKTTypeOfChange change,
                                         const VKTITimedActivity_var& /*secondActivity*/) {
-  VKTTrace("Entering VKTModelTimeSolver - INCREMENTSOLVE ", static_cast<int>(change));
-  SolveIncrementally(activity, pending, _mutex);
-  VKTTrace("Exiting VKTModelTimeSolver - INCREMENTSOLVE");
+  try {
+    VKTTrace("Entering VKTModelTimeSolver - INCREMENTSOLVE ", static_cast<int>(change));
+    SolveIncrementally(activity, pending, _mutex);
+    VKTTrace("Exiting VKTModelTimeSolver - INCREMENTSOLVE");
+  } catch (const std::bad_alloc&) {
+    // The incremental solve hands no warning back: the trace tells.
+    TraceOutOfMemory();
+  }
 }

@@ -32,11 +32,13 @@ class VKTModelTimeSolver : public ORXBaseUnknown {
   // Solves the tree of `activity`'s root: one time type when
   // `displayedTypeOnly` is 1 (from `displayedType` 1-7, else from the
   // preference "TimeDisplayed"), else time types 1 to 14. Answers 0.0; a
-  // failed solve leaves a warning text in `warnings`.
+  // failed solve leaves a warning text in `warnings`, memory that ran out
+  // included (VKTOutOfMemoryWarningText): no std::bad_alloc leaves it.
   double FullSolve(const VKTITimedActivity_var& activity, ORXUnicodeString& warnings,
                    unsigned char displayedTypeOnly, const int& displayedType);
   // Solves the displayed time type of the tree of `activity`'s root; when a
-  // solve is running, appends `activity` to `pending` instead.
+  // solve is running, appends `activity` to `pending` instead. Memory that
+  // runs out ends the solve with a trace line; no std::bad_alloc leaves it.
   void IncrementSolve(const VKTITimedActivity_var& activity, ORXListValORXBaseUnknown_var& pending,
                       VKTTypeOfChange change, const VKTITimedActivity_var& secondActivity);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +141,20 @@ HRESULT VKTScheduleFloat::SetDeadline(const double& deadline) {
 
 void VKTScheduleFloat::ClearDeadline() { _hasDeadline = false; }
 
+HRESULT VKTScheduleFloat::SetActivityDeadline(const VKTITimedActivity_var& activity, const double& deadline) {
+  if (activity.IsNull() || std::isnan(deadline)) return E_INVALIDARG;
+  ORXBaseUnknown* key = activity->GetImpl(0);
+  for (auto& [known, value] : _activityDeadlines) {
+    if (known != key) continue;
+    value = deadline;
+    return S_OK;
+  }
+  _activityDeadlines.emplace_back(key, deadline);
+  return S_OK;
+}
+
+void VKTScheduleFloat::ClearActivityDeadlines() { _activityDeadlines.clear(); }
+
 // States the network as a pass does (collect, mark, declare, hierarchy,
 // relations), propagates the earliest values, then the latest ones below the
 // horizon. Reads the figures of every unit solver, the free float of leaves,
@@ -166,7 +181,25 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
                                                  : manager->GetTaskValue(rootName, ORXVeltTaskEnd, horizon);
   if (FAILED(rootEnd)) return E_FAIL;
   if (_hasDeadline && !service->ToVeltValue(_deadline, horizon)) return E_INVALIDARG;
-  if (FAILED(latest->PropagateLatest(rootName, ORXVeltTaskEnd, horizon))) return E_FAIL;
+  // The activities' deadlines bound their ends beside the horizon.
+  std::vector<std::string> endNames;
+  std::vector<std::int64_t> endBounds;
+  for (const auto& [activity, deadline] : _activityDeadlines) {
+    VKTUnitTimeSolver* solver = static_cast<VKTUnitTimeSolver*>(service->GetSolverTable().Get(activity));
+    // Only a unit solver of this network: at the place its name spells.
+    const std::int32_t place = solver == nullptr ? 0 : solver->NamedPosition();
+    if (place < 1 || place > solvers.Size() || solvers[place] != solver) return E_FAIL;
+    std::int64_t bound = 0;
+    if (!service->ToVeltValue(deadline, bound)) return E_INVALIDARG;
+    endNames.emplace_back(solver->Name().ConvertToChar());
+    endBounds.push_back(bound);
+  }
+  std::vector<const char*> ends;
+  for (const std::string& name : endNames) ends.push_back(name.c_str());
+  if (FAILED(latest->PropagateLatestWithin(rootName, ORXVeltTaskEnd, horizon, ends.data(), endBounds.data(),
+                                           static_cast<int>(ends.size())))) {
+    return E_FAIL;
+  }
 
   const std::vector<int> parents = ParentPositions(solvers);
   std::vector<VeltFigures> own(parents.size());

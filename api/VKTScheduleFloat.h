@@ -35,6 +35,8 @@
 #pragma once
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ORXBaseUnknown.h"
 #include "ORXHandle.h"
@@ -74,6 +76,13 @@ class VKTScheduleFloat : public ORXBaseUnknown {
   HRESULT SetDeadline(const double& deadline);
   // Back to the earliest end of the root as the horizon.
   void ClearDeadline();
+  // A deadline of one activity for the next Compute calls: its late end is
+  // at most `deadline` as well (its float negative when its earliest end is
+  // later), and so are the late dates of what leads to it. E_INVALIDARG for a
+  // null activity or a deadline that is not a number. An activity without a
+  // unit solver in the network (inside a collapsed one) makes Compute fail.
+  HRESULT SetActivityDeadline(const VKTITimedActivity_var& activity, const double& deadline);
+  void ClearActivityDeadlines();
 
   // Computes the figures of `timeType` (1 to 14), replacing those of the last
   // call. E_INVALIDARG for another type or a deadline beyond the range of Velt
@@ -94,6 +103,8 @@ class VKTScheduleFloat : public ORXBaseUnknown {
   ORXHandle<VKTModelCustomizedTimeSolver> _solver;
   bool _hasDeadline = false;
   double _deadline = 0.0;
+  // The activities' own deadlines, by the implementation behind each activity.
+  std::vector<std::pair<ORXBaseUnknown*, double>> _activityDeadlines;
   // By the activity's GetImpl(0).
   std::unordered_map<const void*, ActivityFloat> _figures;
 };

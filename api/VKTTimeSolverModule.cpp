@@ -34,6 +34,7 @@ struct ModuleState {
   ORXUnicodeString valueOutOfRangeWarning;
   ORXUnicodeString timesOutOfRangeWarning;
   ORXUnicodeString solversLeftOutWarning;
+  ORXUnicodeString outOfMemoryWarning;
 };
 
 // The module's state, created on first use and never destroyed, so that a
@@ -74,6 +75,7 @@ void Load(ModuleState& state) {
   state.valueOutOfRangeWarning = ReadWarningText("ValueOutOfRangeWarningMsg");
   state.timesOutOfRangeWarning = ReadWarningText("TimesOutOfRangeWarningMsg");
   state.solversLeftOutWarning = ReadWarningText("SolversLeftOutWarningMsg");
+  state.outOfMemoryWarning = ReadWarningText("OutOfMemoryWarningMsg");
   state.loaded = true;
 }
 
@@ -103,6 +105,7 @@ void VKTTimeSolverModuleUnload() {
   ModuleState& state = State();
   state.startedUp = true;
   if (!state.loaded) return;
+  state.outOfMemoryWarning = ORXUnicodeString();
   state.solversLeftOutWarning = ORXUnicodeString();
   state.timesOutOfRangeWarning = ORXUnicodeString();
   state.valueOutOfRangeWarning = ORXUnicodeString();
@@ -168,6 +171,12 @@ const ORXUnicodeString& VKTTimesOutOfRangeWarningText() {
 const ORXUnicodeString& VKTSolversLeftOutWarningText() {
   VKTTimeSolverModuleEnsureLoaded();
   return State().solversLeftOutWarning;
+}
+
+// The text of a solve that ran out of memory.
+const ORXUnicodeString& VKTOutOfMemoryWarningText() {
+  VKTTimeSolverModuleEnsureLoaded();
+  return State().outOfMemoryWarning;
 }
 
 // Answers 1: the module is present.

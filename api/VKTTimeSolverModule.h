@@ -41,6 +41,8 @@ const ORXUnicodeString& VKTValueOutOfRangeWarningText();
 const ORXUnicodeString& VKTTimesOutOfRangeWarningText();
 // The text of unit solvers left out of a solve by the limit of their number.
 const ORXUnicodeString& VKTSolversLeftOutWarningText();
+// The text of a solve that ran out of memory.
+const ORXUnicodeString& VKTOutOfMemoryWarningText();
 
 extern "C" {
 // Answers 1: the module is present.

@@ -19,6 +19,11 @@ class ORXVeltLatestValues {
   // did not run, or when a latest value would fall below -(2^63 - 1);
   // E_INVALIDARG for an unknown name or a bad part.
   virtual HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) = 0;
+  // PropagateLatest with more bounds besides: the end of each variable of
+  // `ends` (an instant's one value) at most the value of `endBounds` at the
+  // same place. E_INVALIDARG also for an unknown name among them.
+  virtual HRESULT PropagateLatestWithin(const char* name, unsigned char part, std::int64_t horizon,
+                                        const char* const* ends, const std::int64_t* endBounds, int endCount) = 0;
   // The latest value of a task's part 1 or 2, or of an instant; E_FAIL when
   // none was computed for it (no constraint leads from it to the horizon).
   virtual HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const = 0;

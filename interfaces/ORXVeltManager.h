@@ -78,6 +78,9 @@ inline constexpr const char* ORXVeltIncoherentMessage =
 // leaves the range of 64-bit times.
 inline constexpr const char* ORXVeltTimeOutOfRangeMessage = "Time out of range";
 
+// The message of the record of a Propagate that ran out of memory.
+inline constexpr const char* ORXVeltOutOfMemoryMessage = "Out of memory";
+
 // The decimal text of a position ("12" for 12), as a variable's name.
 struct ORXVeltPositionName {
   explicit ORXVeltPositionName(int position) {

@@ -38,7 +38,11 @@ struct VKTRelatedEntry {
 };
 
 // One query's answer as the query gives it: the objects it names, and the
-// delays and modes that it puts into the lists it is given.
+// delays and modes that it puts into the lists it is given. Besides, for a
+// start-start, end-end or delay-precedence answer, the maximum lag of each
+// entry (+infinity: none; entries beyond maximumCount have none), which only
+// this interface hands over: a record made from the entry holds its lag at
+// most there as well.
 struct VKTPrecedenceAnswer {
   VKTPrecedenceFamily family;
   int variant;
@@ -48,6 +52,8 @@ struct VKTPrecedenceAnswer {
   int delayCount;
   const int* modes;
   int modeCount;
+  const double* maxima = nullptr;
+  int maximumCount = 0;
 };
 
 class VKTITimedRelations : public VKTITimedPrecedence {

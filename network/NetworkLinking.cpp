@@ -4,6 +4,7 @@
 // answers at once (VKTITimedRelations) runs the same steps over those, and
 // the unit solvers of the activities it names are found in their link slots.
 #include <iterator>
+#include <limits>
 
 #include "VKTITimedRelations.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -117,22 +118,36 @@ void LinkChildrenByEarliestStart(VKTUnitTimeSolver& node) {
   }
 }
 
-// Makes the records of one relation of `kind` between `node` and `other`.
+// Makes the records of one relation of `kind` between `node` and `other`;
+// a finite `maximum` cuts the lag of a kind that has a delay.
 void AddRelationRecords(int kind, VKTUnitTimeSolver& node, VKTUnitTimeSolver& other, double delay,
-                        int mode) {
+                        int mode, double maximum = std::numeric_limits<double>::infinity()) {
+  const bool cut = maximum < std::numeric_limits<double>::infinity();
   switch (kind) {
     case PrecedenceKind:
       node.AddPredecessor(&other, delay, mode);
       other.AddSuccessor(&node, delay, mode);
       break;
     case StartStartKind:
-      node.AddStartStartLink(&other, delay, mode);
+      if (cut) {
+        node.AddStartStartLink(&other, delay, mode, maximum);
+      } else {
+        node.AddStartStartLink(&other, delay, mode);
+      }
       break;
     case EndEndKind:
-      node.AddEndEndLink(&other, delay, mode);
+      if (cut) {
+        node.AddEndEndLink(&other, delay, mode, maximum);
+      } else {
+        node.AddEndEndLink(&other, delay, mode);
+      }
       break;
     case DelayPrecedenceKind:
-      node.AddDelayPredecessor(&other, delay, mode);
+      if (cut) {
+        node.AddDelayPredecessor(&other, delay, mode, maximum);
+      } else {
+        node.AddDelayPredecessor(&other, delay, mode);
+      }
       other.AddDelaySuccessor(&node, delay, mode);
       break;
     default:
@@ -193,22 +208,24 @@ class AnswerLinker {
         scratch.modeCount = answer != nullptr ? answer->modeCount : 0;
       }
       if (answer == nullptr || answer->relatedCount <= 0) continue;
-      LinkAnswer(step.kind, node, *answer, scratch);
+      LinkAnswer(step.kind, node, *answer, scratch, true);
       if (step.followUp == FollowUp::None) continue;
       if (step.followUp == FollowUp::ChildrenRule) {
         LinkChildrenByEarliestStart(node);
         continue;
       }
       scratch = ScratchViews{};
-      LinkAnswer(DelayPrecedenceKind, node, *answer, scratch);
+      LinkAnswer(DelayPrecedenceKind, node, *answer, scratch, false);
     }
   }
 
  private:
   // As LinkActivityList does with the lists: delay i when the delays reach
-  // it, mode i when both the delays and the modes do.
+  // it, mode i when both the delays and the modes do; with `ownMaxima`, the
+  // answer's maximum i as well (a follow-up linking takes none).
   void LinkAnswer(int kind, VKTUnitTimeSolver& node, const VKTPrecedenceAnswer& answer,
-                  const ScratchViews& scratch) {
+                  const ScratchViews& scratch, bool ownMaxima) {
+    const int maximumCount = ownMaxima && answer.maxima != nullptr ? answer.maximumCount : 0;
     for (int index = 0; index < answer.relatedCount; ++index) {
       const VKTRelatedEntry& entry = answer.related[index];
       if (entry.object == nullptr) continue;
@@ -217,7 +234,11 @@ class AnswerLinker {
       const double delay = index < scratch.delayCount ? scratch.delays[index] : 0.0;
       const int mode =
           index < scratch.modeCount && index < scratch.delayCount ? scratch.modes[index] : 0;
-      AddRelationRecords(kind, node, *other, delay, mode);
+      if (index < maximumCount) {
+        AddRelationRecords(kind, node, *other, delay, mode, answer.maxima[index]);
+      } else {
+        AddRelationRecords(kind, node, *other, delay, mode);
+      }
     }
   }
 

@@ -1,5 +1,7 @@
 #include "network/VKTOrderedRelease.h"
 
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include "ORXCompiler.h"
@@ -18,10 +20,29 @@ struct PendingRelease {
 // this thread. A plain pointer, so that it needs no destruction at exit.
 thread_local std::vector<PendingRelease>* pendingReleases = nullptr;
 
+// Runs the releases at once, in their order, through the recursion of the
+// destructions; for when there is no memory to schedule them.
+void ReleaseAtOnce(const ORXRawCollPV& children, ORXBaseUnknown* last) {
+  for (int position = children.Size(); position >= 1; --position) {
+    if (void* child = children[position]) static_cast<VKTUnitTimeSolver*>(child)->Release();
+  }
+  if (last != nullptr) last->Release();
+}
+
 // Puts the releases on top of `pending` so that the last child is taken next
-// and `last` after the first child.
+// and `last` after the first child; runs them at once when `pending` cannot
+// grow, since giving memory back must not need more.
 void Schedule(std::vector<PendingRelease>& pending, const ORXRawCollPV& children,
               ORXBaseUnknown* last) {
+  const std::size_t needed = pending.size() + static_cast<std::size_t>(children.Size()) + 1;
+  if (needed > pending.capacity()) {
+    try {
+      pending.reserve(std::max(needed, 2 * pending.capacity()));
+    } catch (const std::bad_alloc&) {
+      ReleaseAtOnce(children, last);
+      return;
+    }
+  }
   if (last != nullptr) pending.push_back({last, nullptr});
   for (void* child : children) {
     if (child == nullptr) continue;

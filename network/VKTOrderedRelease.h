@@ -13,5 +13,6 @@
 // null entries are skipped), and empties `children`, giving back its storage,
 // before the first release runs. Called while another call is releasing on
 // this thread, it schedules them to run next, before whatever that call still
-// has to release, and returns at once.
+// has to release, and returns at once. Without memory to schedule them, it
+// runs them at once, in the same order, on the stack.
 void VKTReleaseInOrder(ORXRawCollPV& children, ORXBaseUnknown* last);

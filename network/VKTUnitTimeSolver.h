@@ -127,6 +127,15 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   void AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode);
   void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
   void AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay, const int& mode);
+  // The same records with a maximum lag besides: the lag range of the mode
+  // is cut to at most `maximum` (an infinite maximum cuts nothing). An
+  // extension of the records, which otherwise hold at most one bound beside 0.
+  void AddStartStartLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                         const double& maximum);
+  void AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                     const double& maximum);
+  void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                           const double& maximum);
 
   // The node's own relation lists (not copies).
   void GetPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::predecessors); }
@@ -142,6 +151,10 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   double GetDelayPredecessorDelay(VKTUnitTimeSolver* other);
   int GetDelayPredecessorMode(VKTUnitTimeSolver* other);
   int GetDelaySuccessorMode(VKTUnitTimeSolver* other);
+  // The maximum lag of a record, +infinity when it has none or is absent.
+  double GetStartStartMaximum(VKTUnitTimeSolver* other);
+  double GetEndEndMaximum(VKTUnitTimeSolver* other);
+  double GetDelayPredecessorMaximum(VKTUnitTimeSolver* other);
 
   void RemovePredecessor(VKTUnitTimeSolver* other);
   void RemoveSuccessor(VKTUnitTimeSolver* other);
@@ -163,6 +176,13 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   }
   const ORXRawCollint* DelayPredecessorModes() const {
     return RareList(&RareLists::delayPredecessorModes);
+  }
+  // The maximum lags of those records: null while no record of the node has
+  // one, and shorter than the relation list when the records beyond have none.
+  const ORXRawColldouble* StartStartMaxima() const { return MaximumList(&LagMaximumLists::startStart); }
+  const ORXRawColldouble* EndEndMaxima() const { return MaximumList(&LagMaximumLists::endEnd); }
+  const ORXRawColldouble* DelayPredecessorMaxima() const {
+    return MaximumList(&LagMaximumLists::delayPredecessor);
   }
   const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
   const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
@@ -213,8 +233,18 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   static constexpr int SpanSlot(int tableIndex) { return 1 - tableIndex; }
   VKTITimedActivity_var _activity;
   ORXUnicodeString _name;
-  // Keeps the lists in the third line.
-  [[maybe_unused]] unsigned char _toThirdLine[8] = {};
+  // The maximum lags of the records of the three kinds that have delays.
+  struct LagMaximumLists {
+    ORXRawColldouble startStart;
+    ORXRawColldouble endEnd;
+    ORXRawColldouble delayPredecessor;
+
+    static void* operator new(std::size_t size) { return ORXAllocateSmallBlock(size); }
+    static void operator delete(void* block, std::size_t size) { ORXFreeSmallBlock(block, size); }
+  };
+  // Made with the first record that has a maximum lag; in the bytes that
+  // keep the lists in the third line, so that no other list grows.
+  std::unique_ptr<LagMaximumLists> _lagMaxima;
   // Holds the static checks of the lines stated above.
   static void ChecksItsLines();
   // The children and relation lists live inside the node; the getters hand
@@ -229,6 +259,7 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
     ORXRawCollPV delaySuccessors;
   };
   OwnedLists _lists;
+
 
   // What few nodes need, made with its first use: the delays and modes of
   // the start-start, end-end and delay-precedence records, parallel to their
@@ -251,6 +282,20 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
     static void operator delete(void* block, std::size_t size) { ORXFreeSmallBlock(block, size); }
   };
   std::unique_ptr<RareLists> _rareLists;
+
+  const ORXRawColldouble* MaximumList(ORXRawColldouble LagMaximumLists::*member) const {
+    if (_listsDeleted || _lagMaxima == nullptr) return nullptr;
+    return &(_lagMaxima.get()->*member);
+  }
+  // The same for writing; made here when `make` asks for it.
+  ORXRawColldouble* WritableMaximumList(ORXRawColldouble LagMaximumLists::*member, bool make) {
+    if (_listsDeleted) return nullptr;
+    if (_lagMaxima == nullptr) {
+      if (!make) return nullptr;
+      _lagMaxima = std::make_unique<LagMaximumLists>();
+    }
+    return &(_lagMaxima.get()->*member);
+  }
 
   // The lists a node without its rare lists reads as its own. Never
   // destroyed, so that nodes released during exit can still read them.

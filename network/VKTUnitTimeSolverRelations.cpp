@@ -1,16 +1,22 @@
 // The relation records of a node: one relation list per kind, each with a
 // delay list and a mode list kept at the same positions.
+#include <limits>
+
 #include "network/VKTUnitTimeSolver.h"
 
 namespace {
 
 // The parallel lists of one relation kind on one node; the kinds whose
-// delays and modes are never read keep none.
+// delays and modes are never read keep none. The maxima, where a kind keeps
+// them, reach only as far as the last record that has one.
 struct RelationLists {
   ORXRawCollPV* others;
   ORXRawColldouble* delays;
   ORXRawCollint* modes;
+  ORXRawColldouble* maxima = nullptr;
 };
+
+constexpr double noMaximum = std::numeric_limits<double>::infinity();
 
 // Appends a record of `other`, unless a list is missing, `other` is null or
 // already listed: a record is never updated in place.
@@ -20,6 +26,25 @@ void AddRecord(const RelationLists& lists, VKTUnitTimeSolver* other, double dela
   lists.others->Append(other);
   if (lists.delays != nullptr) lists.delays->Append(delay);
   if (lists.modes != nullptr) lists.modes->Append(mode);
+}
+
+// AddRecord with a maximum lag, kept at the record's position when it cuts
+// anything (the records before it without one get +infinity).
+void AddRecordWithin(const RelationLists& lists, VKTUnitTimeSolver* other, double delay, int mode,
+                     double maximum) {
+  if (lists.others == nullptr || other == nullptr || lists.others->Locate(other) != 0) return;
+  AddRecord(lists, other, delay, mode);
+  if (lists.maxima == nullptr || !(maximum < noMaximum)) return;
+  while (lists.maxima->Size() + 1 < lists.others->Size()) lists.maxima->Append(noMaximum);
+  lists.maxima->Append(maximum);
+}
+
+// The maximum lag of the record of `other`; +infinity without one.
+double FindRecordMaximum(const ORXRawCollPV* others, const ORXRawColldouble* maxima,
+                         VKTUnitTimeSolver* other) {
+  if (others == nullptr || maxima == nullptr) return noMaximum;
+  const int position = others->Locate(other);
+  return position == 0 || position > maxima->Size() ? noMaximum : (*maxima)[position];
 }
 
 // The value that `values` holds for the first record denoting the same
@@ -46,6 +71,7 @@ void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
   lists.others->RemovePosition(position);
   if (lists.delays != nullptr) lists.delays->RemovePosition(position);
   if (lists.modes != nullptr) lists.modes->RemovePosition(position);
+  if (lists.maxima != nullptr && position <= lists.maxima->Size()) lists.maxima->RemovePosition(position);
 }
 
 }  // namespace
@@ -96,6 +122,47 @@ void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double
   AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
              WritableRareList(&RareLists::delaySuccessorModes, true)},
             other, delay, mode);
+}
+
+// Records a start-start link from `other` with a maximum lag.
+void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                                          const double& maximum) {
+  AddRecordWithin({Owned(&OwnedLists::startStartLinks), WritableRareList(&RareLists::startStartDelays, true),
+                   WritableRareList(&RareLists::startStartModes, true),
+                   maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::startStart, true) : nullptr},
+                  other, delay, mode, maximum);
+}
+
+// Records an end-end link from `other` with a maximum lag.
+void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                                      const double& maximum) {
+  AddRecordWithin({Owned(&OwnedLists::endEndLinks), WritableRareList(&RareLists::endEndDelays, true),
+                   WritableRareList(&RareLists::endEndModes, true),
+                   maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::endEnd, true) : nullptr},
+                  other, delay, mode, maximum);
+}
+
+// Records `other` as a delay predecessor with a maximum lag (forward side).
+void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode,
+                                            const double& maximum) {
+  AddRecordWithin({Owned(&OwnedLists::delayPredecessors),
+                   WritableRareList(&RareLists::delayPredecessorDelays, true),
+                   WritableRareList(&RareLists::delayPredecessorModes, true),
+                   maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::delayPredecessor, true) : nullptr},
+                  other, delay, mode, maximum);
+}
+
+double VKTUnitTimeSolver::GetStartStartMaximum(VKTUnitTimeSolver* other) {
+  return FindRecordMaximum(Owned(&OwnedLists::startStartLinks), MaximumList(&LagMaximumLists::startStart), other);
+}
+
+double VKTUnitTimeSolver::GetEndEndMaximum(VKTUnitTimeSolver* other) {
+  return FindRecordMaximum(Owned(&OwnedLists::endEndLinks), MaximumList(&LagMaximumLists::endEnd), other);
+}
+
+double VKTUnitTimeSolver::GetDelayPredecessorMaximum(VKTUnitTimeSolver* other) {
+  return FindRecordMaximum(Owned(&OwnedLists::delayPredecessors),
+                           MaximumList(&LagMaximumLists::delayPredecessor), other);
 }
 
 // The delay of the start-start link from `other`, or 0.0.
@@ -154,7 +221,8 @@ void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
 void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::startStartLinks),
                 WritableRareList(&RareLists::startStartDelays, false),
-                WritableRareList(&RareLists::startStartModes, false)},
+                WritableRareList(&RareLists::startStartModes, false),
+                WritableMaximumList(&LagMaximumLists::startStart, false)},
                other);
 }
 
@@ -162,7 +230,8 @@ void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
 void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::endEndLinks),
                 WritableRareList(&RareLists::endEndDelays, false),
-                WritableRareList(&RareLists::endEndModes, false)},
+                WritableRareList(&RareLists::endEndModes, false),
+                WritableMaximumList(&LagMaximumLists::endEnd, false)},
                other);
 }
 
@@ -170,7 +239,8 @@ void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
 void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
   RemoveRecord({Owned(&OwnedLists::delayPredecessors),
                 WritableRareList(&RareLists::delayPredecessorDelays, false),
-                WritableRareList(&RareLists::delayPredecessorModes, false)},
+                WritableRareList(&RareLists::delayPredecessorModes, false),
+                WritableMaximumList(&LagMaximumLists::delayPredecessor, false)},
                other);
 }
 

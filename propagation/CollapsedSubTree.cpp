@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -72,17 +73,14 @@ struct SpreadFrame {
   int nextPosition = 1;
 };
 
-// Expands `collapsed`, links the unit solvers that the expansion created,
-// solves its subtree on its own, and orders its descendants by the starts of
-// that solve. Each descendant's share is the span divided by the number of
-// descendants of every level.
-SpreadFrame ExpandCollapsed(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed,
-                            int timeType, const VKTSolveVariant& variant) {
+// Expands `collapsed` into `frame`, which names it already, links the unit
+// solvers that the expansion created, solves its subtree on its own, and
+// orders its descendants by the starts of that solve. Each descendant's
+// share is the span divided by the number of descendants of every level.
+void ExpandCollapsed(VKTTimeSolverService& service, SpreadFrame& frame, int timeType,
+                     const VKTSolveVariant& variant) {
+  VKTUnitTimeSolver& collapsed = *frame.collapsed;
   sortTimeType = timeType;
-  SpreadFrame frame;
-  frame.collapsed = &collapsed;
-  const ORXRawCollPV* children = ChildrenOf(collapsed);
-  frame.keptChildren = children != nullptr ? children->Size() : 0;
   // Expanded children get their whole subtree now; collapsed ones stay
   // leaves until they are spread.
   service.BuildSolverTree(&collapsed);
@@ -100,11 +98,10 @@ SpreadFrame ExpandCollapsed(VKTTimeSolverService& service, VKTUnitTimeSolver& co
   service.SolveSubTreeNetwork(&collapsed, timeType);
 
   const int count = frame.descendants.Size();
-  if (count == 0) return frame;
+  if (count == 0) return;
   frame.descendants.QuickSort(&VKTTimeSolverService::CompareSolverStart);
   frame.spanStart = variant.Start(collapsed, timeType);
   frame.share = (variant.End(collapsed, timeType) - frame.spanStart) / count;
-  return frame;
 }
 
 // The start of the descendant placed at `position`: the span's start, raised
@@ -212,21 +209,82 @@ void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapse
   }
 
   // Taking the entries off a children list hands their references over.
+  // The list holds the expansion at most, so that once the detaching starts
+  // nothing needs memory and a release cut short by want of it can run again.
   std::vector<VKTUnitTimeSolver*> detached;
+  detached.reserve(expansion.size());
   ORXRawCollPV* children = ChildrenOf(collapsed);
   while (children != nullptr && children->Size() > keptChildren) {
-    detached.push_back(SolverAt(*children, children->Size()));
+    if (VKTUnitTimeSolver* child = SolverAt(*children, children->Size())) detached.push_back(child);
     children->RemovePosition(children->Size());
   }
   while (!detached.empty()) {
     VKTUnitTimeSolver* solver = detached.back();
     detached.pop_back();
-    if (solver == nullptr) continue;
     if (ORXRawCollPV* grandChildren = ChildrenOf(*solver)) {
-      for (void* entry : *grandChildren) detached.push_back(static_cast<VKTUnitTimeSolver*>(entry));
+      for (void* entry : *grandChildren) {
+        if (entry != nullptr) detached.push_back(static_cast<VKTUnitTimeSolver*>(entry));
+      }
       grandChildren->RemoveAll();
     }
     solver->Release();
+  }
+}
+
+// Names `collapsed` in a new frame on top of `frames` and expands it there;
+// the frame stands before the expansion starts, so that an expansion cut
+// short is found and released like a finished one.
+void PushExpansion(VKTTimeSolverService& service, std::vector<SpreadFrame>& frames,
+                   VKTUnitTimeSolver& collapsed, int timeType, const VKTSolveVariant& variant) {
+  SpreadFrame& frame = frames.emplace_back();
+  frame.collapsed = &collapsed;
+  const ORXRawCollPV* children = ChildrenOf(collapsed);
+  frame.keptChildren = children != nullptr ? children->Size() : 0;
+  service.BeginExpansion();
+  ExpandCollapsed(service, frame, timeType, variant);
+}
+
+// Releases the expansions of `frames`, the innermost first, after memory ran
+// out; one that cannot be released stays counted as alive.
+void DiscardExpansionsLeft(VKTTimeSolverService& service, std::vector<SpreadFrame>& frames) {
+  try {
+    while (!frames.empty()) {
+      DiscardExpansion(service, *frames.back().collapsed, frames.back().keptChildren);
+      service.EndExpansion();
+      frames.pop_back();
+    }
+  } catch (const std::bad_alloc&) {
+    // The driver finds the expansions still counted.
+  }
+}
+
+// The spreading of SpreadCollapsed, on the stack `frames`.
+void SpreadFrames(VKTTimeSolverService& service, std::vector<SpreadFrame>& frames, VKTUnitTimeSolver& solver,
+                  int timeType, const VKTSolveVariant& variant) {
+  // Activities being spread: a collapsed activity that contains itself
+  // through its children is not expanded again inside itself.
+  std::unordered_set<const ORXBaseUnknown*> activitiesBeingSpread;
+  PushExpansion(service, frames, solver, timeType, variant);
+  activitiesBeingSpread.insert(ActivityIdentity(solver));
+
+  while (!frames.empty()) {
+    SpreadFrame& frame = frames.back();
+    if (frame.nextPosition > frame.descendants.Size()) {
+      activitiesBeingSpread.erase(ActivityIdentity(*frame.collapsed));
+      DiscardExpansion(service, *frame.collapsed, frame.keptChildren);
+      service.EndExpansion();
+      frames.pop_back();
+      continue;
+    }
+    const int position = frame.nextPosition++;
+    VKTUnitTimeSolver* descendant = SolverAt(frame.descendants, position);
+    if (descendant == nullptr) continue;
+    const double start = PlacedStart(*descendant, position, frame.spanStart, timeType, variant);
+    variant.Store(*descendant, timeType, start, start + frame.share);
+
+    if (!IsCollapsed(descendant)) continue;
+    if (!activitiesBeingSpread.insert(ActivityIdentity(*descendant)).second) continue;
+    PushExpansion(service, frames, *descendant, timeType, variant);
   }
 }
 
@@ -241,7 +299,10 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
   std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
   ORXRawCollPV solvers;
   CollectSolvers(top, solvers);
-  if (manager == nullptr) return S_OK;
+  if (manager == nullptr) {
+    NoteOutOfMemory();
+    return S_OK;
+  }
 
   // The descendants show start 0 and their own duration even when the
   // solve fails.
@@ -265,7 +326,8 @@ HRESULT VKTTimeSolverService::SolveSubTreeNetwork(VKTUnitTimeSolver* top, int ti
   // propagation; the pass reports it once the spreading is done.
   int status = -1;
   if (_refusedValueCount == refusedBefore) {
-    manager->Propagate(1, 0, 0, false);
+    // Without memory the order of the descendants is not known.
+    if (manager->Propagate(1, 0, 0, false) == E_OUTOFMEMORY) NoteOutOfMemory();
     if (FAILED(manager->GetSolveStatus(status))) status = -1;
   }
   if (status == 0) ReadBackSolvers(*manager, solvers, timeType, VKTModelVariant());
@@ -310,7 +372,8 @@ int VKTTimeSolverService::CompareSolverStart(const void* a, const void* b) {
 // descendant in the order of the local solve (a collapsed descendant spreads
 // its own descendants over its new span before the next one is placed), and
 // releases each expansion once its descendants are placed, nested ones
-// included. An explicit stack stands for the nesting.
+// included. An explicit stack stands for the nesting. Memory that runs out
+// releases the expansions made so far before the failure goes on.
 void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType,
                                            const VKTSolveVariant& variant) {
   if (solver == nullptr) return;
@@ -318,29 +381,11 @@ void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeTy
   // The tree building made the root's children already, collapsed or not.
   if (solver == _rootSolver) return;
 
-  // Activities being spread: a collapsed activity that contains itself
-  // through its children is not expanded again inside itself.
-  std::unordered_set<const ORXBaseUnknown*> activitiesBeingSpread;
   std::vector<SpreadFrame> frames;
-  frames.push_back(ExpandCollapsed(*this, *solver, timeType, variant));
-  activitiesBeingSpread.insert(ActivityIdentity(*solver));
-
-  while (!frames.empty()) {
-    SpreadFrame& frame = frames.back();
-    if (frame.nextPosition > frame.descendants.Size()) {
-      activitiesBeingSpread.erase(ActivityIdentity(*frame.collapsed));
-      DiscardExpansion(*this, *frame.collapsed, frame.keptChildren);
-      frames.pop_back();
-      continue;
-    }
-    const int position = frame.nextPosition++;
-    VKTUnitTimeSolver* descendant = SolverAt(frame.descendants, position);
-    if (descendant == nullptr) continue;
-    const double start = PlacedStart(*descendant, position, frame.spanStart, timeType, variant);
-    variant.Store(*descendant, timeType, start, start + frame.share);
-
-    if (!IsCollapsed(descendant)) continue;
-    if (!activitiesBeingSpread.insert(ActivityIdentity(*descendant)).second) continue;
-    frames.push_back(ExpandCollapsed(*this, *descendant, timeType, variant));
+  try {
+    SpreadFrames(*this, frames, *solver, timeType, variant);
+  } catch (const std::bad_alloc&) {
+    DiscardExpansionsLeft(*this, frames);
+    throw;
   }
 }

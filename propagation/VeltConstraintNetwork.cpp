@@ -2,6 +2,7 @@
 // hierarchy (top after 0, containment, lower bounds, leaf lengths) and the
 // recorded relations with their delays and delay modes. Solvers that the
 // current network did not declare take part in no constraint.
+#include <limits>
 #include <vector>
 
 #include "ORXCompiler.h"
@@ -15,6 +16,8 @@
 #include "service/VKTTimeSolverService.h"
 
 namespace {
+
+constexpr double kNoMaximum = std::numeric_limits<double>::infinity();
 
 // [value, unbounded)
 ORXVeltValueInterval AtLeast(std::int64_t value) {
@@ -136,6 +139,7 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
   ORXRawCollPV* predecessors = PredecessorList(successor, which);
   const ORXRawColldouble* delays = nullptr;
   const ORXRawCollint* modes = nullptr;
+  const ORXRawColldouble* maxima = nullptr;
   unsigned char code = ORXVeltEndToStart;
   switch (which) {
     case VKTRelationList::Predecessors:
@@ -143,15 +147,18 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
     case VKTRelationList::DelayPredecessors:
       delays = successor.DelayPredecessorDelays();
       modes = successor.DelayPredecessorModes();
+      maxima = successor.DelayPredecessorMaxima();
       break;
     case VKTRelationList::StartStartLinks:
       delays = successor.StartStartDelays();
       modes = successor.StartStartModes();
+      maxima = successor.StartStartMaxima();
       code = ORXVeltStartToStart;
       break;
     case VKTRelationList::EndEndLinks:
       delays = successor.EndEndDelays();
       modes = successor.EndEndModes();
+      maxima = successor.EndEndMaxima();
       code = ORXVeltEndToEnd;
       break;
   }
@@ -170,6 +177,12 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
       std::int64_t scaledDelay = 0;
       if (!scale(delay, scaledDelay)) continue;
       lag = LagOfMode(scaledDelay, mode);
+      // A record's maximum lag, where it has one, cuts the mode's range.
+      if (maxima != nullptr && position <= maxima->Size() && (*maxima)[position] < kNoMaximum) {
+        std::int64_t scaledMaximum = 0;
+        if (!scale((*maxima)[position], scaledMaximum)) continue;
+        if (!lag.HasMax() || scaledMaximum < lag.GetMax().value) lag.SetMax(ORXVeltValue(scaledMaximum));
+      }
     }
     visit(*predecessor, code, lag);
   }

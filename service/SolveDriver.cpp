@@ -1,5 +1,7 @@
 // The solve drivers: the choice of the time types to solve and the loop that
 // runs one pass per time type, shared by the model and the results solves.
+#include <new>
+
 #include "ORXEnvironment.h"
 #include "ORXSysPreferenceRepository.h"
 #include "VKTTimeSolverModule.h"
@@ -67,24 +69,44 @@ void VKTTimeSolverService::SetupPassRange() {
 // The shape of both solves: empties the warning, runs `runPass` for each time
 // type of the range and stops at the first failure, which leaves the pass's
 // own delay-mode or out-of-range warning or else the endless-loop text; then
-// dumps the results when asked to. Without a root or without a selected time type
+// dumps the results when asked to. Memory that runs out, whether a pass meets
+// it as std::bad_alloc or as an answer, fails the solve at that pass with the
+// out-of-memory warning. Without a root or without a selected time type
 // nothing happens and the warning stays as it was.
 template <class RunPassForType>
 void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType runPass) {
   if (_rootSolver == nullptr) return;
-  SetupPassRange();
-  if (!_passRangeSet) return;
-
-  warning = ORXUnicodeString();
-  // The passes of this run share what does not depend on the time type.
-  _passShape = std::make_unique<PassShape>();
-  for (int timeType = _firstType; timeType <= _lastType; timeType += _typeStep) {
-    if (SUCCEEDED(runPass(timeType, warning))) continue;
-    if (!_passReportedDelayMode && !_passRefusedValue) warning = VKTInfiniteLoopWarningText();
-    break;
+  _ranOutOfMemory = _treeIncomplete;
+  try {
+    SetupPassRange();
+    if (!_passRangeSet) return;
+    warning = ORXUnicodeString();
+    // The passes of this run share what does not depend on the time type.
+    if (!_ranOutOfMemory) _passShape = std::make_unique<PassShape>();
+    for (int timeType = _firstType; timeType <= _lastType && !_ranOutOfMemory; timeType += _typeStep) {
+      const HRESULT result = runPass(timeType, warning);
+      if (SUCCEEDED(result) || _ranOutOfMemory) continue;
+      if (!_passReportedDelayMode && !_passRefusedValue) warning = VKTInfiniteLoopWarningText();
+      break;
+    }
+  } catch (const std::bad_alloc&) {
+    _ranOutOfMemory = true;
   }
   _passShape.reset();
+  if (_ranOutOfMemory) RecoverFromOutOfMemory(warning);
   if (ORXGetEnv("TARVEK_Dump_Result_Solver") != nullptr) DumpResults();
+}
+
+// A pass that stopped half way may have left a statement open, a list of
+// reset activities and a kept network that no longer matches; an expansion
+// it left alive stays in the tree, which is then no longer the one built.
+void VKTTimeSolverService::RecoverFromOutOfMemory(ORXUnicodeString& warning) {
+  _statementRecord = nullptr;
+  _activitiesReset.clear();
+  if (_kept != nullptr) _kept->Clear();
+  if (_liveExpansions > 0) _treeIncomplete = true;
+  _liveExpansions = 0;
+  warning = VKTOutOfMemoryWarningText();
 }
 
 // Solves every time type of the pass range into the unit solvers and the activities.

@@ -309,6 +309,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   network.solvers.RemoveAll();
   network.table.clear();
   if (network.manager == nullptr) {
+    NoteOutOfMemory();
     if (_rootSolver != nullptr) CollectSolvers(_rootSolver, network.solvers);
     return false;
   }
@@ -503,13 +504,18 @@ void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeT
 
 // Puts the explanation of a failed propagation into `warning`: for a cycle
 // through the upper end of a bounded lag, the unsolvable-delay-mode text and
-// the names of the relation's two activities; for any other failure an empty
-// warning and a trace line that names the activities of the loop.
+// the names of the relation's two activities; for memory that ran out (a
+// failure without any record had no room for one) a note for the driver;
+// for any other failure an empty warning and a trace line that names the
+// activities of the loop.
 void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers,
                                          ORXUnicodeString& warning) {
   warning = ORXUnicodeString();
   const std::vector<ORXVeltError>& errors = manager.GetErrors();
-  if (errors.empty()) return;
+  if (errors.empty() || errors.front().message == ORXVeltOutOfMemoryMessage) {
+    NoteOutOfMemory();
+    return;
+  }
   const ORXVeltError& first = errors.front();
 
   if (first.message == ORXVeltTimeOutOfRangeMessage) {

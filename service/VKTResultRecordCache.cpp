@@ -1,5 +1,7 @@
 #include "service/VKTResultRecordCache.h"
 
+#include <new>
+
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
 
@@ -9,7 +11,12 @@ VKTTimeSolverResults* VKTResultRecordCache::FindOrCreate(ORXHashObject& table, V
   auto* record = static_cast<VKTTimeSolverResults*>(table.Get(key));
   if (record != nullptr) return record;
   record = new VKTTimeSolverResults();
-  table.Insert(key, record);
+  try {
+    table.Insert(key, record);
+  } catch (const std::bad_alloc&) {
+    record->Release();
+    throw;
+  }
   return record;
 }
 

@@ -3,6 +3,7 @@
 #include "service/VKTTimeSolverService.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -137,10 +138,17 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
 
     // A child that is no activity gets a solver without activity all the
     // same; a child met before keeps its first solver in the table.
+    // The parent takes the solver's reference first, so that memory that
+    // runs out later leaves it in the tree rather than nowhere.
     VKTUnitTimeSolver* solver = new VKTUnitTimeSolver(VKTITimedActivity_var(child));
+    try {
+      level.solver->AddChild(solver);
+    } catch (const std::bad_alloc&) {
+      solver->Release();
+      throw;
+    }
     const void* childKey = TableKey(child);
     newSolvers.push_back({childKey, solver, LinkSlotOf(child, childKey)});
-    level.solver->AddChild(solver);
 
     const VKTITimedActivity_var& activity = solver->GetActivity();
     if (activity.IsNull() || !activity->IsExpanded()) continue;

@@ -210,6 +210,15 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool HasRefusedValue() const { return _refusedValue.has_value(); }
   void ForgetRefusedValue() { _refusedValue.reset(); }
   int GetSolversLeftOut() const { return _solversLeftOut; }
+  // Memory that ran out during the current solve: the driver then ends the
+  // solve as failed with the out-of-memory warning. For the places that
+  // meet the failure as an answer rather than as std::bad_alloc.
+  void NoteOutOfMemory() { _ranOutOfMemory = true; }
+  bool GetRanOutOfMemory() const { return _ranOutOfMemory; }
+  // Bracket the life of a collapsed activity's expansion, so that memory
+  // that runs out in between is known to leave unit solvers of it behind.
+  void BeginExpansion() { ++_liveExpansions; }
+  void EndExpansion() { --_liveExpansions; }
   int GetFakeNodeCount() const { return _fakeNodes.Size(); }
 
  protected:
@@ -234,6 +243,9 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();
+  // After memory ran out: forgets what the interrupted pass left half made
+  // and puts the out-of-memory warning into `warning`.
+  void RecoverFromOutOfMemory(ORXUnicodeString& warning);
   // Puts the out-of-range warning for the refused value into `warning`.
   void ReportRefusedValue(ORXUnicodeString& warning) const;
   // Puts the warning for the unit solvers left out by the walks into `warning`.
@@ -264,6 +276,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // True when the pass that ran last failed on a value it could not state
   // or whose times left the range; its warning then says so.
   bool _passRefusedValue = false;
+  // True when memory ran out during the current solve.
+  bool _ranOutOfMemory = false;
+  // The expansions of collapsed activities alive at this moment.
+  int _liveExpansions = 0;
+  // True once memory ran out while an expansion was alive: the tree may keep
+  // unit solvers of it, and every later solve fails for want of memory.
+  bool _treeIncomplete = false;
   // The unit solvers that the walks of the current pass left out.
   int _solversLeftOut = 0;
   // The first value that the network being built could not state.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -276,6 +277,11 @@ void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
     answer.AppendRelated(object.Get(), LinkSlotOf(object.Get()));
   for (double delay : query.delays) answer.AppendDelay(delay);
   for (int mode : query.modes) answer.AppendMode(mode);
+  if (_extras != nullptr) {
+    const int key = static_cast<int>(family) * 8 + variant;
+    std::erase_if(_extras->lagMaxima, [key](const auto& entry) { return entry.first == key; });
+    _hasLagMaxima = !_extras->lagMaxima.empty();
+  }
   // Released last: the old answer may hold the last reference on this activity.
   StoredQueryAnswer released = std::exchange(slot, std::move(answer));
 }
@@ -309,6 +315,8 @@ void ReferenceActivity::ClearRelations() {
   // Released last: the answers may hold the last reference on this activity.
   StoredQueries releasedQueries(std::move(_queries));
   if (_extras == nullptr) return;
+  _extras->lagMaxima.clear();
+  _hasLagMaxima = false;
   ORXListValORXBaseUnknown_var releasedListB = std::exchange(_extras->activityListB, {});
   ORXListValORXBaseUnknown_var releasedListC = std::exchange(_extras->activityListC, {});
 }
@@ -355,14 +363,34 @@ ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int vari
   return AnswerQuery(PrecedenceFamily::DelayPredecessor, variant, delays, modes);
 }
 
+void ReferenceActivity::SetLagMaximum(PrecedenceFamily family, int variant, std::size_t index, double maximum) {
+  auto& byQuery = EditExtras().lagMaxima;
+  const int key = static_cast<int>(family) * 8 + variant;
+  auto found = std::find_if(byQuery.begin(), byQuery.end(), [key](const auto& entry) { return entry.first == key; });
+  if (found == byQuery.end()) found = byQuery.insert(byQuery.end(), {key, {}});
+  std::vector<double>& maxima = found->second;
+  if (maxima.size() <= index) maxima.resize(index + 1, std::numeric_limits<double>::infinity());
+  maxima[index] = maximum;
+  _hasLagMaxima = true;
+}
+
 int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
   int count = 0;
+  const auto* lagMaxima = _hasLagMaxima ? &_extras->lagMaxima : nullptr;
   _queries.ForEach([&](const StoredQueries::Query& query) {
     const StoredQueryAnswer& answer = query.answer;
-    answers[count++] = VKTPrecedenceAnswer{query.family,        query.variant,
-                                           answer.Related(),    answer.RelatedCount(),
-                                           answer.Delays(),     answer.DelayCount(),
-                                           answer.Modes(),      answer.ModeCount()};
+    VKTPrecedenceAnswer& handed = answers[count++];
+    handed = VKTPrecedenceAnswer{query.family,     query.variant,        answer.Related(),
+                                 answer.RelatedCount(), answer.Delays(), answer.DelayCount(),
+                                 answer.Modes(),   answer.ModeCount(),   nullptr,
+                                 0};
+    if (lagMaxima == nullptr) return;
+    const int key = static_cast<int>(query.family) * 8 + query.variant;
+    for (const auto& [queryKey, maxima] : *lagMaxima) {
+      if (queryKey != key) continue;
+      handed.maxima = maxima.data();
+      handed.maximumCount = static_cast<int>(maxima.size());
+    }
   });
   return count;
 }

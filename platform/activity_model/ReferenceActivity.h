@@ -107,6 +107,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
                               double delay = 0.0, int mode = 0);
   // Makes room for `count` entries in all in one query's answer.
   void ReservePrecedences(PrecedenceFamily family, int variant, std::size_t count);
+  // Gives entry `index` (from 0) of one query's answer a maximum lag, which
+  // only GetPrecedenceAnswers hands over; +infinity takes it back.
+  void SetLagMaximum(PrecedenceFamily family, int variant, std::size_t index, double maximum);
   void SetActivityListB(ORXListValORXBaseUnknown_var list);
   void SetActivityListC(ORXListValORXBaseUnknown_var list);
   // Empties every query answer and the lists B and C.
@@ -271,6 +274,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   bool _durationsByType = false;
   // Whether the extras hold a write hook, so that a write need not look.
   bool _hasWriteHook = false;
+  // Whether the extras hold maximum lags, so that handing over the answers
+  // need not look.
+  bool _hasLagMaxima = false;
   double _timeLowerBound = 0.0;
   double _nominalDuration = 0.0;
   // A solve of one time type writes one slot; all fourteen write six.
@@ -309,6 +315,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
     PrepareSolveHook prepareSolveHook;
     int auxiliaryOperation93Count = 0;
     int auxiliaryOperation108Count = 0;
+    // The maximum lags of the answers that have any, by family and variant
+    // (family * 8 + variant), each reaching its last entry with a maximum.
+    std::vector<std::pair<int, std::vector<double>>> lagMaxima;
   };
   // The extras, or their defaults when none were made.
   const Extras& ReadExtras() const;

@@ -151,13 +151,17 @@ std::size_t ORXHashObject::SlotOf(const void* key) const {
   return index;
 }
 
+// The new slots are allocated before anything changes, so that a table
+// that cannot grow stays as it was.
 void ORXHashObject::Grow(std::size_t count) {
   const unsigned bits = BitsFor(count);
   if (bits <= _bits) return;
+  const std::size_t newCount = std::size_t{1} << bits;
+  Slot* const newSlots = ORXHugePageAllocator<Slot>().allocate(newCount);
   Slot* const oldSlots = _slots;
   const std::size_t oldCount = _slotCount;
-  _slotCount = std::size_t{1} << bits;
-  _slots = ORXHugePageAllocator<Slot>().allocate(_slotCount);
+  _slotCount = newCount;
+  _slots = newSlots;
   for (std::size_t index = 0; index < _slotCount; ++index) _slots[index] = Slot{nullptr, nullptr};
   _bits = bits;
   for (std::size_t index = 0; index < oldCount; ++index)

@@ -21,14 +21,23 @@ void LatestTimeSolver::buildGraph(const VeltNetwork& network) {
 // The quick run first; the run with causes when it gives up, as for the
 // earliest values.
 bool LatestTimeSolver::compute(const VeltNetwork& network, std::int32_t horizonPoint, Time horizon) {
+  return compute(network, horizonPoint, horizon, {});
+}
+
+bool LatestTimeSolver::compute(const VeltNetwork& network, std::int32_t horizonPoint, Time horizon,
+                               const std::vector<std::pair<std::int32_t, Time>>& bounds) {
   solved_ = false;
   buildGraph(network);
-  const Time negatedHorizon = TimeArithmetic::negate(TimeArithmetic::fromInput(horizon));
-  solver_.init();
-  solver_.addSource(horizonPoint, negatedHorizon);
-  if (!solver_.startQuickly()) {
+  const auto addSources = [&] {
     solver_.init();
-    solver_.addSource(horizonPoint, negatedHorizon);
+    solver_.addSource(horizonPoint, TimeArithmetic::negate(TimeArithmetic::fromInput(horizon)));
+    for (const auto& [point, bound] : bounds) {
+      solver_.addSource(point, TimeArithmetic::negate(TimeArithmetic::fromInput(bound)));
+    }
+  };
+  addSources();
+  if (!solver_.startQuickly()) {
+    addSources();
     if (!solver_.start()) return false;
   }
   solved_ = true;

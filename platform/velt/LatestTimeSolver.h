@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "DifferenceGraph.h"
 #include "EarliestTimeSolver.h"
@@ -30,6 +32,9 @@ class LatestTimeSolver {
   // Computes the latest values of `network` with `horizonPoint` at most
   // `horizon`; false when they do not exist or leave the range of times.
   bool compute(const VeltNetwork& network, std::int32_t horizonPoint, Time horizon);
+  // The same with more points bounded: value(point) <= bound for each pair.
+  bool compute(const VeltNetwork& network, std::int32_t horizonPoint, Time horizon,
+               const std::vector<std::pair<std::int32_t, Time>>& bounds);
 
   bool hasValue(std::int32_t point) const { return solved_ && solver_.reached(point); }
   Time value(std::int32_t point) const { return TimeArithmetic::negate(solver_.value(point)); }

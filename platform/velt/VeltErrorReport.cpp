@@ -31,7 +31,7 @@ void VeltErrorReport::timeOutOfRange(const Path& chain) {
 }
 
 void VeltErrorReport::outOfMemory() {
-  errors_.push_back(ORXVeltError{{}, static_cast<std::int32_t>(VeltFailureCode::OutOfMemory), "Out of memory"});
+  errors_.push_back(ORXVeltError{{}, static_cast<std::int32_t>(VeltFailureCode::OutOfMemory), ORXVeltOutOfMemoryMessage});
 }
 
 void VeltErrorReport::incoherentLag(std::int32_t relationIndex) {

@@ -71,7 +71,7 @@ void reportSolverFailure(VeltErrorReport& report, const EarliestTimeSolver& solv
 template <typename Declare>
 HRESULT VeltPropagator::declared(Declare&& declare) {
   forgetKeptValues();
-  return answerOf([&] {
+  return stated(answerOf([&] {
     switch (declare()) {
       case VeltNetwork::DeclareResult::Declared:
         return S_OK;
@@ -81,7 +81,7 @@ HRESULT VeltPropagator::declared(Declare&& declare) {
         return E_OUTOFMEMORY;
     }
     return E_FAIL;
-  });
+  }));
 }
 
 HRESULT VeltPropagator::declare(const char* name, VeltNetwork::Kind kind) {
@@ -132,10 +132,10 @@ HRESULT VeltPropagator::AddChildTaskAt(int parent, int child) {
 
 HRESULT VeltPropagator::addChildTask(std::int32_t parentTask, std::int32_t childTask) {
   if (parentTask < 0 || childTask < 0) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     prepareChange();
     return network_.addContainment(parentTask, childTask) ? S_OK : E_OUTOFMEMORY;
-  });
+  }));
 }
 
 HRESULT VeltPropagator::RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
@@ -150,7 +150,7 @@ HRESULT VeltPropagator::RestrictTaskAt(int position, unsigned char part, const O
 
 HRESULT VeltPropagator::restrictTask(std::int32_t task, unsigned char part, const ORXVeltValueInterval& range) {
   if (task < 0) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     if (part >= ORXVeltTaskStart && part <= ORXVeltTaskLength) forgetKeptValues();
     switch (part) {
       case ORXVeltTaskStart:
@@ -165,7 +165,7 @@ HRESULT VeltPropagator::restrictTask(std::int32_t task, unsigned char part, cons
       default:
         return E_INVALIDARG;
     }
-  });
+  }));
 }
 
 HRESULT VeltPropagator::RestrictInstant(const char* name, const ORXVeltValueInterval& range) {
@@ -178,11 +178,11 @@ HRESULT VeltPropagator::RestrictInstantAt(int position, const ORXVeltValueInterv
 
 HRESULT VeltPropagator::restrictInstant(std::int32_t instant, const ORXVeltValueInterval& range) {
   if (instant < 0) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     forgetKeptValues();
     network_.restrictPoint(network_.startPoint(instant), toTimeRange(range));
     return S_OK;
-  });
+  }));
 }
 
 HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, unsigned char code,
@@ -200,41 +200,61 @@ HRESULT VeltPropagator::AddTemporalRelationAt(int from, int to, unsigned char co
 HRESULT VeltPropagator::addTemporalRelation(std::int32_t fromVariable, std::int32_t toVariable, unsigned char code,
                                             const ORXVeltValueInterval& lag) {
   if (!isRelationCode(code) || fromVariable < 0 || toVariable < 0) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     prepareChange();
     return network_.addRelation(fromVariable, toVariable, code, toTimeRange(lag)) ? S_OK : E_OUTOFMEMORY;
-  });
+  }));
 }
 
 HRESULT VeltPropagator::ChangeTemporalRelation(std::int32_t relation, const ORXVeltValueInterval& lag) {
   if (relation < 0 || relation >= network_.relationCount()) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     prepareChange();
     network_.changeLag(relation, toTimeRange(lag), changeLog());
     earliestGraphPoints_ = -1;
     return S_OK;
-  });
+  }));
 }
 
 HRESULT VeltPropagator::RemoveTemporalRelation(std::int32_t relation) {
   if (relation < 0 || relation >= network_.relationCount()) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     prepareChange();
     network_.removeRelation(relation, changeLog());
     earliestGraphPoints_ = -1;
     return S_OK;
-  });
+  }));
 }
 
 HRESULT VeltPropagator::ChangeTaskLength(const char* name, const ORXVeltValueInterval& length) {
   const std::int32_t task = findVariable(name, VeltNetwork::Kind::Task);
   if (task < 0) return E_INVALIDARG;
-  return answerOf([&] {
+  return stated(answerOf([&] {
     prepareChange();
     network_.changeLength(task, toTimeRange(length), changeLog());
     earliestGraphPoints_ = -1;
     return S_OK;
-  });
+  }));
+}
+
+HRESULT VeltPropagator::stated(HRESULT answer) {
+  if (answer == E_OUTOFMEMORY) statementLost_ = true;
+  return answer;
+}
+
+HRESULT VeltPropagator::failForWantOfMemory() {
+  noteAllValuesChanged();
+  forgetKeptValues();
+  values_.clear();
+  valuesInSolver_ = false;
+  status_ = kStatusFailed;
+  errors_.clear();
+  try {
+    VeltErrorReport(network_, errors_).outOfMemory();
+  } catch (const std::bad_alloc&) {
+    // Without memory for the record the status alone tells the failure.
+  }
+  return E_OUTOFMEMORY;
 }
 
 void VeltPropagator::prepareChange() {
@@ -256,6 +276,7 @@ void VeltPropagator::forgetKeptValues() {
 HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, bool /*incremental*/) {
   errors_.clear();
   latestComputed_ = false;
+  if (statementLost_) return failForWantOfMemory();
   if (propagateIncrementally()) return S_OK;
   noteAllValuesChanged();
   forgetKeptValues();
@@ -268,14 +289,7 @@ HRESULT VeltPropagator::Propagate(int /*mode*/, int /*depth*/, int /*options*/, 
       return E_FAIL;
     }
   } catch (const std::bad_alloc&) {
-    values_.clear();
-    errors_.clear();
-    try {
-      VeltErrorReport(network_, errors_).outOfMemory();
-    } catch (const std::bad_alloc&) {
-      // Without memory for the record the status alone tells the failure.
-    }
-    return E_OUTOFMEMORY;
+    return failForWantOfMemory();
   }
   status_ = kStatusSolved;
   return S_OK;
@@ -517,6 +531,29 @@ HRESULT VeltPropagator::PropagateLatest(const char* name, unsigned char part, st
   if (status_ != kStatusSolved || point >= solvedPointCount_) return E_FAIL;
   return answerOf([&] {
     latestComputed_ = latest_.compute(network_, point, horizon);
+    return latestComputed_ ? S_OK : E_FAIL;
+  });
+}
+
+HRESULT VeltPropagator::PropagateLatestWithin(const char* name, unsigned char part, std::int64_t horizon,
+                                              const char* const* ends, const std::int64_t* endBounds, int endCount) {
+  latestComputed_ = false;
+  const std::int32_t variable = name == nullptr ? -1 : network_.find(name);
+  if (variable < 0 || part < ORXVeltTaskStart || part > ORXVeltTaskEnd) return E_INVALIDARG;
+  if (endCount < 0 || (endCount > 0 && (ends == nullptr || endBounds == nullptr))) return E_INVALIDARG;
+  std::vector<std::pair<std::int32_t, velt::Time>> bounds;
+  for (int index = 0; index < endCount; ++index) {
+    const std::int32_t bounded = ends[index] == nullptr ? -1 : network_.find(ends[index]);
+    if (bounded < 0) return E_INVALIDARG;
+    bounds.emplace_back(network_.endPoint(bounded), endBounds[index]);
+  }
+  const std::int32_t point = part == ORXVeltTaskStart ? network_.startPoint(variable) : network_.endPoint(variable);
+  if (status_ != kStatusSolved || point >= solvedPointCount_) return E_FAIL;
+  for (const auto& bound : bounds) {
+    if (bound.first >= solvedPointCount_) return E_FAIL;
+  }
+  return answerOf([&] {
+    latestComputed_ = latest_.compute(network_, point, horizon, bounds);
     return latestComputed_ ? S_OK : E_FAIL;
   });
 }

@@ -24,7 +24,10 @@
 // E_FAIL, with status 1 and the records that VeltErrorReport.h lists, when a
 // range given is empty (min > max; the first one given is reported), when the
 // constraints cannot all hold, or when an earliest value would exceed
-// 2^63 - 1; E_OUTOFMEMORY with an "Out of memory" record when memory runs out.
+// 2^63 - 1; E_OUTOFMEMORY with an "Out of memory" record when memory runs out,
+// and at every Propagate after a statement or change of the network was
+// refused with E_OUTOFMEMORY, since the network then lacks what its caller
+// stated.
 // A value that would fall below -(2^63 - 1) is raised to it and propagated from
 // there, so the values are the least ones within the range of times.
 //
@@ -106,6 +109,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT GetInstantValueAt(int position, std::int64_t& value) const override;
 
   HRESULT PropagateLatest(const char* name, unsigned char part, std::int64_t horizon) override;
+  HRESULT PropagateLatestWithin(const char* name, unsigned char part, std::int64_t horizon, const char* const* ends,
+                                const std::int64_t* endBounds, int endCount) override;
   HRESULT GetLatestTaskValue(const char* name, unsigned char part, std::int64_t& value) const override;
   HRESULT GetLatestInstantValue(const char* name, std::int64_t& value) const override;
   HRESULT GetSlackToOthers(const char* name, std::int64_t& slack) const override;
@@ -131,6 +136,11 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   HRESULT taskValue(std::int32_t task, unsigned char part, std::int64_t& value) const;
   HRESULT instantValue(std::int32_t instant, std::int64_t& value) const;
   bool solve();
+  // Answers `answer`, noting a statement that E_OUTOFMEMORY refused.
+  HRESULT stated(HRESULT answer);
+  // The failed Propagate for want of memory: no values, one "Out of memory"
+  // record when there is room for it.
+  HRESULT failForWantOfMemory();
   // Before a change of the network: lets the incremental solver take the
   // values of the last Propagate when it does not hold them yet; it updates
   // them in the solver's array, which only a full solve fills anew.
@@ -188,6 +198,8 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues {
   LatestTimeSolver latest_;
   bool latestComputed_ = false;
   std::vector<ORXVeltError> errors_;
+  // True once a statement or change was refused for want of memory.
+  bool statementLost_ = false;
 };
 
 }  // namespace velt

@@ -76,7 +76,7 @@ TEST(Module, AnExplicitUnloadLastsUntilTheNextLoad) {
 TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
   const char* const keys[] = {"InfiniteLoopWarningMsg", "UnsolvableDelayModeWarningMsg",
                               "ValueOutOfRangeWarningMsg", "TimesOutOfRangeWarningMsg",
-                              "SolversLeftOutWarningMsg"};
+                              "SolversLeftOutWarningMsg", "OutOfMemoryWarningMsg"};
   std::map<std::string, std::string> shipped;
   for (const char* key : keys) {
     shipped[key] = ORXMsgCatalog::BuildMessage("VKTTimeSolverService", key).Text();
@@ -97,6 +97,7 @@ TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
       EXPECT_EQ(VKTValueOutOfRangeWarningText().Text(), shipped["ValueOutOfRangeWarningMsg"]);
       EXPECT_EQ(VKTTimesOutOfRangeWarningText().Text(), shipped["TimesOutOfRangeWarningMsg"]);
       EXPECT_EQ(VKTSolversLeftOutWarningText().Text(), shipped["SolversLeftOutWarningMsg"]);
+      EXPECT_EQ(VKTOutOfMemoryWarningText().Text(), shipped["OutOfMemoryWarningMsg"]);
 
       ActivityTree loop = ActivityTreeBuilder("Project")
                               .Child("A", 1.0).Child("B", 1.0)

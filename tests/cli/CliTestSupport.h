@@ -84,13 +84,14 @@ inline std::string ShellQuoted(const std::string& text) {
 
 // Runs the vkt-solve binary with `arguments` and `input` on its standard
 // input, from the scratch directory; `outputRedirection` is the shell's
-// redirection of its standard output.
+// redirection of its standard output, and `shellSetup` a command that the
+// shell runs first (a limit, for instance).
 inline ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
-                       const std::string& outputRedirection = ">stdout") {
+                       const std::string& outputRedirection = ">stdout", const std::string& shellSetup = "") {
   const ScratchDirectory streams;
   const std::string inputPath = streams.File("stdin", input);
   std::string command = "cd " + ShellQuoted(streams.Path().string()) + " && " +
-                        ShellQuoted(VKT_SOLVE_PATH);
+                        (shellSetup.empty() ? "" : shellSetup + " && ") + ShellQuoted(VKT_SOLVE_PATH);
   for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
   command += " <stdin " + outputRedirection + " 2>stderr";
   const int status = std::system(command.c_str());

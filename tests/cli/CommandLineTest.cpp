@@ -30,6 +30,10 @@ TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
   EXPECT_TRUE(options.trace);
   EXPECT_EQ(options.inputFormat, ModelFormat::ProgenMax);
   EXPECT_FALSE(options.allTypes);
+  EXPECT_FALSE(options.csvRawText);
+
+  ASSERT_TRUE(ParseCommandLine({"--csv-raw-text", "--format=csv", "plan.json"}, options, error)) << error;
+  EXPECT_TRUE(options.csvRawText);
 
   ASSERT_TRUE(ParseCommandLine({"--all-types", "-"}, options, error)) << error;
   EXPECT_TRUE(options.allTypes);
@@ -141,10 +145,22 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--add-relation", "A,B,delay", "m.json"}, "--add-relation A,B,delay: expected a DELAY > 0 for a delay precedence"},
       {{"--add-relation", "A,B,delay,0", "m.json"}, "--add-relation A,B,delay,0: expected a DELAY > 0 for a delay precedence"},
       {{"--add-relation", "A,B,end-end,-2", "m.json"}, "--add-relation A,B,end-end,-2: expected a DELAY >= 0"},
+      {{"--add-relation", "A,B,SS,lag=x", "m.json"}, "--add-relation A,B,SS,lag=x: expected a number after lag="},
+      {{"--add-relation", "A,B,FS,lag=1,lag=2", "m.json"},
+       "--add-relation A,B,FS,lag=1,lag=2: expected each of lag, maxLag and exactLag at most once"},
+      {{"--add-relation", "A,B,FF,exactLag=1,maxLag=2", "m.json"},
+       "--add-relation A,B,FF,exactLag=1,maxLag=2: expected exactLag alone, without lag or maxLag"},
+      {{"--add-relation", "A,B,FS,lag=3,maxLag=2", "m.json"},
+       "--add-relation A,B,FS,lag=3,maxLag=2: expected a maxLag not below the lag"},
+      {{"--add-relation", "A,B,SS,delay=2", "m.json"},
+       "--add-relation A,B,SS,delay=2: expected A,B,TYPE[,lag=N][,maxLag=M] or A,B,TYPE,exactLag=E with TYPE one "
+       "of FS, SS, FF, SF"},
       {{"--add-relation", "A,B", "m.json"},
-       "--add-relation A,B: expected A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
+       "--add-relation A,B: expected A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
+       "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
       {{"--add-relation", "A,B,before", "m.json"},
-       "--add-relation A,B,before: expected A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
+       "--add-relation A,B,before: expected A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
+       "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
       {{"--add-relation", "A,B,delay,soon", "m.json"}, "--add-relation A,B,delay,soon: expected a number as DELAY"},
       {{"--remove-relation", "A,,precedence", "m.json"},
        "--remove-relation A,,precedence: expected A,B[,KIND] with KIND one of precedence, start-start, end-end, delay"},
@@ -156,6 +172,8 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--time-unit", "weeks", "--start-date", "2027-03-01", "m.json"},
        "--time-unit: expected days, hours or minutes, not \"weeks\""},
       {{"--time-unit", "hours", "m.json"}, "--time-unit needs --start-date"},
+      {{"--csv-raw-text", "m.json"}, "--csv-raw-text needs --format csv"},
+      {{"--csv-raw-text", "--format", "json", "m.json"}, "--csv-raw-text needs --format csv"},
       {{"m.json", "--html"}, "--html needs a value"},
   };
   for (const Case& fault : cases) EXPECT_EQ(ParseError(fault.arguments), fault.expected);

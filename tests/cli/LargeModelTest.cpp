@@ -1,9 +1,12 @@
 // vkt-solve on models at the edges of what the solver holds: times far
-// beyond 2^53 Velt units, values that do not fit at all, and more activities
-// than the library's default limit of unit solvers.
+// beyond 2^53 Velt units, values that do not fit at all, more activities
+// than the library's default limit of unit solvers, and less memory than a
+// large model needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -133,6 +136,49 @@ TEST(LargeModel, ActivitiesBeyondMaxActivitiesAreAWarning) {
               std::string::npos)
         << refused.messages;
   }
+}
+
+// Under a limit of its address space raised step by step, the run ends
+// with status 3 and a message that names what it was doing, never touching
+// the files, until it has room enough and writes them all. AddressSanitizer
+// reserves more address space than any such limit allows.
+TEST(LargeModel, MemoryThatRunsOutIsStatusThreeWithWhatWasDoneAndNoFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
+#endif
+  ScratchDirectory scratch;
+  const std::string model = scratch.File("chain.json", ChainModel(100000));
+  const std::string table = scratch.File("table.csv", "OLD\n");
+  const std::string page = (scratch.Path() / "report.html").string();
+  const std::string chart = (scratch.Path() / "chart.svg").string();
+  const std::string said = "vkt-solve: error: not enough memory while ";
+  std::set<std::string> steps;
+  bool written = false;
+  for (int megabytes = 16; megabytes <= 4096 && !written; megabytes += 8) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+    // With three outputs the writing needs more room than the solve.
+    const ToolRun run = RunTool({"--format", "csv", "--html", page, "--gantt", chart, "--output", table, model}, "",
+                                ">stdout",
+                                "ulimit -v " + std::to_string(megabytes * 1024));
+    written = run.status == 0;
+    if (written) break;
+    EXPECT_EQ(run.status, 3) << run.messages;
+    EXPECT_EQ(run.output, "");
+    ASSERT_EQ(run.messages.rfind(said, 0), 0u) << run.messages;
+    ASSERT_EQ(std::count(run.messages.begin(), run.messages.end(), '\n'), 1) << run.messages;
+    steps.insert(run.messages.substr(said.size(), run.messages.size() - said.size() - 1));
+    std::vector<std::string> entries = scratch.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"chain.json", "table.csv"}));
+    EXPECT_EQ(ReadFile(table), "OLD\n");
+  }
+  ASSERT_TRUE(written);
+  EXPECT_EQ(steps, (std::set<std::string>{"reading the model", "solving", "writing the report"}));
+  const Times times = TimesOfCsv(ReadFile(table));
+  EXPECT_EQ(times.size(), 100001u);
+  EXPECT_EQ(times.at("A100000"), (std::pair{99999.0, 100000.0}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_TRUE(std::filesystem::is_regular_file(chart));
 }
 
 }  // namespace

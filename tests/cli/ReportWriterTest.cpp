@@ -67,6 +67,46 @@ TEST(ReportWriters, CsvQuotesWhatNeedsItAndLeavesAbsentTimesEmpty) {
   EXPECT_EQ(rows[8], "12,Z,Zürich ✓,7,8");
 }
 
+// A text cell that a spreadsheet would run as a formula is shown behind an
+// apostrophe, inside the quotes when it needs them; a number, and a
+// character that starts a formula anywhere but first, stay as they are.
+TEST(ReportWriters, CsvGuardsTextThatASpreadsheetWouldRunAsAFormula) {
+  struct Case {
+    std::string name;
+    const char* guarded;
+    const char* raw;
+  };
+  const Case cases[] = {
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0", "=cmd|' /C calc'!A0"},
+      {"+SUM(A1:A9)", "'+SUM(A1:A9)", "+SUM(A1:A9)"},
+      {"-2+3", "'-2+3", "-2+3"},
+      {"@SUM(1)", "'@SUM(1)", "@SUM(1)"},
+      {"\t=1", "'\\x09=1", "\\x09=1"},
+      {"\r=1", "'\\x0D=1", "\\x0D=1"},
+      {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\"", "\"=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+      {"-", "'-", "-"},
+      {"-1e", "'-1e", "-1e"},
+      {"+.", "'+.", "+."},
+      {"-1.5", "-1.5", "-1.5"},
+      {"+2e-3", "+2e-3", "+2e-3"},
+      {"-.5", "-.5", "-.5"},
+      {"-7.", "-7.", "-7."},
+      {"a=b", "a=b", "a=b"},
+      {" =1", " =1", " =1"},
+      {"", "", ""},
+  };
+  for (const Case& example : cases) {
+    SCOPED_TRACE(example.guarded);
+    ScheduleReport report;
+    report.activities = {{example.name, example.name, 0, ReportActivity::noParent, false, true, false}};
+    report.timeTypes = {{11, {{-1.0, 2.0}}}};
+    const std::string header = "time_type,id,name,start,end\n11,";
+    EXPECT_EQ(WriteScheduleCsv(report),
+              header + example.guarded + "," + example.guarded + ",-1,2\n");
+    EXPECT_EQ(WriteScheduleCsv(report, CsvText::Raw), header + example.raw + "," + example.raw + ",-1,2\n");
+  }
+}
+
 TEST(ReportWriters, TableAlignsColumnsAndIndentsByDepth) {
   ScheduleReport report = SmallReport();
   report.timeTypes.resize(1);

@@ -350,6 +350,20 @@ TEST_F(ToolTest, TimesBeyondTheLastDatedYearAreANote) {
   EXPECT_EQ(beyond.messages, "vkt-solve: note: some times fall outside the years 0001 to 9999 and show no date\n");
 }
 
+// By hand: "=2+5" (duration 2) runs from 0 to 2, "@x" (duration 3) after it
+// from 2 to 5, and so the root from 0 to 5.
+TEST_F(ToolTest, CsvShowsFormulaLikeNamesAsTextUnlessAskedForRawText) {
+  const std::string model = scratch.File("formulas.json", R"({"root": {"id": "P", "name": "-1", "children": [
+    {"id": "=2+5", "duration": 2},
+    {"id": "B", "name": "@x", "duration": 3, "predecessors": ["=2+5"]}]}})");
+  const ToolRun guarded = RunTool({"--format", "csv", model});
+  EXPECT_EQ(guarded.status, 0) << guarded.messages;
+  EXPECT_EQ(guarded.output, "time_type,id,name,start,end\n11,P,-1,0,5\n11,'=2+5,'=2+5,0,2\n11,B,'@x,2,5\n");
+  const ToolRun raw = RunTool({"--format", "csv", "--csv-raw-text", model});
+  EXPECT_EQ(raw.status, 0) << raw.messages;
+  EXPECT_EQ(raw.output, "time_type,id,name,start,end\n11,P,-1,0,5\n11,=2+5,=2+5,0,2\n11,B,@x,2,5\n");
+}
+
 TEST_F(ToolTest, TraceShowsTheLibraryLinesOnStandardError) {
   const ToolRun quiet = RunTool({House()});
   EXPECT_EQ(quiet.messages, "");

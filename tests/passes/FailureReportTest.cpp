@@ -37,6 +37,8 @@ void RunCase(const Case& testCase, bool withRecord = true) {
 
   world.Service().ReportFailure(manager, solvers, warning);
 
+  // A failure without a record had no room for one.
+  EXPECT_EQ(world.Service().GetRanOutOfMemory(), !withRecord || testCase.message == ORXVeltOutOfMemoryMessage);
   const bool delayMode = withRecord && testCase.message == Incoherent;
   EXPECT_EQ(world.Service().GetDelayModeWarned(), delayMode);
   EXPECT_EQ(world.Service().GetPassReportedDelayMode(), delayMode);
@@ -83,6 +85,6 @@ TEST(ReportFailure, OtherFailuresLeaveNoWarningAndTraceTheLoop) {
   for (const Case& testCase : cases) RunCase(testCase);
 }
 
-TEST(ReportFailure, NoRecordLeavesNoWarning) {
+TEST(ReportFailure, NoRecordLeavesNoWarningAndCountsAsMemoryRunOut) {
   RunCase({"no record", "", {}, "", ""}, false);
 }

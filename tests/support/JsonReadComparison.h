@@ -35,6 +35,19 @@ inline std::string ModelDescriptionText(const ModelDescription& model) {
       text += "\n";
     }
   }
+  for (const ModelLagMaximum& maximum : model.lagMaxima) {
+    text += "maximum " + std::to_string(maximum.owner) + " " + std::to_string(static_cast<int>(maximum.family)) + "/" +
+            std::to_string(maximum.variant) + " entry " + std::to_string(maximum.entry) + " " +
+            ExactNumberText(maximum.maximum) + "\n";
+  }
+  for (const std::size_t holder : model.linkedDurations) text += "linked duration " + std::to_string(holder) + "\n";
+  for (const auto& [activity, deadline] : model.deadlines) {
+    text += "deadline " + std::to_string(activity) + " " + ExactNumberText(deadline) + "\n";
+  }
+  for (const std::size_t late : model.lateActivities) text += "as late as possible " + std::to_string(late) + "\n";
+  for (const auto& [holder, named] : model.startFinishRecords) {
+    text += "start-finish record " + std::to_string(holder) + " " + std::to_string(named) + "\n";
+  }
   for (const std::string& note : model.notes) text += "note " + note + "\n";
   return text;
 }

@@ -44,6 +44,30 @@ ManagerPtr chainWithBranch() {
   return manager;
 }
 
+// Bounds on more ends join the horizon: with the top's end at most 10, c's
+// end at most 6 and the instant m at most 9, c's bound binds c and a (a ends
+// by 4), m's is above what c allows, and b keeps the horizon.
+TEST(VeltLatestValuesTest, BoundsOnMoreEndsJoinTheHorizon) {
+  ManagerPtr manager = chainWithBranch();
+  ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
+  ORXVeltLatestValues& latest = latestOf(*manager);
+  const char* ends[] = {"c", "m"};
+  const std::int64_t bounds[] = {6, 9};
+  ASSERT_EQ(latest.PropagateLatestWithin("1", ORXVeltTaskEnd, 10, ends, bounds, 2), S_OK);
+  EXPECT_EQ(latestTaskValue(latest, "c", ORXVeltTaskEnd), 6);
+  EXPECT_EQ(latestTaskValue(latest, "a", ORXVeltTaskEnd), 4);
+  EXPECT_EQ(latestTaskValue(latest, "b", ORXVeltTaskEnd), 10);
+  std::int64_t value = 0;
+  EXPECT_EQ(latest.GetLatestInstantValue("m", value), S_OK);
+  EXPECT_EQ(value, 6) << "m is c's end exactly";
+
+  const char* unknown[] = {"z"};
+  EXPECT_EQ(latest.PropagateLatestWithin("1", ORXVeltTaskEnd, 10, unknown, bounds, 1), E_INVALIDARG);
+  EXPECT_EQ(latest.PropagateLatestWithin("1", ORXVeltTaskEnd, 10, nullptr, bounds, 1), E_INVALIDARG);
+  EXPECT_EQ(latest.PropagateLatestWithin("1", ORXVeltTaskEnd, 10, nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(latestTaskValue(latest, "a", ORXVeltTaskStart), 3) << "no bounds: the horizon alone";
+}
+
 TEST(VeltLatestValuesTest, AreThoseOfTheHorizonAndTheChain) {
   ManagerPtr manager = chainWithBranch();
   ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);

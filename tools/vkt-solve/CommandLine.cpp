@@ -174,6 +174,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
 bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& error) {
   if (option == "--all-types") {
     options.allTypes = true;
+  } else if (option == "--csv-raw-text") {
+    options.csvRawText = true;
   } else if (option == "--float") {
     options.showFloat = true;
   } else if (option == "--trace") {
@@ -203,6 +205,10 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
   }
   if (options.allTypes && options.displayedType) {
     error = "--all-types and --displayed exclude each other";
+    return false;
+  }
+  if (options.csvRawText && options.outputFormat != OutputFormat::Csv) {
+    error = "--csv-raw-text needs --format csv";
     return false;
   }
   if (options.timeUnit && options.startDate.empty()) {
@@ -280,6 +286,11 @@ Options:
   --displayed D                solve the time type of displayed type D (1 to 7)
   --all-types                  solve time types 1 to 14
   --format table|csv|json      output format (table by default)
+  --csv-raw-text               write ids and names into the CSV as they are; by
+                               default one that begins with =, +, -, @, a tab or
+                               a carriage return, and is not a number, gets a
+                               leading apostrophe, so that a spreadsheet shows
+                               it as text instead of running it as a formula
   --output FILE                write the output to FILE instead of standard output
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
@@ -313,12 +324,17 @@ Options:
 What-if edits, tried on the solver network and not on the model, in order.
 An activity is named by its id, or by its name when no other one carries it.
   --set-duration ID=D          override the duration of activity ID (D >= 0)
+  --add-relation A,B,TYPE[,lag=N][,maxLag=M]
+  --add-relation A,B,TYPE,exactLag=E
+                               add B's link to A as a model's link means it;
+                               TYPE is FS, SS, FF or SF (an SF link needs a
+                               maxLag here)
   --add-relation A,B,KIND[,DELAY]
-                               add a relation from A to B; KIND is precedence
-                               (no DELAY), start-start, end-end (DELAY >= 0) or
-                               delay (DELAY > 0). A start-start or end-end link
-                               without a delay holds both starts (or both ends)
-                               together, where a model's link means "no earlier"
+                               add a relation from A to B in the solver's terms;
+                               KIND is precedence (no DELAY), start-start,
+                               end-end (DELAY >= 0) or delay (DELAY > 0). A
+                               start-start or end-end link without a delay holds
+                               both starts (or both ends) together
   --remove-relation A,B[,KIND] remove every relation between A and B, or with
                                KIND only that relation from A to B
   --add-fake PARENT,DURATION   add a fake activity (fake-1, fake-2, ...) to PARENT
@@ -332,6 +348,7 @@ temporary file behind. A file with other hard links is copied into instead,
 which a crash can leave half written.
 
 Exit status: 0 when the schedule was computed, 1 when the solve left a warning,
-2 for a usage or input error (nothing is solved or written).
+2 for a usage or input error (nothing is solved or written), 3 when memory ran
+out (the message says what the run was doing; nothing is written).
 )";
 }

@@ -19,6 +19,8 @@ struct SolveOptions {
   std::optional<int> displayedType;
   bool allTypes = false;
   OutputFormat outputFormat = OutputFormat::Table;
+  // --csv-raw-text: CSV text cells without the guard against formulas.
+  bool csvRawText = false;
   std::string outputPath;
   std::string ganttPath;
   std::string htmlPath;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <new>
 
 #include "CommandLine.h"
 #include "ControlEscapes.h"
@@ -61,10 +62,10 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
 
 // The report as text in the chosen format; a table for standard output
 // leaves the warning to the messages.
-std::string WriteReport(const ScheduleReport& report, OutputFormat format, bool toStandardOutput) {
-  switch (format) {
+std::string WriteReport(const ScheduleReport& report, const SolveOptions& options, bool toStandardOutput) {
+  switch (options.outputFormat) {
     case OutputFormat::Csv:
-      return WriteScheduleCsv(report);
+      return WriteScheduleCsv(report, options.csvRawText ? CsvText::Raw : CsvText::Guarded);
     case OutputFormat::Json:
       return WriteScheduleJson(report);
     case OutputFormat::Table:
@@ -117,9 +118,13 @@ bool HasUndatedTime(const ScheduleReport& report) {
 
 std::string VersionText() { return std::string(programName) + " " + VKT_SOLVE_VERSION; }
 
+namespace {
+
 // Reads, solves, then writes; every fault before the writing leaves no file.
-int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
-                    std::ostream& output, std::ostream& messages, ModelTeardown teardown) {
+// `doing` names the step that runs, for a message should memory run out.
+int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+                  std::ostream& messages, ModelTeardown teardown, const char*& doing) {
+  doing = "reading the command line";
   SolveOptions options;
   std::string error;
   if (!ParseCommandLine(arguments, options, error)) return UsageError(error, messages);
@@ -133,10 +138,12 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (!CheckOutputPaths(options, error)) return InputError(error, messages);
 
   // The run frees the model once its activities are built.
+  doing = "reading the model";
   auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
 
+  doing = "solving";
   const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
   if (!RunSchedule(std::move(model), options, options.trace ? &messages : nullptr, *report, error, teardown)) {
     return InputError(error, messages);
@@ -147,6 +154,7 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
   if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Each file is finished as a temporary file in turn, standard output is
   // written after them all, and only then are the files put in place.
+  doing = "writing the report";
   OutputFileSet outputs;
   if (!options.ganttPath.empty() && !outputs.AddFile(options.ganttPath, RenderGanttChart(*report), error)) {
     return InputError(error, messages);
@@ -165,12 +173,28 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& inp
     }
   }
   if (options.outputPath.empty()) {
-    outputs.AddStream(output, "standard output", WriteReport(*report, options.outputFormat, true));
-  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options.outputFormat, false), error)) {
+    outputs.AddStream(output, "standard output", WriteReport(*report, options, true));
+  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options, false), error)) {
     return InputError(error, messages);
   }
   if (!outputs.Commit(error)) return InputError(error, messages);
   if (report->warning.empty()) return exitScheduled;
   Say(messages, "warning: ", report->warning);
   return exitWarning;
+}
+
+}  // namespace
+
+// The steps of the run; memory that runs out on the way unwinds them, which
+// removes every temporary file, and the message needs no memory of its own.
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
+                    std::ostream& output, std::ostream& messages, ModelTeardown teardown) {
+  const char* doing = "starting";
+  try {
+    return RunSolveSteps(arguments, input, output, messages, teardown, doing);
+  } catch (const std::bad_alloc&) {
+    messages << programName << ": error: not enough memory while " << doing << "\n";
+    messages.flush();
+    return exitOutOfMemory;
+  }
 }

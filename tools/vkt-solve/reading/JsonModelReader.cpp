@@ -7,8 +7,11 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,8 +20,10 @@
 
 #include "ActivityIdIndex.h"
 #include "JsonEventScanner.h"
+#include "NumberText.h"
 #include "ModelChecks.h"
 #include "ORXCompiler.h"
+#include "PlannerLinks.h"
 
 namespace {
 
@@ -136,15 +141,16 @@ bool ReadInteger(const ReadValue& read, int& value) {
   return true;
 }
 
-// The fields of an activity object; the first nine hold single values.
+// The fields of an activity object; the first eleven hold single values.
 enum ActivityField : int {
   IdField, NameField, DurationField, DurationType5Field, DurationType7Field, LowerBoundField,
-  StartField, ExpandedField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
-  DelayPredecessorsField, QueriesField, UnknownField
+  StartField, ExpandedField, DeadlineField, ScheduleField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
+  DelayPredecessorsField, QueriesField, LinksField, UnknownField
 };
 constexpr std::string_view activityFieldNames[] = {
     "id",         "name",  "duration", "durationType5", "durationType7",     "lowerBound", "start",
-    "expanded",   "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries"};
+    "expanded",   "deadline", "schedule", "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries",
+    "links"};
 constexpr int valueFieldCount = PredecessorsField;
 constexpr int namedListCount = QueriesField - PredecessorsField;
 
@@ -159,6 +165,21 @@ int ActivityFieldOf(std::string_view name) {
 // The fields of a relation entry object.
 constexpr std::string_view entryFieldNames[] = {"activity", "delay", "mode"};
 constexpr int entryFieldCount = 3;
+
+// The fields of a link in a planner's words.
+enum LinkField : int { LinkActivityField, LinkTypeField, LagField, MaxLagField, ExactLagField, LagCalendarField };
+constexpr std::string_view linkFieldNames[] = {"activity", "type", "lag", "maxLag", "exactLag", "lagCalendar"};
+constexpr int linkFieldCount = 6;
+
+// The link types by their names.
+struct LinkTypeName {
+  std::string_view name;
+  PlannerLinkType type;
+};
+constexpr LinkTypeName linkTypeNames[] = {{"FS", PlannerLinkType::FinishStart},
+                                          {"SS", PlannerLinkType::StartStart},
+                                          {"FF", PlannerLinkType::FinishFinish},
+                                          {"SF", PlannerLinkType::StartFinish}};
 
 // The place of a valid query name among all of them in name order, after the
 // named fields: the order in which an activity's relations are resolved.
@@ -236,6 +257,17 @@ struct PendingRelation {
   int mode = 0;
 };
 
+// A link entry read from the text, resolved once every id is known.
+struct PendingLink {
+  std::size_t owner = 0;
+  std::size_t position = 0;
+  bool inObject = false;
+  std::string_view id;
+  PlannerLinkType type = PlannerLinkType::FinishStart;
+  double lag = 0.0;
+  double maxLag = std::numeric_limits<double>::infinity();
+};
+
 // A content fault below an activity's path.
 struct ContentFault {
   std::string suffix;
@@ -259,12 +291,15 @@ struct ActivityState {
   ReadValue values[valueFieldCount];
   std::string id;
   std::string name;
+  std::string schedule;
   ValueKind listKinds[namedListCount] = {};
   ValueKind queriesKind = ValueKind::Absent;
   std::vector<QueryRecord> queries;
   // The first faulty entry of each relation list that has one, by list slot.
   std::vector<std::pair<int, ContentFault>> listFaults;
   std::vector<PendingRelation> relations;
+  ValueKind linksKind = ValueKind::Absent;
+  std::vector<PendingLink> links;
 
   // Makes the state ready for another activity, keeping its storage.
   void Reset(std::size_t activity) {
@@ -274,11 +309,14 @@ struct ActivityState {
     for (ReadValue& value : values) value = ReadValue{};
     id.clear();
     name.clear();
+    schedule.clear();
     for (ValueKind& kind : listKinds) kind = ValueKind::Absent;
     queriesKind = ValueKind::Absent;
     queries.clear();
     listFaults.clear();
     relations.clear();
+    linksKind = ValueKind::Absent;
+    links.clear();
   }
 };
 
@@ -291,6 +329,16 @@ struct EntryState {
   std::string_view activity;
 };
 
+// What a link entry object has given while it is open.
+struct LinkState {
+  std::size_t position = 0;
+  bool hasUnknown = false;
+  std::string unknownField;
+  ReadValue values[linkFieldCount];
+  std::string_view activity;
+  std::string type;
+};
+
 // The top-level object as read.
 struct TopState {
   bool notObject = false;
@@ -301,7 +349,7 @@ struct TopState {
 };
 
 // What an open JSON container is to the model.
-enum class Role : unsigned char { Skip, Top, Activity, Children, RelationList, Entry, Queries };
+enum class Role : unsigned char { Skip, Top, Activity, Children, RelationList, Entry, Queries, LinkList, LinkEntry };
 
 // One open container: enough to name the path of its values and to refuse a
 // field given twice.
@@ -388,6 +436,31 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   bool Finish(std::string& error);
 
  private:
+  // Refuses `what` on an activity of `entries` inside a collapsed one.
+  template <class Entries>
+  bool RefuseInsideCollapsed(const Entries& entries, const char* field, const char* what, std::string& error) const {
+    for (const auto& entry : entries) {
+      std::size_t index = 0;
+      if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::size_t>) {
+        index = entry;
+      } else {
+        index = entry.first;
+      }
+      for (std::size_t above = _model.activities[index].parent; above != ModelActivity::noParent;
+           above = _model.activities[above].parent) {
+        if (_model.activities[above].expanded || above == 0) continue;
+        return Fault(ActivityPath(index) + field,
+                     std::string(what) + " has no effect inside the collapsed activity \"" +
+                         _model.activities[above].id + "\", which places its children itself",
+                     error);
+      }
+    }
+    return true;
+  }
+
+  // Resolves the links and appends them with the fields' relations.
+  bool StateLinks(const ActivityIdIndex& indexById, std::vector<PlannedAnswer>& planned, std::string& error);
+
   // `text` as a view that lasts as long as the reader: the model's text
   // itself, or a copy when the text was decoded elsewhere.
   std::string_view Lasting(std::string_view text) {
@@ -423,6 +496,11 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       _entry = EntryState{};
       _entry.position = position;
     }
+    if (role == Role::LinkEntry) {
+      const std::size_t position = _link.position;
+      _link = LinkState{};
+      _link.position = position;
+    }
     return true;
   }
 
@@ -433,6 +511,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       --_activityDepth;
     } else if (frame.role == Role::Entry) {
       EndEntry(frame);
+    } else if (frame.role == Role::LinkEntry) {
+      EndLink(frame);
     }
     return true;
   }
@@ -468,6 +548,14 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
         _entry.values[frame.field] = value;
         if (frame.field == 0 && value.kind == ValueKind::String) _entry.activity = Lasting(text);
         return Role::Skip;
+      case Role::LinkList:
+        return PlaceLink(frame, value.kind, text);
+      case Role::LinkEntry:
+        if (frame.field < 0) return Role::Skip;
+        _link.values[frame.field] = value;
+        if (value.kind == ValueKind::String && frame.field == LinkActivityField) _link.activity = Lasting(text);
+        if (value.kind == ValueKind::String && frame.field == LinkTypeField) _link.type.assign(text);
+        return Role::Skip;
       case Role::Queries: {
         QueryRecord& query = _activities[frame.state].queries[static_cast<std::size_t>(frame.list)];
         query.kind = value.kind;
@@ -502,6 +590,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       state.values[field] = value;
       if (value.kind == ValueKind::String && field == IdField) state.id.assign(text);
       if (value.kind == ValueKind::String && field == NameField) state.name.assign(text);
+      if (value.kind == ValueKind::String && field == ScheduleField) state.schedule.assign(text);
       return field == ChildrenField && value.kind == ValueKind::Array ? Role::Children : Role::Skip;
     }
     if (field < QueriesField) {
@@ -514,7 +603,83 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       state.queriesKind = value.kind;
       if (value.kind == ValueKind::Object) return Role::Queries;
     }
+    if (field == LinksField) {
+      state.linksKind = value.kind;
+      if (value.kind == ValueKind::Array) return Role::LinkList;
+    }
     return Role::Skip;
+  }
+
+  // A link entry: an activity id (a finish-start link of lag 0) or an object.
+  Role PlaceLink(const Frame& frame, ValueKind kind, std::string_view text) {
+    ActivityState& state = _activities[frame.state];
+    const std::size_t position = frame.valueCount - 1;
+    if (kind == ValueKind::String) {
+      PendingLink link;
+      link.owner = state.index;
+      link.position = position;
+      link.id = Lasting(text);
+      state.links.push_back(link);
+      return Role::Skip;
+    }
+    if (kind == ValueKind::Object) {
+      _link.position = position;
+      return Role::LinkEntry;
+    }
+    ListFault(state, linkListSlot,
+              {"/links/" + std::to_string(position), "a link must be an activity id or an object " + linkFieldsText});
+    return Role::Skip;
+  }
+
+  // Checks a link entry object in the order of its fields.
+  void EndLink(const Frame& frame) {
+    ActivityState& state = _activities[frame.state];
+    const auto fault = [&](std::string_view below, std::string text) {
+      ListFault(state, linkListSlot, {"/links/" + std::to_string(_link.position) + std::string(below), std::move(text)});
+    };
+    if (_link.hasUnknown) return fault(PathStep(_link.unknownField), "unknown field \"" + _link.unknownField + "\"");
+    const ReadValue& activity = _link.values[LinkActivityField];
+    if (!activity.Present()) return fault("", "missing field \"activity\"");
+    if (activity.kind != ValueKind::String) return fault("/activity", "activity must be an activity id");
+    PendingLink link;
+    link.owner = state.index;
+    link.position = _link.position;
+    link.inObject = true;
+    link.id = _link.activity;
+    if (const ReadValue& type = _link.values[LinkTypeField]; type.Present()) {
+      const auto named = std::find_if(std::begin(linkTypeNames), std::end(linkTypeNames),
+                                      [&](const LinkTypeName& candidate) { return candidate.name == _link.type; });
+      if (type.kind != ValueKind::String || named == std::end(linkTypeNames)) {
+        return fault("/type", "type must be one of \"FS\", \"SS\", \"FF\", \"SF\"");
+      }
+      link.type = named->type;
+    }
+    for (const int field : {LagField, MaxLagField, ExactLagField}) {
+      const ReadValue& value = _link.values[field];
+      if (value.Present() && (value.kind != ValueKind::Number || !std::isfinite(value.number))) {
+        return fault(PathStep(linkFieldNames[field]), std::string(linkFieldNames[field]) + " must be a number");
+      }
+    }
+    if (_link.values[LagCalendarField].Present()) {
+      return fault("/lagCalendar", "lag calendars are not supported yet: a lag counts in the model's time units");
+    }
+    const ReadValue& lag = _link.values[LagField];
+    const ReadValue& maxLag = _link.values[MaxLagField];
+    if (const ReadValue& exact = _link.values[ExactLagField]; exact.Present()) {
+      if (lag.Present() || maxLag.Present()) {
+        return fault("/exactLag", "exactLag stands for lag and maxLag together; give it alone");
+      }
+      link.lag = exact.number;
+      link.maxLag = exact.number;
+    }
+    if (lag.Present()) link.lag = lag.number;
+    if (maxLag.Present()) {
+      if (maxLag.number < link.lag) {
+        return fault("/maxLag", "maxLag must not be below lag (" + NumberText(link.lag) + ")");
+      }
+      link.maxLag = maxLag.number;
+    }
+    state.links.push_back(link);
   }
 
   // The family and variant of relation list `slot` of `state`.
@@ -639,6 +804,19 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (expanded.kind != ValueKind::Boolean) return fault("/expanded", "expanded must be true or false");
       activity.expanded = expanded.flag;
     }
+    if (const ReadValue& deadline = state.values[DeadlineField]; deadline.Present()) {
+      if (deadline.kind != ValueKind::Number || !std::isfinite(deadline.number)) {
+        return fault("/deadline", "deadline must be a number");
+      }
+      _model.deadlines.emplace_back(index, deadline.number);
+    }
+    if (const ReadValue& schedule = state.values[ScheduleField]; schedule.Present()) {
+      const bool late = schedule.kind == ValueKind::String && state.schedule == "asLateAsPossible";
+      if (!late && !(schedule.kind == ValueKind::String && state.schedule == "asSoonAsPossible")) {
+        return fault("/schedule", "schedule must be \"asSoonAsPossible\" or \"asLateAsPossible\"");
+      }
+      if (late) _model.lateActivities.push_back(index);
+    }
     if (const ReadValue& children = state.values[ChildrenField];
         children.Present() && children.kind != ValueKind::Array) {
       return fault("/children", "children must be an array");
@@ -651,6 +829,11 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     if (state.queriesKind != ValueKind::Absent) {
       if (state.queriesKind != ValueKind::Object) return fault("/queries", "queries must be an object");
       if (CheckQueries(state, fault)) return;
+    }
+    if (state.linksKind != ValueKind::Absent) {
+      if (state.linksKind != ValueKind::Array) return fault("/links", "links must be an array of links " + linkFieldsText);
+      if (ReportListFault(state, linkListSlot, fault)) return;
+      for (const PendingLink& link : state.links) _links.push_back(link);
     }
     // Most activities list their relations in order already; stable_sort
     // would take a buffer even for one.
@@ -771,6 +954,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     switch (frame.role) {
       case Role::Activity: return activityFieldNames[frame.field];
       case Role::Entry: return entryFieldNames[frame.field];
+      case Role::LinkEntry: return linkFieldNames[frame.field];
       case Role::Top: return frame.field == 0 ? "root" : "timeDisplayed";
       default: return frame.currentKey;
     }
@@ -803,6 +987,9 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
 
   static constexpr const char* relationsText =
       "relations must be an array of activity ids or of {activity, delay, mode}";
+  static inline const std::string linkFieldsText = "{activity, type, lag, maxLag, exactLag}";
+  // The list slot under which an activity's link faults are kept.
+  static constexpr int linkListSlot = -1;
 
   const std::string& _fileName;
   std::string_view _text;
@@ -814,6 +1001,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   std::vector<ActivityState> _activities;
   std::size_t _activityDepth = 0;
   EntryState _entry;
+  LinkState _link;
+  std::vector<PendingLink> _links;
   TopState _top;
   // The relation list slot of the array about to open.
   int _nextList = 0;
@@ -839,6 +1028,10 @@ bool ModelEventReader::key_view(std::string_view name) {
     for (int known = 0; known < entryFieldCount; ++known) {
       if (entryFieldNames[known] == name) field = known;
     }
+  } else if (frame.role == Role::LinkEntry) {
+    for (int known = 0; known < linkFieldCount; ++known) {
+      if (linkFieldNames[known] == name) field = known;
+    }
   } else if (frame.role == Role::Top) {
     field = name == "root" ? 0 : name == "timeDisplayed" ? 1 : -1;
   }
@@ -860,6 +1053,9 @@ bool ModelEventReader::key_view(std::string_view name) {
       break;
     case Role::Entry:
       if (field < 0) KeepFirstInOrder(_entry.hasUnknown, _entry.unknownField, name);
+      break;
+    case Role::LinkEntry:
+      if (field < 0) KeepFirstInOrder(_link.hasUnknown, _link.unknownField, name);
       break;
     case Role::Top:
       if (field < 0) KeepFirstInOrder(_top.hasUnknown, _top.unknownField, name);
@@ -922,11 +1118,31 @@ bool ModelEventReader::Finish(std::string& error) {
   }
   if (_best) return Fault(ActivityPath(_bestIndex) + _bestFault.suffix, _bestFault.text, error);
 
+  // A deadline bounds a late end, and a placement as late as possible moves
+  // a leaf of the network, which an activity inside a collapsed one, placed
+  // by its spreading, is not.
+  std::sort(_model.deadlines.begin(), _model.deadlines.end());
+  std::sort(_model.lateActivities.begin(), _model.lateActivities.end());
+  if (!RefuseInsideCollapsed(_model.deadlines, "/deadline", "a deadline", error)) return false;
+  if (!RefuseInsideCollapsed(_model.lateActivities, "/schedule", "a placement as late as possible", error)) {
+    return false;
+  }
+  for (const std::size_t index : _model.lateActivities) {
+    const ModelActivity& activity = _model.activities[index];
+    if (index != 0 && (!activity.expanded || activity.children.empty())) continue;
+    return Fault(ActivityPath(index) + "/schedule",
+                 "only an activity without children (or a collapsed one) is placed as late as possible; \"" +
+                     activity.id + "\" spans its children",
+                 error);
+  }
+
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.
   const PendingRelation* unknown = nullptr;
   const std::size_t relationCount = _relations.size();
-  _model.ReserveAnswers(relationCount);
+  // With links, every answer is first planned, then appended by owner.
+  std::vector<PlannedAnswer> planned;
+  if (_links.empty()) _model.ReserveAnswers(relationCount);
   for (std::size_t position = 0; position < std::min(lookupsAhead, relationCount); ++position) {
     hashesAhead[position] = ActivityIdIndex::HashOf(_relations[position].id);
     indexById.PrefetchSlot(hashesAhead[position]);
@@ -957,12 +1173,63 @@ bool ModelEventReader::Finish(std::string& error) {
       family = queryFamilyNames[QueryFamilyIndex(rank / 10)].family;
       variant = rank % 10;
     }
+    if (!_links.empty()) {
+      planned.push_back({relation.owner, relation.rank, family, variant, {found, relation.delay, relation.mode}});
+      continue;
+    }
     _model.AppendAnswer(relation.owner, family, variant, {found, relation.delay, relation.mode});
   }
   if (unknown != nullptr) {
     return Fault(ActivityPath(unknown->owner) + RelationPath(*unknown),
                  "unknown activity \"" + std::string(unknown->id) + "\"", error);
   }
+  return _links.empty() || StateLinks(indexById, planned, error);
+}
+
+// Resolves the links, states them beside the fields' relations and appends
+// all of them, each owner's in the order of their ranks.
+bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<PlannedAnswer>& planned,
+                                  std::string& error) {
+  std::vector<PlannerLink> links;
+  links.reserve(_links.size());
+  for (const PendingLink& pending : _links) {
+    const std::string path = ActivityPath(pending.owner) + "/links/" + std::to_string(pending.position);
+    const std::size_t found = indexById.Find(pending.id, ActivityIdIndex::HashOf(pending.id));
+    if (found == ActivityIdIndex::absent) {
+      return Fault(path + (pending.inObject ? "/activity" : ""), "unknown activity \"" + std::string(pending.id) + "\"",
+                   error);
+    }
+    links.push_back({pending.owner, found, pending.type, pending.lag, pending.maxLag, path});
+  }
+  std::vector<std::size_t> durationHolders;
+  std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
+  if (!StatePlannerLinks(_model, links, planned, durationHolders, startFinishRecords, _fileName, error)) {
+    return false;
+  }
+  std::stable_sort(planned.begin(), planned.end(), [](const PlannedAnswer& left, const PlannedAnswer& right) {
+    return left.owner != right.owner ? left.owner < right.owner : left.rank < right.rank;
+  });
+  _model.ReserveAnswers(planned.size());
+  // The entries of each query of the owner so far, to place the maxima.
+  std::size_t entriesOfQuery[4][8] = {};
+  for (std::size_t position = 0; position < planned.size(); ++position) {
+    const PlannedAnswer& answer = planned[position];
+    if (position > 0 && planned[position - 1].owner != answer.owner) {
+      for (auto& family : entriesOfQuery) std::fill(std::begin(family), std::end(family), 0);
+    }
+    _model.AppendAnswer(answer.owner, answer.family, answer.variant, answer.entry);
+    std::size_t& entries = entriesOfQuery[static_cast<int>(answer.family)][answer.variant];
+    if (answer.maximum < std::numeric_limits<double>::infinity()) {
+      _model.lagMaxima.push_back({answer.owner, answer.family, answer.variant, entries, answer.maximum});
+    }
+    ++entries;
+  }
+  std::sort(durationHolders.begin(), durationHolders.end());
+  durationHolders.erase(std::unique(durationHolders.begin(), durationHolders.end()), durationHolders.end());
+  _model.linkedDurations = std::move(durationHolders);
+  std::sort(startFinishRecords.begin(), startFinishRecords.end());
+  startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
+  _model.startFinishRecords = std::move(startFinishRecords);
   return true;
 }
 

@@ -16,7 +16,17 @@ void SetInputs(ReferenceActivity& activity, const ModelActivity& description) {
 
 // Creates every activity first, then links children and query answers, which
 // may name any activity. Lists are made to the sizes the description gives.
+// Links made before a failure are broken as the destructor breaks them.
 ModelActivities::ModelActivities(const ModelDescription& model) {
+  try {
+    CreateAndLink(model);
+  } catch (...) {
+    Unlink();
+    throw;
+  }
+}
+
+void ModelActivities::CreateAndLink(const ModelDescription& model) {
   _activities.reserve(model.activities.size());
   for (const ModelActivity& description : model.activities) {
     ReferenceActivity_var activity = ReferenceActivity::Create(description.name);
@@ -38,9 +48,19 @@ ModelActivities::ModelActivities(const ModelDescription& model) {
       }
     }
   }
+  SetLagMaxima(model);
 }
 
-ModelActivities::~ModelActivities() {
+// The maximum lags go to the entries once these exist.
+void ModelActivities::SetLagMaxima(const ModelDescription& model) {
+  for (const ModelLagMaximum& maximum : model.lagMaxima) {
+    _activities[maximum.owner]->SetLagMaximum(maximum.family, maximum.variant, maximum.entry, maximum.maximum);
+  }
+}
+
+ModelActivities::~ModelActivities() { Unlink(); }
+
+void ModelActivities::Unlink() {
   for (ReferenceActivity_var& activity : _activities) {
     activity->ClearChildren();
     activity->ClearRelations();

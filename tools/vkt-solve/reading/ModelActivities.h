@@ -24,5 +24,10 @@ class ModelActivities {
   VKTITimedActivity_var Handle(std::size_t index) const;
 
  private:
+  void CreateAndLink(const ModelDescription& model);
+  void SetLagMaxima(const ModelDescription& model);
+  // Breaks every child list and relation.
+  void Unlink();
+
   std::vector<ReferenceActivity_var> _activities;
 };

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ struct ModelRelatedActivity {
   std::size_t activity = 0;
   double delay = 0.0;
   int mode = 0;
+};
+
+// The maximum lag that a link in a planner's words adds to the record made
+// from entry `entry` (from 0) of the query of `family` and `variant` of
+// activity `owner`. Few entries have one, so they are kept apart.
+struct ModelLagMaximum {
+  std::size_t owner = 0;
+  PrecedenceFamily family = PrecedenceFamily::DelayPredecessor;
+  int variant = 1;
+  std::size_t entry = 0;
+  double maximum = 0.0;
 };
 
 // The answer of one precedence query of an activity.
@@ -81,6 +93,19 @@ class ModelDescription {
   // Facts about the input that the user should hear once (for instance
   // that its resources are ignored); not errors.
   std::vector<std::string> notes;
+  // The activities, in ascending order, whose fixed duration a link in a
+  // planner's words is stated through: their durations must stay as read.
+  std::vector<std::size_t> linkedDurations;
+  std::vector<ModelLagMaximum> lagMaxima;
+  // The records that state an SF link turned round, as (A, B): A's delay
+  // precedence of B holds B's SF link to A, its lag range [-maxLag, -lag]
+  // being A's start minus B's end. A message may name it as the link.
+  std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
+  // The activities' own deadlines, (activity, deadline) in ascending order of
+  // activity: soft, they bound late dates only.
+  std::vector<std::pair<std::size_t, double>> deadlines;
+  // The activities to place as late as possible, in ascending order.
+  std::vector<std::size_t> lateActivities;
 
  private:
   template <class T>

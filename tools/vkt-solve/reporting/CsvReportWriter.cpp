@@ -5,6 +5,47 @@
 
 namespace {
 
+// Whether `raw` is a plain decimal number (sign, digits, point, exponent),
+// which a spreadsheet reads as that number and never as a formula.
+bool IsDecimalNumber(const std::string& raw) {
+  std::size_t at = 0;
+  const auto digits = [&raw, &at] {
+    const std::size_t first = at;
+    while (at < raw.size() && raw[at] >= '0' && raw[at] <= '9') ++at;
+    return at - first;
+  };
+  if (at < raw.size() && (raw[at] == '+' || raw[at] == '-')) ++at;
+  std::size_t mantissa = digits();
+  if (at < raw.size() && raw[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (at < raw.size() && (raw[at] == 'e' || raw[at] == 'E')) {
+    ++at;
+    if (at < raw.size() && (raw[at] == '+' || raw[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == raw.size();
+}
+
+// Whether a spreadsheet would take `raw` for a formula: it begins with one
+// of the characters that start one, and is not simply a number.
+bool ReadsAsFormula(const std::string& raw) {
+  if (raw.empty()) return false;
+  switch (raw.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return !IsDecimalNumber(raw);
+    default:
+      return false;
+  }
+}
+
 // Whether `raw` goes into a field as it is: printable ASCII without a comma
 // or a quote, which neither escaping nor quoting would change.
 bool IsPlainField(const std::string& raw) {
@@ -15,14 +56,17 @@ bool IsPlainField(const std::string& raw) {
   return true;
 }
 
-// Appends a field with its control characters escaped (line breaks too, so
-// that a record stays on one line), quoted when it holds a comma or a quote.
-void AppendField(std::string& text, const std::string& raw) {
-  if (IsPlainField(raw)) {
+// Appends a text field with its control characters escaped (line breaks
+// too, so that a record stays on one line), quoted when it holds a comma or
+// a quote; a text that a spreadsheet would run as a formula gets a leading
+// apostrophe, unless the text is to stay raw.
+void AppendField(std::string& text, const std::string& raw, CsvText mode) {
+  const bool guarded = mode == CsvText::Guarded && ReadsAsFormula(raw);
+  if (!guarded && IsPlainField(raw)) {
     text += raw;
     return;
   }
-  const std::string escaped = EscapeControlCharacters(raw);
+  const std::string escaped = (guarded ? "'" : "") + EscapeControlCharacters(raw);
   if (escaped.find_first_of(",\"") == std::string::npos) {
     text += escaped;
     return;
@@ -63,7 +107,7 @@ std::size_t EstimatedLength(const ScheduleReport& report) {
 
 }  // namespace
 
-std::string WriteScheduleCsv(const ScheduleReport& report) {
+std::string WriteScheduleCsv(const ScheduleReport& report, CsvText mode) {
   std::string text;
   text.reserve(EstimatedLength(report));
   text += "time_type,id,name,start,end";
@@ -77,9 +121,9 @@ std::string WriteScheduleCsv(const ScheduleReport& report) {
       const ReportActivity& activity = report.activities[row];
       const ReportTimes& times = solved.times[row];
       text += timeType;
-      AppendField(text, activity.id);
+      AppendField(text, activity.id, mode);
       text += ',';
-      AppendField(text, activity.name);
+      AppendField(text, activity.name, mode);
       text += ',';
       AppendNumberTextOr(text, times.start, "", NumberForm::Resolution);
       text += ',';

@@ -7,6 +7,9 @@ void ReadFloatFigures(VKTScheduleFloat& figures, const ScheduleTree& tree,
                       ScheduleReport& report) {
   if (!settings.computeFloat) return;
   if (settings.deadline && FAILED(figures.SetDeadline(*settings.deadline))) return;
+  for (const auto& [node, deadline] : tree.Deadlines()) {
+    if (FAILED(figures.SetActivityDeadline(tree.Handle(node), deadline))) return;
+  }
   for (ReportTimeType& solved : report.timeTypes) {
     if (FAILED(figures.Compute(solved.timeType))) return;
     for (std::size_t row = 0; row < order.size() && row < solved.times.size(); ++row) {

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "ORXHandle.h"
 #include "ScheduleSolve.h"
 #include "SolveFailure.h"
@@ -21,6 +23,7 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
   ORXUnicodeString warnings;
   solver->FullSolve(tree.Handle(0), warnings, settings.displayedTypeOnly, settings.displayedType);
   report.warning = trace.CompleteWarning(warnings.Text());
+  if (SolveRanOutOfMemory(report.warning)) throw std::bad_alloc();
   report.loopActivities = trace.LoopActivities();
 
   std::vector<std::size_t> order;

@@ -5,16 +5,25 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <vector>
 
 enum class ModelTeardown { Free, AtProcessExit };
 
 // Keeps `object` until the process ends, reachable from a list that is never
-// destroyed, so that it is neither torn down nor reported as a leak.
+// destroyed, so that it is neither torn down nor reported as a leak. Without
+// memory for the list it is let go unreached: tearing it down is what this
+// avoids, and it may take more stack than a thread has.
 template <class Object>
-void LeaveToProcessExit(std::unique_ptr<Object> object) {
-  static auto* const kept = new std::vector<std::shared_ptr<const void>>();
-  kept->push_back(std::shared_ptr<const void>(std::move(object)));
+void LeaveToProcessExit(std::unique_ptr<Object> object) noexcept {
+  try {
+    static auto* const kept = new std::vector<std::shared_ptr<const void>>();
+    kept->reserve(kept->size() + 1);
+    std::shared_ptr<const void> shared(std::move(object));
+    kept->push_back(std::move(shared));
+  } catch (const std::bad_alloc&) {
+    (void)object.release();
+  }
 }
 
 // Owns `object` and, when it goes and the teardown is AtProcessExit, leaves

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "LatePlacement.h"
 #include "LibraryTraceCapture.h"
 #include "ModelActivities.h"
 #include "ModelFile.h"
@@ -50,6 +51,22 @@ class UnitSolverLimit {
   ~UnitSolverLimit() { ORXSysPreferenceRepository::DeletePreferenceRepository(solverPreferences); }
 };
 
+// A placement as late as possible holds for one time type and one network:
+// refused with several time types and with what-if edits.
+bool CheckLatePlacements(const ModelDescription& model, const SolveOptions& options, std::string& error) {
+  if (model.lateActivities.empty()) return true;
+  const std::string& first = model.activities[model.lateActivities.front()].id;
+  if (options.allTypes) {
+    error = "\"" + first + "\" is placed as late as possible for one time type, and --all-types solves fourteen";
+    return false;
+  }
+  if (!options.edits.empty()) {
+    error = "\"" + first + "\" is placed as late as possible, which what-if edits do not do yet";
+    return false;
+  }
+  return true;
+}
+
 // The run; `makeTree` builds the tree from the activities, and
 // `releaseModel` is called as soon as the activities and the tree that copy
 // the model are built, before the solve needs its memory.
@@ -59,9 +76,14 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
                    const MakeTree& makeTree, const ReleaseModel& releaseModel) {
   std::vector<WhatIfEdit> edits = options.edits;
   if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
+  if (!CheckLatePlacements(model, options, error)) return false;
   const TimeDisplayedPreference preference(model.timeDisplayed);
   const UnitSolverLimit limit(options.maxActivities);
-  const SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
+  SolveSettings settings = ChooseSolveSettings(options, model.timeDisplayed);
+  // The activities' own deadlines, as a deadline of the plan, need the float
+  // and show its columns.
+  const bool activityDeadlines = !model.deadlines.empty();
+  settings.computeFloat = settings.computeFloat || activityDeadlines;
   // Read before the model is released. A model's displayed type counts as a
   // choice when it solves another type than the default 4.
   report.timeTypeChosen = options.displayedType || options.allTypes ||
@@ -74,8 +96,9 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   const LibraryTraceCapture trace(traceEcho);
   report.modelName = ModelDisplayName(options.modelPath);
   // A deadline shows its late dates, whatever the format.
-  report.floatColumns = options.showFloat || options.deadline.has_value();
+  report.floatColumns = options.showFloat || options.deadline.has_value() || activityDeadlines;
   if (edits.empty()) {
+    PlaceLateActivities(*tree, settings.timeTypes.front());
     SolveIntoActivities(*tree, settings, trace, report);
   } else if (!SolveWhatIf(*tree, edits, settings, trace, report, error)) {
     return false;

@@ -27,6 +27,15 @@ class ScheduleTree {
   // relations, instead of copying it.
   ScheduleTree(ModelDescription&& model, const ModelActivities& activities);
 
+  // The model's activities to place as late as possible.
+  const std::vector<std::size_t>& LateActivities() const { return _model.lateActivities; }
+  // The model's deadlines of activities, (node, deadline).
+  const std::vector<std::pair<std::size_t, double>>& Deadlines() const { return _model.deadlines; }
+  // The model's records that state SF links turned round, as (holder, named).
+  const std::vector<std::pair<std::size_t, std::size_t>>& StartFinishRecords() const {
+    return _model.startFinishRecords;
+  }
+
   VKTITimedActivity_var Handle(std::size_t node) const {
     return node < _modelCount ? _activities.Handle(node) : _fakeHandles[node - _modelCount];
   }

@@ -1,11 +1,28 @@
 #include "SolveFailure.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "ConflictMessage.h"
 #include "VKTTimeSolverModule.h"
 
 namespace {
+
+// A step of A's delay precedence of B that states B's SF link to A, as the
+// link: from A's start to B's end, its range turned round.
+void TurnRoundStartFinish(ConflictStep& step) {
+  std::swap(step.activity, step.other);
+  step.point = VKTScheduleConflict::Point::Start;
+  step.otherPoint = VKTScheduleConflict::Point::End;
+  const bool hadMinimum = step.hasMinimum;
+  const double minimum = step.minimum;
+  step.hasMinimum = step.hasMaximum;
+  step.minimum = -step.maximum;
+  step.hasMaximum = hadMinimum;
+  step.maximum = -minimum;
+  step.throughMaximum = !step.throughMaximum;
+}
 
 // Above every time type.
 constexpr int noTimeType = 15;
@@ -16,6 +33,11 @@ bool SolveFailed(const std::string& warning) {
   if (warning.empty()) return false;
   const std::string leftOut = VKTSolversLeftOutWarningText().Text();
   return leftOut.empty() || warning.rfind(leftOut, 0) != 0;
+}
+
+bool SolveRanOutOfMemory(const std::string& warning) {
+  const std::string& outOfMemory = VKTOutOfMemoryWarningText().Text();
+  return !outOfMemory.empty() && warning.rfind(outOfMemory, 0) == 0;
 }
 
 int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes,
@@ -68,9 +90,20 @@ void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::str
   if (conflict.Find(timeType) != S_OK) return;
   // The activities by the implementation behind their handles, as the library keys them.
   std::unordered_map<const void*, const std::string*> names;
+  std::unordered_map<const void*, std::size_t> nodes;
   for (std::size_t row = 0; row < order.size(); ++row) {
     names.emplace(tree.Handle(order[row])->GetImpl(0), &report.activities[row].name);
+    nodes.emplace(tree.Handle(order[row])->GetImpl(0), order[row]);
   }
+  // Whether a relation from `from` to `to` is a record that states an SF link.
+  const std::vector<std::pair<std::size_t, std::size_t>>& startFinish = tree.StartFinishRecords();
+  const auto statesStartFinish = [&](const VKTITimedActivity_var& from, const VKTITimedActivity_var& to) {
+    if (startFinish.empty() || from.IsNull() || to.IsNull()) return false;
+    const auto fromNode = nodes.find(from->GetImpl(0));
+    const auto toNode = nodes.find(to->GetImpl(0));
+    if (fromNode == nodes.end() || toNode == nodes.end()) return false;
+    return std::binary_search(startFinish.begin(), startFinish.end(), std::pair{toNode->second, fromNode->second});
+  };
   const auto nameOf = [&names](const VKTITimedActivity_var& activity) -> const std::string* {
     if (activity.IsNull()) return nullptr;
     const auto found = names.find(activity->GetImpl(0));
@@ -87,6 +120,12 @@ void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::str
     steps.push_back({constraint.kind, *activity, needsOther ? *other : std::string(), constraint.point,
                      constraint.otherPoint, constraint.hasMinimum, constraint.minimum, constraint.hasMaximum,
                      constraint.maximum, constraint.throughMaximum});
+    const bool endToStart = constraint.point == VKTScheduleConflict::Point::End &&
+                            constraint.otherPoint == VKTScheduleConflict::Point::Start;
+    if (constraint.kind == VKTScheduleConflict::ConstraintKind::Relation && endToStart &&
+        statesStartFinish(constraint.activity, constraint.other)) {
+      TurnRoundStartFinish(steps.back());
+    }
   }
   ConflictMessage message = WriteConflictMessage(std::move(steps), conflict.Overshoot());
   report.warning = trace.CompleteWarning(warning, message.text);

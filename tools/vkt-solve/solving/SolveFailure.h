@@ -17,6 +17,10 @@
 // the limit of unit solvers is no failure.
 bool SolveFailed(const std::string& warning);
 
+// True when the solve's `warning` says that it ran out of memory; the run
+// then ends as for any other allocation failure, by std::bad_alloc.
+bool SolveRanOutOfMemory(const std::string& warning);
+
 // The first of `timeTypes` (ascending, in the order the passes ran them)
 // whose times the solve did not compute: none (a type above 14) when it did
 // not fail. The passes stop at the first failure; the failed type is the

@@ -1,7 +1,13 @@
 #include "WhatIfEdit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "PlannerLinks.h"
 
 namespace {
 
@@ -67,10 +73,69 @@ bool ParseSetDuration(WhatIfEdit& edit, std::string& error) {
   return true;
 }
 
-// A,B,KIND[,DELAY]
+// The link type of a planner's name.
+bool ParseLinkType(const std::string& name, PlannerLinkType& type) {
+  constexpr std::pair<const char*, PlannerLinkType> names[] = {{"FS", PlannerLinkType::FinishStart},
+                                                               {"SS", PlannerLinkType::StartStart},
+                                                               {"FF", PlannerLinkType::FinishFinish},
+                                                               {"SF", PlannerLinkType::StartFinish}};
+  for (const auto& [text, named] : names) {
+    if (name != text) continue;
+    type = named;
+    return true;
+  }
+  return false;
+}
+
+// A,B,TYPE[,lag=N][,maxLag=M] or A,B,TYPE,exactLag=E: B's link to A as a
+// model states it, recorded the way linking records that one.
+bool ParsePlannerLink(WhatIfEdit& edit, const std::vector<std::string>& parts, PlannerLinkType type,
+                      std::string& error) {
+  const char* form = "A,B,TYPE[,lag=N][,maxLag=M] or A,B,TYPE,exactLag=E with TYPE one of FS, SS, FF, SF";
+  constexpr const char* keys[] = {"lag", "maxLag", "exactLag"};
+  double values[3] = {0.0, 0.0, 0.0};
+  bool given[3] = {false, false, false};
+  for (std::size_t position = 3; position < parts.size(); ++position) {
+    const std::string& part = parts[position];
+    const std::size_t equals = part.find('=');
+    const std::string key = part.substr(0, equals);
+    const auto known = std::find_if(std::begin(keys), std::end(keys), [&](const char* name) { return key == name; });
+    if (equals == std::string::npos || known == std::end(keys)) return Refuse(edit, form, error);
+    const auto index = static_cast<std::size_t>(known - std::begin(keys));
+    if (given[index]) return Refuse(edit, "each of lag, maxLag and exactLag at most once", error);
+    if (!ParseFiniteNumber(part.substr(equals + 1), values[index])) {
+      return Refuse(edit, "a number after " + key + "=", error);
+    }
+    given[index] = true;
+  }
+  if (given[2] && (given[0] || given[1])) return Refuse(edit, "exactLag alone, without lag or maxLag", error);
+  const double lag = given[2] ? values[2] : values[0];
+  const double maxLag = given[2] ? values[2] : given[1] ? values[1] : std::numeric_limits<double>::infinity();
+  if (maxLag < lag) return Refuse(edit, "a maxLag not below the lag", error);
+  PlannerLinkRecord record;
+  if (!RecordOfLink(type, lag, maxLag, record)) {
+    return Refuse(edit, "a maxLag for an SF link: without one it holds exactly only through a fixed duration, "
+                        "which an edit cannot rely on (state such a link in the model)", error);
+  }
+  edit.plannerLink = true;
+  edit.relationType = static_cast<int>(record.list) + 1;
+  edit.value = record.delay;
+  edit.linkMode = record.mode;
+  edit.linkMaximum = record.maximum;
+  edit.linkReversed = record.reversed;
+  edit.activities = {parts[0], parts[1]};
+  return true;
+}
+
+// A,B,KIND[,DELAY], or a link in a planner's words
 bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
   const std::vector<std::string> parts = SplitAtCommas(edit.argument);
-  const char* form = "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay";
+  PlannerLinkType linkType = PlannerLinkType::FinishStart;
+  if (parts.size() >= 3 && !AnyEmpty(parts) && ParseLinkType(parts[2], linkType)) {
+    return ParsePlannerLink(edit, parts, linkType, error);
+  }
+  const char* form = "A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
+                     "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay";
   if (parts.size() < 3 || parts.size() > 4 || AnyEmpty(parts)) return Refuse(edit, form, error);
   if (!ParseRelationKind(parts[2], edit.relationType)) return Refuse(edit, form, error);
   if (parts.size() == 4 && !ParseFiniteNumber(parts[3], edit.value)) {

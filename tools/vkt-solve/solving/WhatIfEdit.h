@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct WhatIfEdit {
   // The customized relation type, 1 precedence to 4 delay; 0 for a removal
   // of every kind.
   int relationType = 0;
+  // A link in a planner's words ("A,B,SS,lag=2,maxLag=5", B's link to A):
+  // recorded as linking records the same link of a model, with `value` as
+  // the delay and this mode and maximum lag; held by B and naming A, or
+  // held by A and naming B when `linkReversed` (an SF link).
+  bool plannerLink = false;
+  int linkMode = 0;
+  double linkMaximum = std::numeric_limits<double>::infinity();
+  bool linkReversed = false;
 };
 
 // True for the options of the edits ("--set-duration" and the others).

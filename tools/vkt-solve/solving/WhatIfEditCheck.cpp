@@ -1,5 +1,6 @@
 #include "WhatIfEditCheck.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -61,6 +62,9 @@ class EditedShape {
   std::size_t Parent(std::size_t node) const { return _parents[node]; }
   bool HasChildren(std::size_t node) const { return _childCounts[node] > 0; }
   bool IsFake(std::size_t node) const { return node >= _model.activities.size(); }
+  bool HoldsLinkedDuration(std::size_t node) const {
+    return std::binary_search(_model.linkedDurations.begin(), _model.linkedDurations.end(), node);
+  }
   bool IsCollapsed(std::size_t node) const {
     return !IsFake(node) && !_model.activities[node].expanded;
   }
@@ -143,15 +147,16 @@ class EditChecker {
     }
     switch (edit.kind) {
       case WhatIfEditKind::SetDuration:
-        return CheckSetDuration(nodes[0], note);
+        return CheckDurationKept(nodes[0], "change the duration of", reason) && CheckSetDuration(nodes[0], note);
       case WhatIfEditKind::AddRelation:
         return CheckAddRelation(edit, nodes[0], nodes[1], note, reason);
       case WhatIfEditKind::RemoveRelation:
         return true;
       case WhatIfEditKind::AddFake:
-        return CheckAddFake(nodes[0], reason);
+        return CheckDurationKept(nodes[0], "add a child to", reason) && CheckAddFake(nodes[0], reason);
       case WhatIfEditKind::Move:
-        return CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
+        return CheckDurationKept(nodes[2], "move a child into", reason) &&
+               CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
     }
     return true;
   }
@@ -166,6 +171,15 @@ class EditChecker {
     if (collapsed == noNode) return true;
     reason = Quoted(node) + " lies inside the collapsed activity " + Quoted(collapsed) +
              ", which has no unit solver for it: a collapsed activity spreads its children itself";
+    return false;
+  }
+
+  // An SF link of the model may be stated through the fixed duration of a
+  // leaf, which must then stay what the model says.
+  bool CheckDurationKept(std::size_t node, const char* change, std::string& reason) const {
+    if (!_shape.HoldsLinkedDuration(node)) return true;
+    reason = std::string("an SF link of the model is stated through the fixed duration of ") + Quoted(node) +
+             ", so an edit cannot " + change + " it";
     return false;
   }
 
@@ -184,7 +198,7 @@ class EditChecker {
     }
     const bool startStart = edit.relationType == 2;
     const bool endEnd = edit.relationType == 3;
-    if ((startStart || endEnd) && edit.value <= 0.0) {
+    if ((startStart || endEnd) && edit.value <= 0.0 && !edit.plannerLink) {
       const char* points = startStart ? "starts" : "ends";
       note = std::string("a what-if ") + (startStart ? "start-start" : "end-end") +
              " link without a delay holds the " + points + " of " + Quoted(from) + " and " +

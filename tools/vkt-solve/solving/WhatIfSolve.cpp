@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "ORXHashObject.h"
 #include "ORXHandle.h"
@@ -95,6 +97,11 @@ class WhatIfEditor {
   // Applies `edit`; false with `error` naming it when the network refuses
   // it. A removal that finds nothing to remove adds a note.
   bool Apply(const WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error) {
+    if (edit.kind == WhatIfEditKind::AddRelation && edit.plannerLink && LinkRecordTaken(edit)) {
+      error = Name(edit) + ": the network holds a relation of this kind between the two already, which would "
+                           "keep its own lags; remove it first with --remove-relation";
+      return false;
+    }
     if (edit.kind == WhatIfEditKind::RemoveRelation && !HasRelation(edit)) {
       notes.push_back(Name(edit) + ": there is no such relation to remove; the edit changes nothing");
     }
@@ -148,10 +155,38 @@ class WhatIfEditor {
 
   // A customized relation of the edit's type from `from` to `to`.
   HRESULT AddRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
+    if (edit.plannerLink) return AddPlannerLink(edit, from, to);
     const auto type = static_cast<CustomizedType>(edit.relationType);
     const HRESULT code = _solver.AddConstraintBetweenSolver(Handle(from), Handle(to), type, edit.value);
     if (code == S_OK) _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, std::nullopt);
     return code;
+  }
+
+  // A link in a planner's words, recorded as linking records it: `to`'s
+  // record of `from`, or `from`'s of `to` when reversed.
+  HRESULT AddPlannerLink(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
+    if (edit.linkReversed) std::swap(from, to);
+    const auto type = static_cast<CustomizedType>(edit.relationType);
+    const HRESULT code =
+        _solver.AddLinkBetweenSolver(Handle(from), Handle(to), type, edit.value, edit.linkMode, edit.linkMaximum);
+    if (code == S_OK) _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, edit.linkMode);
+    return code;
+  }
+
+  // Whether the record a planner's link asks for is taken already, which
+  // would keep its own values in place of the link's.
+  bool LinkRecordTaken(const WhatIfEdit& edit) {
+    VKTUnitTimeSolver* earlier = Solver(edit.nodes[edit.linkReversed ? 1 : 0]);
+    VKTUnitTimeSolver* later = Solver(edit.nodes[edit.linkReversed ? 0 : 1]);
+    if (earlier == nullptr || later == nullptr) return false;
+    ORXRawCollPV* list = nullptr;
+    switch (edit.relationType) {
+      case 1: later->GetPredecessors(list); break;
+      case 2: later->GetStartStartLinks(list); break;
+      case 3: later->GetEndEndLinks(list); break;
+      default: later->GetDelayPredecessors(list); break;
+    }
+    return Holds(list, earlier);
   }
 
   // Without a type, every relation between the two; else that one only.
@@ -252,6 +287,10 @@ bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
     recorded.push_back(RecordedTimes(tree, order, results, static_cast<int>(timeType)));
   });
   report.warning = trace.CompleteWarning(warnings.Text());
+  if (SolveRanOutOfMemory(report.warning)) {
+    ReleaseRecords(results);
+    throw std::bad_alloc();
+  }
   report.loopActivities = trace.LoopActivities();
 
   // On the edited network, which the solve left as it was.

@@ -1,0 +1,62 @@
+// AddLinkBetweenSolver: a relation recorded as linking records it from the
+// later activity, with the mode and maximum lag given, and the answers of
+// the call.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "CustomizedWorld.h"
+#include "ReferenceActivity.h"
+
+namespace {
+
+using Type = VKTModelCustomizedTimeSolver::VKTPrecedenceCustomizedType;
+constexpr double none = std::numeric_limits<double>::infinity();
+
+ActivityTree TwoLeaves() {
+  ActivityTree tree = ActivityTreeBuilder("Project").Child("A", 4.0).Child("B", 2.0).Build();
+  tree.Add(ReferenceActivity::Create("Loose").Get());
+  return tree;
+}
+
+TEST(LinkEdit, RecordsOnTheLaterActivityOnlyWithItsModeAndMaximum) {
+  CustomizedWorld world(TwoLeaves());
+  VKTModelCustomizedTimeSolver& solver = world.Solver();
+  EXPECT_EQ(solver.AddLinkBetweenSolver(world["A"], world["B"], Type::VKTCustomizedStartStart, 0.0, 0, none), S_OK);
+  VKTUnitTimeSolver* a = world.UnitSolver("A");
+  VKTUnitTimeSolver* b = world.UnitSolver("B");
+  ORXRawCollPV* linksOfA = nullptr;
+  a->GetStartStartLinks(linksOfA);
+  EXPECT_EQ(linksOfA->Size(), 0) << "unlike a customized start-start link, A records nothing";
+  EXPECT_EQ(b->GetStartStartMode(a), 0);
+
+  EXPECT_EQ(solver.AddLinkBetweenSolver(world["A"], world["B"], Type::VKTCustomizedDelayPrecedence, -1.0, 0, 3.0),
+            S_OK);
+  EXPECT_EQ(b->GetDelayPredecessorDelay(a), -1.0) << "a lead is kept as given";
+  EXPECT_EQ(b->GetDelayPredecessorMaximum(a), 3.0);
+  EXPECT_EQ(a->GetDelaySuccessorMode(b), 0);
+  // B starts 1 before A ends, at 3, and at most 3 after: the earliest is 3.
+  ORXUnicodeString warnings;
+  solver.FullSolve(warnings);
+  EXPECT_TRUE(warnings.IsEmpty());
+  EXPECT_EQ(ModelSpanOf(world["B"]).start, 3.0);
+}
+
+TEST(LinkEdit, AnswersInvalidArgumentsAsTheOtherEdits) {
+  CustomizedWorld world(TwoLeaves());
+  VKTModelCustomizedTimeSolver& solver = world.Solver();
+  const VKTITimedActivity_var nothing;
+  const auto add = [&](const VKTITimedActivity_var& a, const VKTITimedActivity_var& b, int type) {
+    return solver.AddLinkBetweenSolver(a, b, static_cast<Type>(type), 1.0, 0, none);
+  };
+  EXPECT_EQ(add(world["A"], world["B"], 0), E_INVALIDARG) << "no relation is no link";
+  EXPECT_EQ(add(world["A"], world["B"], 5), E_INVALIDARG);
+  EXPECT_EQ(add(world["A"], world["A"], 2), E_INVALIDARG);
+  EXPECT_EQ(add(nothing, world["B"], 2), E_INVALIDARG);
+  EXPECT_EQ(add(world["A"], world["Loose"], 2), E_INVALIDARG) << "an activity outside the network";
+  CustomizedWorld inert(TwoLeaves(), SolverState::Inert);
+  EXPECT_EQ(inert.Solver().AddLinkBetweenSolver(inert["A"], inert["B"], Type::VKTCustomizedEndEnd, 1.0, 0, none),
+            E_INVALIDARG);
+}
+
+}  // namespace
