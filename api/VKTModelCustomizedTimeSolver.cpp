@@ -169,7 +169,9 @@ HRESULT VKTModelCustomizedTimeSolver::ChangeDurationSolver(const VKTITimedActivi
   if (_service == nullptr || activity.IsNull()) return S_OK;
   VKTUnitTimeSolver* solver = nullptr;
   _service->FindSolver(activity, solver);
-  if (solver == nullptr) return E_INVALIDARG;
+  // A unit solver that a collapsed activity's spreading made for the moment
+  // is as absent as it is outside the solve.
+  if (solver == nullptr || _service->IsExpansionSolver(solver)) return E_INVALIDARG;
   solver->SetDuration(duration);
   _service->NoteDurationEdit(solver);
   return S_OK;

@@ -133,13 +133,22 @@ ORXTrace* VKTSolverTrace() {
   return State().trace.get();
 }
 
+namespace {
+thread_local int traceSilences = 0;
+}  // namespace
+
+VKTTraceSilence::VKTTraceSilence() { ++traceSilences; }
+VKTTraceSilence::~VKTTraceSilence() { --traceSilences; }
+
 // Writes `text` as one line of the module trace, when there is one.
 void VKTTrace(const char* text) {
+  if (traceSilences > 0) return;
   if (ORXTrace* trace = VKTSolverTrace()) trace->TraPutLN(text);
 }
 
 // Writes `text` directly followed by `value` as one line of the module trace.
 void VKTTrace(const char* text, int value) {
+  if (traceSilences > 0) return;
   if (ORXTrace* trace = VKTSolverTrace()) trace->TraPutLN(text, value);
 }
 

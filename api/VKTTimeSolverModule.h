@@ -30,6 +30,15 @@ ORXTrace* VKTSolverTrace();
 // Writes one line to the module trace, when there is one.
 void VKTTrace(const char* text);
 void VKTTrace(const char* text, int value);
+// While one lives, VKTTrace writes nothing: for a solve made only to check
+// another one, whose lines were written already.
+class VKTTraceSilence {
+ public:
+  VKTTraceSilence();
+  ~VKTTraceSilence();
+  VKTTraceSilence(const VKTTraceSilence&) = delete;
+  VKTTraceSilence& operator=(const VKTTraceSilence&) = delete;
+};
 
 // The warning texts read at load, from a catalog file on the search path or
 // else from the library's own texts; empty while unloaded.

@@ -15,6 +15,7 @@
 #include "ORXVeltManager.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
@@ -26,13 +27,6 @@ namespace {
 int sortTimeType = 0;
 
 using SolverSet = std::unordered_set<const VKTUnitTimeSolver*>;
-
-// True for a unit solver whose activity answers that it is not expanded.
-bool IsCollapsed(VKTUnitTimeSolver* solver) {
-  if (solver == nullptr) return false;
-  const VKTITimedActivity_var& activity = solver->GetActivity();
-  return !activity.IsNull() && !activity->IsExpanded();
-}
 
 // The object behind the solver's activity; null without an activity.
 const ORXBaseUnknown* ActivityIdentity(VKTUnitTimeSolver& solver) {
@@ -71,6 +65,10 @@ struct SpreadFrame {
   double spanStart = 0.0;
   double share = 0.0;
   int nextPosition = 1;
+  // With children that editing put there, the descendants: only their own
+  // relations place them (a moved child keeps relations that lead outside).
+  // Without, every sibling by activity is a descendant already.
+  SolverSet spread;
 };
 
 // Expands `collapsed` into `frame`, which names it already, links the unit
@@ -90,6 +88,7 @@ void ExpandCollapsed(VKTTimeSolverService& service, SpreadFrame& frame, int time
   // own linking and edits; linking them here would undo those edits.
   const std::vector<VKTUnitTimeSolver*> created = ExpansionSolvers(collapsed, frame.keptChildren);
   const SolverSet createdSet(created.begin(), created.end());
+  service.NoteExpansionSolvers(created);
   ORXRawCollPV toLink;
   for (void* entry : frame.descendants) {
     if (createdSet.count(static_cast<VKTUnitTimeSolver*>(entry)) != 0) toLink.Append(entry);
@@ -99,17 +98,20 @@ void ExpandCollapsed(VKTTimeSolverService& service, SpreadFrame& frame, int time
 
   const int count = frame.descendants.Size();
   if (count == 0) return;
+  if (frame.keptChildren > 0) {
+    for (void* entry : frame.descendants) frame.spread.insert(static_cast<VKTUnitTimeSolver*>(entry));
+  }
   frame.descendants.QuickSort(&VKTTimeSolverService::CompareSolverStart);
   frame.spanStart = variant.Start(collapsed, timeType);
   frame.share = (variant.End(collapsed, timeType) - frame.spanStart) / count;
 }
 
 // The start of the descendant placed at `position`: the span's start, raised
-// to the latest end of its predecessors under the same parent activity. The
-// first position keeps the span's start; an end that is not a number raises
-// nothing.
-double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, int timeType,
-                   const VKTSolveVariant& variant) {
+// to the latest end of its predecessors under the same parent activity, and
+// among `spread` when it is not empty. The first position keeps the span's
+// start; an end that is not a number raises nothing.
+double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, const SolverSet& spread,
+                   int timeType, const VKTSolveVariant& variant) {
   if (position == 1) return spanStart;
   ORXRawCollPV* predecessors = nullptr;
   solver.GetPredecessors(predecessors);
@@ -120,6 +122,7 @@ double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, in
   for (void* entry : *predecessors) {
     auto* predecessor = static_cast<VKTUnitTimeSolver*>(entry);
     if (predecessor == nullptr) continue;
+    if (!spread.empty() && spread.count(predecessor) == 0) continue;
     if (!HasParentActivity(*predecessor, parent)) continue;
     const double end = variant.End(*predecessor, timeType);
     if (end > start) start = end;
@@ -197,6 +200,7 @@ void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapse
   const std::vector<VKTUnitTimeSolver*> expansion = ExpansionSolvers(collapsed, keptChildren);
   if (expansion.empty()) return;
   const SolverSet released(expansion.begin(), expansion.end());
+  service.ForgetExpansionSolvers(expansion);
 
   for (VKTUnitTimeSolver* holder : RecordHolders(expansion, released)) {
     ForgetReleasedRelations(*holder, released);
@@ -279,10 +283,10 @@ void SpreadFrames(VKTTimeSolverService& service, std::vector<SpreadFrame>& frame
     const int position = frame.nextPosition++;
     VKTUnitTimeSolver* descendant = SolverAt(frame.descendants, position);
     if (descendant == nullptr) continue;
-    const double start = PlacedStart(*descendant, position, frame.spanStart, timeType, variant);
+    const double start = PlacedStart(*descendant, position, frame.spanStart, frame.spread, timeType, variant);
     variant.Store(*descendant, timeType, start, start + frame.share);
 
-    if (!IsCollapsed(descendant)) continue;
+    if (!IsCollapsed(*descendant)) continue;
     if (!activitiesBeingSpread.insert(ActivityIdentity(*descendant)).second) continue;
     PushExpansion(service, frames, *descendant, timeType, variant);
   }
@@ -368,6 +372,14 @@ int VKTTimeSolverService::CompareSolverStart(const void* a, const void* b) {
   return 0;
 }
 
+void VKTTimeSolverService::NoteExpansionSolvers(const std::vector<VKTUnitTimeSolver*>& solvers) {
+  _expansionSolvers.insert(solvers.begin(), solvers.end());
+}
+
+void VKTTimeSolverService::ForgetExpansionSolvers(const std::vector<VKTUnitTimeSolver*>& solvers) {
+  for (const VKTUnitTimeSolver* solver : solvers) _expansionSolvers.erase(solver);
+}
+
 // For a collapsed unit solver other than the root: expands it, places each
 // descendant in the order of the local solve (a collapsed descendant spreads
 // its own descendants over its new span before the next one is placed), and
@@ -377,7 +389,7 @@ int VKTTimeSolverService::CompareSolverStart(const void* a, const void* b) {
 void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType,
                                            const VKTSolveVariant& variant) {
   if (solver == nullptr) return;
-  if (!IsCollapsed(solver)) return;
+  if (!IsCollapsed(*solver)) return;
   // The tree building made the root's children already, collapsed or not.
   if (solver == _rootSolver) return;
 

@@ -5,6 +5,7 @@
 
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -76,7 +77,8 @@ void VKTTimeSolverService::AlignStart(VKTUnitTimeSolver* solver, int timeType,
     if (child == nullptr || child->GetNetworkMark() != _currentNetworkMark) continue;
     ORXRawCollPV* grandChildren = nullptr;
     child->GetChildren(grandChildren);
-    if (grandChildren != nullptr && grandChildren->Size() > 0) {
+    // A collapsed child is aligned as a leaf: its children are spread, not solved.
+    if (grandChildren != nullptr && grandChildren->Size() > 0 && !IsCollapsed(*child)) {
       stack.push_back({child, grandChildren, 1, -1.0});
       continue;
     }

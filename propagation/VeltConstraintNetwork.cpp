@@ -9,6 +9,7 @@
 #include "ORXVeltManager.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/SiblingActivities.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
@@ -275,7 +276,7 @@ void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const Hi
   if (place.instant) {
     for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
       if (SUCCEEDED(velt_calls::AddTemporalRelation(manager, place.self, place.parent, code, lag))) {
-        ++_hierarchyRelations;
+        ++_pass->hierarchyRelations;
       }
     }
   } else {
@@ -307,6 +308,7 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     VKTUnitTimeSolver* parent;
   };
   std::vector<Visit> stack{{solver, parent}};
+  ORXRawCollPV noChildren;
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
@@ -317,6 +319,8 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
 
     const bool isTop = visit.parent == nullptr;
     const bool instant = current.IsZeroDuration();
+    // A collapsed solver below the top is a leaf: its children are not this network's.
+    if (children != nullptr && children->Size() > 0 && !isTop && IsCollapsed(current)) children = &noChildren;
     const bool leafTask = children != nullptr && children->Size() == 0 && !instant;
     const VKTITimedActivity_var& activity = current.GetActivity();
     StateHierarchyPlace(*manager, {current, VeltVariable::Named(current.Name()),
@@ -362,13 +366,13 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
 void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
                                                     ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
-  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _statementRecord);
+  StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _pass->statementRecord);
 }
 
 // The recorded relations of a pass's solvers, noted in `taking` when given.
 void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers,
                                             PassShape* taking) {
-  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _statementRecord, taking);
+  StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _pass->statementRecord, taking);
 }
 
 // The relations a shape noted, in its order; a delay refused then is refused again.

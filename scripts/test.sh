@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test.
 #   scripts/test.sh             plain build in build/
-#   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
+#   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/,
+#                               with the expensive checks (every kept pass against a fresh one)
 #   scripts/test.sh --portable  clang build of the plain C++ fallbacks (VKT_PORTABLE) in build-portable/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ case "${1:-}" in
   "") ;;
   --sanitize)
     build_dir=build-sanitize
-    options=(-DVKT_SANITIZE=ON)
+    options=(-DVKT_SANITIZE=ON -DVKT_EXPENSIVE_CHECKS=ON)
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;

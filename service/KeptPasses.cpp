@@ -5,6 +5,10 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -19,22 +23,13 @@
 #include "VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
+#include "propagation/CollapsedLeaf.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
-
-bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
-  if (a.HasMin() != b.HasMin() || a.HasMax() != b.HasMax()) return false;
-  if (a.HasMin() && a.GetMin().value != b.GetMin().value) return false;
-  return !a.HasMax() || a.GetMax().value == b.GetMax().value;
-}
-
-bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
-  return a.list == b.list && a.predecessor == b.predecessor;
-}
 
 // The same bits, so that a skipped write leaves what the write would.
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -47,9 +42,6 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
 }
-
-constexpr int kFirstTimeType = 1;
-constexpr int kLastTimeType = 14;
 
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each unit solver: the lines its reads and writes reach (the
@@ -167,6 +159,35 @@ class KeptPlaces {
   VKTITimedActivity* const* _activities;  // position p at p
 };
 
+// The values of a kept network, by the declared place of each position, as
+// RefreshDeclaredTimes holds them. A read-back that reaches the unit solvers
+// asks for them and their activities ahead; one that writes only records
+// and activities (the restate walk wrote the solvers' tables) for those.
+class KeptValues {
+ public:
+  KeptValues(VKTKeptPassNetworks& kept, const VKTTimeSolverService& service,
+             const VKTKeptPassNetworks::Network& network, VKTResultRecordCache* records = nullptr)
+      : _places(kept), _times(service, network), _declared(network.declared.data()), _records(records) {}
+  [[gnu::always_inline]] void Prefetch(int position) const {
+    if (_records == nullptr) {
+      _places.PrefetchAhead(position);
+      return;
+    }
+    const int ahead = position + static_cast<int>(kPrefetchDistance);
+    if (ahead > _places.Count()) return;
+    PrefetchActivity(_places.ActivityAt(ahead));
+    _records->PrefetchAt(ahead);
+  }
+  PassTimes At(int position, VKTUnitTimeSolver&) const { return _times.At(_declared[position]); }
+  VKTITimedActivity* ActivityAt(int position) const { return _places.ActivityAt(position); }
+
+ private:
+  KeptPlaces _places;
+  DeclaredTimes _times;
+  const std::int32_t* _declared;
+  VKTResultRecordCache* _records;
+};
+
 }  // namespace
 
 void VKTTimeSolverService::KeepPassNetworks() {
@@ -182,125 +203,133 @@ void VKTTimeSolverService::NoteShapeEdit() {
 // called) leaves the networks to the pass, which walks them, and has them
 // dropped when it ends; the next pass states its network anew.
 bool VKTTimeSolverService::DroppedAfterPass() {
-  if (!_keptPassRunning) return false;
-  _dropKeptAfterPass = true;
+  if (!_kept->Lent()) return false;
+  _kept->DropWhenReturned();
   return true;
 }
 
-// A new duration changes the length of a leaf task; one that turns a task
-// into an instant or back changes what the network declares, so the
-// networks are stated again.
+// A new duration changes the length of a leaf task in every kept network.
 void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
   if (_kept == nullptr || solver == nullptr || DroppedAfterPass() || _kept->Empty()) return;
   const int position = _kept->PositionOf(solver);
   if (position == 0) return;
-  _kept->MarkEdited();
   const ORXRawCollPV* children = ChildrenOf(*solver);
-  const bool hasChildren = children != nullptr && children->Size() > 0;
-  const ORXUnicodeString name = PositionName(position);
-  for (int timeType = kFirstTimeType; timeType <= kLastTimeType; ++timeType) {
-    VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
-    if (network == nullptr) continue;
-    const double duration = solver->GetDuration(timeType);
-    network->durations[static_cast<std::size_t>(position)] = duration;
-    const bool instant = !hasChildren && !(duration >= InstantThreshold);
-    if (instant != (network->instants[static_cast<std::size_t>(position)] != 0)) {
-      _kept->Clear();
-      return;
-    }
-    // The top's length is not stated, nor a parent's.
-    if (position == 1 || instant || children == nullptr || hasChildren) continue;
-    std::int64_t length = 0;
-    if (!ToVeltValue(duration, length)) {
-      _kept->Clear();
-      return;
-    }
-    ORXVeltValueInterval range;
-    range.SetMin(ORXVeltValue(length > 0 ? length : 0));
-    if (length > 0) range.SetMax(ORXVeltValue(length));
-    if (FAILED(network->manager->ChangeTaskLength(name.ConvertToChar(), range))) {
-      _kept->Clear();
-      return;
-    }
-  }
+  const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(*solver));
+  _kept->TakeDuration(*solver, position, children != nullptr, hasChildren,
+                      [this](double time, std::int64_t& value) { return ToVeltValue(time, value); });
 }
 
-// States anew, in every kept network, the relations of the two successors:
-// those gone are removed, those whose lag changed are changed, new ones added.
+// States anew, in every kept network, the relations of the two successors.
 void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b) {
   if (_kept == nullptr || DroppedAfterPass() || _kept->Empty()) return;
-  _kept->MarkEdited();
-  std::vector<VKTKeptPassNetworks::Relation> current;
-  for (VKTUnitTimeSolver* successor : {a, b}) {
-    if (successor == nullptr || (successor == b && a == b)) continue;
-    const int successorPosition = _kept->PositionOf(successor);
-    if (successorPosition == 0) continue;
-    if (!KeptRelationsOf(*successor, current)) {
-      _kept->Clear();
-      return;
-    }
-    const ORXUnicodeString successorName = PositionName(successorPosition);
-    std::vector<VKTKeptPassNetworks::Relation>& stated = _kept->RelationsOf(successor);
-    bool failed = false;
-    std::vector<VKTKeptPassNetworks::Relation> kept;
-    for (VKTKeptPassNetworks::Relation& relation : stated) {
-      const auto now = std::find_if(current.begin(), current.end(),
-                                    [&](const auto& candidate) { return SameRelation(candidate, relation); });
-      if (now == current.end()) {
-        _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
-          failed |= FAILED(network.manager->RemoveTemporalRelation(network.hierarchyRelations + relation.ordinal));
-        });
-        continue;
-      }
-      if (!SameLag(now->lag, relation.lag)) {
-        relation.lag = now->lag;
-        _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
-          failed |= FAILED(
-              network.manager->ChangeTemporalRelation(network.hierarchyRelations + relation.ordinal, relation.lag));
-        });
-      }
-      kept.push_back(relation);
-    }
-    for (VKTKeptPassNetworks::Relation& relation : current) {
-      const auto before = std::find_if(kept.begin(), kept.end(),
-                                       [&](const auto& candidate) { return SameRelation(candidate, relation); });
-      if (before != kept.end()) continue;
-      relation.ordinal = _kept->AddedOrdinal();
-      const ORXUnicodeString predecessorName = PositionName(_kept->PositionOf(relation.predecessor));
-      _kept->ForEachNetwork([&](VKTKeptPassNetworks::Network& network) {
-        failed |= FAILED(network.manager->AddTemporalRelation(predecessorName.ConvertToChar(),
-                                                              successorName.ConvertToChar(), relation.code,
-                                                              relation.lag, 1, ""));
-      });
-      kept.push_back(relation);
-    }
-    if (failed) {
-      _kept->Clear();
-      return;
-    }
-    stated = std::move(kept);
-  }
+  _kept->TakeRelations(a, b, [this](VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) {
+    return KeptRelationsOf(successor, relations);
+  });
 }
 
 // KeptPassOf with the kept networks lent to it: edits told meanwhile drop
 // them once it is over.
 HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& variant,
-                                          ORXUnicodeString& warning) {
-  struct Lent {
-    VKTTimeSolverService& service;
-    explicit Lent(VKTTimeSolverService& lender) : service(lender) { service._keptPassRunning = true; }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-    ~Lent() {
-      service._keptPassRunning = false;
-      if (!service._dropKeptAfterPass) return;
-      service._dropKeptAfterPass = false;
-      service._kept->Clear();
-    }
-  };
-  const Lent lent(*this);
-  return KeptPassOf(timeType, variant, warning);
+                                          ORXUnicodeString& warning, bool& interrupted) {
+  return WithKeptNetworksLent(interrupted, [&] { return KeptPassOf(timeType, variant, warning); });
 }
+
+// Runs `pass` with the kept networks lent to it: an edit told meanwhile sets
+// `interrupted` and drops them once it is over.
+template <class Pass>
+HRESULT VKTTimeSolverService::WithKeptNetworksLent(bool& interrupted, Pass&& pass) {
+  struct Loan {
+    VKTKeptPassNetworks& kept;
+    bool& interrupted;
+    Loan(VKTKeptPassNetworks& networks, bool& edited) : kept(networks), interrupted(edited) { kept.Lend(); }
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    ~Loan() { interrupted = kept.Return() || interrupted; }
+  };
+  const Loan loan(*_kept, interrupted);
+  return pass();
+}
+
+#if VKT_EXPENSIVE_CHECKS
+namespace {
+
+// What a pass leaves for the caller to see, for one time type: every unit
+// solver's times in the variant's tables, its activity's times, its record,
+// the number of records, the warning, the answer and the pass's reports.
+struct ObservedPass {
+  std::vector<std::uint64_t> bits;
+  std::string warning;
+
+  void Add(double value) { bits.push_back(std::bit_cast<std::uint64_t>(value)); }
+};
+
+ObservedPass ObservePass(VKTUnitTimeSolver* root, int timeType, const VKTSolveVariant& variant,
+                         const ORXUnicodeString& warning, HRESULT result, std::initializer_list<int> reports) {
+  ObservedPass observed;
+  observed.warning = warning.Text();
+  observed.bits.push_back(static_cast<std::uint64_t>(result));
+  for (const int report : reports) observed.bits.push_back(static_cast<std::uint64_t>(report));
+  int group = 0;
+  int flag = 0;
+  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
+  ORXHashObject* results = variant.ResultsTable();
+  if (results != nullptr) observed.bits.push_back(static_cast<std::uint64_t>(results->Size()));
+  std::vector<VKTUnitTimeSolver*> solvers{root};
+  for (std::size_t head = 0; head < solvers.size(); ++head) {
+    VKTUnitTimeSolver* solver = solvers[head];
+    if (solver == nullptr) continue;
+    if (const ORXRawCollPV* children = ChildrenOf(*solver)) {
+      for (void* child : *children) solvers.push_back(static_cast<VKTUnitTimeSolver*>(child));
+    }
+    observed.Add(variant.Start(*solver, timeType));
+    observed.Add(variant.End(*solver, timeType));
+    VKTITimedActivity* activity = solver->GetActivity().Get();
+    if (activity == nullptr) continue;
+    if (reachesActivities) {
+      observed.Add(activity->GetStartTime(group, flag));
+      observed.Add(activity->GetDuration(group, flag));
+      observed.Add(activity->GetCustomizedDuration(group, flag));
+    }
+    if (results == nullptr) continue;
+    if (const auto* record = static_cast<const VKTTimeSolverResults*>(results->Get(activity))) {
+      observed.Add(record->GetStartTime());
+      observed.Add(record->GetEndTime());
+    }
+  }
+  return observed;
+}
+
+}  // namespace
+
+// The kept pass, then the same pass over a network stated anew, which must
+// leave everything the caller can see as the kept one left it. An edit told
+// during either makes them differ by design, and is not compared, nor are
+// passes during which memory ran out.
+HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVariant& variant,
+                                                 ORXUnicodeString& warning) {
+  bool interrupted = false;
+  const HRESULT kept = RunKeptPass(timeType, variant, warning, interrupted);
+  // Memory that ran out ends the solve as failed whatever either pass left.
+  if (interrupted || _ranOutOfMemory || _kept == nullptr || _kept->Empty()) return kept;
+  const ObservedPass afterKept = ObservePass(_rootSolver, timeType, variant, warning, kept,
+                                             {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
+  ORXUnicodeString freshWarning;
+  HRESULT fresh = S_OK;
+  {
+    const VKTTraceSilence silence;
+    fresh = WithKeptNetworksLent(interrupted, [&] { return RunFreshPass(timeType, variant, freshWarning); });
+  }
+  if (interrupted || _ranOutOfMemory) return kept;
+  const ObservedPass afterFresh = ObservePass(_rootSolver, timeType, variant, freshWarning, fresh,
+                                              {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
+  if (afterKept.bits != afterFresh.bits || afterKept.warning != afterFresh.warning) {
+    std::fprintf(stderr, "expensive checks: the kept pass of time type %d left other results than a fresh one\n",
+                 timeType);
+    std::abort();
+  }
+  return kept;
+}
+#endif
 
 HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& variant,
                                          ORXUnicodeString& warning) {
@@ -321,19 +350,19 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
     _kept->Clear();
     return StateAndKeepPass(timeType, variant, warning);
   }
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
-  _refusedValue.reset();
+  _pass->reportedDelayMode = false;
+  _pass->refusedValueReported = false;
+  _pass->refusedValue.reset();
   ORXHashObject* results = variant.ResultsTable();
   RefreshDeclaredTimes(*this, *network);
   if (!RestateKeptSolvers(*network, timeType, variant, results != nullptr)) {
     _kept->Clear();
     const HRESULT result = StateAndKeepPass(timeType, variant, warning);
-    _activitiesReset.clear();
+    _pass->activitiesReset.clear();
     return result;
   }
-  _solversLeftOut = _kept->SolversLeftOut();
-  if (_solversLeftOut > 0) {
+  _pass->solversLeftOut = _kept->SolversLeftOut();
+  if (_pass->solversLeftOut > 0) {
     VKTTrace("Unit solvers left out of the network beyond the first ", _kept->MaximumCollected());
   }
   if (results == nullptr) {
@@ -357,7 +386,7 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
 // solver's are compared with those the network was stated with, before its
 // writes and after those of the solvers before it, as a statement reads them.
 // False at the first that changed, with the solvers before it noted in
-// _activitiesReset for the statement that follows.
+// _pass->activitiesReset for the statement that follows.
 // In a results pass the walk also puts each position's solved start and end
 // (as RefreshDeclaredTimes holds them) into the solver's customized tables,
 // which the read-back would write; that read-back then reaches only the
@@ -379,6 +408,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   const double* durations = network.durations.data();
   const std::uint8_t* instants = network.instants.data();
   const std::int32_t* declared = network.declared.data();
+  const std::uint8_t* collapsedAtStatement = _kept->CollapsedAtStatement().data();
   const DeclaredTimes values(*this, network);
   for (int position = 1; position <= places.Count(); ++position) {
     places.PrefetchAhead(position);
@@ -388,12 +418,16 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     // The solver's activity, from the kept list, so as not to wait for the solver.
     VKTITimedActivity* activity = places.ActivityAt(position);
     const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    if (!SameTime(lowerBound, lowerBounds[index]) || !SameTime(solver->GetDurationOf(activity, timeType), durations[index])) {
-      _activitiesReset.clear();
-      for (int before = 1; before < position; ++before) _activitiesReset.push_back(SolverAt(solvers, before));
+    bool changed = !SameTime(lowerBound, lowerBounds[index]) ||
+                   !SameTime(solver->GetDurationOf(activity, timeType), durations[index]);
+    const bool collapsedNow = !changed && activity != nullptr && !activity->IsExpanded();
+    changed = changed || collapsedNow != (collapsedAtStatement[index] != 0);
+    if (changed) {
+      _pass->activitiesReset.clear();
+      for (int before = 1; before < position; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
       return false;
     }
-    if (activity != nullptr && !activity->IsExpanded()) collapsed.push_back(position);
+    if (collapsedNow) collapsed.push_back(position);
     // What already holds is not written again, so that the solver's lines
     // are only read.
     if (solver->GetNetworkMark() != mark) solver->SetNetworkMark(mark);
@@ -426,15 +460,8 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 // variable among those declared rather than read by its name.
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
-  const KeptPlaces places(*_kept);
-  const DeclaredTimes values(*this, network);
-  for (int position = 1; position <= places.Count(); ++position) {
-    places.PrefetchAhead(position);
-    VKTUnitTimeSolver* solver = places.SolverAt(position);
-    if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = values.At(network.declared[static_cast<std::size_t>(position)]);
-    variant.Store(*solver, timeType, solved.start, solved.end);
-  }
+  KeptValues values(*_kept, *this, network);
+  ReadBackPass(_kept->Solvers(), values, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
 }
 
@@ -454,29 +481,20 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(VKTKeptPassNetworks::Networ
   VKTResultRecordCache& records = _kept->Records();
   records.Prepare(results, solvers);
   const VKTResultsVariant variant(results, records);
-  const KeptPlaces places(*_kept);
-  const std::int32_t* declared = network.declared.data();
-  const DeclaredTimes values(*this, network);
+  KeptValues values(*_kept, *this, network, &records);
   int group = 0;
   int flag = 0;
   const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
-  for (int position = 1; position <= places.Count(); ++position) {
-    if (position + static_cast<int>(kPrefetchDistance) <= places.Count()) {
-      PrefetchActivity(places.ActivityAt(position + static_cast<int>(kPrefetchDistance)));
-      records.PrefetchAt(position + static_cast<int>(kPrefetchDistance));
-    }
-    VKTUnitTimeSolver* solver = places.SolverAt(position);
-    if (solver == nullptr) continue;
-    const VKTKeptPassNetworks::SolvedTimes solved = values.At(declared[position]);
-    if (VKTTimeSolverResults* record = records.RecordAt(results, position, *solver)) {
+  ReadBackPass(solvers, values, [&](int position, VKTUnitTimeSolver& solver, const PassTimes& solved) {
+    if (VKTTimeSolverResults* record = records.RecordAt(results, position, solver)) {
       record->SetStartTime(solved.start);
       record->SetEndTime(solved.end);
     }
     // The customized duration as the solver writes it into its activity.
-    if (VKTITimedActivity* activity = places.ActivityAt(position); activity != nullptr && reachesActivities) {
+    if (VKTITimedActivity* activity = values.ActivityAt(position); activity != nullptr && reachesActivities) {
       activity->SetCustomizedDuration(group, solved.end - solved.start, flag);
     }
-  }
+  });
   if (_kept->Places().size() != static_cast<std::size_t>(solvers.Size()) + 1 || _kept->SharesActivities()) {
     AlignStart(_rootSolver, timeType, variant);
     return;
@@ -550,23 +568,23 @@ void VKTTimeSolverService::SpreadKeptCollapsed(int timeType, const VKTSolveVaria
 HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVariant& variant,
                                                ORXUnicodeString& warning) {
   if (_kept->Edited()) _kept->Clear();
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
+  _pass->reportedDelayMode = false;
+  _pass->refusedValueReported = false;
   _kept->BeginStatement();
-  _statementRecord = _kept.get();
-  _hierarchyRelations = 0;
+  _pass->statementRecord = _kept.get();
+  _pass->hierarchyRelations = 0;
   PassNetwork network;
   const bool stated = StatePassNetwork(timeType, variant, network);
-  _statementRecord = nullptr;
+  _pass->statementRecord = nullptr;
   if (!stated) return S_OK;
-  if (_refusedValue) {
+  if (_pass->refusedValue) {
     _kept->Clear();
-    _passRefusedValue = true;
+    _pass->refusedValueReported = true;
     ReportRefusedValue(warning);
     return E_FAIL;
   }
   auto kept = std::make_unique<VKTKeptPassNetworks::Network>();
-  kept->hierarchyRelations = _hierarchyRelations;
+  kept->hierarchyRelations = _pass->hierarchyRelations;
   const auto count = static_cast<std::size_t>(network.solvers.Size()) + 1;
   kept->instants.assign(count, 0);
   kept->declared.assign(count, -1);
@@ -601,7 +619,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   const bool first = _kept->Empty();
   if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
-    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _solversLeftOut, MaximumUnitSolvers(),
+    _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _pass->solversLeftOut, MaximumUnitSolvers(),
                  _currentNetworkMark);
   } else {
     _kept->Clear();

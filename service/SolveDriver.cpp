@@ -86,7 +86,7 @@ void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType r
     for (int timeType = _firstType; timeType <= _lastType && !_ranOutOfMemory; timeType += _typeStep) {
       const HRESULT result = runPass(timeType, warning);
       if (SUCCEEDED(result) || _ranOutOfMemory) continue;
-      if (!_passReportedDelayMode && !_passRefusedValue) warning = VKTInfiniteLoopWarningText();
+      if (!_pass->reportedDelayMode && !_pass->refusedValueReported) warning = VKTInfiniteLoopWarningText();
       break;
     }
   } catch (const std::bad_alloc&) {
@@ -97,12 +97,10 @@ void VKTTimeSolverService::RunDriver(ORXUnicodeString& warning, RunPassForType r
   if (ORXGetEnv("TARVEK_Dump_Result_Solver") != nullptr) DumpResults();
 }
 
-// A pass that stopped half way may have left a statement open, a list of
-// reset activities and a kept network that no longer matches; an expansion
-// it left alive stays in the tree, which is then no longer the one built.
+// A pass that stopped half way took its own state with it, but may have left
+// a kept network that no longer matches; an expansion it left alive stays in
+// the tree, which is then no longer the one built.
 void VKTTimeSolverService::RecoverFromOutOfMemory(ORXUnicodeString& warning) {
-  _statementRecord = nullptr;
-  _activitiesReset.clear();
   if (_kept != nullptr) _kept->Clear();
   if (_liveExpansions > 0) _treeIncomplete = true;
   _liveExpansions = 0;

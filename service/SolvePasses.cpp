@@ -16,6 +16,8 @@
 #include "VKTTimeSolverModule.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/CollapsedLeaf.h"
+#include "propagation/PassReadBack.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
@@ -33,8 +35,9 @@ std::string ActivityName(VKTUnitTimeSolver& solver) {
 // Breadth first below `start` (left out), each children list in its order:
 // the first `maximum` unit solvers of the walk are appended to `list`, which
 // is the walk's queue, and `take` gets each in its turn with its position in
-// `list`. Answers how many more the walk met, counted with a queue of their
-// own.
+// `list`, answering whether the walk goes on into its children (not into a
+// collapsed activity's). Answers how many more the walk met, counted with a
+// queue of their own.
 template <class Take>
 int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& list, Take&& take) {
   int collected = 0;
@@ -55,10 +58,10 @@ int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& lis
   meetChildrenOf(start);
   for (int position = list.Size() - collected + 1; position <= list.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(list, position);
-    meetChildrenOf(*solver);
-    take(solver, position);
+    if (take(solver, position)) meetChildrenOf(*solver);
   }
   for (std::size_t head = 0; head < beyond.size(); ++head) {
+    if (IsCollapsed(*beyond[head])) continue;
     if (const ORXRawCollPV* children = ChildrenOf(*beyond[head])) {
       for (void* child : *children) {
         if (child != nullptr) beyond.push_back(static_cast<VKTUnitTimeSolver*>(child));
@@ -107,30 +110,34 @@ void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawC
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     const ORXRawCollPV* children = ChildrenOf(*solver);
-    DeclareSolver(manager, *solver, position, children != nullptr && children->Size() > 0,
-                  [&] { return solver->GetDuration(timeType); });
+    const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(*solver));
+    DeclareSolver(manager, *solver, position, hasChildren, [&] { return solver->GetDuration(timeType); });
   }
 }
 
 // Notes in `entry` what the passes need of the solver whatever the time
 // type. The list is breadth first, so the children it holds of each solver
 // follow those of the solvers before it: `nextChild` is where the next ones
-// start.
-void VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild) {
+// start. A collapsed solver below the top is a leaf, whose children the list
+// leaves out: answers whether the list takes the solver's children.
+bool VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry,
+                                           std::int32_t& nextChild) {
   const VKTITimedActivity_var& activity = solver.GetActivity();
   if (!activity.IsNull()) {
     entry.lowerBound = activity->GetTimeLowerBound();
     entry.collapsed = !activity->IsExpanded();
   }
   const ORXRawCollPV* children = ChildrenOf(solver);
-  if (children == nullptr) return;
+  if (children == nullptr) return false;
   entry.hasChildList = true;
+  if (entry.collapsed && !top) return false;
   entry.hasChildren = children->Size() > 0;
   std::int32_t held = 0;
   for (void* child : *children) held += child != nullptr ? 1 : 0;
   entry.firstChild = nextChild;
   entry.childCount = held;
   nextChild += held;
+  return true;
 }
 
 // Resets the solver at `position` to start 0.0 and its own duration and
@@ -142,31 +149,12 @@ void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUni
   // A kept pass that found a changed input may have made this reset's
   // activity writes already.
   const auto index = static_cast<std::size_t>(position) - 1;
-  if (index < _activitiesReset.size() && _activitiesReset[index] == &solver) {
+  if (index < _pass->activitiesReset.size() && _pass->activitiesReset[index] == &solver) {
     variant.ResetTables(solver, timeType, duration);
   } else {
     variant.Reset(solver, timeType, duration);
   }
   entry.instant = DeclareSolver(manager, solver, position, entry.hasChildren, [duration] { return duration; });
-}
-
-// The reset of every solver to start 0.0 and its own duration, and its
-// declaration, in one walk of the list that reads each duration once and
-// fills `table`.
-void VKTTimeSolverService::ResetAndDeclareSolvers(ORXVeltManager& manager,
-                                                  const ORXRawCollPV& solvers, int timeType,
-                                                  const VKTSolveVariant& variant, PassSolverTable& table) {
-  const int count = solvers.Size();
-  table.assign(static_cast<std::size_t>(count), PassSolver());
-  std::int32_t nextChild = 2;
-  for (int position = 1; position <= count; ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    PassSolver& entry = table[static_cast<std::size_t>(position) - 1];
-    NoteSolverShape(*solver, entry, nextChild);
-    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, entry);
-  }
-  ClipChildRanges(table);
 }
 
 // Children beyond the end of the list were left out of it; the ranges end
@@ -179,18 +167,34 @@ void VKTTimeSolverService::ClipChildRanges(PassSolverTable& table) {
   }
 }
 
-// Reads every solver's solved start and end back and stores them.
+namespace {
+
+// The values of a manager's variables read by the names of the solvers.
+class NamedValues {
+ public:
+  NamedValues(const VKTTimeSolverService& service, const ORXVeltManager& manager)
+      : _service(service), _manager(manager) {}
+  void Prefetch(int) const {}
+  PassTimes At(int, VKTUnitTimeSolver& solver) const {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    velt_calls::ReadValues(_manager, VeltVariable::Named(solver.Name()), solver.IsZeroDuration(), start, end);
+    return {_service.FromVeltValue(start), _service.FromVeltValue(end)};
+  }
+
+ private:
+  const VKTTimeSolverService& _service;
+  const ORXVeltManager& _manager;
+};
+
+}  // namespace
+
+// Reads every solver's solved start and end back by its name and stores them.
 void VKTTimeSolverService::ReadBackSolvers(const ORXVeltManager& manager,
                                            const ORXRawCollPV& solvers, int timeType,
                                            const VKTSolveVariant& variant) const {
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    velt_calls::ReadValues(manager, VeltVariable::Named(solver->Name()), solver->IsZeroDuration(), start, end);
-    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
-  }
+  NamedValues values(*this, manager);
+  ReadBackPass(solvers, values, timeType, variant);
 }
 
 namespace {
@@ -252,10 +256,34 @@ HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& re
 // the manager finds no solution.
 HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
                                       ORXUnicodeString& warning) {
-  if (_kept != nullptr) return RunKeptPass(timeType, variant, warning);
+  // The pass's own state, whose reports the service keeps once it is over.
+  struct OwnState {
+    VKTTimeSolverService& service;
+    PassState* outer;
+    PassState state;
+    explicit OwnState(VKTTimeSolverService& owner) : service(owner), outer(owner._pass) { service._pass = &state; }
+    OwnState(const OwnState&) = delete;
+    OwnState& operator=(const OwnState&) = delete;
+    ~OwnState() {
+      service._betweenPasses.KeepReportsOf(state);
+      service._pass = outer;
+    }
+  } const ownState(*this);
+  if (_kept == nullptr) return RunFreshPass(timeType, variant, warning);
+#if VKT_EXPENSIVE_CHECKS
+  return RunCheckedKeptPass(timeType, variant, warning);
+#else
+  bool interrupted = false;
+  return RunKeptPass(timeType, variant, warning, interrupted);
+#endif
+}
+
+// A pass over a network stated for it alone.
+HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& variant,
+                                           ORXUnicodeString& warning) {
   // A delay-mode or out-of-range report counts only for the pass that makes it.
-  _passReportedDelayMode = false;
-  _passRefusedValue = false;
+  _pass->reportedDelayMode = false;
+  _pass->refusedValueReported = false;
   PassNetwork network;
   // A table lent by the run's shape goes back to it when the pass ends.
   struct TableReturn {
@@ -271,8 +299,8 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
   if (!StatePassNetwork(timeType, variant, network)) return S_OK;
   // A value that does not fit in the network fails the pass before any
   // propagation, as a failed one: the reset is what the activities keep.
-  if (_refusedValue) {
-    _passRefusedValue = true;
+  if (_pass->refusedValue) {
+    _pass->refusedValueReported = true;
     ReportRefusedValue(warning);
     return E_FAIL;
   }
@@ -288,9 +316,9 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
 // The solved part stands, but the caller hears of what was left out, and of
 // a value that a local solve of a collapsed activity could not state.
 void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
-  if (_solversLeftOut > 0) ReportSolversLeftOut(warning);
-  if (_refusedValue) {
-    _passRefusedValue = true;
+  if (_pass->solversLeftOut > 0) ReportSolversLeftOut(warning);
+  if (_pass->refusedValue) {
+    _pass->refusedValueReported = true;
     ReportRefusedValue(warning);
   }
 }
@@ -303,8 +331,8 @@ void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
 // walk's, and nothing of the collection reads what the others write.
 bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
                                             PassNetwork& network) {
-  _refusedValue.reset();
-  _solversLeftOut = 0;
+  _pass->refusedValue.reset();
+  _pass->solversLeftOut = 0;
   network.manager.reset(ORXVeltManager::Create(0, 4, false));
   network.solvers.RemoveAll();
   network.table.clear();
@@ -314,7 +342,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
     return false;
   }
   // A network that is kept numbers its relations as it states them.
-  PassShape* shape = _statementRecord == nullptr ? _passShape.get() : nullptr;
+  PassShape* shape = _pass->statementRecord == nullptr ? _passShape.get() : nullptr;
   if (shape != nullptr && shape->taken && shape->usable) {
     StateShapedPassNetwork(timeType, variant, network);
     return true;
@@ -337,10 +365,11 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   std::int32_t nextChild = 2;
   const auto take = [&](VKTUnitTimeSolver* solver, int position) {
     table.emplace_back();
-    if (solver == nullptr) return;
+    if (solver == nullptr) return false;
     solver->SetNetworkMark(_currentNetworkMark);
-    NoteSolverShape(*solver, table.back(), nextChild);
+    const bool descend = NoteSolverShape(*solver, position == 1, table.back(), nextChild);
     ResetAndDeclareSolver(manager, *solver, position, timeType, variant, table.back());
+    return descend;
   };
   solvers.Append(_rootSolver);
   take(_rootSolver, 1);
@@ -455,6 +484,39 @@ class DeclaredValueRuns {
   std::int64_t _ends[kRunLength] = {};
 };
 
+// The values of a network that a pass stated anew, whose solvers were
+// declared in the order of its table: read in runs, or by position when the
+// manager cannot number them so.
+class StatedValues {
+ public:
+  StatedValues(const VKTTimeSolverService& service, const ORXVeltManager& manager, const ORXRawCollPV& solvers,
+               const PassSolverTable& table)
+      : _service(service),
+        _manager(manager),
+        _solvers(solvers),
+        _table(table),
+        _runs(manager, static_cast<std::int32_t>(std::count_if(solvers.begin(), solvers.end(), [](const void* solver) {
+                return solver != nullptr;
+              }))) {}
+  [[gnu::always_inline]] void Prefetch(int position) const { PrefetchAhead(_solvers, position); }
+  PassTimes At(int position, VKTUnitTimeSolver&) {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    if (!_runs.Usable() || !_runs.Next(start, end)) {
+      const bool instant = _table[static_cast<std::size_t>(position) - 1].instant;
+      velt_calls::ReadValues(_manager, VeltVariable::At(position), instant, start, end);
+    }
+    return {_service.FromVeltValue(start), _service.FromVeltValue(end)};
+  }
+
+ private:
+  const VKTTimeSolverService& _service;
+  const ORXVeltManager& _manager;
+  const ORXRawCollPV& _solvers;
+  const PassSolverTable& _table;
+  DeclaredValueRuns _runs;
+};
+
 }  // namespace
 
 // The same for the pass's own network, read back by the positions of its
@@ -468,21 +530,8 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
     ApplyPassResults(*network.manager, solvers, timeType, variant);
     return;
   }
-  const auto declared = static_cast<std::int32_t>(
-      std::count_if(solvers.begin(), solvers.end(), [](const void* solver) { return solver != nullptr; }));
-  DeclaredValueRuns runs(*network.manager, declared);
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    PrefetchAhead(solvers, position);
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    if (!runs.Usable() || !runs.Next(start, end)) {
-      const bool instant = table[static_cast<std::size_t>(position) - 1].instant;
-      velt_calls::ReadValues(*network.manager, VeltVariable::At(position), instant, start, end);
-    }
-    variant.Store(*solver, timeType, FromVeltValue(start), FromVeltValue(end));
-  }
+  StatedValues values(*this, *network.manager, solvers, table);
+  ReadBackPass(solvers, values, timeType, variant);
   AlignStart(_rootSolver, timeType, variant);
   // Nothing of a pass expands or collapses an activity, so the solvers whose
   // activities were collapsed at its start are the ones to spread.
@@ -529,7 +578,7 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
   }
 
   _delayModeWarned = true;
-  _passReportedDelayMode = true;
+  _pass->reportedDelayMode = true;
   ORXUnicodeString text = VKTUnsolvableDelayModeWarningText();
   // Items 2 and 3 name the relation's from and to variables. A record that
   // does not name two unit solvers still gives the text, without names.
@@ -549,7 +598,7 @@ void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& 
 // trace line lists the chain's activities.
 void VKTTimeSolverService::ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers,
                                                  ORXUnicodeString& warning) {
-  _passRefusedValue = true;
+  _pass->refusedValueReported = true;
   const std::vector<VKTUnitTimeSolver*> chain = SolversOfRecord(error, solvers);
   ORXUnicodeString text = VKTTimesOutOfRangeWarningText();
   if (chain.empty()) {
@@ -581,20 +630,25 @@ int VKTTimeSolverService::MaximumUnitSolvers() {
 void VKTTimeSolverService::CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list) {
   if (start == nullptr) return;
   const int maximum = MaximumUnitSolvers();
-  NoteLeftOut(CollectBreadthFirst(*start, maximum, list, [](VKTUnitTimeSolver*, int) {}), maximum);
+  // Only a solver with children asks its activity whether it is collapsed.
+  const auto descend = [](VKTUnitTimeSolver* solver, int) {
+    const ORXRawCollPV* children = ChildrenOf(*solver);
+    return children != nullptr && children->Size() > 0 && !IsCollapsed(*solver);
+  };
+  NoteLeftOut(CollectBreadthFirst(*start, maximum, list, descend), maximum);
 }
 
 // Traces a walk that the limit cut short and counts what it left out.
 void VKTTimeSolverService::NoteLeftOut(int leftOut, int maximum) {
   if (leftOut == 0) return;
   VKTTrace("Unit solvers left out of the network beyond the first ", maximum);
-  _solversLeftOut += leftOut;
+  _pass->solversLeftOut += leftOut;
 }
 
 // The left-out text, then a line with the number of unit solvers left out.
 void VKTTimeSolverService::ReportSolversLeftOut(ORXUnicodeString& warning) const {
   ORXUnicodeString count;
-  count.BuildFromNum(_solversLeftOut, "%d");
+  count.BuildFromNum(_pass->solversLeftOut, "%d");
   warning = VKTSolversLeftOutWarningText();
   warning += ORXUnicodeString("\n");
   warning += count;
@@ -618,8 +672,8 @@ bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
                                           std::int64_t& value) {
   if (ToVeltValue(time, value)) return true;
   ++_refusedValueCount;
-  if (!_refusedValue) {
-    _refusedValue = RefusedValue{ActivityName(owner), time};
+  if (!_pass->refusedValue) {
+    _pass->refusedValue = PassState::RefusedValue{ActivityName(owner), time};
   }
   return false;
 }
@@ -638,16 +692,16 @@ void VKTTimeSolverService::FromVeltValues(const std::int64_t* values, double* ti
 // with the value as it was given.
 void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {
   ORXUnicodeString text = VKTValueOutOfRangeWarningText();
-  if (_refusedValue) {
+  if (_pass->refusedValue) {
     // Plain digits while they stay short, the exponent form beyond.
-    const double time = _refusedValue->time;
+    const double time = _pass->refusedValue->time;
     char digits[128];
     const std::to_chars_result written =
         std::fabs(time) < 1e16
             ? std::to_chars(digits, digits + sizeof digits, time, std::chars_format::fixed)
             : std::to_chars(digits, digits + sizeof digits, time);
     text += ORXUnicodeString("\n");
-    text += ORXUnicodeString(_refusedValue->activityName);
+    text += ORXUnicodeString(_pass->refusedValue->activityName);
     text += ORXUnicodeString("\n");
     text += ORXUnicodeString(std::string(digits, written.ptr));
   }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "network/UnitSolverLists.h"
+#include "service/VKTTimeSolverService.h"
+#include "propagation/CollapsedLeaf.h"
 
 VKTKeptPassNetworks::Network* VKTKeptPassNetworks::Find(int timeType) const {
   if (timeType < 0 || timeType >= static_cast<int>(_networks.size())) return nullptr;
@@ -24,6 +26,7 @@ void VKTKeptPassNetworks::Clear() {
   _positions.clear();
   _activities.clear();
   _places.clear();
+  _collapsedAtStatement.clear();
   _parents.clear();
   _collapsed.clear();
   _replacedStarts.clear();
@@ -57,11 +60,18 @@ void VKTKeptPassNetworks::Keep(int timeType, std::unique_ptr<Network> network, c
       _positions.emplace(solver, position);
       if (solver != nullptr) _activities[static_cast<std::size_t>(position)] = solver->GetActivity().Get();
     }
+    _collapsedAtStatement.assign(static_cast<std::size_t>(solvers.Size()) + 1, 0);
     if (table.size() == static_cast<std::size_t>(solvers.Size())) {
       _places.assign(table.size() + 1, Place());
       for (std::size_t index = 0; index < table.size(); ++index) {
         const PassSolver& entry = table[index];
         _places[index + 1] = Place{entry.firstChild, entry.childCount, entry.hasChildList, entry.hasChildren};
+        _collapsedAtStatement[index + 1] = entry.collapsed ? 1 : 0;
+      }
+    } else {
+      for (int position = 1; position <= solvers.Size(); ++position) {
+        VKTUnitTimeSolver* solver = SolverAt(solvers, position);
+        if (solver != nullptr) _collapsedAtStatement[static_cast<std::size_t>(position)] = IsCollapsed(*solver);
       }
     }
     _nextOrdinal = _statedOrdinals;
@@ -151,4 +161,110 @@ bool VKTKeptPassNetworks::HoldsAnActivityTwice() const {
     seen[slot] = activity;
   }
   return false;
+}
+
+namespace {
+
+bool SameLag(const ORXVeltValueInterval& a, const ORXVeltValueInterval& b) {
+  if (a.HasMin() != b.HasMin() || a.HasMax() != b.HasMax()) return false;
+  if (a.HasMin() && a.GetMin().value != b.GetMin().value) return false;
+  return !a.HasMax() || a.GetMax().value == b.GetMax().value;
+}
+
+bool SameRelation(const VKTKeptPassNetworks::Relation& a, const VKTKeptPassNetworks::Relation& b) {
+  return a.list == b.list && a.predecessor == b.predecessor;
+}
+
+}  // namespace
+
+bool VKTKeptPassNetworks::ChangeLength(Network& network, int position, std::int64_t length) {
+  ORXVeltValueInterval range;
+  range.SetMin(ORXVeltValue(length > 0 ? length : 0));
+  if (length > 0) range.SetMax(ORXVeltValue(length));
+  const ORXUnicodeString name = VKTTimeSolverService::PositionName(position);
+  return SUCCEEDED(network.manager->ChangeTaskLength(name.ConvertToChar(), range));
+}
+
+// A duration that turns a task into an instant or back changes what the
+// network declares, and one that does not fit in a value cannot be stated:
+// the networks are then dropped, to be stated again.
+void VKTKeptPassNetworks::TakeDuration(VKTUnitTimeSolver& solver, int position, bool hasChildList, bool hasChildren,
+                                       const ToVeltValue& toVelt) {
+  MarkEdited();
+  const auto index = static_cast<std::size_t>(position);
+  for (int timeType = 0; timeType < static_cast<int>(_networks.size()); ++timeType) {
+    Network* network = Find(timeType);
+    if (network == nullptr) continue;
+    const double duration = solver.GetDuration(timeType);
+    network->durations[index] = duration;
+    const bool instant = !hasChildren && !(duration >= VKTTimeSolverService::InstantThreshold);
+    if (instant != (network->instants[index] != 0)) {
+      Clear();
+      return;
+    }
+    // The top's length is not stated, nor a parent's.
+    if (position == 1 || instant || !hasChildList || hasChildren) continue;
+    std::int64_t length = 0;
+    if (!toVelt(duration, length) || !ChangeLength(*network, position, length)) {
+      Clear();
+      return;
+    }
+  }
+}
+
+// The relations of each successor as things stand against those stated:
+// those gone are removed, those whose lag changed are changed, new ones added.
+void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b,
+                                        const CurrentRelations& currentOf) {
+  MarkEdited();
+  std::vector<Relation> current;
+  for (VKTUnitTimeSolver* successor : {a, b}) {
+    if (successor == nullptr || (successor == b && a == b)) continue;
+    const int successorPosition = PositionOf(successor);
+    if (successorPosition == 0) continue;
+    if (!currentOf(*successor, current)) {
+      Clear();
+      return;
+    }
+    const ORXUnicodeString successorName = VKTTimeSolverService::PositionName(successorPosition);
+    std::vector<Relation>& stated = RelationsOf(successor);
+    bool failed = false;
+    std::vector<Relation> kept;
+    for (Relation& relation : stated) {
+      const auto now = std::find_if(current.begin(), current.end(),
+                                    [&](const auto& candidate) { return SameRelation(candidate, relation); });
+      if (now == current.end()) {
+        ForEachNetwork([&](Network& network) {
+          failed |= FAILED(network.manager->RemoveTemporalRelation(network.hierarchyRelations + relation.ordinal));
+        });
+        continue;
+      }
+      if (!SameLag(now->lag, relation.lag)) {
+        relation.lag = now->lag;
+        ForEachNetwork([&](Network& network) {
+          failed |= FAILED(
+              network.manager->ChangeTemporalRelation(network.hierarchyRelations + relation.ordinal, relation.lag));
+        });
+      }
+      kept.push_back(relation);
+    }
+    for (Relation& relation : current) {
+      const auto before = std::find_if(kept.begin(), kept.end(),
+                                       [&](const auto& candidate) { return SameRelation(candidate, relation); });
+      if (before != kept.end()) continue;
+      relation.ordinal = AddedOrdinal();
+      const ORXUnicodeString predecessorName = VKTTimeSolverService::PositionName(PositionOf(relation.predecessor));
+      ForEachNetwork([&](Network& network) {
+        failed |= FAILED(network.manager->AddTemporalRelation(predecessorName.ConvertToChar(),
+                                                              successorName.ConvertToChar(), relation.code,
+                                                              relation.lag, 1, ""));
+      });
+      kept.push_back(relation);
+    }
+    if (failed) {
+      Clear();
+      return;
+    }
+    stated = std::move(kept);
+  }
 }

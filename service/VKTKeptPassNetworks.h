@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "ORXHugePageAllocator.h"
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "propagation/PassReadBack.h"
 #include "propagation/PassSolverTable.h"
 #include "service/VKTResultRecordCache.h"
 
@@ -81,11 +83,7 @@ class VKTKeptPassNetworks {
     std::int32_t childCount = 0;
   };
 
-  // A position's start and end as the current pass solved or aligned them.
-  struct SolvedTimes {
-    double start = 0.0;
-    double end = 0.0;
-  };
+  using SolvedTimes = PassTimes;
 
   bool Holds(int timeType) const { return Find(timeType) != nullptr; }
   Network* Find(int timeType) const;
@@ -116,6 +114,10 @@ class VKTKeptPassNetworks {
   // The place of each position, from 1; empty when the statement's table did
   // not cover the list.
   const std::vector<Place>& Places() const { return _places; }
+  // Per position, from 1, whether its activity was collapsed when the list
+  // was stated: a collapsed activity is a leaf, an expanded one spans its
+  // children, so a change is one of the network's shape.
+  const std::vector<std::uint8_t>& CollapsedAtStatement() const { return _collapsedAtStatement; }
   // The parents reached from the root through Places(), in post-order with
   // children in their order, as the alignment visits them; found when first
   // asked.
@@ -141,6 +143,33 @@ class VKTKeptPassNetworks {
   // ones, as (place, refreshed start), to be put back after it.
   std::vector<std::int32_t>& CollapsedPositions() { return _collapsed; }
   std::vector<std::pair<std::size_t, double>>& ReplacedStarts() { return _replacedStarts; }
+  // While a pass walks the networks they are lent to it: an edit told
+  // meanwhile leaves them to the pass and has them dropped when it ends.
+  void Lend() { _lent = true; }
+  bool Lent() const { return _lent; }
+  void DropWhenReturned() { _dropWhenReturned = true; }
+  // Ends the loan; answers whether the networks were dropped for an edit.
+  bool Return() {
+    _lent = false;
+    if (!_dropWhenReturned) return false;
+    _dropWhenReturned = false;
+    Clear();
+    return true;
+  }
+  // Edits told between passes. A new duration of the solver at `position`
+  // changes its length in every network (a leaf's: `hasChildList` and not
+  // `hasChildren`); `toVelt` scales a time as the statement did. New
+  // relations of `a` and `b` are stated against those of `currentOf`.
+  // Whatever a network cannot take drops them all.
+  using ToVeltValue = std::function<bool(double, std::int64_t&)>;
+  using CurrentRelations = std::function<bool(VKTUnitTimeSolver&, std::vector<Relation>&)>;
+  void TakeDuration(VKTUnitTimeSolver& solver, int position, bool hasChildList, bool hasChildren,
+                    const ToVeltValue& toVelt);
+  void TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, const CurrentRelations& currentOf);
+  // States `length` (in Velt values) as the length of the leaf task at
+  // `position` in `network`, for its next propagation; false when the
+  // manager refuses it.
+  static bool ChangeLength(Network& network, int position, std::int64_t length);
   // Whether an edit reached the networks since they were stated.
   bool Edited() const { return _edited; }
   void MarkEdited() { _edited = true; }
@@ -160,6 +189,7 @@ class VKTKeptPassNetworks {
   std::unordered_map<const VKTUnitTimeSolver*, int> _positions;
   std::vector<VKTITimedActivity*> _activities;
   std::vector<Place> _places;
+  std::vector<std::uint8_t> _collapsedAtStatement;
   std::vector<ParentPlace> _parents;
   std::vector<std::int32_t> _collapsed;
   std::vector<std::pair<std::size_t, double>> _replacedStarts;
@@ -173,4 +203,6 @@ class VKTKeptPassNetworks {
   int _maximumCollected = 0;
   std::uint64_t _mark = 0;
   bool _edited = false;
+  bool _lent = false;
+  bool _dropWhenReturned = false;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ORXBaseUnknown.h"
@@ -23,6 +24,7 @@
 #include "VKTITimedActivity.h"
 #include "propagation/PassShape.h"
 #include "propagation/PassSolverTable.h"
+#include "service/PassState.h"
 #include "service/VKTKeptPassNetworks.h"
 
 class VKTUnitTimeSolver;
@@ -40,6 +42,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   static int MaximumUnitSolvers();
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
+  // The name of a position in the network, as "%d" writes it.
+  static ORXUnicodeString PositionName(int position);
 
   VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
 
@@ -69,10 +73,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void NoteShapeEdit();
   void NoteDurationEdit(VKTUnitTimeSolver* solver);
   void NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b);
-  // The relations a kept network states from `successor` as things stand;
-  // false when a delay does not fit in 64 bits.
-  bool KeptRelationsOf(VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) const;
-  bool KeepsPassNetworks() const { return _kept != nullptr; }
   bool HoldsKeptNetwork(int timeType) const { return _kept != nullptr && _kept->Holds(timeType); }
 
   // Passes.
@@ -93,54 +93,17 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   bool PropagatePassNetwork(PassNetwork& network);
   void ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant);
-  void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                        const VKTSolveVariant& variant);
-  void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
-  // A pass over the kept network of the time type, or over a new one that is
-  // then kept; the failures of a kept network are explained by a new one.
-  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
-  HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
-  bool DroppedAfterPass();
-  HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
-  void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
-  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
-                          bool resultsPass);
-  void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
-  void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
-  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
-                        VKTResultRecordCache& records, ORXHashObject& results);
-  void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
-  // What a solved pass tells the caller: unit solvers left out, a value refused.
-  void ReportAfterSolvedPass(ORXUnicodeString& warning);
-  // The name of a position in the network, as "%d" writes it.
-  static ORXUnicodeString PositionName(int position);
   // The unit solvers below `start`, breadth first, `start` left out, at most
   // MaximumUnitSolvers() of them; the number of those left out is added to
   // the count of the current pass.
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
-  void NoteLeftOut(int leftOut, int maximum);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
-  void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // Names each unit solver of `solvers` after its position and declares it:
   // a task, or an instant for a leaf shorter than the instant threshold.
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
-  // Resets each unit solver of `solvers` to start 0.0 and its own duration
-  // in `variant`, then declares it, in one walk that fills `table`.
-  void ResetAndDeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                              const VKTSolveVariant& variant, PassSolverTable& table);
-  // What the table holds of a solver whatever the time type.
-  static void NoteSolverShape(VKTUnitTimeSolver& solver, PassSolver& entry, std::int32_t& nextChild);
-  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
-                             const VKTSolveVariant& variant, PassSolver& entry);
-  // StatePassNetwork over the shape that an earlier pass of the driver's run took.
-  void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
-  static void ClipChildRanges(PassSolverTable& table);
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
-  // Reads every unit solver's solved start and end back and stores them.
-  void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
-                       const VKTSolveVariant& variant) const;
   void DumpResults();
 
   // Linking along the activities' precedences.
@@ -153,12 +116,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // The Velt constraint network.
   void AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
                                VKTUnitTimeSolver* parent);
-  // The same constraints for the whole tree of a pass, from its table.
-  void AddHierarchyConstraints(ORXVeltManager& manager, const ORXRawCollPV& solvers, const PassSolverTable& table);
-  // The recorded relations of a pass's solvers, noted in `taking` when given;
-  // and the relations a shape noted, stated again in the same order.
-  void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);
-  void StateShapeRelations(ORXVeltManager& manager, const PassShape& shape);
   void AddPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
   void AddSiblingPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers);
 
@@ -174,6 +131,11 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver, const int& timeType,
                                       ORXHashObject& results);
   static int CompareSolverStart(const void* a, const void* b);
+  // The unit solvers of the expansions being spread: they live only until
+  // their collapsed activity is spread, so an edit must not reach them.
+  bool IsExpansionSolver(const VKTUnitTimeSolver* solver) const { return _expansionSolvers.contains(solver); }
+  void NoteExpansionSolvers(const std::vector<VKTUnitTimeSolver*>& solvers);
+  void ForgetExpansionSolvers(const std::vector<VKTUnitTimeSolver*>& solvers);
 
   // A time as a Velt value (scaled, truncated toward zero); false, with
   // `value` left as it was, when the scaled time does not fit in 64 bits
@@ -203,13 +165,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   int GetLastType() const { return _lastType; }
   int GetTypeStep() const { return _typeStep; }
   bool GetDelayModeWarned() const { return _delayModeWarned; }
-  bool GetPassReportedDelayMode() const { return _passReportedDelayMode; }
-  bool GetPassRefusedValue() const { return _passRefusedValue; }
+  bool GetPassReportedDelayMode() const { return _pass->reportedDelayMode; }
+  bool GetPassRefusedValue() const { return _pass->refusedValueReported; }
   // Whether a network built since the last ForgetRefusedValue met a value
   // that it could not state; for builders of networks outside the passes.
-  bool HasRefusedValue() const { return _refusedValue.has_value(); }
-  void ForgetRefusedValue() { _refusedValue.reset(); }
-  int GetSolversLeftOut() const { return _solversLeftOut; }
+  bool HasRefusedValue() const { return _pass->refusedValue.has_value(); }
+  void ForgetRefusedValue() { _pass->refusedValue.reset(); }
+  int GetSolversLeftOut() const { return _pass->solversLeftOut; }
   // Memory that ran out during the current solve: the driver then ends the
   // solve as failed with the out-of-memory warning. For the places that
   // meet the failure as an answer rather than as std::bad_alloc.
@@ -225,6 +187,49 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ~VKTTimeSolverService() override;
 
  private:
+  // The stages of a pass and of a kept pass that no caller reaches.
+  // The relations a kept network states from `successor` as things stand;
+  // false when a delay does not fit in 64 bits.
+  bool KeptRelationsOf(VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) const;
+  bool KeepsPassNetworks() const { return _kept != nullptr; }
+  void ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                        const VKTSolveVariant& variant);
+  void AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant);
+  // A pass over the kept network of the time type, or over a new one that is
+  // then kept; the failures of a kept network are explained by a new one.
+  // `interrupted` is set when an edit was told during the pass.
+  HRESULT RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning, bool& interrupted);
+  HRESULT KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  bool DroppedAfterPass();
+  HRESULT StateAndKeepPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  void NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers, int timeType);
+  bool RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant,
+                          bool resultsPass);
+  void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
+  void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
+  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
+                        VKTResultRecordCache& records, ORXHashObject& results);
+  void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
+  // What a solved pass tells the caller: unit solvers left out, a value refused.
+  void ReportAfterSolvedPass(ORXUnicodeString& warning);
+  void NoteLeftOut(int leftOut, int maximum);
+  void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
+  // What the table holds of a solver whatever the time type.
+  static bool NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry, std::int32_t& nextChild);
+  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
+                             const VKTSolveVariant& variant, PassSolver& entry);
+  // StatePassNetwork over the shape that an earlier pass of the driver's run took.
+  void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
+  static void ClipChildRanges(PassSolverTable& table);
+  // Reads every unit solver's solved start and end back and stores them.
+  void ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                       const VKTSolveVariant& variant) const;
+  // The same constraints for the whole tree of a pass, from its table.
+  void AddHierarchyConstraints(ORXVeltManager& manager, const ORXRawCollPV& solvers, const PassSolverTable& table);
+  // The recorded relations of a pass's solvers, noted in `taking` when given;
+  // and the relations a shape noted, stated again in the same order.
+  void AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking);
+  void StateShapeRelations(ORXVeltManager& manager, const PassShape& shape);
   // A Velt value truncated toward zero to a multiple of the rounding; the
   // usual rounding is a constant, whose division is a multiplication.
   std::int64_t TruncatedVeltValue(std::int64_t value) const {
@@ -236,6 +241,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   template <class RunPassForType>
   void RunDriver(ORXUnicodeString& warning, RunPassForType runPass);
   HRESULT RunPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  HRESULT RunFreshPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+  template <class Pass>
+  HRESULT WithKeptNetworksLent(bool& interrupted, Pass&& pass);
+#if VKT_EXPENSIVE_CHECKS
+  // With the expensive checks: a kept pass checked against a fresh one.
+  HRESULT RunCheckedKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning);
+#endif
   void AlignStart(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // What the hierarchy states of one unit solver (see AddHierarchyConstraints).
   struct HierarchyPlace;
@@ -251,13 +263,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Puts the warning for the unit solvers left out by the walks into `warning`.
   void ReportSolversLeftOut(ORXUnicodeString& warning) const;
 
-  // A value that a network could not state: the name of its activity and
-  // the value in time units.
-  struct RefusedValue {
-    std::string activityName;
-    double time = 0.0;
-  };
-
   unsigned char _displayedTypeOnly;
   VKTUnitTimeSolver* _rootSolver;
   ORXHashObject _solverTable;
@@ -271,11 +276,11 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool _delayModeWarned = false;
   // True once SetupPassRange selected a range.
   bool _passRangeSet = false;
-  // True when the pass that ran last reported an unsolvable delay mode.
-  bool _passReportedDelayMode = false;
-  // True when the pass that ran last failed on a value it could not state
-  // or whose times left the range; its warning then says so.
-  bool _passRefusedValue = false;
+  // Between passes: the reports of the pass that ran last, and the state of
+  // networks built outside passes.
+  PassState _betweenPasses;
+  // The state of the running pass, or _betweenPasses.
+  PassState* _pass = &_betweenPasses;
   // True when memory ran out during the current solve.
   bool _ranOutOfMemory = false;
   // The expansions of collapsed activities alive at this moment.
@@ -283,10 +288,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // True once memory ran out while an expansion was alive: the tree may keep
   // unit solvers of it, and every later solve fails for want of memory.
   bool _treeIncomplete = false;
-  // The unit solvers that the walks of the current pass left out.
-  int _solversLeftOut = 0;
-  // The first value that the network being built could not state.
-  std::optional<RefusedValue> _refusedValue;
   // How many values the networks of this service could not state, so that a
   // local solve can tell whether its own network met one.
   int _refusedValueCount = 0;
@@ -294,18 +295,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   std::uint64_t _currentNetworkMark = 0;
   // The networks kept between solves, when KeepPassNetworks asked for them.
   std::unique_ptr<VKTKeptPassNetworks> _kept;
-  // Set while a kept pass runs; an edit told meanwhile sets the second, and
-  // the networks are dropped when the pass ends.
-  bool _keptPassRunning = false;
-  bool _dropKeptAfterPass = false;
-  // Set while a network to be kept is stated, to number its relations.
-  VKTKeptPassNetworks* _statementRecord = nullptr;
-  // The relations the hierarchy of the network being stated gave.
-  std::int32_t _hierarchyRelations = 0;
-  // The solvers, by position, whose reset the kept pass wrote into their
-  // activities before it found a changed input; the new statement leaves
-  // those writes out.
-  std::vector<VKTUnitTimeSolver*> _activitiesReset;
+  // See IsExpansionSolver.
+  std::unordered_set<const VKTUnitTimeSolver*> _expansionSolvers;
   // While the driver runs: what its passes share, once the first took it.
   std::unique_ptr<PassShape> _passShape;
 };

@@ -593,11 +593,15 @@ describe('large generated models', () => {
 
     const rowCount = () => page.locator('.row').count();
     assert.ok(await rowCount() < 150, 'only the rows on screen are drawn');
-    await page.$eval('#viewport', (viewport) => { viewport.scrollTop = viewport.scrollHeight; });
-    await drawn(page);
-    const shown = await presentRows(page);
     // The tenth groups are collapsed: their tasks are folded away.
     const visibleIds = expected.ids.filter((id) => !/^g\d*9-t/.test(id));
+    await page.$eval('#viewport', (viewport) => { viewport.scrollTop = viewport.scrollHeight; });
+    // Drawn within two frames on a quiet machine; a loaded one may take more
+    // before the scroll reaches the page, so the test waits for the last row.
+    await page.waitForFunction((lastId) => [...document.querySelectorAll('.row:not([hidden])')]
+      .some((row) => row.dataset.activityId === lastId), visibleIds[visibleIds.length - 1]);
+    await drawn(page);
+    const shown = await presentRows(page);
     assert.deepEqual(shown, visibleIds.slice(visibleIds.length - shown.length));
     assert.ok(await rowCount() < 150);
 

@@ -441,9 +441,9 @@ TEST_F(ToolTest, InputFaultsExitWithTwoAndAMessageThatNamesThePlace) {
       {{content}, "vkt-solve: error: " + content + ": /root/children/0/duration: duration must be a number >= 0\n"},
       {{project}, "vkt-solve: error: " + project + ":1: the number of jobs must be a positive integer\n"},
       {{(scratch.Path() / "absent.json").string()}, "cannot read the model: No such file or directory"},
-      {{scratch.File("plan.xml", "")}, "cannot tell the format from the extension"},
+      {{scratch.File("plan.txt", "")}, "cannot tell the format from the extension"},
       {{"--set-duration", "Nobody=1", house}, "vkt-solve: error: --set-duration Nobody=1: unknown activity \"Nobody\""},
-      {{"--format", "yaml", house}, "vkt-solve: --format: expected table, csv or json, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
+      {{"--format", "yaml", house}, "vkt-solve: --format: expected table, csv, json or mspdi, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
       {{}, "vkt-solve: no MODEL given\n"},
   };
   for (const Case& fault : cases) {

@@ -73,8 +73,6 @@ TEST_F(WhatIfMessageTest, RefusedEditsSayWhyInWordsAndSolveNothing) {
       {{"--add-relation", "fake-1,Cure,precedence"}, R"(unknown activity "fake-1")"},
       {{"--set-duration", "Part1=2"},
        R"(--set-duration Part1=2: "Part1" lies inside the collapsed activity "Kit", which has no unit solver for it: a collapsed activity spreads its children itself)"},
-      {{"--add-fake", "Kit,1"},
-       R"(--add-fake Kit,1: "Kit" is collapsed and spreads its own children: a fake cannot be added to it)"},
       {{"--add-relation", "Cure,Cure,end-end"},
        "--add-relation Cure,Cure,end-end: a relation of an activity to itself is not possible"},
       {{"--move", "Site,Walls,Pour"}, "--move Site,Walls,Pour: the root has no parent and cannot be moved"},
@@ -82,7 +80,6 @@ TEST_F(WhatIfMessageTest, RefusedEditsSayWhyInWordsAndSolveNothing) {
       {{"--move", "Walls,Site,PaintOut"},
        R"(--move Walls,Site,PaintOut: "Walls" cannot move under itself or one of its descendants)"},
       {{"--move", "Walls,Site,Walls"}, R"("Walls" cannot move under itself or one of its descendants)"},
-      {{"--move", "Pour,Site,Kit"}, R"(--move Pour,Site,Kit: "Kit" is collapsed and spreads its own children: nothing can move into it)"},
       {{"--move", "PaintIn,Walls,Site", "--move", "PaintIn,Walls,Pour"},
        R"(--move PaintIn,Walls,Pour: the parent of "PaintIn" is "Site", not "Walls")"},
   };

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 #include "ActivityTree.h"
@@ -51,11 +52,18 @@ class CustomizedWorld {
   }
   VKTUnitTimeSolver* UnitSolver(std::string_view name) { return UnitSolverOf(_tree.Handle(name)); }
 
-  // The unit solvers below the root, breadth first.
+  // The unit solvers below the root, those under collapsed activities included.
   int SolversBelowRoot() {
-    ORXRawCollPV list;
-    _solver->GetService()->CollectSolvers(_solver->GetRootSolver(), list);
-    return list.Size();
+    std::vector<VKTUnitTimeSolver*> below{_solver->GetRootSolver()};
+    for (std::size_t head = 0; head < below.size(); ++head) {
+      ORXRawCollPV* children = nullptr;
+      below[head]->GetChildren(children);
+      if (children == nullptr) continue;
+      for (void* child : *children) {
+        if (child != nullptr) below.push_back(static_cast<VKTUnitTimeSolver*>(child));
+      }
+    }
+    return static_cast<int>(below.size()) - 1;
   }
 
  private:

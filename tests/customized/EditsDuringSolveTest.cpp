@@ -147,4 +147,36 @@ TEST(EditsDuringSolve, ASolveFromInsideASolveDoesNotRun) {
   EXPECT_EQ(trace.lines, std::vector<std::string>{"ERROR: Already Solving"});
 }
 
+// The children of a collapsed activity have unit solvers only while it is
+// spread. A new duration for one of them, asked for from its own write hook
+// then, is refused as it is outside a solve, and no solve sees it.
+// R { A 2, C 4 collapsed { c 1 } }: C spans [0, 4] and c alone fills it.
+TEST(EditsDuringSolve, ADurationForAChildOfACollapsedActivityIsRefusedAsOutside) {
+  CustomizedWorld world(ActivityTreeBuilder("R")
+                            .Child("A", 2.0).Child("C", 4.0).Child("c", 1.0, "C")
+                            .Collapsed("C")
+                            .Build());
+  const Spans spans{{"R", {0, 4}}, {"A", {0, 2}}, {"C", {0, 4}}, {"c", {0, 4}}};
+  const auto solved = [&] {
+    ORXUnicodeString warning;
+    world.Solver().FullSolve(warning);
+    EXPECT_TRUE(warning.IsEmpty()) << warning.Text();
+    Spans found;
+    for (const auto& [name, unused] : spans) found[name] = ModelSpanOf(world[name]);
+    return found;
+  };
+  EXPECT_EQ(world.Solver().ChangeDurationSolver(world["c"], 7.0), E_INVALIDARG);
+  for (int solve = 1; solve <= 2; ++solve) {
+    SCOPED_TRACE(solve);
+    std::vector<HRESULT> codes;
+    world.Tree()["c"]->SetWriteHook([&](const ActivityWriteRecord&) {
+      if (codes.empty()) codes.push_back(world.Solver().ChangeDurationSolver(world["c"], 7.0));
+    });
+    EXPECT_EQ(solved(), spans);
+    world.Tree()["c"]->SetWriteHook({});
+    EXPECT_EQ(codes, std::vector<HRESULT>{E_INVALIDARG});
+    EXPECT_EQ(solved(), spans);
+  }
+}
+
 }  // namespace

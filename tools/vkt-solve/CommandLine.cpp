@@ -22,7 +22,7 @@ bool TakesValue(const std::string& option) {
   return IsWhatIfEditOption(option);
 }
 
-// The output format named "table", "csv" or "json".
+// The output format named "table", "csv", "json" or "mspdi".
 bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
   if (name == "table") {
     format = OutputFormat::Table;
@@ -30,6 +30,8 @@ bool ParseOutputFormat(const std::string& name, OutputFormat& format) {
     format = OutputFormat::Csv;
   } else if (name == "json") {
     format = OutputFormat::Json;
+  } else if (name == "mspdi") {
+    format = OutputFormat::Mspdi;
   } else {
     return false;
   }
@@ -51,7 +53,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
   if (option == "--input-format") {
     ModelFormat format = ModelFormat::Json;
     if (!ModelFormatFromName(value, format)) {
-      error = "--input-format: expected json, sm or sch, not \"" + value + "\"";
+      error = "--input-format: expected json, sm, sch, xml or csv, not \"" + value + "\"";
       return false;
     }
     options.inputFormat = format;
@@ -67,7 +69,7 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
   }
   if (option == "--format") {
     if (!ParseOutputFormat(value, options.outputFormat)) {
-      error = "--format: expected table, csv or json, not \"" + value + "\"";
+      error = "--format: expected table, csv, json or mspdi, not \"" + value + "\"";
       return false;
     }
     return true;
@@ -191,6 +193,24 @@ bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& er
   return true;
 }
 
+// MSPDI dates need a start date counted in days; one time type is written,
+// with its float, and what-if edits are left to the other formats.
+bool CheckMspdiOptions(SolveOptions& options, std::string& error) {
+  if (options.startDate.empty()) {
+    error = "--format mspdi needs --start-date: MSPDI tasks carry dates";
+  } else if (options.timeUnit && *options.timeUnit != ScheduleTimeUnit::Days) {
+    error = "--format mspdi counts time in days: leave out --time-unit or give days";
+  } else if (options.allTypes) {
+    error = "--format mspdi writes one time type: leave out --all-types";
+  } else if (!options.edits.empty()) {
+    error = "--format mspdi does not write what-if edits yet";
+  } else {
+    options.showFloat = true;
+    return true;
+  }
+  return false;
+}
+
 // The checks that need every argument: one model, no contradiction; the
 // calendar of the start date and unit.
 bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& error) {
@@ -211,6 +231,11 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--csv-raw-text needs --format csv";
     return false;
   }
+  // A table is no file format: an output file ending in .xml is MSPDI.
+  if (options.outputFormat == OutputFormat::Table && EndsWithExtension(options.outputPath, ".xml")) {
+    options.outputFormat = OutputFormat::Mspdi;
+  }
+  if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiOptions(options, error)) return false;
   if (options.timeUnit && options.startDate.empty()) {
     error = "--time-unit needs --start-date";
     return false;
@@ -278,14 +303,19 @@ std::string UsageText() {
   return R"(Usage: vkt-solve [OPTIONS] MODEL
 
 Schedules the activities of MODEL and prints their start and end times.
-MODEL is a .json model, a .sm file (PSPLIB single-mode project) or a .sch
-file (ProGen/max project with time lags); "-" reads JSON from standard input.
+MODEL is a .json model, a .sm file (PSPLIB single-mode project), a .sch
+file (ProGen/max project with time lags), a .xml plan in the MSPDI
+interchange format or a .csv task list; "-" reads JSON from standard input.
 
 Options:
-  --input-format json|sm|sch   read MODEL in this format, whatever its extension
+  --input-format json|sm|sch|xml|csv
+                               read MODEL in this format, whatever its extension
   --displayed D                solve the time type of displayed type D (1 to 7)
   --all-types                  solve time types 1 to 14
-  --format table|csv|json      output format (table by default)
+  --format table|csv|json|mspdi
+                               output format (table by default; mspdi for an
+                               --output file ending in .xml); mspdi needs
+                               --start-date
   --csv-raw-text               write ids and names into the CSV as they are; by
                                default one that begins with =, +, -, @, a tab or
                                a carriage return, and is not a number, gets a

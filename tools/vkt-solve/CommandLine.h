@@ -10,7 +10,7 @@
 #include "ScheduleCalendar.h"
 #include "WhatIfEdit.h"
 
-enum class OutputFormat { Table, Csv, Json };
+enum class OutputFormat { Table, Csv, Json, Mspdi };
 
 struct SolveOptions {
   std::string modelPath;

@@ -11,6 +11,7 @@
 #include "HtmlReport.h"
 #include "HtmlReportPdf.h"
 #include "ModelFile.h"
+#include "MspdiScheduleWriter.h"
 #include "OutputFile.h"
 #include "OutputFileSet.h"
 #include "ReportWriters.h"
@@ -55,8 +56,9 @@ bool ChooseModelFormat(const SolveOptions& options, ModelFormat& format, std::st
     return true;
   }
   if (ModelFormatFromExtension(options.modelPath, format)) return true;
+  if (ModelFormatFromContent(options.modelPath, format)) return true;
   error = options.modelPath + ": cannot tell the format from the extension; " +
-          "use .json, .sm or .sch, or --input-format json|sm|sch";
+          "use .json, .sm, .sch, .xml or .csv, or --input-format json|sm|sch|xml|csv";
   return false;
 }
 
@@ -69,6 +71,7 @@ std::string WriteReport(const ScheduleReport& report, const SolveOptions& option
     case OutputFormat::Json:
       return WriteScheduleJson(report);
     case OutputFormat::Table:
+    case OutputFormat::Mspdi:  // written apart, as it may refuse
       break;
   }
   return WriteScheduleTable(report, toStandardOutput ? TableWarning::Left : TableWarning::Shown);
@@ -142,6 +145,9 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
+  if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiLinks(*model, error)) {
+    return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
+  }
 
   doing = "solving";
   const TeardownAtEnd<ScheduleReport> report(std::make_unique<ScheduleReport>(), teardown);
@@ -172,9 +178,15 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
       return InputError(error, messages);
     }
   }
+  std::string written;
+  if (options.outputFormat != OutputFormat::Mspdi) {
+    written = WriteReport(*report, options, options.outputPath.empty());
+  } else if (!WriteScheduleMspdi(*report, written, error)) {
+    return InputError(error, messages);
+  }
   if (options.outputPath.empty()) {
-    outputs.AddStream(output, "standard output", WriteReport(*report, options, true));
-  } else if (!outputs.AddFile(options.outputPath, WriteReport(*report, options, false), error)) {
+    outputs.AddStream(output, "standard output", std::move(written));
+  } else if (!outputs.AddFile(options.outputPath, written, error)) {
     return InputError(error, messages);
   }
   if (!outputs.Commit(error)) return InputError(error, messages);

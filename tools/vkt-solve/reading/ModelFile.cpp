@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "CsvTaskListReader.h"
 #include "JsonModelReader.h"
 #include "ModelChecks.h"
+#include "MspdiModelReader.h"
 #include "ProgenMaxModelReader.h"
 #include "PsplibModelReader.h"
 
@@ -62,6 +64,10 @@ bool ReadModelText(const std::string& text, const std::string& name, ModelFormat
       return ReadPsplibModel(text, name, model, error);
     case ModelFormat::ProgenMax:
       return ReadProgenMaxModel(text, name, model, error);
+    case ModelFormat::Mspdi:
+      return ReadMspdiModel(text, name, model, error);
+    case ModelFormat::TaskListCsv:
+      return ReadCsvTaskList(text, name, model, error);
   }
   return false;
 }
@@ -77,6 +83,10 @@ bool ModelFormatFromName(const std::string& name, ModelFormat& format) {
     format = ModelFormat::Psplib;
   } else if (name == "sch") {
     format = ModelFormat::ProgenMax;
+  } else if (name == "xml" || name == "mspdi") {
+    format = ModelFormat::Mspdi;
+  } else if (name == "csv") {
+    format = ModelFormat::TaskListCsv;
   } else {
     return false;
   }
@@ -91,6 +101,16 @@ bool ModelFormatFromExtension(const std::string& path, ModelFormat& format) {
     character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
   }
   return ModelFormatFromName(extension, format);
+}
+
+bool ModelFormatFromContent(const std::string& path, ModelFormat& format) {
+  std::ifstream file(path, std::ios::binary);
+  std::string opening(512, '\0');
+  file.read(opening.data(), static_cast<std::streamsize>(opening.size()));
+  opening.resize(static_cast<std::size_t>(file.gcount()));
+  if (!LooksLikeXml(opening)) return false;
+  format = ModelFormat::Mspdi;
+  return true;
 }
 
 bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,

@@ -6,12 +6,17 @@
 
 #include "ModelDescription.h"
 
-enum class ModelFormat { Json, Psplib, ProgenMax };
+enum class ModelFormat { Json, Psplib, ProgenMax, Mspdi, TaskListCsv };
 
-// The format named "json", "sm" or "sch"; false for any other name.
+// The format named "json", "sm", "sch", "xml" (or "mspdi") or "csv"; false
+// for any other name.
 bool ModelFormatFromName(const std::string& name, ModelFormat& format);
 // The format that the extension of `path` names, in any letter case.
 bool ModelFormatFromExtension(const std::string& path, ModelFormat& format);
+
+// The format that the content of the file at `path` shows: MSPDI for an
+// XML document; false when the file cannot be read or shows no format.
+bool ModelFormatFromContent(const std::string& path, ModelFormat& format);
 
 // The name that messages and reports give the model at `path`: the path, or
 // "<stdin>" for "-".

@@ -13,7 +13,8 @@ SolveSettings ChooseSolveSettings(const SolveOptions& options,
   settings.computeFloat = options.showFloat || options.deadline || options.outputFormat == OutputFormat::Json ||
                           !options.ganttPath.empty() || !options.htmlPath.empty();
   settings.deadline = options.deadline;
-  settings.describeRelations = !options.ganttPath.empty() || !options.htmlPath.empty();
+  settings.describeRelations =
+      !options.ganttPath.empty() || !options.htmlPath.empty() || options.outputFormat == OutputFormat::Mspdi;
   if (options.allTypes) {
     settings.displayedTypeOnly = 0;
     settings.displayedType = 0;

@@ -69,10 +69,14 @@ class EditedShape {
     return !IsFake(node) && !_model.activities[node].expanded;
   }
 
-  // The nearest collapsed activity above `node`, below the root (whose
-  // children always get unit solvers); noNode when there is none.
+  // The nearest collapsed activity above `node` in the model, below the root
+  // (whose children always get unit solvers); noNode when there is none, and
+  // for a fake. The unit solvers are built before any edit, so a move does
+  // not change which activities have one.
   std::size_t CollapsedAncestor(std::size_t node) const {
-    for (std::size_t above = _parents[node]; above != noNode && above != 0; above = _parents[above]) {
+    if (IsFake(node)) return noNode;
+    for (std::size_t above = _model.activities[node].parent; above != noNode && above != 0;
+         above = _model.activities[above].parent) {
       if (IsCollapsed(above)) return above;
     }
     return noNode;
@@ -153,7 +157,7 @@ class EditChecker {
       case WhatIfEditKind::RemoveRelation:
         return true;
       case WhatIfEditKind::AddFake:
-        return CheckDurationKept(nodes[0], "add a child to", reason) && CheckAddFake(nodes[0], reason);
+        return CheckDurationKept(nodes[0], "add a child to", reason) && CheckAddFake(nodes[0]);
       case WhatIfEditKind::Move:
         return CheckDurationKept(nodes[2], "move a child into", reason) &&
                CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
@@ -208,13 +212,9 @@ class EditChecker {
     return true;
   }
 
-  bool CheckAddFake(std::size_t parent, std::string& reason) {
-    if (!_shape.IsCollapsed(parent)) {
-      _shape.AddFake(parent);
-      return true;
-    }
-    reason = Quoted(parent) + " is collapsed and spreads its own children: a fake cannot be added to it";
-    return false;
+  bool CheckAddFake(std::size_t parent) {
+    _shape.AddFake(parent);
+    return true;
   }
 
   bool CheckMove(std::size_t node, std::size_t oldParent, std::size_t newParent,
@@ -230,10 +230,6 @@ class EditChecker {
     }
     if (_shape.IsWithin(newParent, node)) {
       reason = Quoted(node) + " cannot move under itself or one of its descendants";
-      return false;
-    }
-    if (_shape.IsCollapsed(newParent)) {
-      reason = Quoted(newParent) + " is collapsed and spreads its own children: nothing can move into it";
       return false;
     }
     if (newParent == oldParent) {

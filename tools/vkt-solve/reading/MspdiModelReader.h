@@ -1,0 +1,18 @@
+// Reads a plan in the project XML interchange format (MSPDI): the project's
+// start, its tasks in outline order with their durations, and the
+// predecessor links with their types and lags. What the schedule does not
+// use is counted in one note; what it cannot compute exactly is refused.
+#pragma once
+
+#include <string>
+
+#include "ModelDescription.h"
+
+// Reads the MSPDI document `text` into `model`; false with `error` naming
+// `fileName`, the line and the task (UID and name) of the first fault.
+bool ReadMspdiModel(const std::string& text, const std::string& fileName, ModelDescription& model,
+                    std::string& error);
+
+// True when `text` opens like an XML document (after a byte-order mark and
+// blanks), which no other model format does.
+bool LooksLikeXml(const std::string& text);
