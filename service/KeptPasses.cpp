@@ -168,7 +168,7 @@ class KeptValues {
   KeptValues(VKTKeptPassNetworks& kept, const VKTTimeSolverService& service,
              const VKTKeptPassNetworks::Network& network, VKTResultRecordCache* records = nullptr)
       : _places(kept), _times(service, network), _declared(network.declared.data()), _records(records) {}
-  [[gnu::always_inline]] void Prefetch(int position) const {
+  ORX_ALWAYS_INLINE void Prefetch(int position) const {
     if (_records == nullptr) {
       _places.PrefetchAhead(position);
       return;
