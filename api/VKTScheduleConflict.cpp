@@ -8,6 +8,7 @@
 
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "ORXWideInteger.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/StandaloneNetwork.h"
@@ -20,7 +21,7 @@ namespace {
 using ConstraintKind = VKTScheduleConflict::ConstraintKind;
 
 // Wide enough for a sum of many Velt values.
-__extension__ typedef __int128 WideValue;
+using WideValue = ORXWideInteger;
 
 // The part of an error item or a restriction: an instant's one point, a
 // task's start or end.
@@ -312,6 +313,6 @@ HRESULT VKTScheduleConflict::Find(const int& timeType) {
   // The failure of the propagation and this walk agree only on a cycle whose lags add up to more than 0.
   if (sum <= 0) return S_FALSE;
   _constraints = std::move(constraints);
-  _overshoot = timeOf(static_cast<std::int64_t>(std::min<WideValue>(sum, INT64_MAX)));
+  _overshoot = timeOf(sum.Clamped(INT64_MIN, INT64_MAX));
   return S_OK;
 }

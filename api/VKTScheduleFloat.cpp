@@ -11,6 +11,7 @@
 #include "ORXRawCollPV.h"
 #include "ORXVeltLatestValues.h"
 #include "ORXVeltManager.h"
+#include "ORXWideInteger.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/StandaloneNetwork.h"
@@ -21,7 +22,7 @@ VKT_DEFINE_META_CLASS(VKTScheduleFloat, ORXComponentClass, ORXBaseUnknown::MetaO
 namespace {
 
 // Wide enough for the difference of two Velt values.
-__extension__ typedef __int128 WideValue;
+using WideValue = ORXWideInteger;
 
 // The earliest and latest values of one unit solver's start and end.
 struct PointValues {
@@ -50,11 +51,9 @@ bool ReadPointValues(const ORXVeltManager& manager, const ORXVeltLatestValues& l
 
 // min(L(s) - E(s), L(e) - E(e)), clamped to 64 bits.
 std::int64_t TotalFloatOf(const PointValues& values) {
-  const WideValue atStart = static_cast<WideValue>(values.latestStart) - values.earliestStart;
-  const WideValue atEnd = static_cast<WideValue>(values.latestEnd) - values.earliestEnd;
-  const WideValue least = std::min(atStart, atEnd);
-  return static_cast<std::int64_t>(
-      std::clamp<WideValue>(least, -INT64_MAX, INT64_MAX));
+  const WideValue atStart = WideValue(values.latestStart) - values.earliestStart;
+  const WideValue atEnd = WideValue(values.latestEnd) - values.earliestEnd;
+  return std::min(atStart, atEnd).Clamped(-INT64_MAX, INT64_MAX);
 }
 
 // The figures of one unit solver in Velt values, before they are read back.

@@ -15,7 +15,7 @@ its round, so that a change of the machine's pace meets both alike; with
 several rounds the median ratio is shown with the lowest and the highest.
 
 Usage: bench/whole_run.py [--build DIR] [--activities N] [--keep FILE] [--runs N]
-                          [--against PROGRAM]
+                          [--against PROGRAM] [--propagation POINTS]
 (the kept model is the one of the given size; delete it to draw a new one;
 with several runs the median wall time and the highest peak are shown;
 --against runs another vkt-solve, for instance a build of an older version,
@@ -117,6 +117,8 @@ def main():
     parser.add_argument("--keep", help="keep the model in this file; an existing one is used again")
     parser.add_argument("--runs", type=int, default=1, help="runs of vkt-solve, for a median on a busy machine")
     parser.add_argument("--against", help="another vkt-solve to run in turn with this one")
+    parser.add_argument("--propagation", type=int, default=1000000, choices=(1000, 10000, 100000, 1000000),
+                        help="the size of BM_VeltPropagate that the run is set against")
     options = parser.parse_args()
     solve = os.path.join(options.build, "tools", "vkt-solve", "vkt-solve")
     bench = os.path.join(options.build, "bench", "bench_velt_propagate")
@@ -136,7 +138,7 @@ def main():
         outputs = {program: os.path.join(folder, "out%d.csv" % place) for place, program in enumerate(programs)}
         # In turn, so that a change of the machine's pace meets both alike.
         for _ in range(max(1, options.runs)):
-            propagations.append(median_propagate_seconds(bench, 1000000))
+            propagations.append(median_propagate_seconds(bench, options.propagation))
             for program in programs:
                 status, seconds, peak = run_measured(
                     [program, "--format", "csv", "--output", outputs[program], model])
@@ -157,7 +159,8 @@ def main():
     print("activities                 %d" % options.activities)
     print("vkt-solve wall time        %.3f s%s" % (seconds, " (median of %d)" % runs if runs > 1 else ""))
     print("vkt-solve peak memory      %.1f MiB" % (peak_kib / 1024.0))
-    print("BM_VeltPropagate/1000000   %.2f ms (median of 5%s)" % (propagate * 1e3, ", then of the rounds" if runs > 1 else ""))
+    print("BM_VeltPropagate/%-9d %.2f ms (median of 5%s)" % (options.propagation, propagate * 1e3,
+                                                          ", then of the rounds" if runs > 1 else ""))
     print("run over propagation       %.0f%s  (goal: at most 150)" % (ratio, spread))
     print("peak memory per activity   %.2f KB  (goal: at most 1.5)" % (peak_kib * 1024.0 / 1000.0 / options.activities))
     if options.against:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ORXHugePageAllocator.h"
+#include "ORXCompiler.h"
 
 class ORXHashObject {
  public:
@@ -36,7 +36,7 @@ class ORXHashObject {
   // Asks the processor for the slot where `key` would be looked for, ahead
   // of a lookup or an insertion that comes soon.
   void Prefetch(const void* key) const {
-    if (_slotCount != 0) __builtin_prefetch(&_slots[HomeOf(key)], 1);
+    if (_slotCount != 0) ORX_PREFETCH_FOR_WRITE(&_slots[HomeOf(key)]);
   }
   // Removes `key`; answers 1 when it was present.
   int Remove(const void* key);

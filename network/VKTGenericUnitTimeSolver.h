@@ -4,7 +4,7 @@
 
 #include "ORXBaseUnknown.h"
 #include "VKTITimedActivity.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 
 class VKTGenericUnitTimeSolver : public ORXBaseUnknown {
   ORX_DECLARE_META_CLASS(VKTGenericUnitTimeSolver)

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "network/VKTUnitTimeSolver.h"
 
 namespace {
@@ -50,19 +51,12 @@ void Schedule(std::vector<PendingRelease>& pending, const ORXRawCollPV& children
   }
 }
 
-// Asks for the node's own cache lines.
-void PrefetchNode(const VKTUnitTimeSolver* node) {
-  const auto* bytes = reinterpret_cast<const char*>(node);
-  for (std::size_t offset = 0; offset < sizeof(VKTUnitTimeSolver); offset += 64)
-    __builtin_prefetch(bytes + offset, 1);
-}
-
 // Fetches ahead for the releases that come next unless this one schedules
 // more: the node two places down, then what the next node's destruction
 // touches, since a tree's release is a walk of cache misses.
 void PrefetchAhead(const std::vector<PendingRelease>& pending) {
   const std::size_t count = pending.size();
-  if (count >= 3 && pending[count - 3].node != nullptr) PrefetchNode(pending[count - 3].node);
+  if (count >= 3 && pending[count - 3].node != nullptr) ORXPrefetchObjectForWrite(pending[count - 3].node);
   if (count >= 2 && pending[count - 2].node != nullptr) pending[count - 2].node->PrefetchForRelease();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ORXClassPool.h"
+#include "ORXCompiler.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
@@ -26,7 +27,7 @@ int LaterTimeKey(int table, int timeType) {
 // Asks for the storage of each list given that has any.
 template <class... Lists>
 void PrefetchStorage(const Lists&... lists) {
-  ((lists.begin() != nullptr ? __builtin_prefetch(lists.begin(), 1) : void()), ...);
+  ((lists.begin() != nullptr ? ORX_PREFETCH_FOR_WRITE(lists.begin()) : void()), ...);
 }
 
 }  // namespace
@@ -39,10 +40,15 @@ VKTUnitTimeSolver::VKTUnitTimeSolver(const VKTITimedActivity_var& activity) : _a
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void VKTUnitTimeSolver::ChecksItsLines() {
-  static_assert(sizeof(VKTUnitTimeSolver) == 192, "three whole lines");
-  static_assert(offsetof(VKTUnitTimeSolver, _firstTimes) + sizeof(TimeSpan) <= 64,
+  // The kept re-solve asks for the first line of each node only: with it,
+  // BM_CustomizedEditResolve/1000000 took 15.0 ms, without 24.0 ms (both
+  // prefetches here off together; bench/README.md).
+  static_assert(offsetof(VKTUnitTimeSolver, _firstTimes) + sizeof(TimeSpan) <= ORXCacheLineBytes,
                 "the customized first times end the first line");
-  static_assert(offsetof(VKTUnitTimeSolver, _lists) == 128, "the lists fill the third line");
+  // The statement of the network asks for the lines from the third on ahead
+  // of reading the lists: with them, PassAgainstPropagation/1000000 took
+  // 282 ms, without 392 ms.
+  static_assert(offsetof(VKTUnitTimeSolver, _lists) == 2 * ORXCacheLineBytes, "the lists begin the third line");
 }
 #pragma GCC diagnostic pop
 
@@ -79,16 +85,12 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
   VKTReleaseInOrder(_lists.children, _activity.Detach());
 }
 
-// The activity's reference count sits in its first bytes, which may span
-// two cache lines.
+// Asks for the node's own lists; the activity is the caller's, its layout
+// unknown here.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
   PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks,
                   _lists.endEndLinks, _lists.delayPredecessors, _lists.delaySuccessors);
-  if (_rareLists != nullptr) __builtin_prefetch(_rareLists.get(), 1);
-  if (const VKTITimedActivity* activity = _activity.Get()) {
-    __builtin_prefetch(activity, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(activity) + 31, 1);
-  }
+  if (_rareLists != nullptr) ORX_PREFETCH_FOR_WRITE(_rareLists.get());
 }
 
 double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,

@@ -9,13 +9,16 @@
 #include <memory>
 
 #include "ORXCompactArray.h"
+#include "ORXCompiler.h"
 #include "ORXRawColl.h"
 #include "ORXRawCollPV.h"
 #include "ORXSmallBlocks.h"
 #include "ORXUnicodeString.h"
 #include "network/VKTGenericUnitTimeSolver.h"
 
-class VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
+// Aligned to a cache line, so that every node of the pool begins one and the
+// lines stated below hold what they say.
+class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSolver {
   ORX_DECLARE_META_CLASS(VKTUnitTimeSolver)
 
  public:

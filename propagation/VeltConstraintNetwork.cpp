@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "ORXVeltManager.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
@@ -90,22 +91,24 @@ ORXRawCollPV* PredecessorList(VKTUnitTimeSolver& successor, VKTRelationList whic
 // earlier, and for the block that holds its lists of delays and modes;
 // nearer still for the predecessors those blocks name and for the delays and
 // modes themselves.
+// The distances follow the walk's own prefetch of the solvers.
 void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
-  constexpr int kNodeDistance = 16;
-  constexpr int kBlockDistance = 8;
-  constexpr int kPredecessorDistance = 4;
+  constexpr int kNodeDistance = kSolverPrefetchDistance;
+  constexpr int kBlockDistance = kSolverPrefetchDistance / 2;
+  constexpr int kPredecessorDistance = kSolverPrefetchDistance / 4;
   if (position + kNodeDistance <= solvers.Size()) {
     const char* node = static_cast<const char*>(solvers[position + kNodeDistance]);
-    for (std::size_t offset = 128; offset < sizeof(VKTUnitTimeSolver); offset += 64) __builtin_prefetch(node + offset);
+    for (std::size_t offset = 2 * ORXCacheLineBytes; offset < sizeof(VKTUnitTimeSolver); offset += ORXCacheLineBytes)
+      ORX_PREFETCH(node + offset);
   }
   if (position + kBlockDistance <= solvers.Size()) {
     if (auto* successor = static_cast<VKTUnitTimeSolver*>(solvers[position + kBlockDistance])) {
       for (VKTRelationList which : VKTRelationListOrder) {
         if (const ORXRawCollPV* predecessors = PredecessorList(*successor, which)) {
-          __builtin_prefetch(predecessors->begin());
+          ORX_PREFETCH(predecessors->begin());
         }
       }
-      __builtin_prefetch(successor->DelayPredecessorDelays());
+      ORX_PREFETCH(successor->DelayPredecessorDelays());
     }
   }
   if (position + kPredecessorDistance > solvers.Size()) return;
@@ -114,15 +117,15 @@ void PrefetchPredecessorsAhead(const ORXRawCollPV& solvers, int position) {
   for (VKTRelationList which : VKTRelationListOrder) {
     const ORXRawCollPV* predecessors = PredecessorList(*successor, which);
     if (predecessors == nullptr) continue;
-    for (void* predecessor : *predecessors) __builtin_prefetch(predecessor);
+    for (void* predecessor : *predecessors) ORX_PREFETCH(predecessor);
   }
   for (const ORXRawColldouble* delays :
        {successor->DelayPredecessorDelays(), successor->StartStartDelays(), successor->EndEndDelays()}) {
-    if (delays != nullptr) __builtin_prefetch(delays->begin());
+    if (delays != nullptr) ORX_PREFETCH(delays->begin());
   }
   for (const ORXRawCollint* modes :
        {successor->DelayPredecessorModes(), successor->StartStartModes(), successor->EndEndModes()}) {
-    if (modes != nullptr) __builtin_prefetch(modes->begin());
+    if (modes != nullptr) ORX_PREFETCH(modes->begin());
   }
 }
 

@@ -15,11 +15,12 @@
 #include <memory>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
 #include "propagation/CollapsedLeaf.h"
@@ -43,11 +44,10 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
 }
 
 // How far ahead of a walk over the kept list its memory is asked for, and
-// how much of each unit solver and activity: the lines its reads and writes
-// reach (the first of a solver, the first of an activity).
+// how much of each unit solver: the lines its reads and writes reach (the
+// first). An activity is the caller's: only the line it begins on is asked for.
 constexpr std::size_t kPrefetchDistance = 32;
 constexpr int kSolverPrefetchLines = 1;
-constexpr int kActivityPrefetchLines = 1;
 // The alignment also reaches a parent's activity handle, in its second line.
 constexpr int kParentSolverPrefetchLines = 2;
 // The alignment does more per parent, and parents lie further apart.
@@ -116,17 +116,17 @@ class DeclaredTimes {
 
 // The prefetch helpers are inlined by force: GCC takes a function that only
 // reads and prefetches for one without effects, and drops its calls.
-[[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
+ORX_ALWAYS_INLINE void PrefetchLines(const void* object, int lines) {
   if (object == nullptr) return;
   const auto* bytes = static_cast<const char*>(object);
-  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
+  for (int line = 0; line < lines; ++line) ORX_PREFETCH(bytes + ORXCacheLineBytes * line);
 }
 
-[[gnu::always_inline]] inline void PrefetchActivity(const VKTITimedActivity* activity) {
-  PrefetchLines(activity, kActivityPrefetchLines);
+ORX_ALWAYS_INLINE void PrefetchActivity(const VKTITimedActivity* activity) {
+  ORX_PREFETCH(activity);
 }
 
-[[gnu::always_inline]] inline void PrefetchSolver(const VKTUnitTimeSolver* solver) {
+ORX_ALWAYS_INLINE void PrefetchSolver(const VKTUnitTimeSolver* solver) {
   PrefetchLines(solver, kSolverPrefetchLines);
 }
 
@@ -146,7 +146,7 @@ class KeptPlaces {
   // Asks for the unit solver and the activity some places after `position`.
   // The activity comes from the kept list, so that asking for it waits on no
   // load of the solver.
-  [[gnu::always_inline]] void PrefetchAhead(int position) const {
+  ORX_ALWAYS_INLINE void PrefetchAhead(int position) const {
     const int ahead = position + static_cast<int>(kPrefetchDistance);
     if (ahead > _count) return;
     PrefetchSolver(SolverAt(ahead));
@@ -168,7 +168,7 @@ class KeptValues {
   KeptValues(VKTKeptPassNetworks& kept, const VKTTimeSolverService& service,
              const VKTKeptPassNetworks::Network& network, VKTResultRecordCache* records = nullptr)
       : _places(kept), _times(service, network), _declared(network.declared.data()), _records(records) {}
-  [[gnu::always_inline]] void Prefetch(int position) const {
+  ORX_ALWAYS_INLINE void Prefetch(int position) const {
     if (_records == nullptr) {
       _places.PrefetchAhead(position);
       return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "ORXSysPreferenceRepository.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeSolverModule.h"
@@ -498,7 +499,7 @@ class StatedValues {
         _runs(manager, static_cast<std::int32_t>(std::count_if(solvers.begin(), solvers.end(), [](const void* solver) {
                 return solver != nullptr;
               }))) {}
-  [[gnu::always_inline]] void Prefetch(int position) const { PrefetchAhead(_solvers, position); }
+  ORX_ALWAYS_INLINE void Prefetch(int position) const { PrefetchAhead(_solvers, position); }
   PassTimes At(int position, VKTUnitTimeSolver&) {
     std::int64_t start = 0;
     std::int64_t end = 0;

@@ -3,24 +3,25 @@
 // while the walk works on the current one.
 #pragma once
 
+#include "ORXCompiler.h"
 #include "ORXRawCollPV.h"
 #include "network/UnitSolverLists.h"
 
-// Asks for the unit solver 16 places after `position` and for the activity
-// of the one 8 places after it: the first two cache lines of the solver and
-// four of the activity. Inlined by force: GCC takes a function that only
-// reads and prefetches for one without effects, and drops its calls.
-[[gnu::always_inline]] inline void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
-  constexpr int kDistance = 16;
-  if (position + kDistance <= solvers.Size()) {
-    const char* solver = static_cast<const char*>(solvers[position + kDistance]);
-    __builtin_prefetch(solver);
-    __builtin_prefetch(solver + 64);
+// How many places ahead of a walk over a list of unit solvers the walk asks
+// for a solver, and half as many for its activity.
+inline constexpr int kSolverPrefetchDistance = 16;
+
+// Asks for the first two cache lines of the unit solver kSolverPrefetchDistance
+// places after `position`, which the walks read, and for the line where the
+// activity of the one half as far begins. The activity is the caller's, of a
+// layout unknown here: no address inside it is asked for.
+ORX_ALWAYS_INLINE void PrefetchAhead(const ORXRawCollPV& solvers, int position) {
+  if (position + kSolverPrefetchDistance <= solvers.Size()) {
+    const char* solver = static_cast<const char*>(solvers[position + kSolverPrefetchDistance]);
+    ORX_PREFETCH(solver);
+    ORX_PREFETCH(solver + ORXCacheLineBytes);
   }
-  if (position + kDistance / 2 > solvers.Size()) return;
-  VKTUnitTimeSolver* solver = SolverAt(solvers, position + kDistance / 2);
-  if (solver == nullptr) return;
-  const auto* activity = reinterpret_cast<const char*>(solver->GetActivity().Get());
-  if (activity == nullptr) return;
-  for (int line = 0; line < 4; ++line) __builtin_prefetch(activity + 64 * line);
+  if (position + kSolverPrefetchDistance / 2 > solvers.Size()) return;
+  VKTUnitTimeSolver* solver = SolverAt(solvers, position + kSolverPrefetchDistance / 2);
+  if (solver != nullptr) ORX_PREFETCH(solver->GetActivity().Get());
 }

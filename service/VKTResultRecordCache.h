@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ORXCompiler.h"
 #include "ORXHashObject.h"
 #include "ORXRawCollPV.h"
 
@@ -47,9 +48,9 @@ class VKTResultRecordCache {
   // Asks the processor for the record held at `position`, if any. Forced
   // inline: a call that only prefetches counts as doing nothing and is
   // dropped.
-  [[gnu::always_inline]] void PrefetchAt(int position) const {
+  ORX_ALWAYS_INLINE void PrefetchAt(int position) const {
     if (position > 0 && static_cast<std::size_t>(position) < _entries.size()) {
-      __builtin_prefetch(_entries[static_cast<std::size_t>(position)].record);
+      ORX_PREFETCH(_entries[static_cast<std::size_t>(position)].record);
     }
   }
 

@@ -36,8 +36,6 @@ ReferenceActivity_var ReferenceActivity::Create(std::string_view name) {
   return handle;
 }
 
-static_assert(sizeof(ReferenceActivity) == 192, "three whole lines");
-
 void* ReferenceActivity::operator new(std::size_t size) {
   return ORXClassPool<ReferenceActivity>::Allocate(size);
 }
@@ -281,7 +279,11 @@ void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
   for (int mode : query.modes) answer.AppendMode(mode);
   if (_extras != nullptr) {
     const int key = static_cast<int>(family) * 8 + variant;
-    std::erase_if(_extras->lagMaxima, [key](const auto& entry) { return entry.first == key; });
+    // A loop, not erase_if with a lambda: clang names that lambda's type in
+    // the debug information by its source path, which no prefix map reaches.
+    auto& maxima = _extras->lagMaxima;
+    for (auto entry = maxima.begin(); entry != maxima.end();)
+      entry = entry->first == key ? maxima.erase(entry) : entry + 1;
     _hasLagMaxima = !_extras->lagMaxima.empty();
   }
   // Released last: the old answer may hold the last reference on this activity.

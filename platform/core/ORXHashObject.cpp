@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "ORXHugePageAllocator.h"
+
 namespace {
 
 // The source of every table's stamps, so that no two tables, nor one table

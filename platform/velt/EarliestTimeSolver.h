@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "DifferenceGraph.h"
+#include "ORXCompiler.h"
 #include "LargeArray.h"
 #include "TimeArithmetic.h"
 
@@ -160,7 +161,7 @@ class EarliestTimeSolver {
   bool explore(std::int32_t root, std::int32_t resumeAt);
   void open(std::int32_t point, std::int32_t cursor);
   bool absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
-  [[gnu::always_inline]] inline bool absorbFinished(std::int32_t source, std::int32_t target, Time weight,
+  ORX_ALWAYS_INLINE bool absorbFinished(std::int32_t source, std::int32_t target, Time weight,
                                                     std::int32_t cause);
   bool close(const Frame& frame);
   bool settleUnit(std::int32_t head);

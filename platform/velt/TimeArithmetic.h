@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "ORXCompiler.h"
+
 namespace velt {
 
 using Time = std::int64_t;
@@ -30,7 +32,7 @@ struct TimeArithmetic {
   // AboveMax and leaves `sum` unspecified, since lowering it would break the
   // constraint that produced it.
   static Sum plus(Time value, Time weight, Time& sum) {
-    if (__builtin_add_overflow(value, weight, &sum)) [[unlikely]] {
+    if (ORXAddOverflows(value, weight, sum)) [[unlikely]] {
       if (weight > 0) return Sum::AboveMax;
       sum = kMinTime;
       return Sum::RaisedToMin;
@@ -45,7 +47,7 @@ struct TimeArithmetic {
   // later - earlier, clamped to the range.
   static Time difference(Time later, Time earlier) {
     Time result = 0;
-    if (__builtin_sub_overflow(later, earlier, &result)) return later > earlier ? kMaxTime : kMinTime;
+    if (ORXSubtractOverflows(later, earlier, result)) return later > earlier ? kMaxTime : kMinTime;
     return result == kUnset ? kMinTime : result;
   }
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ORXWideInteger.h"
 #include "VeltErrorReport.h"
 #include "VeltLengthVariant.h"
 
@@ -16,7 +17,7 @@ namespace {
 using Arithmetic = TimeArithmetic;
 using Path = VeltErrorReport::Path;
 // Wide enough for a difference of two times less a weight.
-__extension__ typedef __int128 WideTime;
+using WideTime = ORXWideInteger;
 
 TimeRange toTimeRange(const ORXVeltValueInterval& interval) {
   TimeRange range;
@@ -666,7 +667,7 @@ HRESULT VeltPropagator::GetSlackThrough(const char* name, const char* const* car
       });
     }
     if (!found) return S_FALSE;
-    slack = static_cast<Time>(std::clamp<WideTime>(least, Arithmetic::kMinTime, Arithmetic::kMaxTime));
+    slack = least.Clamped(Arithmetic::kMinTime, Arithmetic::kMaxTime);
     return S_OK;
   });
 }

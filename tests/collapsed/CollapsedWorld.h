@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 #include "passes/SolveWorld.h"
 
 // The start and end that a model solve of `timeType` wrote into `activity`.

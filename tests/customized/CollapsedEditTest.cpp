@@ -9,7 +9,7 @@
 #include <string>
 
 #include "customized/CustomizedWorld.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 
 namespace {
 

@@ -116,11 +116,7 @@ TEST(UnitSolverRelease, ChainOfOneHundredThousandNodesIsReleasedFromItsRoot) {
 // Plain nodes and activities come from their classes' pools and derived ones
 // from operator new; releasing the root gives each back where it came from.
 TEST(UnitSolverRelease, PooledAndDerivedNodesAndActivitiesAllGoBack) {
-#ifdef ORX_ADDRESS_SANITIZER
-  constexpr std::size_t pooledPerObject = 0;
-#else
   constexpr std::size_t pooledPerObject = 1;
-#endif
   const std::size_t nodesBefore = ORXClassPool<VKTUnitTimeSolver>::InUse();
   const std::size_t activitiesBefore = ORXClassPool<ReferenceActivity>::InUse();
   std::vector<std::string> released;

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "ORXAddressSanitizer.h"
 #include "ORXClassPool.h"
+#include "ORXCompiler.h"
 #include "ORXFixedBlockPool.h"
 #include "ORXHugePageAllocator.h"
 #include "ORXSlabSource.h"
@@ -85,8 +85,8 @@ TEST(SlabSource, BlocksAreAlignedZeroFilledAndWritableToTheirEnd) {
 // small model touches only what it uses; past the threshold they are marked
 // for huge pages.
 TEST(SlabSource, AsksForHugePagesOnlyPastTheThreshold) {
-  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-    GTEST_SKIP() << "the system has no transparent huge pages";
+  if (!ORXSlabSource::FromSystem || !std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "the blocks do not come from the system's huge pages";
   if (ORXSlabSource::MappedBytes() + Slab <= ORXSlabSource::HugePageThreshold) {
     void* small = ORXSlabSource::Map(Slab);
     EXPECT_FALSE(AdvisedForHugePages(small));
@@ -235,27 +235,49 @@ class DerivedProbe : public PooledProbe {
   std::uint64_t more[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 };
 
-#ifdef ORX_ADDRESS_SANITIZER
-constexpr std::size_t PooledPerObject = 0;
-#else
-constexpr std::size_t PooledPerObject = 1;
-#endif
-
 }  // namespace
 
 // Objects of the class itself come from the pool, those of a derived class
 // from operator new, and each goes back where it came from when deleted
-// through the base; a sanitizer build takes every object from operator new.
+// through the base.
 TEST(ClassPool, OnlyObjectsOfTheClassItselfArePooled) {
   const std::size_t before = ORXClassPool<PooledProbe>::InUse();
   std::vector<PooledProbe*> objects;
   for (int index = 0; index < 6; ++index) {
     objects.push_back(index % 2 == 0 ? new PooledProbe() : new DerivedProbe());
   }
-  EXPECT_EQ(ORXClassPool<PooledProbe>::InUse(), before + 3 * PooledPerObject);
+  EXPECT_EQ(ORXClassPool<PooledProbe>::InUse(), before + 3);
   EXPECT_EQ(static_cast<DerivedProbe*>(objects[1])->more[7], 8u);
   for (PooledProbe* object : objects) delete object;
   EXPECT_EQ(ORXClassPool<PooledProbe>::InUse(), before);
+}
+
+// The sanitizer build runs the same pool: a pooled object read after its
+// delete is reported.
+TEST(ClassPoolDeathTest, AUseAfterFreeOfAPooledObjectIsReported) {
+#ifndef ORX_ADDRESS_SANITIZER
+  GTEST_SKIP() << "only the address sanitizer sees uses of poisoned memory";
+#else
+  auto* probe = new PooledProbe();
+  const volatile std::uint64_t* value = &probe->value;
+  delete probe;
+  EXPECT_DEATH((void)*value, "use-after-poison");
+#endif
+}
+
+// A mapped block's bytes past the size asked for are poisoned, up to its
+// last page.
+TEST(SlabSource, BytesPastTheBlockArePoisonedUnderTheAddressSanitizer) {
+#ifndef ORX_ADDRESS_SANITIZER
+  GTEST_SKIP() << "only the address sanitizer keeps poisoned memory";
+#else
+  const std::size_t bytes = Slab + 100;
+  char* block = static_cast<char*>(ORXSlabSource::Map(bytes));
+  EXPECT_FALSE(__asan_address_is_poisoned(block + bytes - 1));
+  EXPECT_TRUE(__asan_address_is_poisoned(block + bytes));
+  EXPECT_TRUE(__asan_address_is_poisoned(block + Slab + 4095));
+  ORXSlabSource::Unmap(block, bytes);
+#endif
 }
 
 // Large arrays come from the slab source, small ones from operator new;

@@ -11,7 +11,7 @@
 
 #include "ORXSysPreferenceRepository.h"
 #include "VKTTimeSolverModule.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 #include "support/ServiceWorld.h"

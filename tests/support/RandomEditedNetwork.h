@@ -27,7 +27,7 @@
 #include "ORXUnicodeString.h"
 #include "VKTModelCustomizedTimeSolver.h"
 #include "network/UnitSolverLists.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 #include "support/SolveResults.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ORXVeltLatestValues.h"
+#include "ORXWideInteger.h"
 #include "VeltTestSupport.h"
 
 namespace {
@@ -567,7 +568,7 @@ TEST(VeltDifferentialTest, LargeComponentsMatchPlainBellmanFord) {
 // reference solves them; a solved one must satisfy every constraint, checked
 // in 128-bit arithmetic, with INT64_MIN read as INT64_MIN + 1 as documented.
 TEST(VeltDifferentialTest, ValuesAtTheLimitsSatisfyEveryConstraint) {
-  __extension__ typedef __int128 Wide;
+  using Wide = ORXWideInteger;
   constexpr std::int64_t kLimits[] = {kNone, kNone + 1, kNone + 2, -1000000000000, -3, 0, 5,
                                       1000000000000, kNoUpper - 2, kNoUpper - 1, kNoUpper};
   const auto read = [](std::int64_t value) { return value == kNone ? kNone + 1 : value; };

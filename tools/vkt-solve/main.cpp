@@ -1,7 +1,5 @@
 // vkt-solve: schedules a project file with the time solver and prints the
 // start and end of every activity.
-#include <malloc.h>
-
 #include <cerrno>
 #include <climits>
 #include <iostream>
@@ -11,14 +9,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "ORXCompiler.h"
 #include "PendingFiles.h"
 #include "SolveCommand.h"
+
+#if !defined(ORX_PORTABLE) && defined(__has_include)
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+#endif
 
 namespace {
 
 // The process ends right after the run, so the model is left to its end,
 // except where a sanitizer checks that everything is freed.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ORX_ADDRESS_SANITIZER
 constexpr ModelTeardown teardown = ModelTeardown::Free;
 #else
 constexpr ModelTeardown teardown = ModelTeardown::AtProcessExit;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ORXCompiler.h"
+
 // At most half the slots are used, so that probe runs stay short.
 ActivityIdIndex::ActivityIdIndex(const ModelActivityList& activities) : _activities(activities) {
   std::size_t slotCount = 16;
@@ -61,11 +63,11 @@ std::size_t ActivityIdIndex::Find(std::string_view id, std::size_t hash) const {
   return slot.entry == 0 ? absent : slot.entry - 1;
 }
 
-void ActivityIdIndex::PrefetchSlot(std::size_t hash) const { __builtin_prefetch(&_slots[hash & _mask]); }
+void ActivityIdIndex::PrefetchSlot(std::size_t hash) const { ORX_PREFETCH(&_slots[hash & _mask]); }
 
 void ActivityIdIndex::PrefetchEntry(std::size_t hash) const {
   const Slot& slot = _slots[hash & _mask];
   // The activity's place, not its id's characters: reading the id's pointer
   // here would wait for the very line the prefetch is meant to bring.
-  if (slot.entry != 0) __builtin_prefetch(&_activities[slot.entry - 1].id);
+  if (slot.entry != 0) ORX_PREFETCH(&_activities[slot.entry - 1].id);
 }

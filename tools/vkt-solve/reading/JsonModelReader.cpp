@@ -22,6 +22,7 @@
 #include "JsonEventScanner.h"
 #include "NumberText.h"
 #include "ModelChecks.h"
+#include "ORXCompiler.h"
 #include "PlannerLinks.h"
 #include "RiskModelFields.h"
 
@@ -859,7 +860,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   }
 
   template <typename FaultFunction>
-  [[gnu::noinline]] static void RefuseDuration(int field, const FaultFunction& fault) {
+  ORX_NOINLINE static void RefuseDuration(int field, const FaultFunction& fault) {
     const std::string name(activityFieldNames[field]);
     fault("/" + name, name + " must be a number >= 0");
   }

@@ -4,7 +4,7 @@
 #include "ScheduleSolve.h"
 #include "SolveFailure.h"
 #include "VKTModelTimeSolver.h"
-#include "network/VKTTimeGroups.h"
+#include "VKTTimeGroups.h"
 
 void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
                          const LibraryTraceCapture& trace, ScheduleReport& report) {

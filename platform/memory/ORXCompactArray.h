@@ -10,7 +10,13 @@
 #include <new>
 #include <type_traits>
 
-#include "ORXSmallBlocks.h"
+
+// The storage of the arrays: a block of at least `bytes` bytes, aligned to 8,
+// which answers in `bytes` what the block holds (a small block fills its size
+// class of the shared pools).
+void* ORXAllocateArrayBlock(std::size_t& bytes);
+// Gives back a block of ORXAllocateArrayBlock with the bytes it answered.
+void ORXFreeArrayBlock(void* block, std::size_t bytes);
 
 template <class T>
 class ORXCompactArray {
@@ -107,18 +113,11 @@ class ORXCompactArray {
     const std::size_t grown = capacity() == 0 ? 1 : 2 * capacity();
     return grown < needed ? needed : grown;
   }
-  // Small blocks come from the shared pool, filled up to their size class;
-  // larger ones from the allocator.
+  // The block is filled up to what it holds.
   void Regrow(std::size_t newCapacity) {
     std::size_t bytes = BlockBytes(newCapacity);
-    void* memory = nullptr;
-    if (bytes <= ORXSmallBlockLimit) {
-      bytes = (bytes + 15) / 16 * 16;
-      newCapacity = (bytes - sizeof(Block)) / sizeof(T);
-      memory = ORXAllocateSmallBlock(bytes);
-    } else {
-      memory = ::operator new(bytes);
-    }
+    void* memory = ORXAllocateArrayBlock(bytes);
+    newCapacity = (bytes - sizeof(Block)) / sizeof(T);
     auto* block = static_cast<Block*>(memory);
     block->size = static_cast<std::uint32_t>(size());
     block->capacity = static_cast<std::uint32_t>(newCapacity);
@@ -128,12 +127,7 @@ class ORXCompactArray {
   }
   static void FreeBlock(Block* block) {
     if (block == nullptr) return;
-    const std::size_t bytes = BlockBytes(block->capacity);
-    if (bytes <= ORXSmallBlockLimit) {
-      ORXFreeSmallBlock(block, bytes);
-      return;
-    }
-    ::operator delete(block);
+    ORXFreeArrayBlock(block, BlockBytes(block->capacity));
   }
   void CopyFrom(const ORXCompactArray& other) {
     if (other.empty()) return;

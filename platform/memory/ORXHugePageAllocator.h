@@ -2,14 +2,12 @@
 // ORXHugePageAllocator<T>>): storage of 2 MiB or more comes straight from the
 // slab source (or another source with the same Map and Unmap), marked for
 // huge pages, so that filling it takes one page fault per 2 MiB instead of
-// one per 4 KiB. Smaller storage, and all storage in a build with the address
-// sanitizer (which then still checks every access), comes from operator new.
+// one per 4 KiB. Smaller storage comes from operator new.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
-#include "ORXAddressSanitizer.h"
 #include "ORXSlabSource.h"
 
 template <class T, class Source = ORXSlabSource>
@@ -42,12 +40,5 @@ class ORXHugePageAllocator {
   }
 
  private:
-  static bool Mapped(std::size_t bytes) {
-#ifdef ORX_ADDRESS_SANITIZER
-    (void)bytes;
-    return false;
-#else
-    return bytes >= ORXSlabSource::SlabBytes;
-#endif
-  }
+  static bool Mapped(std::size_t bytes) { return bytes >= ORXSlabSource::SlabBytes; }
 };

@@ -3,7 +3,7 @@
 // in other builds.
 #pragma once
 
-#include "ORXAddressSanitizer.h"
+#include "ORXCompiler.h"
 
 #ifdef ORX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>

@@ -1,14 +1,13 @@
 // Class-level allocation for a component class with many instances: objects
 // of exactly T come from one pool of their size, shared by the process.
-// Objects of a derived class, whose size differs, come from operator new, and
-// so does every object of a build with the address sanitizer, so that it
-// still sees each object's lifetime and reports leaks and uses after free.
+// Objects of a derived class, whose size differs, come from operator new. In a
+// build with the address sanitizer the pool poisons every block nobody holds,
+// so that a use after free of a pooled object is reported.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
-#include "ORXAddressSanitizer.h"
 #include "ORXFixedBlockPool.h"
 #include "ORXSlabSource.h"
 
@@ -18,14 +17,14 @@ class ORXClassPool {
  public:
   // Memory for one object of `bytes` bytes.
   static void* Allocate(std::size_t bytes) {
-    if (!Pooled(bytes)) return ::operator new(bytes);
+    if (!Pooled(bytes)) return ::operator new(bytes, std::align_val_t{alignof(T)});
     return Pool().Allocate();
   }
   // Gives back memory of Allocate with the same `bytes`; nothing for null.
   static void Free(void* memory, std::size_t bytes) {
     if (memory == nullptr) return;
     if (!Pooled(bytes)) {
-      ::operator delete(memory);
+      ::operator delete(memory, std::align_val_t{alignof(T)});
       return;
     }
     Pool().Free(memory);
@@ -34,14 +33,7 @@ class ORXClassPool {
   static std::size_t InUse() { return Pooled(sizeof(T)) ? Pool().InUse() : 0; }
 
  private:
-  static bool Pooled(std::size_t bytes) {
-#ifdef ORX_ADDRESS_SANITIZER
-    (void)bytes;
-    return false;
-#else
-    return bytes == sizeof(T);
-#endif
-  }
+  static bool Pooled(std::size_t bytes) { return bytes == sizeof(T); }
   // Never destroyed, so that objects released at exit can still come back.
   static ORXFixedBlockPool& Pool() {
     static_assert(sizeof(T) <= ORXSlabSource::SlabBytes / 64, "a pooled object is small");

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "ORXSlabSource.h"
-#include "core/ORXAddressPoisoning.h"
+#include "ORXAddressPoisoning.h"
 
 namespace {
 
