@@ -36,49 +36,48 @@ struct Plan {
   std::unique_ptr<VKTRiskAnalysis> analysis;
 };
 
-Plan& PlanOfBenchmark() {
-  static Plan* plan = [] {
-    SplitMixRandom random(1);
-    ActivityTreeBuilder builder("root");
-    std::vector<std::string> names;
-    std::vector<double> durations;
-    for (int phase = 0; phase < kPhases; ++phase) {
-      const std::string phaseName = "P" + std::to_string(phase);
-      builder.Child(phaseName, 0.0);
-      for (int task = 0; task < kTasksPerPhase; ++task) {
-        const std::string name = phaseName + "." + std::to_string(task);
-        const double duration = static_cast<double>(random.between(1, 9));
-        builder.Child(name, duration, phaseName);
-        if (!names.empty() && random.percent(80)) {
-          const auto back = static_cast<std::size_t>(random.between(1, 40));
-          builder.Precedence(names[names.size() - std::min(back, names.size())], name);
-        }
-        names.push_back(name);
-        durations.push_back(duration);
+// The plan of one benchmark run, released when the run ends.
+std::unique_ptr<Plan> MakePlanOfBenchmark() {
+  SplitMixRandom random(1);
+  ActivityTreeBuilder builder("root");
+  std::vector<std::string> names;
+  std::vector<double> durations;
+  for (int phase = 0; phase < kPhases; ++phase) {
+    const std::string phaseName = "P" + std::to_string(phase);
+    builder.Child(phaseName, 0.0);
+    for (int task = 0; task < kTasksPerPhase; ++task) {
+      const std::string name = phaseName + "." + std::to_string(task);
+      const double duration = static_cast<double>(random.between(1, 9));
+      builder.Child(name, duration, phaseName);
+      if (!names.empty() && random.percent(80)) {
+        const auto back = static_cast<std::size_t>(random.between(1, 40));
+        builder.Precedence(names[names.size() - std::min(back, names.size())], name);
       }
+      names.push_back(name);
+      durations.push_back(duration);
     }
-    auto* made = new Plan{builder.Build(), nullptr, nullptr};
-    for (const auto& activity : made->tree.Activities()) activity->SetKeepsWriteLog(false);
-    // Every activity takes part in the network.
-    ORXSysPreferenceRepository::CreatePreferenceRepository("VKTTimeSolverPreferences")
-        ->WritePreference("MaxUnitSolvers", 1 << 30);
-    made->solver = new VKTModelCustomizedTimeSolver(VKTITimedActivity_var(made->tree.Root()), 0, 1);
-    made->solver->Release();  // the handle keeps the reference it took
-    made->solver->CreateSolversFromDatabaseModel();
-    made->solver->LinkSolversFromDatabaseModel();
-    made->analysis = std::make_unique<VKTRiskAnalysis>(made->solver.Get());
-    for (std::size_t index = 0; index < names.size(); ++index) {
-      const double duration = durations[index];
-      made->analysis->SetUncertainDuration(made->tree.Handle(names[index].c_str()),
-                                           VKTUncertainDuration::MakeTriangular(0.7 * duration, duration, 1.8 * duration));
-    }
-    return made;
-  }();
-  return *plan;
+  }
+  auto made = std::make_unique<Plan>(Plan{builder.Build(), nullptr, nullptr});
+  for (const auto& activity : made->tree.Activities()) activity->SetKeepsWriteLog(false);
+  // Every activity takes part in the network.
+  ORXSysPreferenceRepository::CreatePreferenceRepository("VKTTimeSolverPreferences")
+      ->WritePreference("MaxUnitSolvers", 1 << 30);
+  made->solver = new VKTModelCustomizedTimeSolver(VKTITimedActivity_var(made->tree.Root()), 0, 1);
+  made->solver->Release();  // the handle keeps the reference it took
+  made->solver->CreateSolversFromDatabaseModel();
+  made->solver->LinkSolversFromDatabaseModel();
+  made->analysis = std::make_unique<VKTRiskAnalysis>(made->solver.Get());
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    const double duration = durations[index];
+    made->analysis->SetUncertainDuration(made->tree.Handle(names[index].c_str()),
+                                         VKTUncertainDuration::MakeTriangular(0.7 * duration, duration, 1.8 * duration));
+  }
+  return made;
 }
 
 void BM_RiskRun(benchmark::State& state) {
-  Plan& plan = PlanOfBenchmark();
+  const std::unique_ptr<Plan> madePlan = MakePlanOfBenchmark();
+  Plan& plan = *madePlan;
   VKTRiskSettings settings;
   settings.samples = kSamples;
   settings.threads = static_cast<int>(state.range(0));
