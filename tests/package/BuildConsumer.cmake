@@ -68,6 +68,12 @@ if(NOT CXX_FLAGS MATCHES "sanitize")
 endif()
 foreach(library ${installed_libraries})
   file(STRINGS ${library} machine_paths REGEX "${SOURCE_DIR}|${BUILD_DIR}")
+  # clang 14 names a lambda's type in the debug information after the source
+  # file as the build gave it, which -ffile-prefix-map does not rewrite; such a
+  # name is no path that the library opens or prints.
+  if(CXX_COMPILER MATCHES "clang")
+    list(FILTER machine_paths EXCLUDE REGEX "\\(lambda at ")
+  endif()
   if(machine_paths)
     list(GET machine_paths 0 first_path)
     message(FATAL_ERROR "${library} names a folder of the build machine: ${first_path}")
