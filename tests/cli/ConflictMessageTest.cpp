@@ -19,16 +19,16 @@ using cli_test::ToolRun;
 using Kind = VKTScheduleConflict::ConstraintKind;
 using Point = VKTScheduleConflict::Point;
 
-// Launch must start exactly 15 after the specification starts, but the
-// specification (5), development (10) and testing (6) take 21: 6 too many.
+// Launch must start exactly 15 after the design starts, but the
+// design (5), development (10) and testing (6) take 21: 6 too many.
 // Documentation's path (5 + 2 + 4) fits.
 const char* const releaseModel = R"({"root": {"id": "release", "name": "Release 2.0", "children": [
-  {"id": "spec", "name": "Specification", "duration": 5},
-  {"id": "dev", "name": "Development", "duration": 10, "predecessors": ["spec"]},
+  {"id": "design", "name": "Design", "duration": 5},
+  {"id": "dev", "name": "Development", "duration": 10, "predecessors": ["design"]},
   {"id": "docs", "name": "Documentation", "duration": 4, "startStart": [{"activity": "dev", "delay": 2}]},
   {"id": "test", "name": "Testing", "duration": 6, "predecessors": ["dev"]},
   {"id": "launch", "name": "Launch", "duration": 1, "predecessors": ["test", "docs"],
-   "startStart": [{"activity": "spec", "delay": 15, "mode": 2}]}]}})";
+   "startStart": [{"activity": "design", "delay": 15, "mode": 2}]}]}})";
 
 TEST(ConflictMessageTest, TheReleaseCycleIsSaidOnceWithItsOvershoot) {
   const ScratchDirectory scratch;
@@ -39,16 +39,16 @@ TEST(ConflictMessageTest, TheReleaseCycleIsSaidOnceWithItsOvershoot) {
   // two activities of the exact lag.
   const std::string expected =
       "vkt-solve: warning: " + std::string(VKTUnsolvableDelayModeWarningText().Text()) +
-      "\nSpecification\nLaunch\n"
+      "\nDesign\nLaunch\n"
       "These constraints contradict each other, in a cycle through "
-      "Specification -> Development -> Testing -> Launch -> Specification:\n"
-      "  Specification lasts 5\n"
-      "  Specification -> Development: FS, lag 0\n"
+      "Design -> Development -> Testing -> Launch -> Design:\n"
+      "  Design lasts 5\n"
+      "  Design -> Development: FS, lag 0\n"
       "  Development lasts 10\n"
       "  Development -> Testing: FS, lag 0\n"
       "  Testing lasts 6\n"
       "  Testing -> Launch: FS, lag 0\n"
-      "  Specification -> Launch: SS, exact lag 15\n"
+      "  Design -> Launch: SS, exact lag 15\n"
       "Their lags and durations overshoot by 6: shorten them by 6 in all, or remove one of the links.\n";
   EXPECT_EQ(run.messages, expected);
   EXPECT_EQ(run.output.find("contradict"), std::string::npos) << "the table leaves it to the messages: " << run.output;
