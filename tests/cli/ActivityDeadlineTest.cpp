@@ -19,13 +19,7 @@ using cli_test::ToolRun;
 // total float.
 std::vector<std::string> FloatRows(const ToolRun& run) {
   std::vector<std::string> rows;
-  std::istringstream lines(run.output);
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+  for (const std::vector<std::string>& cells : cli_test::CsvCells(run.output)) {
     if (cells.size() < 8) continue;
     rows.push_back(cells[1] + " " + cells[3] + "-" + cells[4] + " late " + cells[5] + "-" + cells[6] + " float " +
                    cells[7]);

@@ -102,4 +102,19 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments, const std::str
   return run;
 }
 
+// The cells of each row of a CSV output after its header, split at commas
+// (the tests' ids and names hold none).
+inline std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    std::vector<std::string>& cells = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+  }
+  return rows;
+}
+
 }  // namespace cli_test

@@ -20,13 +20,7 @@ using cli_test::ToolRun;
 // "start-end free F" of every activity, by id, from the CSV with --float.
 std::map<std::string, std::string> Placements(const ToolRun& run) {
   std::map<std::string, std::string> placements;
-  std::istringstream lines(run.output);
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+  for (const std::vector<std::string>& cells : cli_test::CsvCells(run.output)) {
     if (cells.size() < 9) continue;
     placements[cells[1]] = cells[3] + "-" + cells[4] + " free " + cells[8];
   }

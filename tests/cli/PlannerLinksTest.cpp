@@ -30,13 +30,7 @@ struct Times {
 // The solved times by id, read from the CSV of a run.
 std::map<std::string, Times> TimesOf(const ToolRun& run) {
   std::map<std::string, Times> times;
-  std::istringstream lines(run.output);
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+  for (const std::vector<std::string>& cells : cli_test::CsvCells(run.output)) {
     if (cells.size() < 5) continue;
     times[cells[1]] = {std::stod(cells[3]), std::stod(cells[4])};
   }
