@@ -9,8 +9,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 
-VKT_DEFINE_META_CLASS(VKTModelCustomizedTimeSolver, ORXComponentClass,
-                      ORXBaseUnknown::MetaObject(), "ORXNull")
+VKT_DEFINE_META_CLASS(VKTModelCustomizedTimeSolver, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
 
 namespace {
 
@@ -38,8 +37,7 @@ bool SubtreeContains(VKTUnitTimeSolver* top, const VKTUnitTimeSolver* candidate)
 // Without a delay the link means "together" and both sides record it.
 void RecordTwoPointLink(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, double delay,
                         int (VKTUnitTimeSolver::*existingMode)(VKTUnitTimeSolver*),
-                        void (VKTUnitTimeSolver::*add)(VKTUnitTimeSolver*, const double&,
-                                                       const int&)) {
+                        void (VKTUnitTimeSolver::*add)(VKTUnitTimeSolver*, const double&, const int&)) {
   if (delay > 0.0) {
     const int mode = (b->*existingMode)(a);
     (b->*add)(a, delay, mode);
@@ -52,9 +50,8 @@ void RecordTwoPointLink(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, double delay
 }
 
 // Finds the unit solvers of both activities; false when either has none.
-bool FindBothSolvers(VKTTimeSolverService& service, const VKTITimedActivity_var& a,
-                     const VKTITimedActivity_var& b, VKTUnitTimeSolver*& solverA,
-                     VKTUnitTimeSolver*& solverB) {
+bool FindBothSolvers(VKTTimeSolverService& service, const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                     VKTUnitTimeSolver*& solverA, VKTUnitTimeSolver*& solverB) {
   service.FindSolver(a, solverA);
   service.FindSolver(b, solverB);
   return solverA != nullptr && solverB != nullptr;
@@ -128,8 +125,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddChild(const VKTITimedActivity_var& newA
 }
 
 // Adds a fake activity of `duration` under the parent and hands it out.
-HRESULT VKTModelCustomizedTimeSolver::AddFakeChild(const VKTITimedActivity_var& parentActivity,
-                                                   const double& duration,
+HRESULT VKTModelCustomizedTimeSolver::AddFakeChild(const VKTITimedActivity_var& parentActivity, const double& duration,
                                                    VKTITimedActivity_var& fakeActivity) {
   if (_service == nullptr) return S_OK;
   if (_solving) return E_FAIL;
@@ -179,9 +175,10 @@ HRESULT VKTModelCustomizedTimeSolver::ChangeDurationSolver(const VKTITimedActivi
 
 // Records a relation of the customized type from A to B on their unit
 // solvers; a relation already recorded keeps its first delay and mode.
-HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
-    const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
-    const VKTPrecedenceCustomizedType& type, const double& delay) {
+HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(const VKTITimedActivity_var& a,
+                                                                 const VKTITimedActivity_var& b,
+                                                                 const VKTPrecedenceCustomizedType& type,
+                                                                 const double& delay) {
   if (type == VKTCustomizedNone) return S_OK;
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   if (_solving) return E_FAIL;
@@ -201,8 +198,7 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
                          &VKTUnitTimeSolver::AddStartStartLink);
       break;
     case VKTCustomizedEndEnd:
-      RecordTwoPointLink(solverA, solverB, delay, &VKTUnitTimeSolver::GetEndEndMode,
-                         &VKTUnitTimeSolver::AddEndEndLink);
+      RecordTwoPointLink(solverA, solverB, delay, &VKTUnitTimeSolver::GetEndEndMode, &VKTUnitTimeSolver::AddEndEndLink);
       break;
     case VKTCustomizedDelayPrecedence: {
       if (!(delay > 0.0)) break;
@@ -223,9 +219,8 @@ HRESULT VKTModelCustomizedTimeSolver::AddConstraintBetweenSolver(
 // for the kinds that keep a reverse side.
 HRESULT VKTModelCustomizedTimeSolver::AddLinkBetweenSolver(const VKTITimedActivity_var& a,
                                                            const VKTITimedActivity_var& b,
-                                                           const VKTPrecedenceCustomizedType& type,
-                                                           const double& delay, const int& mode,
-                                                           const double& maximum) {
+                                                           const VKTPrecedenceCustomizedType& type, const double& delay,
+                                                           const int& mode, const double& maximum) {
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   if (type < VKTCustomizedPrecedence || type > VKTCustomizedDelayPrecedence) return E_INVALIDARG;
   if (_solving) return E_FAIL;
@@ -254,8 +249,8 @@ HRESULT VKTModelCustomizedTimeSolver::AddLinkBetweenSolver(const VKTITimedActivi
 }
 
 // Removes every relation of every kind between A and B, in both directions.
-HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
-    const VKTITimedActivity_var& a, const VKTITimedActivity_var& b) {
+HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
+                                                                    const VKTITimedActivity_var& b) {
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   if (_solving) return E_FAIL;
   VKTUnitTimeSolver* solverA = nullptr;
@@ -275,9 +270,9 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
 
 // Removes the relation of the customized type from A to B; a precedence or
 // delay precedence from B to A stays.
-HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(
-    const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
-    const VKTPrecedenceCustomizedType& type) {
+HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
+                                                                    const VKTITimedActivity_var& b,
+                                                                    const VKTPrecedenceCustomizedType& type) {
   if (type == VKTCustomizedNone) return S_OK;
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   if (_solving) return E_FAIL;
@@ -319,8 +314,7 @@ void VKTModelCustomizedTimeSolver::FullSolve(ORXUnicodeString& warnings) {
 
 // Solves the network into result records of `results`, which the caller
 // owns. The time types solved are those chosen at construction.
-void VKTModelCustomizedTimeSolver::FullSolve(VKTITimedActivityTimeType timeType,
-                                             ORXHashObject& results,
+void VKTModelCustomizedTimeSolver::FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results,
                                              ORXUnicodeString& warnings) {
   if (_service == nullptr) return;
   if (RefusedAsNested()) return;
@@ -330,9 +324,8 @@ void VKTModelCustomizedTimeSolver::FullSolve(VKTITimedActivityTimeType timeType,
 }
 
 // The results solve, with a call after each time type it solved.
-void VKTModelCustomizedTimeSolver::FullSolve(
-    ORXHashObject& results, ORXUnicodeString& warnings,
-    const std::function<void(VKTITimedActivityTimeType)>& afterEachType) {
+void VKTModelCustomizedTimeSolver::FullSolve(ORXHashObject& results, ORXUnicodeString& warnings,
+                                             const std::function<void(VKTITimedActivityTimeType)>& afterEachType) {
   if (_service == nullptr) return;
   if (RefusedAsNested()) return;
   const SolvingScope solving(_solving);

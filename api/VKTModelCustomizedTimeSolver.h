@@ -39,8 +39,8 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
     VKTCustomizedDelayPrecedence = 4,
   };
 
-  VKTModelCustomizedTimeSolver(const VKTITimedActivity_var& rootActivity,
-                               const unsigned char& displayedTypeOnly, const int& displayedType);
+  VKTModelCustomizedTimeSolver(const VKTITimedActivity_var& rootActivity, const unsigned char& displayedTypeOnly,
+                               const int& displayedType);
   VKTModelCustomizedTimeSolver(const VKTModelCustomizedTimeSolver&) = delete;
   VKTModelCustomizedTimeSolver& operator=(const VKTModelCustomizedTimeSolver&) = delete;
 
@@ -49,8 +49,7 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
 
   HRESULT CreateSolversFromDatabaseModel();
   HRESULT LinkSolversFromDatabaseModel();
-  HRESULT AddChild(const VKTITimedActivity_var& newActivity,
-                   const VKTITimedActivity_var& parentActivity);
+  HRESULT AddChild(const VKTITimedActivity_var& newActivity, const VKTITimedActivity_var& parentActivity);
   HRESULT AddFakeChild(const VKTITimedActivity_var& parentActivity, const double& duration,
                        VKTITimedActivity_var& fakeActivity);
   HRESULT MoveChild(const VKTITimedActivity_var& activity, const VKTITimedActivity_var& oldParent,
@@ -68,18 +67,15 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   HRESULT AddLinkBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                const VKTPrecedenceCustomizedType& type, const double& delay, const int& mode,
                                const double& maximum);
-  HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
-                                        const VKTITimedActivity_var& b);
-  HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
-                                        const VKTITimedActivity_var& b,
+  HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b);
+  HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                         const VKTPrecedenceCustomizedType& type);
   // The solves turn memory that runs out into a failed solve with the
   // out-of-memory warning (VKTOutOfMemoryWarningText), the network kept as
   // it was for the next solve; no std::bad_alloc leaves them. The other
   // operations let std::bad_alloc through.
   void FullSolve(ORXUnicodeString& warnings);
-  void FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results,
-                 ORXUnicodeString& warnings);
+  void FullSolve(VKTITimedActivityTimeType timeType, ORXHashObject& results, ORXUnicodeString& warnings);
   // The results solve, calling `afterEachType` once each time type is solved,
   // while the records hold that type's times: they hold only the last type
   // solved when the solve ends, and the unit solvers of a collapsed

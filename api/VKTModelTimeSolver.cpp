@@ -10,8 +10,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 
-VKT_DEFINE_META_CLASS(VKTModelTimeSolver, ORXComponentClass, ORXBaseUnknown::MetaObject(),
-                      "ORXNull")
+VKT_DEFINE_META_CLASS(VKTModelTimeSolver, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
 
 unsigned char VKTModelTimeSolver::_mutex = 0;
 
@@ -45,8 +44,8 @@ class RunningSolve {
 // activities, then releases the service and the root unit solver, which owns
 // the tree, on every way out. A displayed type is given to the service only
 // when there is one.
-void SolveTree(const VKTITimedActivity_var& root, unsigned char displayedTypeOnly,
-               const int* displayedType, ORXUnicodeString& warnings) {
+void SolveTree(const VKTITimedActivity_var& root, unsigned char displayedTypeOnly, const int* displayedType,
+               ORXUnicodeString& warnings) {
   ORXHandle<VKTUnitTimeSolver> rootSolver(new VKTUnitTimeSolver(root));
   rootSolver->Release();  // the handle keeps the one reference it took
   ORXHandle<VKTTimeSolverService> service(new VKTTimeSolverService(rootSolver.Get(), displayedTypeOnly));
@@ -75,8 +74,8 @@ VKTITimedActivity_var RootOf(const VKTITimedActivity_var& activity) {
 // The incremental solve between its entry and exit traces: refuses a null
 // input and a solve that runs already (handing the input back in `pending`),
 // else solves the displayed time type of the whole tree and drops the warning.
-void SolveIncrementally(const VKTITimedActivity_var& activity,
-                        ORXListValORXBaseUnknown_var& pending, unsigned char& solving) {
+void SolveIncrementally(const VKTITimedActivity_var& activity, ORXListValORXBaseUnknown_var& pending,
+                        unsigned char& solving) {
   const VKTITimedActivity_var input = activity;
   if (input.IsNull()) {
     VKTTrace("ERROR: spTimedActivity is NULL_var!!");
@@ -121,9 +120,8 @@ ORXBaseUnknown* VKTModelTimeSolver::CreateItself() { return nullptr; }
 // PrepareSolve asks for is not refused: it runs to its end first. Memory
 // that runs out fails the solve with the out-of-memory warning, once the
 // solver run is released.
-double VKTModelTimeSolver::FullSolve(const VKTITimedActivity_var& activity,
-                                     ORXUnicodeString& warnings, unsigned char displayedTypeOnly,
-                                     const int& displayedType) {
+double VKTModelTimeSolver::FullSolve(const VKTITimedActivity_var& activity, ORXUnicodeString& warnings,
+                                     unsigned char displayedTypeOnly, const int& displayedType) {
   try {
     VKTTrace("Entering VKTModelTimeSolver - FULLSOLVE");
     VKTITimedActivity_var root;
@@ -147,10 +145,8 @@ double VKTModelTimeSolver::FullSolve(const VKTITimedActivity_var& activity,
 // asked for while one runs hands the activity back in `pending`. The change
 // kind is traced only; the second activity is not read. Memory that runs out
 // ends the solve with a trace line.
-void VKTModelTimeSolver::IncrementSolve(const VKTITimedActivity_var& activity,
-                                        ORXListValORXBaseUnknown_var& pending,
-                                        VKTTypeOfChange change,
-                                        const VKTITimedActivity_var& /*secondActivity*/) {
+void VKTModelTimeSolver::IncrementSolve(const VKTITimedActivity_var& activity, ORXListValORXBaseUnknown_var& pending,
+                                        VKTTypeOfChange change, const VKTITimedActivity_var& /*secondActivity*/) {
   try {
     VKTTrace("Entering VKTModelTimeSolver - INCREMENTSOLVE ", static_cast<int>(change));
     SolveIncrementally(activity, pending, _mutex);

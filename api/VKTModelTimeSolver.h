@@ -34,8 +34,8 @@ class VKTModelTimeSolver : public ORXBaseUnknown {
   // preference "TimeDisplayed"), else time types 1 to 14. Answers 0.0; a
   // failed solve leaves a warning text in `warnings`, memory that ran out
   // included (VKTOutOfMemoryWarningText): no std::bad_alloc leaves it.
-  double FullSolve(const VKTITimedActivity_var& activity, ORXUnicodeString& warnings,
-                   unsigned char displayedTypeOnly, const int& displayedType);
+  double FullSolve(const VKTITimedActivity_var& activity, ORXUnicodeString& warnings, unsigned char displayedTypeOnly,
+                   const int& displayedType);
   // Solves the displayed time type of the tree of `activity`'s root; when a
   // solve is running, appends `activity` to `pending` instead. Memory that
   // runs out ends the solve with a trace line; no std::bad_alloc leaves it.

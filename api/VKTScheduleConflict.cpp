@@ -103,12 +103,11 @@ class RecordingManager : public ORXVeltManager {
                             PointOf(parentVariable, endPart), atLeastZero, endPart, endPart});
     return _inner->AddChildTask(parent, child);
   }
-  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
-                       bool strict) override {
+  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range, bool strict) override {
     const std::int32_t variable = VariableOf(name);
     if (part == ORXVeltTaskLength) {
-      _constraints.push_back(
-          {ConstraintKind::Length, PointOf(variable, startPart), PointOf(variable, endPart), range, startPart, endPart});
+      _constraints.push_back({ConstraintKind::Length, PointOf(variable, startPart), PointOf(variable, endPart), range,
+                              startPart, endPart});
     } else if (part == ORXVeltTaskStart || part == ORXVeltTaskEnd) {
       _constraints.push_back({ConstraintKind::Bound, PointKey{}, PointOf(variable, part), range, startPart, part});
     }

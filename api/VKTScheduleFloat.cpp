@@ -33,8 +33,8 @@ struct PointValues {
 };
 
 // Reads both values of the solver's points; false when the manager has none.
-bool ReadPointValues(const ORXVeltManager& manager, const ORXVeltLatestValues& latest,
-                     VKTUnitTimeSolver& solver, PointValues& values) {
+bool ReadPointValues(const ORXVeltManager& manager, const ORXVeltLatestValues& latest, VKTUnitTimeSolver& solver,
+                     PointValues& values) {
   const char* name = solver.Name().ConvertToChar();
   if (solver.IsZeroDuration()) {
     if (FAILED(manager.GetInstantValue(name, values.earliestStart))) return false;
@@ -110,8 +110,7 @@ void ReadFreeFloat(const ORXVeltLatestValues& latest, const ORXRawCollPV& solver
   }
   const char* name = static_cast<VKTUnitTimeSolver*>(solvers[position])->Name().ConvertToChar();
   std::int64_t slack = 0;
-  const HRESULT code =
-      latest.GetSlackThrough(name, ancestors.data(), static_cast<int>(ancestors.size()), slack);
+  const HRESULT code = latest.GetSlackThrough(name, ancestors.data(), static_cast<int>(ancestors.size()), slack);
   if (FAILED(code)) return;
   figures.hasFreeFloat = true;
   figures.freeFloat = code == S_OK ? std::min(slack, figures.totalFloat) : figures.totalFloat;
@@ -236,8 +235,7 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   }
   return S_OK;
 }
-HRESULT VKTScheduleFloat::GetActivityFloat(const VKTITimedActivity_var& activity,
-                                           ActivityFloat& figures) const {
+HRESULT VKTScheduleFloat::GetActivityFloat(const VKTITimedActivity_var& activity, ActivityFloat& figures) const {
   figures = ActivityFloat();
   if (activity.IsNull()) return E_FAIL;
   const auto found = _figures.find(activity->GetImpl(0));

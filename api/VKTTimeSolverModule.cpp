@@ -54,12 +54,11 @@ ORXUnicodeString ReadWarningText(const char* key) {
 // Registers the three extensions: the fake node's activity interface and the
 // early simulation agent's two agent interfaces.
 void FillDictionary() {
-  const ORXFillDictionary fakeNodeActivity(
-      VKTETimedActivityFakeNode::MetaObject(), VKTITimedActivity::MetaObject(),
-      &CreateBOAVKTITimedActivityVKTETimedActivityFakeNode, nullptr, 1);
-  const ORXFillDictionary simulationAgent(
-      VKTETimedActivitySimuAgent::MetaObject(), VKTITimedActivitySimuAgent::MetaObject(),
-      &CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent, nullptr, 1);
+  const ORXFillDictionary fakeNodeActivity(VKTETimedActivityFakeNode::MetaObject(), VKTITimedActivity::MetaObject(),
+                                           &CreateBOAVKTITimedActivityVKTETimedActivityFakeNode, nullptr, 1);
+  const ORXFillDictionary simulationAgent(VKTETimedActivitySimuAgent::MetaObject(),
+                                          VKTITimedActivitySimuAgent::MetaObject(),
+                                          &CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent, nullptr, 1);
   const ORXFillDictionary simulationRootAgent(
       VKTETimedActivitySimuRootAgent::MetaObject(), VKTITimedActivitySimuRootAgent::MetaObject(),
       &CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent, nullptr, 1);
@@ -68,8 +67,7 @@ void FillDictionary() {
 // Runs the six creations of the load in their order.
 void Load(ModuleState& state) {
   FillDictionary();
-  state.trace =
-      std::make_unique<ORXTrace>("VKTSOLVERTr", "Traces for module VKTSOLVER", 0, "STDERR", 1024);
+  state.trace = std::make_unique<ORXTrace>("VKTSOLVERTr", "Traces for module VKTSOLVER", 0, "STDERR", 1024);
   state.infiniteLoopWarning = ReadWarningText("InfiniteLoopWarningMsg");
   state.unsolvableDelayModeWarning = ReadWarningText("UnsolvableDelayModeWarningMsg");
   state.valueOutOfRangeWarning = ReadWarningText("ValueOutOfRangeWarningMsg");

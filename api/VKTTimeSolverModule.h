@@ -59,9 +59,8 @@ int BRONWIK_Quor2_INTERNAL_VKTTimeSolver();
 }
 
 // Extension factories registered in the dictionary at load.
-ORXBaseUnknown* CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(ORXBaseUnknown* component,
-                                                                    const IID& iid);
-ORXBaseUnknown* CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(
-    ORXBaseUnknown* component, const IID& iid);
-ORXBaseUnknown* CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent(
-    ORXBaseUnknown* component, const IID& iid);
+ORXBaseUnknown* CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(ORXBaseUnknown* component, const IID& iid);
+ORXBaseUnknown* CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(ORXBaseUnknown* component,
+                                                                              const IID& iid);
+ORXBaseUnknown* CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent(ORXBaseUnknown* component,
+                                                                                      const IID& iid);

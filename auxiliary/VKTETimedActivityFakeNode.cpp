@@ -13,9 +13,7 @@ constexpr int WrittenOnlyGroup = 0;
 constexpr int SolvedGroup = 3;
 
 // The cell of a value of `group` written with `flag`: g for flag 1, g + 7 otherwise.
-constexpr int CellOf(int group, int flag) {
-  return flag == 1 ? group : group + VKTTimeGroupCount;
-}
+constexpr int CellOf(int group, int flag) { return flag == 1 ? group : group + VKTTimeGroupCount; }
 
 // The cell that every read of the solved group answers, whatever its flag.
 constexpr int SolvedReadCell = CellOf(SolvedGroup, 0);
@@ -72,9 +70,7 @@ double VKTETimedActivityFakeNode::GetNominalDurationType5() { return 0.0; }
 double VKTETimedActivityFakeNode::GetNominalDurationType7() { return GetDurationVariant1(); }
 
 // The start written with flag 0 for group 3, whatever the flag; 0.0 for other groups.
-double VKTETimedActivityFakeNode::GetStartTime(int group, int) {
-  return ReadCell(_startTimes, group);
-}
+double VKTETimedActivityFakeNode::GetStartTime(int group, int) { return ReadCell(_startTimes, group); }
 
 // Customized starts are not kept: 0.0.
 double VKTETimedActivityFakeNode::GetCustomizedStartTime(int, int) { return 0.0; }
@@ -88,9 +84,7 @@ void VKTETimedActivityFakeNode::SetStartTime(int group, double value, int flag) 
 void VKTETimedActivityFakeNode::SetCustomizedStartTime(int, double, int) {}
 
 // The duration written with flag 0 for group 3, whatever the flag; 0.0 for other groups.
-double VKTETimedActivityFakeNode::GetDuration(int group, int) {
-  return ReadCell(_durations, group);
-}
+double VKTETimedActivityFakeNode::GetDuration(int group, int) { return ReadCell(_durations, group); }
 
 // Customized durations are not kept: 0.0.
 double VKTETimedActivityFakeNode::GetCustomizedDuration(int, int) { return 0.0; }

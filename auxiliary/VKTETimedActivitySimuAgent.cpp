@@ -2,8 +2,8 @@
 
 #include "VKTTimeSolverModule.h"
 
-VKT_DEFINE_META_CLASS(VKTETimedActivitySimuAgent, ORXExtensionClass,
-                      VKTITimedActivitySimuAgent::MetaObject(), "ORXSimAgentEarlyComponent")
+VKT_DEFINE_META_CLASS(VKTETimedActivitySimuAgent, ORXExtensionClass, VKTITimedActivitySimuAgent::MetaObject(),
+                      "ORXSimAgentEarlyComponent")
 
 // Allocates a new extension with both times at -1.0, no activity and no linked objects.
 ORXBaseUnknown* VKTETimedActivitySimuAgent::Create() { return new VKTETimedActivitySimuAgent(); }
@@ -24,9 +24,7 @@ HRESULT VKTETimedActivitySimuAgent::GetAgentActivity(ORXBaseUnknown_var& activit
 }
 
 // A copy of the linked objects: changing it leaves the agent's list alone.
-ORXListValORXBaseUnknown_var VKTETimedActivitySimuAgent::GetLinkedObjects() {
-  return _linkedObjects;
-}
+ORXListValORXBaseUnknown_var VKTETimedActivitySimuAgent::GetLinkedObjects() { return _linkedObjects; }
 
 // Empties the list, releasing its handles.
 void VKTETimedActivitySimuAgent::ClearLinkedObjects() { _linkedObjects.RemoveAll(); }

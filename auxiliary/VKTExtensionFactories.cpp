@@ -9,23 +9,20 @@
 #include "auxiliary/VKTETimedActivitySimuRootAgent.h"
 
 // The activity-interface extension of a fake node.
-ORXBaseUnknown* CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(ORXBaseUnknown* component,
-                                                                    const IID&) {
-  return ToCreateBOA(component, VKTETimedActivityFakeNode::MetaObject(),
-                     VKTITimedActivity::interfaceId, &VKTETimedActivityFakeNode::Create);
+ORXBaseUnknown* CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(ORXBaseUnknown* component, const IID&) {
+  return ToCreateBOA(component, VKTETimedActivityFakeNode::MetaObject(), VKTITimedActivity::interfaceId,
+                     &VKTETimedActivityFakeNode::Create);
 }
 
 // The simulation-agent extension of an early simulation agent.
-ORXBaseUnknown* CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(
-    ORXBaseUnknown* component, const IID&) {
-  return ToCreateBOA(component, VKTETimedActivitySimuAgent::MetaObject(),
-                     VKTITimedActivitySimuAgent::interfaceId, &VKTETimedActivitySimuAgent::Create);
+ORXBaseUnknown* CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(ORXBaseUnknown* component, const IID&) {
+  return ToCreateBOA(component, VKTETimedActivitySimuAgent::MetaObject(), VKTITimedActivitySimuAgent::interfaceId,
+                     &VKTETimedActivitySimuAgent::Create);
 }
 
 // The simulation root-agent extension of an early simulation agent.
-ORXBaseUnknown* CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent(
-    ORXBaseUnknown* component, const IID&) {
+ORXBaseUnknown* CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent(ORXBaseUnknown* component,
+                                                                                      const IID&) {
   return ToCreateBOA(component, VKTETimedActivitySimuRootAgent::MetaObject(),
-                     VKTITimedActivitySimuRootAgent::interfaceId,
-                     &VKTETimedActivitySimuRootAgent::Create);
+                     VKTITimedActivitySimuRootAgent::interfaceId, &VKTETimedActivitySimuRootAgent::Create);
 }

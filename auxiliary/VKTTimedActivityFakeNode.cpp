@@ -2,5 +2,4 @@
 
 #include "VKTTimeSolverModule.h"
 
-VKT_DEFINE_META_CLASS(VKTTimedActivityFakeNode, ORXComponentClass, ORXBaseUnknown::MetaObject(),
-                      "ORXNull")
+VKT_DEFINE_META_CLASS(VKTTimedActivityFakeNode, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")

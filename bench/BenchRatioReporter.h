@@ -30,8 +30,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   // For every size of `prefix`, its time over the time of `reference` at that
   // size: "<label> at <size><unit>: <ratio>".
-  void printRatios(const std::string& prefix, const std::string& reference, const char* label,
-                   const char* unit) const {
+  void printRatios(const std::string& prefix, const std::string& reference, const char* label, const char* unit) const {
     for (const auto& [name, time] : times_) {
       if (name.rfind(prefix, 0) != 0) continue;
       const std::string size = name.substr(prefix.size());

@@ -30,7 +30,8 @@ CalendarDefinition OfficeWithHolidays(int horizonDays) {
     office.week.days[weekday] = weekday < 5 ? WorkingDay{{480, 720}, {780, 1020}} : WorkingDay{};
   }
   const year_month_day last{kStart + days{horizonDays}};
-  const unsigned holidays[10][2] = {{1, 1}, {1, 19}, {3, 29}, {5, 1}, {5, 24}, {7, 14}, {8, 15}, {11, 1}, {12, 25}, {12, 26}};
+  const unsigned holidays[10][2] = {{1, 1},  {1, 19}, {3, 29}, {5, 1},   {5, 24},
+                                    {7, 14}, {8, 15}, {11, 1}, {12, 25}, {12, 26}};
   for (year each = year_month_day{kStart}.year(); each <= last.year(); ++each) {
     for (const auto& [m, d] : holidays) {
       const year_month_day date = each / month{m} / day{d};
@@ -44,7 +45,8 @@ CalendarDefinition OfficeWithHolidays(int horizonDays) {
 void BM_CalendarConversion(benchmark::State& state) {
   const auto horizonDays = static_cast<int>(state.range(0));
   std::vector<CalendarError> errors;
-  const std::optional<CalendarSet> calendars = CalendarSet::Resolve({OfficeWithHolidays(horizonDays)}, kStart, 0, errors);
+  const std::optional<CalendarSet> calendars =
+      CalendarSet::Resolve({OfficeWithHolidays(horizonDays)}, kStart, 0, errors);
   if (!calendars) {
     state.SkipWithError("the calendar did not resolve");
     return;

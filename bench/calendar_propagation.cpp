@@ -42,7 +42,8 @@ void RunEarliest(benchmark::State& state, Variant variant) {
   std::vector<CalendarDefinition> definitions;
   if (variant == Variant::OneCalendar) definitions.push_back(OfficeFrom("office", 120));
   if (variant == Variant::CalendarPerActivity) {
-    for (std::int32_t leaf = 0; leaf < leaves; ++leaf) definitions.push_back(OfficeFrom(std::to_string(leaf), leaf % 7 * 30));
+    for (std::int32_t leaf = 0; leaf < leaves; ++leaf)
+      definitions.push_back(OfficeFrom(std::to_string(leaf), leaf % 7 * 30));
   }
   std::vector<CalendarError> errors;
   const std::optional<CalendarSet> calendars =
@@ -53,7 +54,8 @@ void RunEarliest(benchmark::State& state, Variant variant) {
   }
   CalendarNetwork network(calendars->Elapsed());
   std::vector<std::int32_t> calendarOf(static_cast<std::size_t>(leaves), 0);
-  if (variant == Variant::OneCalendar) calendarOf.assign(calendarOf.size(), network.AddCalendar(*calendars->Find("office")));
+  if (variant == Variant::OneCalendar)
+    calendarOf.assign(calendarOf.size(), network.AddCalendar(*calendars->Find("office")));
   if (variant == Variant::CalendarPerActivity) {
     for (std::int32_t leaf = 0; leaf < leaves; ++leaf) {
       calendarOf[static_cast<std::size_t>(leaf)] = network.AddCalendar(*calendars->Find(std::to_string(leaf)));
@@ -76,8 +78,11 @@ void RunEarliest(benchmark::State& state, Variant variant) {
   CalendarPropagation propagation(network);
   for (auto _ : state) {
     if (!propagation.Earliest()) {
-      const std::string why = "the plan has no schedule: failure " + std::to_string(static_cast<int>(propagation.failure())) +
-                              " at activity " + (propagation.FailureActivities().empty() ? std::string("none") : std::to_string(propagation.FailureActivities().front()));
+      const std::string why =
+          "the plan has no schedule: failure " + std::to_string(static_cast<int>(propagation.failure())) +
+          " at activity " +
+          (propagation.FailureActivities().empty() ? std::string("none")
+                                                   : std::to_string(propagation.FailureActivities().front()));
       state.SkipWithError(why.c_str());
       return;
     }

@@ -42,17 +42,26 @@ ActivityTree GenerateProject(int activityCount, int& groupCount) {
       const int index = group * LeavesPerGroup + leaf;
       builder.Child(LeafName(group, leaf), 1.0 + index % 7, groupName);
       if (leaf == 0) {
-        if (group > 0 && group % 8 == 0) builder.Precedence(LeafName(group - 1, LeavesPerGroup - 1), LeafName(group, 0));
+        if (group > 0 && group % 8 == 0)
+          builder.Precedence(LeafName(group - 1, LeavesPerGroup - 1), LeafName(group, 0));
         continue;
       }
       const std::string previous = LeafName(group, leaf - 1);
       const std::string current = LeafName(group, leaf);
       const int mode = (index / 4) % 3;
       switch (index % 4) {
-        case 0: builder.Precedence(previous, current); break;
-        case 1: builder.StartStart(previous, current, 0.5, mode); break;
-        case 2: builder.EndEnd(previous, current, 0.5, mode); break;
-        default: builder.DelayPrecedence(previous, current, 0.25, 0); break;
+        case 0:
+          builder.Precedence(previous, current);
+          break;
+        case 1:
+          builder.StartStart(previous, current, 0.5, mode);
+          break;
+        case 2:
+          builder.EndEnd(previous, current, 0.5, mode);
+          break;
+        default:
+          builder.DelayPrecedence(previous, current, 0.25, 0);
+          break;
       }
     }
   }
@@ -117,8 +126,7 @@ void BM_CustomizedEditResolve(benchmark::State& state) {
     const int group = (edit * 7919) % project.groupCount;
     switch (edit % 3) {
       case 0:
-        project.solver->ChangeDurationSolver(project.tree.Handle(LeafName(group, 3)),
-                                             2.0 + edit % 5);
+        project.solver->ChangeDurationSolver(project.tree.Handle(LeafName(group, 3)), 2.0 + edit % 5);
         break;
       case 1:
         first = project.tree.Handle(LeafName(group, 1));

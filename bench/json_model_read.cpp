@@ -20,7 +20,9 @@ namespace {
 std::string GenerateModelText(int activityCount) {
   std::mt19937 random(14);
   const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  const auto chance = [&](double probability) { return std::uniform_real_distribution<double>(0, 1)(random) < probability; };
+  const auto chance = [&](double probability) {
+    return std::uniform_real_distribution<double>(0, 1)(random) < probability;
+  };
   // The tree breadth first: every parent takes 4 to 8 children in turn.
   std::vector<std::vector<int>> children(1);
   for (int parent = 0, count = 1; count < activityCount; ++parent) {

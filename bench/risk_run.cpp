@@ -69,8 +69,9 @@ std::unique_ptr<Plan> MakePlanOfBenchmark() {
   made->analysis = std::make_unique<VKTRiskAnalysis>(made->solver.Get());
   for (std::size_t index = 0; index < names.size(); ++index) {
     const double duration = durations[index];
-    made->analysis->SetUncertainDuration(made->tree.Handle(names[index].c_str()),
-                                         VKTUncertainDuration::MakeTriangular(0.7 * duration, duration, 1.8 * duration));
+    made->analysis->SetUncertainDuration(
+        made->tree.Handle(names[index].c_str()),
+        VKTUncertainDuration::MakeTriangular(0.7 * duration, duration, 1.8 * duration));
   }
   return made;
 }

@@ -61,10 +61,18 @@ ActivityTree GenerateTree(int activityCount) {
     const std::string previous = NameOf(index - 1);
     const int mode = (index / 4) % 3;
     switch (index % 4) {
-      case 0: builder.Precedence(previous, NameOf(index)); break;
-      case 1: builder.StartStart(previous, NameOf(index), 0.5, mode); break;
-      case 2: builder.EndEnd(previous, NameOf(index), 0.5, mode); break;
-      default: builder.DelayPrecedence(previous, NameOf(index), 0.25, mode); break;
+      case 0:
+        builder.Precedence(previous, NameOf(index));
+        break;
+      case 1:
+        builder.StartStart(previous, NameOf(index), 0.5, mode);
+        break;
+      case 2:
+        builder.EndEnd(previous, NameOf(index), 0.5, mode);
+        break;
+      default:
+        builder.DelayPrecedence(previous, NameOf(index), 0.25, mode);
+        break;
     }
   }
   ActivityTree tree = builder.Build();
@@ -81,9 +89,7 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-double SecondsSince(double start) {
-  return ThreadSeconds() - start;
-}
+double SecondsSince(double start) { return ThreadSeconds() - start; }
 
 // The process's resident memory now, from /proc/self/statm; 0 where it cannot be read.
 double ResidentMebibytes() {
@@ -285,11 +291,7 @@ BENCHMARK(FourteenTypesAgainstSinglePass)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK(PassAgainstPropagation)
-    ->ArgName("activities")
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PassAgainstPropagation)->ArgName("activities")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(SolveTree)
     ->ArgNames({"activities", "time_types"})

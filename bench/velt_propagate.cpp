@@ -130,14 +130,16 @@ Network generateNetwork(int points, Maxima maxima) {
     if (network.instant[variable]) continue;
     const std::int64_t length = random.between(10000, 10000000);
     network.restrictions.push_back({variable, ORXVeltTaskLength, length, length});
-    if (random.percent(5)) network.restrictions.push_back({variable, ORXVeltTaskStart, random.between(0, 1000000000), kUnset});
+    if (random.percent(5))
+      network.restrictions.push_back({variable, ORXVeltTaskStart, random.between(0, 1000000000), kUnset});
   }
   constexpr std::int64_t kGenerousMaximum = 1000000000000000;
   for (std::size_t j = 1; j < leaves.size(); ++j) {
     if (!random.percent(80)) continue;
     const auto reach = static_cast<std::int64_t>(std::min<std::size_t>(j, 40));
-    const std::size_t i = random.percent(80) ? j - static_cast<std::size_t>(random.between(1, reach))
-                                             : static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(j) - 1));
+    const std::size_t i = random.percent(80)
+                              ? j - static_cast<std::size_t>(random.between(1, reach))
+                              : static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(j) - 1));
     const std::int64_t delay = random.between(0, 100000);
     const int kind = static_cast<int>(random.between(0, 9));
     Network::Relation relation{leaves[i], leaves[j], ORXVeltEndToStart, 0, kUnset};
@@ -288,9 +290,9 @@ void BM_VeltRiskSample(benchmark::State& state) {
     for (std::size_t index = 0; index < lengths.size(); ++index) {
       copy->SetFixedLength(sampling->places[index], static_cast<std::int64_t>(lengths[index]));
     }
-    solved = copy->Propagate() == S_OK && copy->GetDeclaredValueRange(0, variables, starts.data(), ends.data()) == S_OK &&
-             copy->FindCritical(0, ORXVeltTaskEnd) == S_OK &&
-             copy->GetCriticalRange(0, variables, critical.data()) == S_OK;
+    solved =
+        copy->Propagate() == S_OK && copy->GetDeclaredValueRange(0, variables, starts.data(), ends.data()) == S_OK &&
+        copy->FindCritical(0, ORXVeltTaskEnd) == S_OK && copy->GetCriticalRange(0, variables, critical.data()) == S_OK;
     if (!solved) break;
     for (const std::uint8_t mark : critical) criticalCount += mark;
     benchmark::DoNotOptimize(criticalCount);

@@ -11,9 +11,7 @@ using std::chrono::sys_days;
 using std::chrono::year;
 using std::chrono::year_month_day;
 
-std::string Indexed(const std::string& field, std::size_t index) {
-  return field + "[" + std::to_string(index) + "]";
-}
+std::string Indexed(const std::string& field, std::size_t index) { return field + "[" + std::to_string(index) + "]"; }
 
 void CheckDay(const WorkingDay& intervals, const std::string& field, std::vector<CalendarError>& errors) {
   for (std::size_t index = 0; index < intervals.size(); ++index) {
@@ -71,8 +69,8 @@ bool CheckRange(const year_month_day& from, const year_month_day& to, bool every
 
 // Reports each range of `ranges` (indices into the list named `field`) that
 // overlaps an earlier one.
-void CheckNoOverlap(std::vector<std::pair<std::size_t, std::pair<sys_days, sys_days>>> ranges,
-                    const std::string& field, std::vector<CalendarError>& errors) {
+void CheckNoOverlap(std::vector<std::pair<std::size_t, std::pair<sys_days, sys_days>>> ranges, const std::string& field,
+                    std::vector<CalendarError>& errors) {
   std::stable_sort(ranges.begin(), ranges.end(),
                    [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
   for (std::size_t place = 1; place < ranges.size(); ++place) {

@@ -75,8 +75,8 @@ class Resolver {
       for (auto place = std::find(path.begin(), path.end(), index); place != path.end(); ++place) {
         through += definitions_[*place].name + " -> ";
       }
-      errors_.push_back({"calendars." + definition.name + ".base", "derives from itself through " + through +
-                                                                       definition.name});
+      errors_.push_back(
+          {"calendars." + definition.name + ".base", "derives from itself through " + through + definition.name});
       return nullptr;
     }
     state_[index] = 1;
@@ -158,8 +158,9 @@ std::unique_ptr<WorkingTimeCalendar> Lay(const std::string& name, const Rules& r
       painting.Paint(sys_days{exception->from}, sys_days{exception->to} + days{1}, pattern);
       continue;
     }
-    const bool overYearEnd = exception->to.month() < exception->from.month() ||
-                             (exception->to.month() == exception->from.month() && exception->to.day() < exception->from.day());
+    const bool overYearEnd =
+        exception->to.month() < exception->from.month() ||
+        (exception->to.month() == exception->from.month() && exception->to.day() < exception->from.day());
     for (year each = year_month_day{first}.year() - std::chrono::years{1}; each <= year_month_day{end}.year(); ++each) {
       const year last = overYearEnd ? each + std::chrono::years{1} : each;
       painting.Paint(InYear(exception->from, each, true), InYear(exception->to, last, false) + days{1}, pattern);
@@ -181,9 +182,8 @@ std::unique_ptr<WorkingTimeCalendar> Lay(const std::string& name, const Rules& r
 
 }  // namespace
 
-std::optional<CalendarSet> CalendarSet::Resolve(const std::vector<CalendarDefinition>& definitions,
-                                                sys_days startDay, std::int32_t startMinute,
-                                                std::vector<CalendarError>& errors) {
+std::optional<CalendarSet> CalendarSet::Resolve(const std::vector<CalendarDefinition>& definitions, sys_days startDay,
+                                                std::int32_t startMinute, std::vector<CalendarError>& errors) {
   const std::size_t before = errors.size();
   std::unordered_map<std::string, std::size_t> seen;
   for (std::size_t index = 0; index < definitions.size(); ++index) {

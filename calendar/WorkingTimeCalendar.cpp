@@ -17,7 +17,10 @@ std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
 
 WorkingTimeCalendar::WorkingTimeCalendar(std::string name, std::vector<WorkingWeek> weeks, std::vector<Span> spans,
                                          std::int64_t originMinute, std::int64_t windowEnd)
-    : name_(std::move(name)), weeks_(std::move(weeks)), spans_(std::move(spans)), originMinute_(originMinute),
+    : name_(std::move(name)),
+      weeks_(std::move(weeks)),
+      spans_(std::move(spans)),
+      originMinute_(originMinute),
       windowEnd_(windowEnd) {
   workBefore_.reserve(spans_.size() + 1);
   for (std::size_t index = 0; index < spans_.size(); ++index) {

@@ -27,14 +27,22 @@ class FuzzBytes {
     const std::uint8_t selector = Byte();
     if (selector < 200) return static_cast<std::int64_t>(selector % 21) - 10;
     switch (selector % 8) {
-      case 0: return max;
-      case 1: return min;
-      case 2: return min + 1;
-      case 3: return max - 1;
-      case 4: return max / 2 + 1;
-      case 5: return -(max / 2) - 1;
-      case 6: return static_cast<std::int64_t>(Byte()) * 1000000007;
-      default: break;
+      case 0:
+        return max;
+      case 1:
+        return min;
+      case 2:
+        return min + 1;
+      case 3:
+        return max - 1;
+      case 4:
+        return max / 2 + 1;
+      case 5:
+        return -(max / 2) - 1;
+      case 6:
+        return static_cast<std::int64_t>(Byte()) * 1000000007;
+      default:
+        break;
     }
     std::uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits = bits << 8 | Byte();

@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       const HRESULT result = network.Apply(hookEdit.edit);
       if (RefusedDuringSolve(hookEdit.edit)) {
-        FuzzCheck(result == E_FAIL, "an edit of shape or relations during a solve is refused",
-                  Describe(hookEdit.edit));
+        FuzzCheck(result == E_FAIL, "an edit of shape or relations during a solve is refused", Describe(hookEdit.edit));
       } else if (result == S_OK) {
         taken.push_back(hookEdit.edit);
       }

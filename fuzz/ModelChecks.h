@@ -23,8 +23,7 @@ inline void CheckReadModel(const ModelDescription& model) {
     FuzzCheck(ids.insert(activity.id).second, "ids are unique", where);
     if (index > 0) FuzzCheck(activity.parent < index, "a parent comes before its children", where);
     for (const std::size_t child : activity.children) {
-      FuzzCheck(child < count && model.activities[child].parent == index,
-                "a child names its parent", where);
+      FuzzCheck(child < count && model.activities[child].parent == index, "a child names its parent", where);
     }
     childEntries += activity.children.size();
     FuzzCheck(std::isfinite(activity.duration) && std::isfinite(activity.durationType5) &&

@@ -75,8 +75,8 @@ void CheckSchedule(const ScheduleReport& report) {
     FuzzCheck(timeType.times.size() == count, "every time type has the times of every activity");
     for (std::size_t index = 0; index < count; ++index) {
       const ReportTimes& times = timeType.times[index];
-      const std::string where = "time type " + std::to_string(timeType.timeType) + ", activity " +
-                                report.activities[index].id;
+      const std::string where =
+          "time type " + std::to_string(timeType.timeType) + ", activity " + report.activities[index].id;
       FuzzCheck((!times.start || std::isfinite(*times.start)) && (!times.end || std::isfinite(*times.end)),
                 "times are finite", where);
       if (!report.warning.empty() || !times.start || !times.end) continue;

@@ -4,8 +4,8 @@
 // over the same constraints, following the manager's documented rules for
 // points that no lower bound reaches, gives the verdict and every value.
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -34,7 +34,8 @@ std::string Text(Wide value) {
   if (value == 0) return "0";
   const bool negative = value < 0;
   std::string digits;
-  for (; value != 0; value /= 10) digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -(value % 10) : value % 10)));
+  for (; value != 0; value /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -(value % 10) : value % 10)));
   return negative ? "-" + digits : digits;
 }
 
@@ -46,9 +47,7 @@ struct Range {
   bool IsEmpty() const { return min && max && *min > *max; }
 };
 
-Wide FromInput(std::int64_t value) {
-  return value == std::numeric_limits<std::int64_t>::min() ? minTime : Wide{value};
-}
+Wide FromInput(std::int64_t value) { return value == std::numeric_limits<std::int64_t>::min() ? minTime : Wide{value}; }
 
 // value(target) >= value(source) + weight.
 struct Edge {
@@ -227,7 +226,8 @@ class ReferenceNetwork {
     }
     MarkReached(negated, turned, open);
     for (std::size_t point = 0; point < pointCount; ++point) {
-      if (open[point] && _upperBounds[point]) negated[point] = std::max(negated[point].value_or(minTime), -*_upperBounds[point]);
+      if (open[point] && _upperBounds[point])
+        negated[point] = std::max(negated[point].value_or(minTime), -*_upperBounds[point]);
     }
     if (!Relax(negated, turned, open)) return Failure({positiveCycle, timeOutOfRange});
     for (std::size_t point = 0; point < pointCount; ++point) {
@@ -384,10 +384,11 @@ class VeltManagerCase {
     FuzzCheck(result == E_FAIL && status == 1, "a network that cannot hold fails");
     FuzzCheck(!errors.empty() && errors.size() <= 2, "a failure has one record, or two with the lag first");
     const int code = errors.back().code;
-    FuzzCheck(std::find(_expected.allowedCodes.begin(), _expected.allowedCodes.end(), code) !=
-                  _expected.allowedCodes.end(),
-              "the failure has the expected kind", "reported " + std::to_string(code) + " " + errors.back().message +
-                                                     ", expected " + std::to_string(_expected.allowedCodes[0]));
+    FuzzCheck(
+        std::find(_expected.allowedCodes.begin(), _expected.allowedCodes.end(), code) != _expected.allowedCodes.end(),
+        "the failure has the expected kind",
+        "reported " + std::to_string(code) + " " + errors.back().message + ", expected " +
+            std::to_string(_expected.allowedCodes[0]));
     if (errors.size() == 2) {
       FuzzCheck(errors[0].code == incoherentLag && errors[0].message == ORXVeltIncoherentMessage,
                 "the first of two records is the incoherent lag");

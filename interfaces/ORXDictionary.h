@@ -15,8 +15,8 @@ using ORXExtensionConstructor = ORXBaseUnknown* (*)();
 // registering the same pair again replaces the factory.
 class ORXFillDictionary {
  public:
-  ORXFillDictionary(ORXMetaClass* extensionMeta, ORXMetaClass* interfaceMeta,
-                    ORXExtensionFactory factory, void* secondFunction, int flags);
+  ORXFillDictionary(ORXMetaClass* extensionMeta, ORXMetaClass* interfaceMeta, ORXExtensionFactory factory,
+                    void* secondFunction, int flags);
 };
 
 // The factory registered for (late type, interface), or null.
@@ -25,5 +25,5 @@ ORXExtensionFactory ORXFindExtensionFactory(const char* lateType, const char* in
 // The adapter creation that factories call: allocates the extension with
 // `construct`, ties it to `component` (which keeps it while it lives) and
 // answers it. Null when an argument is null.
-ORXBaseUnknown* ToCreateBOA(ORXBaseUnknown* component, ORXMetaClass* extensionMeta,
-                            const IID& iid, ORXExtensionConstructor construct);
+ORXBaseUnknown* ToCreateBOA(ORXBaseUnknown* component, ORXMetaClass* extensionMeta, const IID& iid,
+                            ORXExtensionConstructor construct);

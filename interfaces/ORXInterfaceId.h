@@ -8,7 +8,5 @@
 struct IID {
   const char* name = "";
 
-  friend bool operator==(const IID& a, const IID& b) {
-    return a.name == b.name || std::strcmp(a.name, b.name) == 0;
-  }
+  friend bool operator==(const IID& a, const IID& b) { return a.name == b.name || std::strcmp(a.name, b.name) == 0; }
 };

@@ -15,8 +15,7 @@ class ORXListPtrORXBaseUnknown {
   int Size() const { return static_cast<int>(_items.size()); }
   // The pointer at `position`; null outside 1 to Size().
   ORXBaseUnknown* operator[](int position) const {
-    return position >= 1 && position <= Size() ? _items[static_cast<std::size_t>(position - 1)]
-                                               : nullptr;
+    return position >= 1 && position <= Size() ? _items[static_cast<std::size_t>(position - 1)] : nullptr;
   }
   void Append(ORXBaseUnknown* item) { _items.push_back(item); }
   void RemoveAll() { _items.clear(); }

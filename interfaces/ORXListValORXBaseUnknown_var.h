@@ -14,8 +14,7 @@ class ORXListValORXBaseUnknown_var {
  public:
   ORXListValORXBaseUnknown_var() = default;
   ORXListValORXBaseUnknown_var(const ORXListValORXBaseUnknown_var& other);
-  ORXListValORXBaseUnknown_var(ORXListValORXBaseUnknown_var&& other) noexcept
-      : _block(other._block) {
+  ORXListValORXBaseUnknown_var(ORXListValORXBaseUnknown_var&& other) noexcept : _block(other._block) {
     other._block = nullptr;
   }
   ORXListValORXBaseUnknown_var& operator=(const ORXListValORXBaseUnknown_var& other);
@@ -39,9 +38,7 @@ class ORXListValORXBaseUnknown_var {
     std::uint32_t size;
     std::uint32_t capacity;
   };
-  static ORXBaseUnknown_var* Items(Block* block) {
-    return reinterpret_cast<ORXBaseUnknown_var*>(block + 1);
-  }
+  static ORXBaseUnknown_var* Items(Block* block) { return reinterpret_cast<ORXBaseUnknown_var*>(block + 1); }
   static const ORXBaseUnknown_var* Items(const Block* block) {
     return reinterpret_cast<const ORXBaseUnknown_var*>(block + 1);
   }

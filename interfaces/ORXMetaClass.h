@@ -16,8 +16,8 @@ enum ENUMTypeOfClass {
 
 class ORXMetaClass {
  public:
-  ORXMetaClass(const char* className, ENUMTypeOfClass kind, ORXMetaClass* base,
-               const char* secondName, const char* framework, std::size_t objectSize);
+  ORXMetaClass(const char* className, ENUMTypeOfClass kind, ORXMetaClass* base, const char* secondName,
+               const char* framework, std::size_t objectSize);
   ORXMetaClass(const ORXMetaClass&) = delete;
   ORXMetaClass& operator=(const ORXMetaClass&) = delete;
 
@@ -45,36 +45,34 @@ class ORXMetaClass {
 
 // The meta-class of `className`: created on the first call, the same object
 // on every later call (the other arguments of later calls are not read).
-ORXMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind,
-                                     ORXMetaClass* base, const char* secondName,
-                                     const char* framework, std::size_t objectSize);
+ORXMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind, ORXMetaClass* base,
+                                     const char* secondName, const char* framework, std::size_t objectSize);
 
 // Declares the meta-class family of a component or extension class. Put it in
 // the class body; define it with ORX_DEFINE_META_CLASS in one source file.
-#define ORX_DECLARE_META_CLASS(Class)                        \
- public:                                                     \
-  static ORXMetaClass* MetaObject();                         \
-  static const IID& ClassId();                               \
-  static const char* ClassName();                            \
-  ORXMetaClass* GetMetaObject() const override;              \
-  const char* IsA() const override;                          \
-  int IsAKindOf(const char* name) const override;            \
-                                                             \
- private:                                                    \
-  static ORXMetaClass* meta_object;                          \
-                                                             \
+#define ORX_DECLARE_META_CLASS(Class)             \
+ public:                                          \
+  static ORXMetaClass* MetaObject();              \
+  static const IID& ClassId();                    \
+  static const char* ClassName();                 \
+  ORXMetaClass* GetMetaObject() const override;   \
+  const char* IsA() const override;               \
+  int IsAKindOf(const char* name) const override; \
+                                                  \
+ private:                                         \
+  static ORXMetaClass* meta_object;               \
+                                                  \
  public:
 
-#define ORX_DEFINE_META_CLASS(Class, Kind, BaseMetaObject, SecondName, Framework)          \
-  ORXMetaClass* Class::meta_object = nullptr;                                            \
-  ORXMetaClass* Class::MetaObject() {                                                    \
-    if (meta_object == nullptr)                                                          \
-      meta_object = fct_RetrieveMetaObject(#Class, Kind, BaseMetaObject, SecondName,     \
-                                           Framework, sizeof(Class));                    \
-    return meta_object;                                                                  \
-  }                                                                                      \
-  const IID& Class::ClassId() { return MetaObject()->ClassId(); }                        \
-  const char* Class::ClassName() { return MetaObject()->ClassName(); }                   \
-  ORXMetaClass* Class::GetMetaObject() const { return MetaObject(); }                    \
-  const char* Class::IsA() const { return ClassName(); }                                 \
+#define ORX_DEFINE_META_CLASS(Class, Kind, BaseMetaObject, SecondName, Framework)                               \
+  ORXMetaClass* Class::meta_object = nullptr;                                                                   \
+  ORXMetaClass* Class::MetaObject() {                                                                           \
+    if (meta_object == nullptr)                                                                                 \
+      meta_object = fct_RetrieveMetaObject(#Class, Kind, BaseMetaObject, SecondName, Framework, sizeof(Class)); \
+    return meta_object;                                                                                         \
+  }                                                                                                             \
+  const IID& Class::ClassId() { return MetaObject()->ClassId(); }                                               \
+  const char* Class::ClassName() { return MetaObject()->ClassName(); }                                          \
+  ORXMetaClass* Class::GetMetaObject() const { return MetaObject(); }                                           \
+  const char* Class::IsA() const { return ClassName(); }                                                        \
   int Class::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name) ? 1 : 0; }

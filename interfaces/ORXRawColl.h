@@ -12,9 +12,7 @@ class ORXRawColl {
 
   int Size() const { return static_cast<int>(_items.size()); }
   // The value at `position`; T() outside 1 to Size().
-  T operator[](int position) const {
-    return InRange(position) ? _items[static_cast<std::size_t>(position - 1)] : T();
-  }
+  T operator[](int position) const { return InRange(position) ? _items[static_cast<std::size_t>(position - 1)] : T(); }
   void Set(int position, T value) {
     if (InRange(position)) _items[static_cast<std::size_t>(position - 1)] = value;
   }

@@ -37,12 +37,8 @@ class ORXUnicodeString {
     a += b;
     return a;
   }
-  friend bool operator==(const ORXUnicodeString& a, const ORXUnicodeString& b) {
-    return a._text == b._text;
-  }
-  friend bool operator<(const ORXUnicodeString& a, const ORXUnicodeString& b) {
-    return a._text < b._text;
-  }
+  friend bool operator==(const ORXUnicodeString& a, const ORXUnicodeString& b) { return a._text == b._text; }
+  friend bool operator<(const ORXUnicodeString& a, const ORXUnicodeString& b) { return a._text < b._text; }
 
  private:
   std::string _text;

@@ -28,9 +28,18 @@ class ORXVeltValueInterval {
  public:
   ORXVeltValueInterval() = default;
 
-  void SetMin(const ORXVeltValue& min) { _min = min; _hasMin = true; }
-  void SetMax(const ORXVeltValue& max) { _max = max; _hasMax = true; }
-  void ReSet() { _hasMin = false; _hasMax = false; }
+  void SetMin(const ORXVeltValue& min) {
+    _min = min;
+    _hasMin = true;
+  }
+  void SetMax(const ORXVeltValue& max) {
+    _max = max;
+    _hasMax = true;
+  }
+  void ReSet() {
+    _hasMin = false;
+    _hasMax = false;
+  }
 
   bool HasMin() const { return _hasMin; }
   bool HasMax() const { return _hasMax; }
@@ -71,8 +80,7 @@ inline constexpr unsigned char ORXVeltEndToEnd = 7;
 
 // The message of the first error record when a cycle runs through the upper
 // end of a bounded lag range.
-inline constexpr const char* ORXVeltIncoherentMessage =
-    "Incoherent temporal task inference! S + L != E";
+inline constexpr const char* ORXVeltIncoherentMessage = "Incoherent temporal task inference! S + L != E";
 
 // The message of the record when a value carried along a chain of points
 // leaves the range of 64-bit times.
@@ -83,9 +91,7 @@ inline constexpr const char* ORXVeltOutOfMemoryMessage = "Out of memory";
 
 // The decimal text of a position ("12" for 12), as a variable's name.
 struct ORXVeltPositionName {
-  explicit ORXVeltPositionName(int position) {
-    *std::to_chars(text, text + sizeof text - 1, position).ptr = '\0';
-  }
+  explicit ORXVeltPositionName(int position) { *std::to_chars(text, text + sizeof text - 1, position).ptr = '\0'; }
   char text[16] = {};
 };
 
@@ -128,12 +134,11 @@ class ORXVeltManager {
   virtual HRESULT DeclareInstant(const char* name) = 0;
   // child start >= parent start and child end <= parent end.
   virtual HRESULT AddChildTask(const char* parent, const char* child) = 0;
-  virtual HRESULT RestrictTask(const char* name, unsigned char part,
-                               const ORXVeltValueInterval& range, bool strict) = 0;
+  virtual HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
+                               bool strict) = 0;
   virtual HRESULT RestrictInstant(const char* name, const ORXVeltValueInterval& range) = 0;
   virtual HRESULT AddTemporalRelation(const char* from, const char* to, unsigned char code,
-                                      const ORXVeltValueInterval& lag, int strength,
-                                      const char* text) = 0;
+                                      const ORXVeltValueInterval& lag, int strength, const char* text) = 0;
   virtual HRESULT Propagate(int mode, int depth, int options, bool incremental) = 0;
   virtual HRESULT GetSolveStatus(int& status) const = 0;
   virtual HRESULT GetTaskValue(const char* name, unsigned char part, std::int64_t& value) const = 0;
@@ -182,9 +187,7 @@ class ORXVeltManager {
     return E_NOTIMPL;
   }
   virtual HRESULT RemoveTemporalRelation(std::int32_t /*relation*/) { return E_NOTIMPL; }
-  virtual HRESULT ChangeTaskLength(const char* /*name*/, const ORXVeltValueInterval& /*length*/) {
-    return E_NOTIMPL;
-  }
+  virtual HRESULT ChangeTaskLength(const char* /*name*/, const ORXVeltValueInterval& /*length*/) { return E_NOTIMPL; }
 
   // The calls above for variables named by the decimal text of a position:
   // each is the call with that text as the name. A manager that keeps such
@@ -194,8 +197,7 @@ class ORXVeltManager {
   virtual HRESULT AddChildTaskAt(int parent, int child) {
     return AddChildTask(ORXVeltPositionName(parent).text, ORXVeltPositionName(child).text);
   }
-  virtual HRESULT RestrictTaskAt(int position, unsigned char part, const ORXVeltValueInterval& range,
-                                 bool strict) {
+  virtual HRESULT RestrictTaskAt(int position, unsigned char part, const ORXVeltValueInterval& range, bool strict) {
     return RestrictTask(ORXVeltPositionName(position).text, part, range, strict);
   }
   virtual HRESULT RestrictInstantAt(int position, const ORXVeltValueInterval& range) {
@@ -203,8 +205,7 @@ class ORXVeltManager {
   }
   virtual HRESULT AddTemporalRelationAt(int from, int to, unsigned char code, const ORXVeltValueInterval& lag,
                                         int strength, const char* text) {
-    return AddTemporalRelation(ORXVeltPositionName(from).text, ORXVeltPositionName(to).text, code, lag,
-                               strength, text);
+    return AddTemporalRelation(ORXVeltPositionName(from).text, ORXVeltPositionName(to).text, code, lag, strength, text);
   }
   virtual HRESULT GetTaskValueAt(int position, unsigned char part, std::int64_t& value) const {
     return GetTaskValue(ORXVeltPositionName(position).text, part, value);

@@ -80,8 +80,8 @@ constexpr StepPlaces MakeStepPlaces() {
 constexpr StepPlaces StepPlacesOfQueries = MakeStepPlaces();
 
 // The answer of the step's query, with the scratch lists it takes.
-ORXListValORXBaseUnknown_var Ask(VKTITimedPrecedence& precedence, const LinkStep& step,
-                                 ORXRawColldouble& delays, ORXRawCollint& modes) {
+ORXListValORXBaseUnknown_var Ask(VKTITimedPrecedence& precedence, const LinkStep& step, ORXRawColldouble& delays,
+                                 ORXRawCollint& modes) {
   ORXRawColldouble* givenDelays = step.lists == ScratchLists::None ? nullptr : &delays;
   ORXRawCollint* givenModes = step.lists == ScratchLists::DelaysAndModes ? &modes : nullptr;
   switch (step.family) {
@@ -120,8 +120,8 @@ void LinkChildrenByEarliestStart(VKTUnitTimeSolver& node) {
 
 // Makes the records of one relation of `kind` between `node` and `other`;
 // a finite `maximum` cuts the lag of a kind that has a delay.
-void AddRelationRecords(int kind, VKTUnitTimeSolver& node, VKTUnitTimeSolver& other, double delay,
-                        int mode, double maximum = std::numeric_limits<double>::infinity()) {
+void AddRelationRecords(int kind, VKTUnitTimeSolver& node, VKTUnitTimeSolver& other, double delay, int mode,
+                        double maximum = std::numeric_limits<double>::infinity()) {
   const bool cut = maximum < std::numeric_limits<double>::infinity();
   switch (kind) {
     case PrecedenceKind:
@@ -223,8 +223,8 @@ class AnswerLinker {
   // As LinkActivityList does with the lists: delay i when the delays reach
   // it, mode i when both the delays and the modes do; with `ownMaxima`, the
   // answer's maximum i as well (a follow-up linking takes none).
-  void LinkAnswer(int kind, VKTUnitTimeSolver& node, const VKTPrecedenceAnswer& answer,
-                  const ScratchViews& scratch, bool ownMaxima) {
+  void LinkAnswer(int kind, VKTUnitTimeSolver& node, const VKTPrecedenceAnswer& answer, const ScratchViews& scratch,
+                  bool ownMaxima) {
     const int maximumCount = ownMaxima && answer.maxima != nullptr ? answer.maximumCount : 0;
     for (int index = 0; index < answer.relatedCount; ++index) {
       const VKTRelatedEntry& entry = answer.related[index];
@@ -232,8 +232,7 @@ class AnswerLinker {
       VKTUnitTimeSolver* other = SolverOf(entry);
       if (other == nullptr) continue;
       const double delay = index < scratch.delayCount ? scratch.delays[index] : 0.0;
-      const int mode =
-          index < scratch.modeCount && index < scratch.delayCount ? scratch.modes[index] : 0;
+      const int mode = index < scratch.modeCount && index < scratch.delayCount ? scratch.modes[index] : 0;
       if (index < maximumCount) {
         AddRelationRecords(kind, node, *other, delay, mode, answer.maxima[index]);
       } else {
@@ -246,8 +245,7 @@ class AnswerLinker {
   // table gives, which the slot then keeps.
   VKTUnitTimeSolver* SolverOf(const VKTRelatedEntry& entry) {
     VKTLinkSlot* slot = entry.slot;
-    if (slot != nullptr && slot->tableStamp == _tableStamp)
-      return static_cast<VKTUnitTimeSolver*>(slot->solver);
+    if (slot != nullptr && slot->tableStamp == _tableStamp) return static_cast<VKTUnitTimeSolver*>(slot->solver);
     VKTUnitTimeSolver* solver = SolverInTable(_solverTable, entry.object);
     if (slot != nullptr) *slot = VKTLinkSlot{_tableStamp, solver};
     return solver;
@@ -310,10 +308,9 @@ void VKTTimeSolverService::LinkSolverList(ORXRawCollPV* solvers) {
 // Records, for each activity of the list that has a unit solver, a relation
 // of `kind` between `node` and that unit solver. Entry i takes delay i when
 // the delays reach it, and mode i when both the delays and the modes do.
-void VKTTimeSolverService::LinkActivityList(ORXHashObject& solverTable, int kind,
-                                            VKTUnitTimeSolver* node,
-                                            const ORXListValORXBaseUnknown_var& activities,
-                                            ORXRawColldouble& delays, ORXRawCollint& modes) {
+void VKTTimeSolverService::LinkActivityList(ORXHashObject& solverTable, int kind, VKTUnitTimeSolver* node,
+                                            const ORXListValORXBaseUnknown_var& activities, ORXRawColldouble& delays,
+                                            ORXRawCollint& modes) {
   if (node == nullptr) return;
   if (kind < PrecedenceKind || kind > DelayPrecedenceKind) return;
   const int count = activities.Size();

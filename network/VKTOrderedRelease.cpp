@@ -32,8 +32,7 @@ void ReleaseAtOnce(const ORXRawCollPV& children, ORXBaseUnknown* last) {
 // Puts the releases on top of `pending` so that the last child is taken next
 // and `last` after the first child; runs them at once when `pending` cannot
 // grow, since giving memory back must not need more.
-void Schedule(std::vector<PendingRelease>& pending, const ORXRawCollPV& children,
-              ORXBaseUnknown* last) {
+void Schedule(std::vector<PendingRelease>& pending, const ORXRawCollPV& children, ORXBaseUnknown* last) {
   const std::size_t needed = pending.size() + static_cast<std::size_t>(children.Size()) + 1;
   if (needed > pending.capacity()) {
     try {

@@ -9,20 +9,15 @@
 #include "VKTTimeSolverModule.h"
 #include "network/VKTOrderedRelease.h"
 
-VKT_DEFINE_META_CLASS(VKTUnitTimeSolver, ORXComponentClass, VKTGenericUnitTimeSolver::MetaObject(),
-                      "ORXNull")
+VKT_DEFINE_META_CLASS(VKTUnitTimeSolver, ORXComponentClass, VKTGenericUnitTimeSolver::MetaObject(), "ORXNull")
 
 namespace {
 
 // True when `timeType` indexes an entry of the time tables.
-bool InTimeTable(int timeType) {
-  return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize;
-}
+bool InTimeTable(int timeType) { return timeType >= 0 && timeType < VKTUnitTimeSolver::TimeTableSize; }
 
 // The key of a later time type in the node's shared list of them.
-int LaterTimeKey(int table, int timeType) {
-  return table * VKTUnitTimeSolver::TimeTableSize + timeType;
-}
+int LaterTimeKey(int table, int timeType) { return table * VKTUnitTimeSolver::TimeTableSize + timeType; }
 
 // Asks for the storage of each list given that has any.
 template <class... Lists>
@@ -63,9 +58,7 @@ void VKTUnitTimeSolver::SetNameOfPosition(int position) {
   _namedPosition = position > 0 ? position : 0;
 }
 
-void* VKTUnitTimeSolver::operator new(std::size_t size) {
-  return ORXClassPool<VKTUnitTimeSolver>::Allocate(size);
-}
+void* VKTUnitTimeSolver::operator new(std::size_t size) { return ORXClassPool<VKTUnitTimeSolver>::Allocate(size); }
 
 void VKTUnitTimeSolver::operator delete(void* memory, std::size_t size) {
   ORXClassPool<VKTUnitTimeSolver>::Free(memory, size);
@@ -88,13 +81,12 @@ VKTUnitTimeSolver::~VKTUnitTimeSolver() {
 // Asks for the node's own lists; the activity is the caller's, its layout
 // unknown here.
 void VKTUnitTimeSolver::PrefetchForRelease() const {
-  PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks,
-                  _lists.endEndLinks, _lists.delayPredecessors, _lists.delaySuccessors);
+  PrefetchStorage(_lists.children, _lists.predecessors, _lists.successors, _lists.startStartLinks, _lists.endEndLinks,
+                  _lists.delayPredecessors, _lists.delaySuccessors);
   if (_rareLists != nullptr) ORX_PREFETCH_FOR_WRITE(_rareLists.get());
 }
 
-double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,
-                                        int timeType) const {
+double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time, int timeType) const {
   if (!InTimeTable(timeType)) return 0.0;
   const int key = LaterTimeKey(static_cast<int>(table), timeType);
   if (_rareLists == nullptr) return 0.0;
@@ -106,8 +98,7 @@ double VKTUnitTimeSolver::ReadLaterTime(Table table, double TimeSpan::*time,
 // The first time type written into a table is held in the node; later ones
 // go to the list the two tables share among the rare lists, in the order
 // first written.
-void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int timeType,
-                                       double value) {
+void VKTUnitTimeSolver::WriteLaterTime(Table table, double TimeSpan::*time, int timeType, double value) {
   if (!InTimeTable(timeType)) return;
   const int index = static_cast<int>(table);
   if (_firstTimeType[index] < 0) {

@@ -46,9 +46,7 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
 
   // Time tables, the model solve's and the results solve's; an index
   // outside 0 to 14 reads 0.0 and writes nothing.
-  double GetEndTime(int timeType) override {
-    return ReadTime(Table::Model, &TimeSpan::endTime, timeType);
-  }
+  double GetEndTime(int timeType) override { return ReadTime(Table::Model, &TimeSpan::endTime, timeType); }
   const VKTITimedActivity_var& GetActivity() final { return _activity; }
   // GetDuration and the writers into the activity without the virtual call
   // to GetActivity, which a unit solver answers with its own handle: the
@@ -56,9 +54,7 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   double GetDuration(int timeType) { return DurationOf(_activity.Get(), timeType); }
   // GetDuration for a caller that holds this node's activity already, so that
   // the node's handle, in its second line, need not be read.
-  double GetDurationOf(VKTITimedActivity* ownActivity, int timeType) const {
-    return DurationOf(ownActivity, timeType);
-  }
+  double GetDurationOf(VKTITimedActivity* ownActivity, int timeType) const { return DurationOf(ownActivity, timeType); }
   void SetActivityStartTime(int timeType, double start) {
     WriteInto<&VKTITimedActivity::SetStartTime>(_activity.Get(), timeType, start);
   }
@@ -68,18 +64,14 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   void SetActivityCustomizedDuration(int timeType, double duration) {
     WriteInto<&VKTITimedActivity::SetCustomizedDuration>(_activity.Get(), timeType, duration);
   }
-  virtual double GetStartTime(int timeType) {
-    return ReadTime(Table::Model, &TimeSpan::startTime, timeType);
-  }
+  virtual double GetStartTime(int timeType) { return ReadTime(Table::Model, &TimeSpan::startTime, timeType); }
   virtual double GetCustomizedEndTime(int timeType) {
     return ReadTime(Table::Customized, &TimeSpan::endTime, timeType);
   }
   virtual double GetCustomizedStartTime(int timeType) {
     return ReadTime(Table::Customized, &TimeSpan::startTime, timeType);
   }
-  void SetEndTime(int timeType, const double& value) {
-    WriteTime(Table::Model, &TimeSpan::endTime, timeType, value);
-  }
+  void SetEndTime(int timeType, const double& value) { WriteTime(Table::Model, &TimeSpan::endTime, timeType, value); }
   void SetStartTime(int timeType, const double& value) {
     WriteTime(Table::Model, &TimeSpan::startTime, timeType, value);
   }
@@ -130,12 +122,9 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   // The same records with a maximum lag besides: the lag range of the mode
   // is cut to at most `maximum` (an infinite maximum cuts nothing). An
   // extension of the records, which otherwise hold at most one bound beside 0.
-  void AddStartStartLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
-                         const double& maximum);
-  void AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode,
-                     const double& maximum);
-  void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode,
-                           const double& maximum);
+  void AddStartStartLink(VKTUnitTimeSolver* other, const double& delay, const int& mode, const double& maximum);
+  void AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode, const double& maximum);
+  void AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode, const double& maximum);
 
   // The node's own relation lists (not copies).
   void GetPredecessors(ORXRawCollPV*& list) { list = Owned(&OwnedLists::predecessors); }
@@ -165,25 +154,17 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
 
   // Read access to the delay and mode lists of the start-start, end-end and
   // delay-predecessor records, parallel to their relation lists.
-  const ORXRawColldouble* StartStartDelays() const {
-    return RareList(&RareLists::startStartDelays);
-  }
+  const ORXRawColldouble* StartStartDelays() const { return RareList(&RareLists::startStartDelays); }
   const ORXRawCollint* StartStartModes() const { return RareList(&RareLists::startStartModes); }
   const ORXRawColldouble* EndEndDelays() const { return RareList(&RareLists::endEndDelays); }
   const ORXRawCollint* EndEndModes() const { return RareList(&RareLists::endEndModes); }
-  const ORXRawColldouble* DelayPredecessorDelays() const {
-    return RareList(&RareLists::delayPredecessorDelays);
-  }
-  const ORXRawCollint* DelayPredecessorModes() const {
-    return RareList(&RareLists::delayPredecessorModes);
-  }
+  const ORXRawColldouble* DelayPredecessorDelays() const { return RareList(&RareLists::delayPredecessorDelays); }
+  const ORXRawCollint* DelayPredecessorModes() const { return RareList(&RareLists::delayPredecessorModes); }
   // The maximum lags of those records: null while no record of the node has
   // one, and shorter than the relation list when the records beyond have none.
   const ORXRawColldouble* StartStartMaxima() const { return MaximumList(&LagMaximumLists::startStart); }
   const ORXRawColldouble* EndEndMaxima() const { return MaximumList(&LagMaximumLists::endEnd); }
-  const ORXRawColldouble* DelayPredecessorMaxima() const {
-    return MaximumList(&LagMaximumLists::delayPredecessor);
-  }
+  const ORXRawColldouble* DelayPredecessorMaxima() const { return MaximumList(&LagMaximumLists::delayPredecessor); }
   const ORXRawCollPV* Successors() const { return Owned(&OwnedLists::successors); }
   const ORXRawCollPV* DelaySuccessors() const { return Owned(&OwnedLists::delaySuccessors); }
 
@@ -260,7 +241,6 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   };
   OwnedLists _lists;
 
-
   // What few nodes need, made with its first use: the delays and modes of
   // the start-start, end-end and delay-precedence records, parallel to their
   // relation lists, and the time types written after the first of their
@@ -331,5 +311,4 @@ class alignas(ORXCacheLineBytes) VKTUnitTimeSolver : public VKTGenericUnitTimeSo
   const List* Owned(List OwnedLists::*member) const {
     return _listsDeleted ? nullptr : &(_lists.*member);
   }
-
 };

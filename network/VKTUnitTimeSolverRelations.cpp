@@ -30,8 +30,7 @@ void AddRecord(const RelationLists& lists, VKTUnitTimeSolver* other, double dela
 
 // AddRecord with a maximum lag, kept at the record's position when it cuts
 // anything (the records before it without one get +infinity).
-void AddRecordWithin(const RelationLists& lists, VKTUnitTimeSolver* other, double delay, int mode,
-                     double maximum) {
+void AddRecordWithin(const RelationLists& lists, VKTUnitTimeSolver* other, double delay, int mode, double maximum) {
   if (lists.others == nullptr || other == nullptr || lists.others->Locate(other) != 0) return;
   AddRecord(lists, other, delay, mode);
   if (lists.maxima == nullptr || !(maximum < noMaximum)) return;
@@ -40,8 +39,7 @@ void AddRecordWithin(const RelationLists& lists, VKTUnitTimeSolver* other, doubl
 }
 
 // The maximum lag of the record of `other`; +infinity without one.
-double FindRecordMaximum(const ORXRawCollPV* others, const ORXRawColldouble* maxima,
-                         VKTUnitTimeSolver* other) {
+double FindRecordMaximum(const ORXRawCollPV* others, const ORXRawColldouble* maxima, VKTUnitTimeSolver* other) {
   if (others == nullptr || maxima == nullptr) return noMaximum;
   const int position = others->Locate(other);
   return position == 0 || position > maxima->Size() ? noMaximum : (*maxima)[position];
@@ -51,8 +49,7 @@ double FindRecordMaximum(const ORXRawCollPV* others, const ORXRawColldouble* max
 // object as `other`; the value type's zero when a list is missing, the two
 // lists differ in length, or there is no such record.
 template <class Value>
-Value FindRecordValue(const ORXRawCollPV* others, const ORXRawColl<Value>* values,
-                      VKTUnitTimeSolver* other) {
+Value FindRecordValue(const ORXRawCollPV* others, const ORXRawColl<Value>* values, VKTUnitTimeSolver* other) {
   if (others == nullptr || values == nullptr) return Value();
   if (others->Size() != values->Size() || others->Size() == 0) return Value();
   for (int position = 1; position <= others->Size(); ++position) {
@@ -77,50 +74,39 @@ void RemoveRecord(const RelationLists& lists, VKTUnitTimeSolver* other) {
 }  // namespace
 
 // Records `other` as a predecessor (precedence, forward side).
-void VKTUnitTimeSolver::AddPredecessor(VKTUnitTimeSolver* other, const double& delay,
-                                       const int& mode) {
-  AddRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr},
-            other, delay, mode);
+void VKTUnitTimeSolver::AddPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode) {
+  AddRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr}, other, delay, mode);
 }
 
 // Records `other` as a successor (precedence, reverse side).
-void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& delay,
-                                     const int& mode) {
-  AddRecord({Owned(&OwnedLists::successors), nullptr, nullptr},
-            other, delay, mode);
+void VKTUnitTimeSolver::AddSuccessor(VKTUnitTimeSolver* other, const double& delay, const int& mode) {
+  AddRecord({Owned(&OwnedLists::successors), nullptr, nullptr}, other, delay, mode);
 }
 
 // Records a start-start link from `other` to this node.
-void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay,
-                                          const int& mode) {
-  AddRecord({Owned(&OwnedLists::startStartLinks),
-             WritableRareList(&RareLists::startStartDelays, true),
+void VKTUnitTimeSolver::AddStartStartLink(VKTUnitTimeSolver* other, const double& delay, const int& mode) {
+  AddRecord({Owned(&OwnedLists::startStartLinks), WritableRareList(&RareLists::startStartDelays, true),
              WritableRareList(&RareLists::startStartModes, true)},
             other, delay, mode);
 }
 
 // Records an end-end link from `other` to this node.
-void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay,
-                                      const int& mode) {
+void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& delay, const int& mode) {
   AddRecord({Owned(&OwnedLists::endEndLinks), WritableRareList(&RareLists::endEndDelays, true),
              WritableRareList(&RareLists::endEndModes, true)},
             other, delay, mode);
 }
 
 // Records `other` as a delay predecessor (delay precedence, forward side).
-void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay,
-                                            const int& mode) {
-  AddRecord({Owned(&OwnedLists::delayPredecessors),
-             WritableRareList(&RareLists::delayPredecessorDelays, true),
+void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode) {
+  AddRecord({Owned(&OwnedLists::delayPredecessors), WritableRareList(&RareLists::delayPredecessorDelays, true),
              WritableRareList(&RareLists::delayPredecessorModes, true)},
             other, delay, mode);
 }
 
 // Records `other` as a delay successor (delay precedence, reverse side).
-void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay,
-                                          const int& mode) {
-  AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
-             WritableRareList(&RareLists::delaySuccessorModes, true)},
+void VKTUnitTimeSolver::AddDelaySuccessor(VKTUnitTimeSolver* other, const double& delay, const int& mode) {
+  AddRecord({Owned(&OwnedLists::delaySuccessors), nullptr, WritableRareList(&RareLists::delaySuccessorModes, true)},
             other, delay, mode);
 }
 
@@ -145,8 +131,7 @@ void VKTUnitTimeSolver::AddEndEndLink(VKTUnitTimeSolver* other, const double& de
 // Records `other` as a delay predecessor with a maximum lag (forward side).
 void VKTUnitTimeSolver::AddDelayPredecessor(VKTUnitTimeSolver* other, const double& delay, const int& mode,
                                             const double& maximum) {
-  AddRecordWithin({Owned(&OwnedLists::delayPredecessors),
-                   WritableRareList(&RareLists::delayPredecessorDelays, true),
+  AddRecordWithin({Owned(&OwnedLists::delayPredecessors), WritableRareList(&RareLists::delayPredecessorDelays, true),
                    WritableRareList(&RareLists::delayPredecessorModes, true),
                    maximum < noMaximum ? WritableMaximumList(&LagMaximumLists::delayPredecessor, true) : nullptr},
                   other, delay, mode, maximum);
@@ -161,20 +146,18 @@ double VKTUnitTimeSolver::GetEndEndMaximum(VKTUnitTimeSolver* other) {
 }
 
 double VKTUnitTimeSolver::GetDelayPredecessorMaximum(VKTUnitTimeSolver* other) {
-  return FindRecordMaximum(Owned(&OwnedLists::delayPredecessors),
-                           MaximumList(&LagMaximumLists::delayPredecessor), other);
+  return FindRecordMaximum(Owned(&OwnedLists::delayPredecessors), MaximumList(&LagMaximumLists::delayPredecessor),
+                           other);
 }
 
 // The delay of the start-start link from `other`, or 0.0.
 double VKTUnitTimeSolver::GetStartStartDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartDelays),
-                         other);
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartDelays), other);
 }
 
 // The delay mode of the start-start link from `other`, or 0.
 int VKTUnitTimeSolver::GetStartStartMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartModes),
-                         other);
+  return FindRecordValue(Owned(&OwnedLists::startStartLinks), RareList(&RareLists::startStartModes), other);
 }
 
 // The delay of the end-end link from `other`, or 0.0.
@@ -189,56 +172,47 @@ int VKTUnitTimeSolver::GetEndEndMode(VKTUnitTimeSolver* other) {
 
 // The delay of the delay precedence from `other`, or 0.0.
 double VKTUnitTimeSolver::GetDelayPredecessorDelay(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         RareList(&RareLists::delayPredecessorDelays), other);
+  return FindRecordValue(Owned(&OwnedLists::delayPredecessors), RareList(&RareLists::delayPredecessorDelays), other);
 }
 
 // The delay mode of the delay precedence from `other`, or 0.
 int VKTUnitTimeSolver::GetDelayPredecessorMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::delayPredecessors),
-                         RareList(&RareLists::delayPredecessorModes), other);
+  return FindRecordValue(Owned(&OwnedLists::delayPredecessors), RareList(&RareLists::delayPredecessorModes), other);
 }
 
 // The delay mode of the delay precedence towards `other`, or 0.
 int VKTUnitTimeSolver::GetDelaySuccessorMode(VKTUnitTimeSolver* other) {
-  return FindRecordValue(Owned(&OwnedLists::delaySuccessors),
-                         RareList(&RareLists::delaySuccessorModes), other);
+  return FindRecordValue(Owned(&OwnedLists::delaySuccessors), RareList(&RareLists::delaySuccessorModes), other);
 }
 
 // Takes out the predecessor record of `other`.
 void VKTUnitTimeSolver::RemovePredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr},
-               other);
+  RemoveRecord({Owned(&OwnedLists::predecessors), nullptr, nullptr}, other);
 }
 
 // Takes out the successor record of `other`.
 void VKTUnitTimeSolver::RemoveSuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::successors), nullptr, nullptr},
-               other);
+  RemoveRecord({Owned(&OwnedLists::successors), nullptr, nullptr}, other);
 }
 
 // Takes out the start-start record of `other`.
 void VKTUnitTimeSolver::RemoveStartStartLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::startStartLinks),
-                WritableRareList(&RareLists::startStartDelays, false),
-                WritableRareList(&RareLists::startStartModes, false),
-                WritableMaximumList(&LagMaximumLists::startStart, false)},
-               other);
+  RemoveRecord(
+      {Owned(&OwnedLists::startStartLinks), WritableRareList(&RareLists::startStartDelays, false),
+       WritableRareList(&RareLists::startStartModes, false), WritableMaximumList(&LagMaximumLists::startStart, false)},
+      other);
 }
 
 // Takes out the end-end record of `other`.
 void VKTUnitTimeSolver::RemoveEndEndLink(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::endEndLinks),
-                WritableRareList(&RareLists::endEndDelays, false),
-                WritableRareList(&RareLists::endEndModes, false),
-                WritableMaximumList(&LagMaximumLists::endEnd, false)},
+  RemoveRecord({Owned(&OwnedLists::endEndLinks), WritableRareList(&RareLists::endEndDelays, false),
+                WritableRareList(&RareLists::endEndModes, false), WritableMaximumList(&LagMaximumLists::endEnd, false)},
                other);
 }
 
 // Takes out the delay-predecessor record of `other`.
 void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delayPredecessors),
-                WritableRareList(&RareLists::delayPredecessorDelays, false),
+  RemoveRecord({Owned(&OwnedLists::delayPredecessors), WritableRareList(&RareLists::delayPredecessorDelays, false),
                 WritableRareList(&RareLists::delayPredecessorModes, false),
                 WritableMaximumList(&LagMaximumLists::delayPredecessor, false)},
                other);
@@ -246,7 +220,6 @@ void VKTUnitTimeSolver::RemoveDelayPredecessor(VKTUnitTimeSolver* other) {
 
 // Takes out the delay-successor record of `other`.
 void VKTUnitTimeSolver::RemoveDelaySuccessor(VKTUnitTimeSolver* other) {
-  RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr,
-                WritableRareList(&RareLists::delaySuccessorModes, false)},
+  RemoveRecord({Owned(&OwnedLists::delaySuccessors), nullptr, WritableRareList(&RareLists::delaySuccessorModes, false)},
                other);
 }

@@ -189,7 +189,8 @@ Plan& Plan::AddActivity(const Activity& activity) {
   if (!activity.parent.empty() && !_data->positions.contains(activity.parent)) {
     Fail(label + ": no activity " + activity.parent + " to be its parent (add parents first)");
   }
-  for (const std::optional<double>& duration : {std::optional(activity.duration), activity.durationType5, activity.durationType7}) {
+  for (const std::optional<double>& duration :
+       {std::optional(activity.duration), activity.durationType5, activity.durationType7}) {
     if (duration && !IsNumberAtLeastZero(*duration)) Fail(label + ": a duration must be a number >= 0");
   }
   if (!IsNumberAtLeastZero(activity.lowerBound)) Fail(label + ": lowerBound must be a number >= 0");
@@ -225,7 +226,8 @@ Plan& Plan::SetDisplayedType(DisplayedType displayed) {
 std::optional<DisplayedType> Plan::GetDisplayedType() const { return _data->displayed; }
 
 Plan& Plan::SetStartDate(const std::string& start, TimeUnit unit) {
-  static constexpr ScheduleTimeUnit units[] = {ScheduleTimeUnit::Days, ScheduleTimeUnit::Hours, ScheduleTimeUnit::Minutes};
+  static constexpr ScheduleTimeUnit units[] = {ScheduleTimeUnit::Days, ScheduleTimeUnit::Hours,
+                                               ScheduleTimeUnit::Minutes};
   if (start.empty()) {
     _data->calendar.reset();
     _data->startDate.clear();
@@ -286,7 +288,8 @@ ModelDescription PlanAccess::Describe(const Plan& plan) {
     stack.pop_back();
     positionOf[index] = order.size();
     order.push_back(index);
-    for (std::size_t child = childStart[index + 1]; child > childStart[index]; --child) stack.push_back(children[child - 1]);
+    for (std::size_t child = childStart[index + 1]; child > childStart[index]; --child)
+      stack.push_back(children[child - 1]);
   }
 
   ModelDescription model;
@@ -359,9 +362,17 @@ Plan PlanAccess::FromDescription(const ModelDescription& model, const std::strin
   data.positions.reserve(model.activities.size());
   for (std::size_t index = 1; index < model.activities.size(); ++index) {
     const ModelActivity& described = model.activities[index];
-    Activity activity{described.id, described.name, model.activities[described.parent].id, described.duration,
-                      described.durationType5, described.durationType7, described.lowerBound, described.start,
-                      described.expanded, std::nullopt, false};
+    Activity activity{described.id,
+                      described.name,
+                      model.activities[described.parent].id,
+                      described.duration,
+                      described.durationType5,
+                      described.durationType7,
+                      described.lowerBound,
+                      described.start,
+                      described.expanded,
+                      std::nullopt,
+                      false};
     data.positions.emplace(activity.id, data.activities.size());
     data.activities.push_back(std::move(activity));
   }

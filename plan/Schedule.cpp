@@ -58,7 +58,8 @@ Schedule ScheduleAccess::FromReport(std::shared_ptr<const ScheduleReport> report
   schedule._failed = SolveFailed(report->warning);
   schedule._loopActivities = report->loopActivities;
   schedule._notes = report->notes;
-  if (report->calendar) schedule._origin = ScheduleOrigin{report->calendar->OriginMinutes(), report->calendar->MinutesPerUnit()};
+  if (report->calendar)
+    schedule._origin = ScheduleOrigin{report->calendar->OriginMinutes(), report->calendar->MinutesPerUnit()};
   schedule._report = std::move(report);
   return schedule;
 }
@@ -85,9 +86,13 @@ const TimeColumns& Schedule::Columns(TimeType timeType) const {
 ActivityTimes Schedule::Times(TimeType timeType, std::size_t row) const {
   const TimeColumns& columns = Columns(timeType);
   if (row >= _activities.size()) Fail("the schedule has no row " + std::to_string(row));
-  ActivityTimes times{Present(columns.earlyStart[row]), Present(columns.earlyEnd[row]),
-                      Present(columns.lateStart[row]),  Present(columns.lateEnd[row]),
-                      Present(columns.totalFloat[row]), Present(columns.freeFloat[row]), std::nullopt};
+  ActivityTimes times{Present(columns.earlyStart[row]),
+                      Present(columns.earlyEnd[row]),
+                      Present(columns.lateStart[row]),
+                      Present(columns.lateEnd[row]),
+                      Present(columns.totalFloat[row]),
+                      Present(columns.freeFloat[row]),
+                      std::nullopt};
   if (times.totalFloat) times.critical = columns.critical[row] != 0;
   return times;
 }

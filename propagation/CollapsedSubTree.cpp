@@ -75,8 +75,7 @@ struct SpreadFrame {
 // solvers that the expansion created, solves its subtree on its own, and
 // orders its descendants by the starts of that solve. Each descendant's
 // share is the span divided by the number of descendants of every level.
-void ExpandCollapsed(VKTTimeSolverService& service, SpreadFrame& frame, int timeType,
-                     const VKTSolveVariant& variant) {
+void ExpandCollapsed(VKTTimeSolverService& service, SpreadFrame& frame, int timeType, const VKTSolveVariant& variant) {
   VKTUnitTimeSolver& collapsed = *frame.collapsed;
   sortTimeType = timeType;
   // Expanded children get their whole subtree now; collapsed ones stay
@@ -110,8 +109,8 @@ void ExpandCollapsed(VKTTimeSolverService& service, SpreadFrame& frame, int time
 // to the latest end of its predecessors under the same parent activity, and
 // among `spread` when it is not empty. The first position keeps the span's
 // start; an end that is not a number raises nothing.
-double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, const SolverSet& spread,
-                   int timeType, const VKTSolveVariant& variant) {
+double PlacedStart(VKTUnitTimeSolver& solver, int position, double spanStart, const SolverSet& spread, int timeType,
+                   const VKTSolveVariant& variant) {
   if (position == 1) return spanStart;
   ORXRawCollPV* predecessors = nullptr;
   solver.GetPredecessors(predecessors);
@@ -151,8 +150,7 @@ const RelationListAccess RelationLists[] = {
     {&ListOf<&VKTUnitTimeSolver::GetStartStartLinks>, &VKTUnitTimeSolver::RemoveStartStartLink},
     {&ListOf<&VKTUnitTimeSolver::GetEndEndLinks>, &VKTUnitTimeSolver::RemoveEndEndLink},
     {&ListOf<&VKTUnitTimeSolver::GetDelayPredecessors>, &VKTUnitTimeSolver::RemoveDelayPredecessor},
-    {[](VKTUnitTimeSolver& solver) { return solver.DelaySuccessors(); },
-     &VKTUnitTimeSolver::RemoveDelaySuccessor},
+    {[](VKTUnitTimeSolver& solver) { return solver.DelaySuccessors(); }, &VKTUnitTimeSolver::RemoveDelaySuccessor},
 };
 
 // Removes from `holder` every relation record that names a unit solver of
@@ -195,8 +193,7 @@ std::vector<VKTUnitTimeSolver*> RecordHolders(const std::vector<VKTUnitTimeSolve
 // its first `keptChildren` children: no relation record and no table entry
 // is left naming them. Each is detached from its parent before it is
 // released, so that no release runs down a chain of children.
-void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed,
-                      int keptChildren) {
+void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapsed, int keptChildren) {
   const std::vector<VKTUnitTimeSolver*> expansion = ExpansionSolvers(collapsed, keptChildren);
   if (expansion.empty()) return;
   const SolverSet released(expansion.begin(), expansion.end());
@@ -238,8 +235,8 @@ void DiscardExpansion(VKTTimeSolverService& service, VKTUnitTimeSolver& collapse
 // Names `collapsed` in a new frame on top of `frames` and expands it there;
 // the frame stands before the expansion starts, so that an expansion cut
 // short is found and released like a finished one.
-void PushExpansion(VKTTimeSolverService& service, std::vector<SpreadFrame>& frames,
-                   VKTUnitTimeSolver& collapsed, int timeType, const VKTSolveVariant& variant) {
+void PushExpansion(VKTTimeSolverService& service, std::vector<SpreadFrame>& frames, VKTUnitTimeSolver& collapsed,
+                   int timeType, const VKTSolveVariant& variant) {
   SpreadFrame& frame = frames.emplace_back();
   frame.collapsed = &collapsed;
   const ORXRawCollPV* children = ChildrenOf(collapsed);
@@ -349,8 +346,7 @@ void VKTTimeSolverService::SolveCollapsedSubTree(VKTUnitTimeSolver* solver, cons
 
 // Expands a collapsed unit solver and spreads its descendants over its span
 // in the customized tables and the records of `results`.
-void VKTTimeSolverService::SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver,
-                                                          const int& timeType,
+void VKTTimeSolverService::SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver, const int& timeType,
                                                           ORXHashObject& results) {
   SpreadCollapsed(solver, timeType, VKTResultsVariant(results));
 }
@@ -386,8 +382,7 @@ void VKTTimeSolverService::ForgetExpansionSolvers(const std::vector<VKTUnitTimeS
 // releases each expansion once its descendants are placed, nested ones
 // included. An explicit stack stands for the nesting. Memory that runs out
 // releases the expansions made so far before the failure goes on.
-void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType,
-                                           const VKTSolveVariant& variant) {
+void VKTTimeSolverService::SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant) {
   if (solver == nullptr) return;
   if (!IsCollapsed(*solver)) return;
   // The tree building made the root's children already, collapsed or not.

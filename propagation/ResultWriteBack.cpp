@@ -41,8 +41,7 @@ void VKTTimeSolverService::AlignStartOnChildren(VKTUnitTimeSolver* solver, const
 }
 
 // Aligns the subtree of `solver` in the customized tables and `results`.
-void VKTTimeSolverService::AlignStartOnChildrenToResults(VKTUnitTimeSolver* solver,
-                                                         const int& timeType,
+void VKTTimeSolverService::AlignStartOnChildrenToResults(VKTUnitTimeSolver* solver, const int& timeType,
                                                          ORXHashObject& results) {
   AlignStart(solver, timeType, VKTResultsVariant(results));
 }
@@ -51,8 +50,7 @@ void VKTTimeSolverService::AlignStartOnChildrenToResults(VKTUnitTimeSolver* solv
 // stack so that depth costs no call frames. A leaf writes its start again; a
 // parent takes the earliest start of its aligned children. Children that the
 // current network did not declare keep out: their times are not this solve's.
-void VKTTimeSolverService::AlignStart(VKTUnitTimeSolver* solver, int timeType,
-                                      const VKTSolveVariant& variant) {
+void VKTTimeSolverService::AlignStart(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant) {
   if (solver == nullptr) return;
   ORXRawCollPV* topChildren = nullptr;
   solver->GetChildren(topChildren);

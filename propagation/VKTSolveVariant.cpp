@@ -15,14 +15,10 @@ void VKTSolveVariant::ResetAll(const ORXRawCollPV& solvers, int timeType) const 
 }
 
 // The model start of the solver for the time type.
-double VKTModelVariant::Start(VKTUnitTimeSolver& solver, int timeType) const {
-  return solver.GetStartTime(timeType);
-}
+double VKTModelVariant::Start(VKTUnitTimeSolver& solver, int timeType) const { return solver.GetStartTime(timeType); }
 
 // The model end of the solver for the time type.
-double VKTModelVariant::End(VKTUnitTimeSolver& solver, int timeType) const {
-  return solver.GetEndTime(timeType);
-}
+double VKTModelVariant::End(VKTUnitTimeSolver& solver, int timeType) const { return solver.GetEndTime(timeType); }
 
 // Start 0.0 and end `duration` in the model tables and in the activity.
 void VKTModelVariant::Reset(VKTUnitTimeSolver& solver, int timeType, double duration) const {
@@ -43,8 +39,7 @@ void VKTModelVariant::ResetTables(VKTUnitTimeSolver& solver, int timeType, doubl
 
 // Keeps start and end in the model tables and writes the start and the
 // duration (end - start) into the activity.
-void VKTModelVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
-                            double end) const {
+void VKTModelVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const {
   solver.SetStartTime(timeType, start);
   solver.SetActivityStartTime(timeType, start);
   solver.SetEndTime(timeType, end);
@@ -87,8 +82,7 @@ void VKTResultsVariant::ResetTables(VKTUnitTimeSolver& solver, int timeType, dou
 
 // Puts start and end into the activity's record and the customized tables,
 // and the customized duration into the activity.
-void VKTResultsVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start,
-                              double end) const {
+void VKTResultsVariant::Store(VKTUnitTimeSolver& solver, int timeType, double start, double end) const {
   StoreInRecord(Record(solver), solver, timeType, start, end);
 }
 

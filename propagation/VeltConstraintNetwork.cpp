@@ -51,8 +51,7 @@ ORXVeltValueInterval LagOfMode(std::int64_t delay, int mode) {
 }
 
 // Restricts the start of a task, or the value of an instant, to `range`.
-void RestrictStart(ORXVeltManager& manager, VeltVariable variable, bool instant,
-                   const ORXVeltValueInterval& range) {
+void RestrictStart(ORXVeltManager& manager, VeltVariable variable, bool instant, const ORXVeltValueInterval& range) {
   if (instant) {
     velt_calls::RestrictInstant(manager, variable, range);
     return;
@@ -195,8 +194,8 @@ void ForEachRelation(VKTUnitTimeSolver& successor, VKTRelationList which, Accept
 // A record of kept networks, when given, numbers the relations stated.
 // With `taking`, every relation stated and every delay refused is noted in it.
 // `to` is the successor's variable, read once for all its lists.
-void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
-                    std::uint64_t mark, VKTUnitTimeSolver& successor, VeltVariable to, VKTRelationList which,
+void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service, std::uint64_t mark,
+                    VKTUnitTimeSolver& successor, VeltVariable to, VKTRelationList which,
                     const ORXBaseUnknown_var* siblingParent, VKTKeptPassNetworks* record, PassShape* taking) {
   const ORXUnicodeString& name = successor.Name();
   const auto accept = [&](VKTUnitTimeSolver& predecessor) {
@@ -213,28 +212,28 @@ void StateRelations(ORXVeltManager& manager, VKTTimeSolverService& service,
     }
     return false;
   };
-  ForEachRelation(successor, which, accept, scale,
-                  [&](VKTUnitTimeSolver& predecessor, unsigned char code, const ORXVeltValueInterval& lag) {
-                    const VeltVariable from = VeltVariable::Named(predecessor.Name());
-                    const HRESULT stated = velt_calls::AddTemporalRelation(manager, from, to, code, lag);
-                    if (taking != nullptr) {
-                      if (from.position == 0 || to.position == 0) taking->usable = false;
-                      taking->relations.push_back({from.position, to.position, lag.GetMin().value,
-                                                   lag.GetMax().value, code, lag.HasMin(), lag.HasMax()});
-                    }
-                    if (record == nullptr || FAILED(stated)) return;
-                    const std::int32_t ordinal = record->NextOrdinal();
-                    if (!record->RecordsRelations()) return;
-                    record->RelationsOf(&successor).push_back(
-                        {static_cast<std::uint8_t>(which), &predecessor, ordinal, lag, code});
-                  });
+  ForEachRelation(
+      successor, which, accept, scale,
+      [&](VKTUnitTimeSolver& predecessor, unsigned char code, const ORXVeltValueInterval& lag) {
+        const VeltVariable from = VeltVariable::Named(predecessor.Name());
+        const HRESULT stated = velt_calls::AddTemporalRelation(manager, from, to, code, lag);
+        if (taking != nullptr) {
+          if (from.position == 0 || to.position == 0) taking->usable = false;
+          taking->relations.push_back(
+              {from.position, to.position, lag.GetMin().value, lag.GetMax().value, code, lag.HasMin(), lag.HasMax()});
+        }
+        if (record == nullptr || FAILED(stated)) return;
+        const std::int32_t ordinal = record->NextOrdinal();
+        if (!record->RecordsRelations()) return;
+        record->RelationsOf(&successor).push_back({static_cast<std::uint8_t>(which), &predecessor, ordinal, lag, code});
+      });
 }
 
 // The relations of every solver of the list, from the successor's side:
 // predecessors, delay predecessors, start-start links, end-end links.
-void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service,
-                          std::uint64_t mark, const ORXRawCollPV& solvers, bool siblingsOnly,
-                          VKTKeptPassNetworks* record, PassShape* taking = nullptr) {
+void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service, std::uint64_t mark,
+                          const ORXRawCollPV& solvers, bool siblingsOnly, VKTKeptPassNetworks* record,
+                          PassShape* taking = nullptr) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchAhead(solvers, position);
     PrefetchPredecessorsAhead(solvers, position);
@@ -243,8 +242,7 @@ void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service
     const ORXBaseUnknown_var parent = siblingsOnly ? ParentActivityOf(*successor) : nullptr;
     const VeltVariable to = VeltVariable::Named(successor->Name());
     for (VKTRelationList which : VKTRelationListOrder) {
-      StateRelations(manager, service, mark, *successor, to, which, siblingsOnly ? &parent : nullptr, record,
-                     taking);
+      StateRelations(manager, service, mark, *successor, to, which, siblingsOnly ? &parent : nullptr, record, taking);
     }
   }
 }
@@ -274,7 +272,8 @@ void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const Hi
     return;
   }
   if (place.instant) {
-    for (const auto& [code, lag] : {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
+    for (const auto& [code, lag] :
+         {std::pair{ORXVeltStartToStart, AtMost(0)}, std::pair{ORXVeltStartToEnd, AtLeast(0)}}) {
       if (SUCCEEDED(velt_calls::AddTemporalRelation(manager, place.self, place.parent, code, lag))) {
         ++_pass->hierarchyRelations;
       }
@@ -298,8 +297,7 @@ void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const Hi
 // Pre-order over the tree below `solver` (children in order, an explicit
 // stack instead of recursion), stating the place of every solver of the
 // current network.
-void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int timeType,
-                                                   VKTUnitTimeSolver* solver,
+void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
                                                    VKTUnitTimeSolver* parent) {
   if (solver == nullptr || manager == nullptr) return;
 
@@ -324,9 +322,8 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     const bool leafTask = children != nullptr && children->Size() == 0 && !instant;
     const VKTITimedActivity_var& activity = current.GetActivity();
     StateHierarchyPlace(*manager, {current, VeltVariable::Named(current.Name()),
-                                   isTop ? VeltVariable() : VeltVariable::Named(visit.parent->Name()), isTop,
-                                   instant, leafTask,
-                                   isTop || activity.IsNull() ? 0.0 : activity->GetTimeLowerBound(),
+                                   isTop ? VeltVariable() : VeltVariable::Named(visit.parent->Name()), isTop, instant,
+                                   leafTask, isTop || activity.IsNull() ? 0.0 : activity->GetTimeLowerBound(),
                                    !isTop && leafTask ? current.GetDuration(timeType) : 0.0});
 
     if (children == nullptr) continue;
@@ -352,10 +349,10 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
     stack.pop_back();
     const PassSolver& entry = table[static_cast<std::size_t>(visit.position) - 1];
     const bool isTop = visit.parent == 0;
-    StateHierarchyPlace(manager, {*SolverAt(solvers, visit.position), VeltVariable::At(visit.position),
-                                  isTop ? VeltVariable() : VeltVariable::At(visit.parent), isTop, entry.instant,
-                                  entry.hasChildList && !entry.hasChildren && !entry.instant, entry.lowerBound,
-                                  entry.duration});
+    StateHierarchyPlace(manager,
+                        {*SolverAt(solvers, visit.position), VeltVariable::At(visit.position),
+                         isTop ? VeltVariable() : VeltVariable::At(visit.parent), isTop, entry.instant,
+                         entry.hasChildList && !entry.hasChildren && !entry.instant, entry.lowerBound, entry.duration});
     for (std::int32_t child = entry.firstChild + entry.childCount - 1; child >= entry.firstChild; --child) {
       stack.push_back({child, visit.position});
     }
@@ -363,15 +360,13 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
 }
 
 // The recorded relations of the solvers of the list.
-void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager,
-                                                    ORXRawCollPV* solvers) {
+void VKTTimeSolverService::AddPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
   StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, false, _pass->statementRecord);
 }
 
 // The recorded relations of a pass's solvers, noted in `taking` when given.
-void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers,
-                                            PassShape* taking) {
+void VKTTimeSolverService::AddPassRelations(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassShape* taking) {
   StateRelationsOfList(manager, *this, _currentNetworkMark, solvers, false, _pass->statementRecord, taking);
 }
 
@@ -392,8 +387,7 @@ void VKTTimeSolverService::StateShapeRelations(ORXVeltManager& manager, const Pa
 }
 
 // The recorded relations between solvers whose activities share a parent.
-void VKTTimeSolverService::AddSiblingPrecedenceConstraints(ORXVeltManager* manager,
-                                                           ORXRawCollPV* solvers) {
+void VKTTimeSolverService::AddSiblingPrecedenceConstraints(ORXVeltManager* manager, ORXRawCollPV* solvers) {
   if (solvers == nullptr || manager == nullptr) return;
   StateRelationsOfList(*manager, *this, _currentNetworkMark, *solvers, true, nullptr);
 }

@@ -48,8 +48,8 @@ inline HRESULT RestrictInstant(ORXVeltManager& manager, VeltVariable instant, co
   return manager.RestrictInstant(instant.name, range);
 }
 
-inline HRESULT AddTemporalRelation(ORXVeltManager& manager, VeltVariable from, VeltVariable to,
-                                   unsigned char code, const ORXVeltValueInterval& lag) {
+inline HRESULT AddTemporalRelation(ORXVeltManager& manager, VeltVariable from, VeltVariable to, unsigned char code,
+                                   const ORXVeltValueInterval& lag) {
   if (from.position > 0 && to.position > 0) {
     return manager.AddTemporalRelationAt(from.position, to.position, code, lag, 1, "");
   }

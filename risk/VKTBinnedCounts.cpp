@@ -63,7 +63,8 @@ void VKTBinnedCounts::Merge(const VKTBinnedCounts& other) {
 std::int64_t VKTBinnedCounts::Quantile(double fraction) const {
   if (_count == 0) return 0;
   if (_least == _greatest) return _least;
-  const auto rank = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(_count))));
+  const auto rank =
+      std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(_count))));
   std::uint64_t seen = 0;
   for (std::size_t index = 0; index < _bins.size(); ++index) {
     seen += _bins[index];

@@ -168,8 +168,8 @@ VKTRiskTimeFigures ExactFigures(std::vector<std::int64_t> values, const TimeUnit
   }
   const std::int64_t low = values.front();
   const std::int64_t high = values.back();
-  const std::int64_t width = std::max<std::int64_t>(1, (high - low + static_cast<std::int64_t>(kHistogramBins)) /
-                                                           static_cast<std::int64_t>(kHistogramBins));
+  const std::int64_t width = std::max<std::int64_t>(
+      1, (high - low + static_cast<std::int64_t>(kHistogramBins)) / static_cast<std::int64_t>(kHistogramBins));
   const std::size_t bins = low == high ? 1 : static_cast<std::size_t>((high - low) / width + 1);
   figures.histogramCounts.assign(bins, 0);
   for (std::size_t bin = 0; bin <= bins; ++bin) {
@@ -199,7 +199,8 @@ VKTRiskTimeFigures BinnedFigures(const VKTBinnedCounts& counts, WideSum sum, Wid
     figures.histogramEdges.push_back(units.Time(std::max(low, counts.Least())));
     figures.histogramCounts.push_back(binCount);
   });
-  figures.histogramEdges.push_back(units.Time(std::max(counts.Least(), std::min(counts.Greatest(), ((counts.Greatest() >> counts.Level()) + 1) * counts.Width()))));
+  figures.histogramEdges.push_back(units.Time(std::max(
+      counts.Least(), std::min(counts.Greatest(), ((counts.Greatest() >> counts.Level()) + 1) * counts.Width()))));
   return figures;
 }
 
@@ -271,8 +272,8 @@ std::vector<std::int64_t> DoubledMidRanks(const std::vector<std::int64_t>& finis
 // The Pearson correlation of n pairs (g, r) from their sums, the spreads
 // and the covariance formed exactly in wide integers; 0 when either side
 // does not vary.
-double Correlation(WideCount grades, WideCount gradeSquares, WideCount products, WideCount ranks,
-                   WideCount rankSquares, std::int64_t count) {
+double Correlation(WideCount grades, WideCount gradeSquares, WideCount products, WideCount ranks, WideCount rankSquares,
+                   std::int64_t count) {
   const auto n = static_cast<WideCount>(count);
   const WideSum covariance = static_cast<WideSum>(n * products) - static_cast<WideSum>(grades * ranks);
   const WideCount gradeSpread = n * gradeSquares - grades * grades;
@@ -284,7 +285,8 @@ double Correlation(WideCount grades, WideCount gradeSquares, WideCount products,
 
 }  // namespace
 
-void VKTRiskAnalysis::SetUncertainDuration(const VKTITimedActivity_var& activity, const VKTUncertainDuration& duration) {
+void VKTRiskAnalysis::SetUncertainDuration(const VKTITimedActivity_var& activity,
+                                           const VKTUncertainDuration& duration) {
   if (activity.IsNull()) return;
   const void* key = activity->GetImpl(0);
   if (_durations.emplace(key, duration).second) {
@@ -432,8 +434,8 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
     }
     if (!(input.rho >= VKTLeastRankCorrelation(members.size()) - 1e-12 && input.rho <= 1.0)) {
       error = "a correlation group of " + std::to_string(members.size()) +
-              " activities needs a rank correlation between " + std::to_string(VKTLeastRankCorrelation(members.size())) +
-              " and 1";
+              " activities needs a rank correlation between " +
+              std::to_string(VKTLeastRankCorrelation(members.size())) + " and 1";
       return false;
     }
     draws.groups.push_back(VKTRiskDraws::MakeGroup(std::move(members), input.rho));
@@ -455,7 +457,8 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
   // One copy of the network per thread.
   const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const std::int64_t batches = (settings.samples + kBatchSize - 1) / kBatchSize;
-  const int threads = static_cast<int>(std::min<std::int64_t>(settings.threads > 0 ? settings.threads : hardware, batches));
+  const int threads =
+      static_cast<int>(std::min<std::int64_t>(settings.threads > 0 ? settings.threads : hardware, batches));
   std::vector<std::unique_ptr<ORXVeltLengthVariant>> copies;
   for (int thread = 0; thread < threads; ++thread) {
     copies.emplace_back(variants->CreateLengthVariant());
@@ -477,68 +480,71 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
   std::vector<std::int64_t> planFinishes(static_cast<std::size_t>(settings.samples), 0);
   std::vector<std::uint8_t> succeeded(static_cast<std::size_t>(settings.samples), 0);
 
-  const bool sampled = RunBatches(settings.samples, threads, settings.progress, [&](int thread, std::int64_t first, std::int64_t end) {
-    ORXVeltLengthVariant& copy = *copies[static_cast<std::size_t>(thread)];
-    PartialFigures& partial = partials[static_cast<std::size_t>(thread)];
-    std::vector<double> grades(draws.durations.size());
-    std::vector<double> lengths(draws.lengths.size());
-    std::vector<std::uint8_t> occurred(draws.events.size());
-    std::vector<std::int64_t> starts(static_cast<std::size_t>(shape.declaredCount));
-    std::vector<std::int64_t> ends(starts.size());
-    std::vector<std::uint8_t> critical(starts.size());
-    std::vector<std::int64_t> alignedStarts(positionSlots);
-    for (std::int64_t sample = first; sample < end; ++sample) {
-      draws.Draw(static_cast<std::uint64_t>(sample), grades.data(), lengths.data(), occurred.data());
-      for (std::size_t event = 0; event < occurred.size(); ++event) partial.eventOccurrences[event] += occurred[event];
-      bool fits = true;
-      for (std::size_t index = 0; index < lengths.size() && fits; ++index) {
-        std::int64_t value = 0;
-        fits = service->ToVeltValue(lengths[index], value) &&
-               SUCCEEDED(copy.SetFixedLength(shape.lengthPlaces[index], std::max<std::int64_t>(value, 0)));
-      }
-      const std::int32_t rootPlace = shape.declared[1];
-      if (!fits || FAILED(copy.Propagate()) ||
-          FAILED(copy.GetDeclaredValueRange(0, shape.declaredCount, starts.data(), ends.data())) ||
-          FAILED(copy.FindCritical(rootPlace, ORXVeltTaskEnd)) ||
-          FAILED(copy.GetCriticalRange(0, shape.declaredCount, critical.data()))) {
-        ++partial.failed;
-        if (partial.firstFailed < 0 || sample < partial.firstFailed) partial.firstFailed = sample;
-        continue;
-      }
-      // Starts in steps of the rounding, parents aligned on their children.
-      for (std::size_t position = 1; position < positionSlots; ++position) {
-        const std::int32_t place = shape.declared[position];
-        if (place >= 0) alignedStarts[position] = toSteps(starts[static_cast<std::size_t>(place)]);
-      }
-      for (const auto& [parent, children] : shape.parents) {
-        std::int64_t earliest = -1;
-        for (const std::int32_t child : children) {
-          const std::int64_t start = alignedStarts[static_cast<std::size_t>(child)];
-          if (earliest < 0 || start < earliest) earliest = start;
+  const bool sampled =
+      RunBatches(settings.samples, threads, settings.progress, [&](int thread, std::int64_t first, std::int64_t end) {
+        ORXVeltLengthVariant& copy = *copies[static_cast<std::size_t>(thread)];
+        PartialFigures& partial = partials[static_cast<std::size_t>(thread)];
+        std::vector<double> grades(draws.durations.size());
+        std::vector<double> lengths(draws.lengths.size());
+        std::vector<std::uint8_t> occurred(draws.events.size());
+        std::vector<std::int64_t> starts(static_cast<std::size_t>(shape.declaredCount));
+        std::vector<std::int64_t> ends(starts.size());
+        std::vector<std::uint8_t> critical(starts.size());
+        std::vector<std::int64_t> alignedStarts(positionSlots);
+        for (std::int64_t sample = first; sample < end; ++sample) {
+          draws.Draw(static_cast<std::uint64_t>(sample), grades.data(), lengths.data(), occurred.data());
+          for (std::size_t event = 0; event < occurred.size(); ++event)
+            partial.eventOccurrences[event] += occurred[event];
+          bool fits = true;
+          for (std::size_t index = 0; index < lengths.size() && fits; ++index) {
+            std::int64_t value = 0;
+            fits = service->ToVeltValue(lengths[index], value) &&
+                   SUCCEEDED(copy.SetFixedLength(shape.lengthPlaces[index], std::max<std::int64_t>(value, 0)));
+          }
+          const std::int32_t rootPlace = shape.declared[1];
+          if (!fits || FAILED(copy.Propagate()) ||
+              FAILED(copy.GetDeclaredValueRange(0, shape.declaredCount, starts.data(), ends.data())) ||
+              FAILED(copy.FindCritical(rootPlace, ORXVeltTaskEnd)) ||
+              FAILED(copy.GetCriticalRange(0, shape.declaredCount, critical.data()))) {
+            ++partial.failed;
+            if (partial.firstFailed < 0 || sample < partial.firstFailed) partial.firstFailed = sample;
+            continue;
+          }
+          // Starts in steps of the rounding, parents aligned on their children.
+          for (std::size_t position = 1; position < positionSlots; ++position) {
+            const std::int32_t place = shape.declared[position];
+            if (place >= 0) alignedStarts[position] = toSteps(starts[static_cast<std::size_t>(place)]);
+          }
+          for (const auto& [parent, children] : shape.parents) {
+            std::int64_t earliest = -1;
+            for (const std::int32_t child : children) {
+              const std::int64_t start = alignedStarts[static_cast<std::size_t>(child)];
+              if (earliest < 0 || start < earliest) earliest = start;
+            }
+            if (earliest < 0) earliest = 0;
+            const std::int64_t parentEnd =
+                toSteps(ends[static_cast<std::size_t>(shape.declared[static_cast<std::size_t>(parent)])]);
+            if (parentEnd - earliest >= 0) alignedStarts[static_cast<std::size_t>(parent)] = earliest;
+          }
+          for (std::size_t position = 1; position < positionSlots; ++position) {
+            const std::int32_t place = shape.declared[position];
+            if (place < 0 || shape.activities[position] == nullptr) continue;
+            const auto at = static_cast<std::size_t>(place);
+            const std::int64_t finish = toSteps(ends[at]);
+            PartialFigures::TimeCounts& counts = partial.counts[position];
+            counts.start.Add(alignedStarts[position]);
+            counts.finish.Add(finish);
+            // Only activities with children and milestones report their mean.
+            if (shape.hasChildren[position] != 0 || shape.milestones[position] != 0) {
+              partial.finishSums[position] += finish;
+              partial.finishSquares[position] += static_cast<WideSum>(finish) * finish;
+            }
+            partial.critical[position] += critical[at];
+          }
+          planFinishes[static_cast<std::size_t>(sample)] = toSteps(ends[static_cast<std::size_t>(rootPlace)]);
+          succeeded[static_cast<std::size_t>(sample)] = 1;
         }
-        if (earliest < 0) earliest = 0;
-        const std::int64_t parentEnd = toSteps(ends[static_cast<std::size_t>(shape.declared[static_cast<std::size_t>(parent)])]);
-        if (parentEnd - earliest >= 0) alignedStarts[static_cast<std::size_t>(parent)] = earliest;
-      }
-      for (std::size_t position = 1; position < positionSlots; ++position) {
-        const std::int32_t place = shape.declared[position];
-        if (place < 0 || shape.activities[position] == nullptr) continue;
-        const auto at = static_cast<std::size_t>(place);
-        const std::int64_t finish = toSteps(ends[at]);
-        PartialFigures::TimeCounts& counts = partial.counts[position];
-        counts.start.Add(alignedStarts[position]);
-        counts.finish.Add(finish);
-        // Only activities with children and milestones report their mean.
-        if (shape.hasChildren[position] != 0 || shape.milestones[position] != 0) {
-          partial.finishSums[position] += finish;
-          partial.finishSquares[position] += static_cast<WideSum>(finish) * finish;
-        }
-        partial.critical[position] += critical[at];
-      }
-      planFinishes[static_cast<std::size_t>(sample)] = toSteps(ends[static_cast<std::size_t>(rootPlace)]);
-      succeeded[static_cast<std::size_t>(sample)] = 1;
-    }
-  });
+      });
   if (!sampled) {
     error = "memory ran out while sampling";
     return false;
@@ -556,7 +562,8 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
   std::vector<std::int64_t> finishes;
   finishes.reserve(static_cast<std::size_t>(successes));
   for (std::int64_t sample = 0; sample < settings.samples; ++sample) {
-    if (succeeded[static_cast<std::size_t>(sample)] != 0) finishes.push_back(planFinishes[static_cast<std::size_t>(sample)]);
+    if (succeeded[static_cast<std::size_t>(sample)] != 0)
+      finishes.push_back(planFinishes[static_cast<std::size_t>(sample)]);
   }
   results.planFinish = ExactFigures(finishes, units);
   if (settings.deadline) {
@@ -580,21 +587,22 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
     sums.squares.assign(draws.durations.size(), 0);
     sums.products.assign(draws.durations.size(), 0);
   }
-  if (!draws.durations.empty() && !RunBatches(settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
-      GradeSums& sums = gradeSums[static_cast<std::size_t>(thread)];
-      std::vector<double> grades(draws.durations.size());
-      for (std::int64_t sample = first; sample < end; ++sample) {
-        if (succeeded[static_cast<std::size_t>(sample)] == 0) continue;
-        draws.DrawGrades(static_cast<std::uint64_t>(sample), grades.data());
-        const auto rank = static_cast<WideCount>(doubledRanks[static_cast<std::size_t>(sample)]);
-        for (std::size_t index = 0; index < grades.size(); ++index) {
-          const auto grade = static_cast<WideCount>(static_cast<std::uint64_t>(grades[index] * 0x1p32));
-          sums.grades[index] += grade;
-          sums.squares[index] += grade * grade;
-          sums.products[index] += grade * rank;
+  if (!draws.durations.empty() &&
+      !RunBatches(settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
+        GradeSums& sums = gradeSums[static_cast<std::size_t>(thread)];
+        std::vector<double> grades(draws.durations.size());
+        for (std::int64_t sample = first; sample < end; ++sample) {
+          if (succeeded[static_cast<std::size_t>(sample)] == 0) continue;
+          draws.DrawGrades(static_cast<std::uint64_t>(sample), grades.data());
+          const auto rank = static_cast<WideCount>(doubledRanks[static_cast<std::size_t>(sample)]);
+          for (std::size_t index = 0; index < grades.size(); ++index) {
+            const auto grade = static_cast<WideCount>(static_cast<std::uint64_t>(grades[index] * 0x1p32));
+            sums.grades[index] += grade;
+            sums.squares[index] += grade * grade;
+            sums.products[index] += grade * rank;
+          }
         }
-      }
-    })) {
+      })) {
     error = "memory ran out while finding the sensitivities";
     return false;
   }
@@ -631,7 +639,9 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
       figures.finishPercentiles[k] = units.Time(finishCounts.Quantile(kActivityFractions[k]));
     }
     const auto errorOf = [&](const VKTBinnedCounts& counts) {
-      return counts.Level() == 0 || counts.Least() == counts.Greatest() ? 0.0 : static_cast<double>(counts.Width()) * units.unit;
+      return counts.Level() == 0 || counts.Least() == counts.Greatest()
+                 ? 0.0
+                 : static_cast<double>(counts.Width()) * units.unit;
     };
     figures.percentileError = std::max(errorOf(startCounts), errorOf(finishCounts));
     figures.criticality = static_cast<double>(totals.critical[position]) / static_cast<double>(successes);

@@ -33,8 +33,8 @@ void VKTRiskDraws::Draw(std::uint64_t sample, double* grades, double* lengthValu
   DrawGrades(sample, grades);
   for (std::size_t index = 0; index < lengths.size(); ++index) {
     const Length& length = lengths[index];
-    lengthValues[index] = length.uncertain >= 0 ? durations[length.uncertain].Quantile(grades[length.uncertain])
-                                                : length.fixed;
+    lengthValues[index] =
+        length.uncertain >= 0 ? durations[length.uncertain].Quantile(grades[length.uncertain]) : length.fixed;
   }
   for (std::size_t index = 0; index < events.size(); ++index) {
     const Event& event = events[index];
@@ -50,7 +50,8 @@ void VKTRiskDraws::DrawGrades(std::uint64_t sample, double* grades) const {
   for (std::size_t index = 0; index + 1 < count; index += 2) {
     VKTRiskRandom::UniformPair(seed, sample, VKTRiskRandom::DurationStream(index) >> 1, grades + index);
   }
-  if (count % 2 == 1) grades[count - 1] = VKTRiskRandom::Uniform(seed, sample, VKTRiskRandom::DurationStream(count - 1));
+  if (count % 2 == 1)
+    grades[count - 1] = VKTRiskRandom::Uniform(seed, sample, VKTRiskRandom::DurationStream(count - 1));
   for (const Group& group : groups) {
     double sum = 0.0;
     for (const std::int32_t member : group.members) sum += VKTNormalQuantile(grades[member]);

@@ -24,10 +24,10 @@ class VKTRiskRandom {
   }
   // The numbers of the streams 2 * pairIndex and 2 * pairIndex + 1.
   static void UniformPair(std::uint64_t seed, std::uint64_t sample, std::uint64_t pairIndex, double* pair) {
-    const std::array<std::uint32_t, 4> block = Block(
-        {static_cast<std::uint32_t>(sample), static_cast<std::uint32_t>(sample >> 32),
-         static_cast<std::uint32_t>(pairIndex), static_cast<std::uint32_t>(pairIndex >> 32)},
-        {static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)});
+    const std::array<std::uint32_t, 4> block =
+        Block({static_cast<std::uint32_t>(sample), static_cast<std::uint32_t>(sample >> 32),
+               static_cast<std::uint32_t>(pairIndex), static_cast<std::uint32_t>(pairIndex >> 32)},
+              {static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)});
     pair[0] = FromBits((std::uint64_t{block[0]} << 32) | block[1]);
     pair[1] = FromBits((std::uint64_t{block[2]} << 32) | block[3]);
   }
@@ -43,7 +43,8 @@ class VKTRiskRandom {
       const std::uint64_t product0 = std::uint64_t{multiplier0} * counter[0];
       const std::uint64_t product1 = std::uint64_t{multiplier1} * counter[2];
       counter = {static_cast<std::uint32_t>(product1 >> 32) ^ counter[1] ^ key[0], static_cast<std::uint32_t>(product1),
-                 static_cast<std::uint32_t>(product0 >> 32) ^ counter[3] ^ key[1], static_cast<std::uint32_t>(product0)};
+                 static_cast<std::uint32_t>(product0 >> 32) ^ counter[3] ^ key[1],
+                 static_cast<std::uint32_t>(product0)};
       key[0] += weyl0;
       key[1] += weyl1;
     }

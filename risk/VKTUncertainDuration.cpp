@@ -159,7 +159,8 @@ std::string VKTUncertainDurationFault(const VKTUncertainDuration& duration) {
     case VKTUncertainDuration::Kind::Triangular:
     case VKTUncertainDuration::Kind::Pert:
       if (!finiteAtLeastZero(duration.minimum)) return "min must be a number >= 0";
-      if (!std::isfinite(duration.mostLikely) || !std::isfinite(duration.maximum)) return "mostLikely and max must be numbers";
+      if (!std::isfinite(duration.mostLikely) || !std::isfinite(duration.maximum))
+        return "mostLikely and max must be numbers";
       if (duration.minimum > duration.maximum) return "min > max";
       if (duration.mostLikely < duration.minimum || duration.mostLikely > duration.maximum) {
         return "mostLikely must lie between min and max";

@@ -5,22 +5,22 @@
 // does. A kept network that fails is dropped with the others and the pass
 // runs again over a new one, so that failures are explained as always.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-#include <string>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ORXCompiler.h"
 #include "ORXVeltManager.h"
+#include "VKTTimeGroups.h"
 #include "VKTTimeSolverModule.h"
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
-#include "VKTTimeGroups.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/ChildStartFold.h"
 #include "propagation/CollapsedLeaf.h"
@@ -122,13 +122,9 @@ ORX_ALWAYS_INLINE void PrefetchLines(const void* object, int lines) {
   for (int line = 0; line < lines; ++line) ORX_PREFETCH(bytes + ORXCacheLineBytes * line);
 }
 
-ORX_ALWAYS_INLINE void PrefetchActivity(const VKTITimedActivity* activity) {
-  ORX_PREFETCH(activity);
-}
+ORX_ALWAYS_INLINE void PrefetchActivity(const VKTITimedActivity* activity) { ORX_PREFETCH(activity); }
 
-ORX_ALWAYS_INLINE void PrefetchSolver(const VKTUnitTimeSolver* solver) {
-  PrefetchLines(solver, kSolverPrefetchLines);
-}
+ORX_ALWAYS_INLINE void PrefetchSolver(const VKTUnitTimeSolver* solver) { PrefetchLines(solver, kSolverPrefetchLines); }
 
 // The kept list of unit solvers and that of their activities, read through
 // plain pointers: the walks make calls into the activities, after which the
@@ -139,9 +135,7 @@ class KeptPlaces {
       : _count(kept.Solvers().Size()), _solvers(kept.Solvers().begin()), _activities(kept.Activities().data()) {}
 
   int Count() const { return _count; }
-  VKTUnitTimeSolver* SolverAt(int position) const {
-    return static_cast<VKTUnitTimeSolver*>(_solvers[position - 1]);
-  }
+  VKTUnitTimeSolver* SolverAt(int position) const { return static_cast<VKTUnitTimeSolver*>(_solvers[position - 1]); }
   VKTITimedActivity* ActivityAt(int position) const { return _activities[position]; }
   // Asks for the unit solver and the activity some places after `position`.
   // The activity comes from the kept list, so that asking for it waits on no
@@ -155,7 +149,7 @@ class KeptPlaces {
 
  private:
   int _count;
-  void* const* _solvers;  // position p at p - 1
+  void* const* _solvers;                  // position p at p - 1
   VKTITimedActivity* const* _activities;  // position p at p
 };
 
@@ -222,15 +216,16 @@ void VKTTimeSolverService::NoteDurationEdit(VKTUnitTimeSolver* solver) {
 // States anew, in every kept network, the relations of the two successors.
 void VKTTimeSolverService::NoteRelationEdit(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b) {
   if (_kept == nullptr || DroppedAfterPass() || _kept->Empty()) return;
-  _kept->TakeRelations(a, b, [this](VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) {
-    return KeptRelationsOf(successor, relations);
-  });
+  _kept->TakeRelations(a, b,
+                       [this](VKTUnitTimeSolver& successor, std::vector<VKTKeptPassNetworks::Relation>& relations) {
+                         return KeptRelationsOf(successor, relations);
+                       });
 }
 
 // KeptPassOf with the kept networks lent to it: edits told meanwhile drop
 // them once it is over.
-HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& variant,
-                                          ORXUnicodeString& warning, bool& interrupted) {
+HRESULT VKTTimeSolverService::RunKeptPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning,
+                                          bool& interrupted) {
   return WithKeptNetworksLent(interrupted, [&] { return KeptPassOf(timeType, variant, warning); });
 }
 
@@ -311,8 +306,9 @@ HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVar
   const HRESULT kept = RunKeptPass(timeType, variant, warning, interrupted);
   // Memory that ran out ends the solve as failed whatever either pass left.
   if (interrupted || _ranOutOfMemory || _kept == nullptr || _kept->Empty()) return kept;
-  const ObservedPass afterKept = ObservePass(_rootSolver, timeType, variant, warning, kept,
-                                             {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
+  const ObservedPass afterKept =
+      ObservePass(_rootSolver, timeType, variant, warning, kept,
+                  {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
   ORXUnicodeString freshWarning;
   HRESULT fresh = S_OK;
   {
@@ -320,8 +316,9 @@ HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVar
     fresh = WithKeptNetworksLent(interrupted, [&] { return RunFreshPass(timeType, variant, freshWarning); });
   }
   if (interrupted || _ranOutOfMemory) return kept;
-  const ObservedPass afterFresh = ObservePass(_rootSolver, timeType, variant, freshWarning, fresh,
-                                              {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
+  const ObservedPass afterFresh =
+      ObservePass(_rootSolver, timeType, variant, freshWarning, fresh,
+                  {_pass->reportedDelayMode, _pass->refusedValueReported, _pass->solversLeftOut});
   if (afterKept.bits != afterFresh.bits || afterKept.warning != afterFresh.warning) {
     std::fprintf(stderr, "expensive checks: the kept pass of time type %d left other results than a fresh one\n",
                  timeType);
@@ -331,8 +328,7 @@ HRESULT VKTTimeSolverService::RunCheckedKeptPass(int timeType, const VKTSolveVar
 }
 #endif
 
-HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& variant,
-                                         ORXUnicodeString& warning) {
+HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning) {
   VKTKeptPassNetworks::Network* network = _kept->Find(timeType);
   // A new limit of unit solvers changes the list itself.
   if (network != nullptr && _kept->MaximumCollected() != MaximumUnitSolvers()) {
@@ -393,8 +389,7 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
 // records and the activities. Should a later solver have changed, the
 // statement that follows resets those tables as it resets every other.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
-                                              const VKTSolveVariant& variant,
-                                              bool resultsPass) {
+                                              const VKTSolveVariant& variant, bool resultsPass) {
   const ORXRawCollPV& solvers = _kept->Solvers();
   std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
   collapsed.clear();
@@ -620,7 +615,7 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   if (numbers && (first || _kept->StatedOrdinals() == _kept->RecordedOrdinals())) {
     kept->manager = std::move(network.manager);
     _kept->Keep(timeType, std::move(kept), network.solvers, network.table, _pass->solversLeftOut, MaximumUnitSolvers(),
-                 _currentNetworkMark);
+                _currentNetworkMark);
   } else {
     _kept->Clear();
   }

@@ -58,8 +58,7 @@ void VKTTimeSolverService::SetupPassRange() {
     return;
   }
   _typeStep = 7;
-  const int displayedType =
-      IsDisplayedType(_displayedType) ? _displayedType : PreferredDisplayedType();
+  const int displayedType = IsDisplayedType(_displayedType) ? _displayedType : PreferredDisplayedType();
   const int solvedType = SolvedTypeOfDisplayedType(displayedType);
   _passRangeSet = solvedType != 0;
   _firstType = _passRangeSet ? solvedType : 0;
@@ -109,22 +108,18 @@ void VKTTimeSolverService::RecoverFromOutOfMemory(ORXUnicodeString& warning) {
 
 // Solves every time type of the pass range into the unit solvers and the activities.
 void VKTTimeSolverService::FullSolve(ORXUnicodeString& warning) {
-  RunDriver(warning, [this](int timeType, ORXUnicodeString& passWarning) {
-    return SolvePass(timeType, passWarning);
-  });
+  RunDriver(warning, [this](int timeType, ORXUnicodeString& passWarning) { return SolvePass(timeType, passWarning); });
 }
 
 // Solves every time type of the pass range into the caller's results table;
 // the time type argument is not read: the pass range decides.
-void VKTTimeSolverService::FullSolve(const int& /*timeType*/, ORXHashObject& results,
-                                     ORXUnicodeString& warning) {
+void VKTTimeSolverService::FullSolve(const int& /*timeType*/, ORXHashObject& results, ORXUnicodeString& warning) {
   FullSolve(results, warning, PassObserver());
 }
 
 // The results solve that calls `afterPass`, when there is one, after each
 // pass that succeeded, while the records hold the times of its time type.
-void VKTTimeSolverService::FullSolve(ORXHashObject& results, ORXUnicodeString& warning,
-                                     const PassObserver& afterPass) {
+void VKTTimeSolverService::FullSolve(ORXHashObject& results, ORXUnicodeString& warning, const PassObserver& afterPass) {
   RunDriver(warning, [this, &results, &afterPass](int timeType, ORXUnicodeString& passWarning) {
     const HRESULT status = SolvePassToResults(timeType, results, passWarning);
     if (SUCCEEDED(status) && afterPass) afterPass(timeType);

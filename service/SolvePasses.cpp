@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,8 +105,7 @@ bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int posit
 }  // namespace
 
 // Names each solver after its position and declares it.
-void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers,
-                                          int timeType) {
+void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
@@ -191,8 +190,7 @@ class NamedValues {
 }  // namespace
 
 // Reads every solver's solved start and end back by its name and stores them.
-void VKTTimeSolverService::ReadBackSolvers(const ORXVeltManager& manager,
-                                           const ORXRawCollPV& solvers, int timeType,
+void VKTTimeSolverService::ReadBackSolvers(const ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
                                            const VKTSolveVariant& variant) const {
   NamedValues values(*this, manager);
   ReadBackPass(solvers, values, timeType, variant);
@@ -247,16 +245,14 @@ HRESULT VKTTimeSolverService::SolvePass(int timeType, ORXUnicodeString& warning)
 }
 
 // Solves one time type into the customized tables and the results table.
-HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& results,
-                                                 ORXUnicodeString& warning) {
+HRESULT VKTTimeSolverService::SolvePassToResults(int timeType, ORXHashObject& results, ORXUnicodeString& warning) {
   return RunPass(timeType, VKTResultsVariant(results), warning);
 }
 
 // One pass: the network of the time type is stated, propagated, and then
 // its values are applied, or the failure is explained. Answers E_FAIL when
 // the manager finds no solution.
-HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant,
-                                      ORXUnicodeString& warning) {
+HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning) {
   // The pass's own state, whose reports the service keeps once it is over.
   struct OwnState {
     VKTTimeSolverService& service;
@@ -280,8 +276,7 @@ HRESULT VKTTimeSolverService::RunPass(int timeType, const VKTSolveVariant& varia
 }
 
 // A pass over a network stated for it alone.
-HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& variant,
-                                           ORXUnicodeString& warning) {
+HRESULT VKTTimeSolverService::RunFreshPass(int timeType, const VKTSolveVariant& variant, ORXUnicodeString& warning) {
   // A delay-mode or out-of-range report counts only for the pass that makes it.
   _pass->reportedDelayMode = false;
   _pass->refusedValueReported = false;
@@ -330,8 +325,7 @@ void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
 // when no manager could be created. The collection, the marks, the reset and
 // the declarations are one breadth-first walk: the list's order is the
 // walk's, and nothing of the collection reads what the others write.
-bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant,
-                                            PassNetwork& network) {
+bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network) {
   _pass->refusedValue.reset();
   _pass->solversLeftOut = 0;
   network.manager.reset(ORXVeltManager::Create(0, 4, false));
@@ -397,8 +391,7 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
 // The same network for another time type: the shape's list in its order,
 // each solver marked, reset and declared, the left-out solvers noted as the
 // walk would, then the hierarchy and the relations as the shape holds them.
-void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant,
-                                                  PassNetwork& network) {
+void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network) {
   PassShape& shape = *_passShape;
   ORXVeltManager& manager = *network.manager;
   const int count = shape.solvers.Size();
@@ -432,8 +425,8 @@ bool VKTTimeSolverService::PropagatePassNetwork(PassNetwork& network) {
 
 // Reads the solved values back, aligns parents on their children and
 // spreads the collapsed activities.
-void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers,
-                                            int timeType, const VKTSolveVariant& variant) {
+void VKTTimeSolverService::ApplyPassResults(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType,
+                                            const VKTSolveVariant& variant) {
   ReadBackSolvers(manager, solvers, timeType, variant);
   AlignAndSpread(solvers, timeType, variant);
 }
@@ -496,9 +489,8 @@ class StatedValues {
         _manager(manager),
         _solvers(solvers),
         _table(table),
-        _runs(manager, static_cast<std::int32_t>(std::count_if(solvers.begin(), solvers.end(), [](const void* solver) {
-                return solver != nullptr;
-              }))) {}
+        _runs(manager, static_cast<std::int32_t>(std::count_if(
+                           solvers.begin(), solvers.end(), [](const void* solver) { return solver != nullptr; }))) {}
   ORX_ALWAYS_INLINE void Prefetch(int position) const { PrefetchAhead(_solvers, position); }
   PassTimes At(int position, VKTUnitTimeSolver&) {
     std::int64_t start = 0;
@@ -523,8 +515,7 @@ class StatedValues {
 // The same for the pass's own network, read back by the positions of its
 // table. Its solvers were declared in the table's order, so the manager's
 // numbering of the declared variables gives their values in runs.
-void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType,
-                                            const VKTSolveVariant& variant) {
+void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int timeType, const VKTSolveVariant& variant) {
   const PassSolverTable& table = network.table;
   const ORXRawCollPV& solvers = network.solvers;
   if (table.size() != static_cast<std::size_t>(solvers.Size())) {
@@ -543,8 +534,7 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
 
 // After the read-back: aligns parents on their children and spreads the
 // collapsed activities.
-void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeType,
-                                          const VKTSolveVariant& variant) {
+void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeType, const VKTSolveVariant& variant) {
   AlignStart(_rootSolver, timeType, variant);
   for (int position = 1; position <= solvers.Size(); ++position) {
     PrefetchAhead(solvers, position);
@@ -558,8 +548,7 @@ void VKTTimeSolverService::AlignAndSpread(const ORXRawCollPV& solvers, int timeT
 // failure without any record had no room for one) a note for the driver;
 // for any other failure an empty warning and a trace line that names the
 // activities of the loop.
-void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers,
-                                         ORXUnicodeString& warning) {
+void VKTTimeSolverService::ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning) {
   warning = ORXUnicodeString();
   const std::vector<ORXVeltError>& errors = manager.GetErrors();
   if (errors.empty() || errors.front().message == ORXVeltOutOfMemoryMessage) {
@@ -669,8 +658,7 @@ bool VKTTimeSolverService::ToVeltValue(double time, std::int64_t& value) const {
 
 // ToVeltValue, remembering the first value of the network that does not fit
 // together with the name of its activity.
-bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner,
-                                          std::int64_t& value) {
+bool VKTTimeSolverService::StateVeltValue(double time, VKTUnitTimeSolver& owner, std::int64_t& value) {
   if (ToVeltValue(time, value)) return true;
   ++_refusedValueCount;
   if (!_pass->refusedValue) {
@@ -698,9 +686,8 @@ void VKTTimeSolverService::ReportRefusedValue(ORXUnicodeString& warning) const {
     const double time = _pass->refusedValue->time;
     char digits[128];
     const std::to_chars_result written =
-        std::fabs(time) < 1e16
-            ? std::to_chars(digits, digits + sizeof digits, time, std::chars_format::fixed)
-            : std::to_chars(digits, digits + sizeof digits, time);
+        std::fabs(time) < 1e16 ? std::to_chars(digits, digits + sizeof digits, time, std::chars_format::fixed)
+                               : std::to_chars(digits, digits + sizeof digits, time);
     text += ORXUnicodeString("\n");
     text += ORXUnicodeString(_pass->refusedValue->activityName);
     text += ORXUnicodeString("\n");

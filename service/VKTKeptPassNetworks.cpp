@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "network/UnitSolverLists.h"
-#include "service/VKTTimeSolverService.h"
 #include "propagation/CollapsedLeaf.h"
+#include "service/VKTTimeSolverService.h"
 
 VKTKeptPassNetworks::Network* VKTKeptPassNetworks::Find(int timeType) const {
   if (timeType < 0 || timeType >= static_cast<int>(_networks.size())) return nullptr;
@@ -214,8 +214,7 @@ void VKTKeptPassNetworks::TakeDuration(VKTUnitTimeSolver& solver, int position, 
 
 // The relations of each successor as things stand against those stated:
 // those gone are removed, those whose lag changed are changed, new ones added.
-void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b,
-                                        const CurrentRelations& currentOf) {
+void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver* b, const CurrentRelations& currentOf) {
   MarkEdited();
   std::vector<Relation> current;
   for (VKTUnitTimeSolver* successor : {a, b}) {
@@ -255,9 +254,8 @@ void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver*
       relation.ordinal = AddedOrdinal();
       const ORXUnicodeString predecessorName = VKTTimeSolverService::PositionName(PositionOf(relation.predecessor));
       ForEachNetwork([&](Network& network) {
-        failed |= FAILED(network.manager->AddTemporalRelation(predecessorName.ConvertToChar(),
-                                                              successorName.ConvertToChar(), relation.code,
-                                                              relation.lag, 1, ""));
+        failed |= FAILED(network.manager->AddTemporalRelation(
+            predecessorName.ConvertToChar(), successorName.ConvertToChar(), relation.code, relation.lag, 1, ""));
       });
       kept.push_back(relation);
     }

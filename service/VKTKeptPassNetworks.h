@@ -7,8 +7,8 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -105,8 +105,8 @@ class VKTKeptPassNetworks {
   // Keeps `network` for the time type. The first network kept gives the
   // shared list and relations; a later one must have stated the same.
   // `mark` is the network mark its statement gave every solver of the list.
-  void Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers,
-            const PassSolverTable& table, int solversLeftOut, int maximumCollected, std::uint64_t mark);
+  void Keep(int timeType, std::unique_ptr<Network> network, const ORXRawCollPV& solvers, const PassSolverTable& table,
+            int solversLeftOut, int maximumCollected, std::uint64_t mark);
   // The network mark of the list's solvers in a kept pass. The list stays the
   // same while networks are kept, so no solver outside it can hold the mark
   // and a kept pass need not draw a new one.

@@ -12,8 +12,7 @@
 #include "auxiliary/VKTTimedActivityFakeNode.h"
 #include "network/VKTUnitTimeSolver.h"
 
-VKT_DEFINE_META_CLASS(VKTTimeSolverService, ORXComponentClass, ORXBaseUnknown::MetaObject(),
-                      "ORXNull")
+VKT_DEFINE_META_CLASS(VKTTimeSolverService, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull")
 
 namespace {
 
@@ -44,8 +43,7 @@ void EnterInTable(ORXHashObject& table, std::vector<NewSolver>& newSolvers) {
   constexpr std::size_t FetchDistance = 16;
   table.Reserve(table.Size() + static_cast<int>(newSolvers.size()));
   for (std::size_t index = 0; index < newSolvers.size(); ++index) {
-    if (index + FetchDistance < newSolvers.size())
-      table.Prefetch(newSolvers[index + FetchDistance].key);
+    if (index + FetchDistance < newSolvers.size()) table.Prefetch(newSolvers[index + FetchDistance].key);
     NewSolver& newSolver = newSolvers[index];
     // A solver left out of the table keeps its slot unnoted.
     if (table.InsertIfAbsent(newSolver.key, newSolver.solver) != nullptr) newSolver.slot = nullptr;
@@ -59,12 +57,8 @@ void EnterInTable(ORXHashObject& table, std::vector<NewSolver>& newSolvers) {
 
 // A service on `rootSolver` (which stays its creator's), with the root's
 // activity in the table. Loads the module when nothing did yet.
-VKTTimeSolverService::VKTTimeSolverService(VKTUnitTimeSolver* rootSolver,
-                                           const unsigned char& displayedTypeOnly)
-    : _displayedTypeOnly(displayedTypeOnly),
-      _rootSolver(rootSolver),
-      _solverTable(200),
-      _fakeNodes(0) {
+VKTTimeSolverService::VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly)
+    : _displayedTypeOnly(displayedTypeOnly), _rootSolver(rootSolver), _solverTable(200), _fakeNodes(0) {
   VKTTimeSolverModuleEnsureLoaded();
   if (_rootSolver == nullptr) return;
   const VKTITimedActivity_var& rootActivity = _rootSolver->GetActivity();
@@ -80,9 +74,7 @@ VKTTimeSolverService::~VKTTimeSolverService() {
 }
 
 // Keeps the caller's displayed time type; only 1 to 7 choose the solved type.
-void VKTTimeSolverService::SetDisplayedType(const int& displayedType) {
-  _displayedType = displayedType;
-}
+void VKTTimeSolverService::SetDisplayedType(const int& displayedType) { _displayedType = displayedType; }
 
 // Creates the unit solvers of every activity below `parent`, depth first in
 // children order, without descending below collapsed activities. The walk
@@ -118,8 +110,7 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
     path.push_back(std::move(level));
     ORXRawCollPV* solverChildren = nullptr;
     path.back().solver->GetChildren(solverChildren);
-    if (solverChildren != nullptr)
-      solverChildren->Reserve(solverChildren->Size() + path.back().children.Size());
+    if (solverChildren != nullptr) solverChildren->Reserve(solverChildren->Size() + path.back().children.Size());
   };
   enter({parent, parentActivity->GetChildren(), 1, TableKey(parentActivity)});
   // The new solvers in the order made; they enter the table once the walk is done.
@@ -163,8 +154,7 @@ void VKTTimeSolverService::BuildSolverTree(VKTUnitTimeSolver* parent) {
 }
 
 // Sets `solver` to the unit solver of `activity` in the table, or to null.
-void VKTTimeSolverService::FindSolver(const VKTITimedActivity_var& activity,
-                                      VKTUnitTimeSolver*& solver) {
+void VKTTimeSolverService::FindSolver(const VKTITimedActivity_var& activity, VKTUnitTimeSolver*& solver) {
   solver = nullptr;
   if (activity.IsNull()) return;
   solver = static_cast<VKTUnitTimeSolver*>(_solverTable.Get(TableKey(activity)));
@@ -173,8 +163,7 @@ void VKTTimeSolverService::FindSolver(const VKTITimedActivity_var& activity,
 // Grafts a unit solver for `child` under the unit solver of `parent`. S_OK
 // without change for a null handle; E_INVALIDARG when the child has a unit
 // solver already or the parent has none.
-HRESULT VKTTimeSolverService::AddChild(const VKTITimedActivity_var& child,
-                                       const VKTITimedActivity_var& parent) {
+HRESULT VKTTimeSolverService::AddChild(const VKTITimedActivity_var& child, const VKTITimedActivity_var& parent) {
   if (child.IsNull() || parent.IsNull()) return S_OK;
   if (_solverTable.Get(TableKey(child)) != nullptr) return E_INVALIDARG;
   VKTUnitTimeSolver* parentSolver = nullptr;
@@ -193,8 +182,7 @@ HRESULT VKTTimeSolverService::AddChild(const VKTITimedActivity_var& child,
 // change for a null parent; E_INVALIDARG when the parent has no unit solver;
 // E_FAIL when the fake activity offers no activity interface (the service
 // keeps it all the same, and releases it with itself).
-HRESULT VKTTimeSolverService::AddFakeChild(const VKTITimedActivity_var& parent,
-                                           const double& duration,
+HRESULT VKTTimeSolverService::AddFakeChild(const VKTITimedActivity_var& parent, const double& duration,
                                            VKTITimedActivity_var& fakeActivity) {
   if (parent.IsNull()) return S_OK;
   VKTUnitTimeSolver* parentSolver = nullptr;

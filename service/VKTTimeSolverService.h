@@ -110,8 +110,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void LinkSolvers();
   void LinkSolverList(ORXRawCollPV* solvers);
   void LinkActivityList(ORXHashObject& solverTable, int kind, VKTUnitTimeSolver* node,
-                        const ORXListValORXBaseUnknown_var& activities, ORXRawColldouble& delays,
-                        ORXRawCollint& modes);
+                        const ORXListValORXBaseUnknown_var& activities, ORXRawColldouble& delays, ORXRawCollint& modes);
 
   // The Velt constraint network.
   void AddHierarchyConstraints(ORXVeltManager* manager, int timeType, VKTUnitTimeSolver* solver,
@@ -121,15 +120,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
 
   // Write-back and alignment of parents on their children.
   void AlignStartOnChildren(VKTUnitTimeSolver* solver, const int& timeType);
-  void AlignStartOnChildrenToResults(VKTUnitTimeSolver* solver, const int& timeType,
-                                     ORXHashObject& results);
+  void AlignStartOnChildrenToResults(VKTUnitTimeSolver* solver, const int& timeType, ORXHashObject& results);
 
   // Collapsed activities: the local solve of a subtree, and the expansion
   // and spreading of its children over the collapsed activity's span.
   HRESULT SolveSubTreeNetwork(VKTUnitTimeSolver* top, int timeType);
   void SolveCollapsedSubTree(VKTUnitTimeSolver* solver, const int& timeType);
-  void SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver, const int& timeType,
-                                      ORXHashObject& results);
+  void SolveCollapsedSubTreeToResults(VKTUnitTimeSolver* solver, const int& timeType, ORXHashObject& results);
   static int CompareSolverStart(const void* a, const void* b);
   // The unit solvers of the expansions being spread: they live only until
   // their collapsed activity is spread, so an edit must not reach them.
@@ -149,9 +146,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // rounding, then divided by the scale (steps of 1e-5 with the defaults). The
   // truncation is done on the integer, so that it is exact over the whole
   // 64-bit range. Inline, as the read-backs call it twice per solver.
-  double FromVeltValue(std::int64_t value) const {
-    return static_cast<double>(TruncatedVeltValue(value)) / _veltScale;
-  }
+  double FromVeltValue(std::int64_t value) const { return static_cast<double>(TruncatedVeltValue(value)) / _veltScale; }
   // The step that read-back truncates Velt values to, at least 1.
   std::int64_t GetVeltRounding() const { return _veltRounding > 0 ? _veltRounding : 1; }
   // FromVeltValue of values[0..count) into times[0..count).

@@ -27,7 +27,6 @@ Plan ReadPlanText(const std::string& text, PlanFormat format, const std::string&
 std::string WriteReport(const Schedule& schedule, ReportFormat format, bool floatColumns = false);
 // Writes that report to `path` the way vkt-solve writes its files: all or
 // nothing, through a temporary file beside it.
-void WriteReportFile(const Schedule& schedule, ReportFormat format, const std::string& path,
-                     bool floatColumns = false);
+void WriteReportFile(const Schedule& schedule, ReportFormat format, const std::string& path, bool floatColumns = false);
 
 }  // namespace vkt

@@ -23,8 +23,20 @@ class Error : public std::runtime_error {
 
 // The fourteen time types an activity carries its times in.
 enum class TimeType : int {
-  Type1 = 1, Type2, Type3, Type4, Type5, Type6, Type7,
-  Type8, Type9, Type10, Type11, Type12, Type13, Type14,
+  Type1 = 1,
+  Type2,
+  Type3,
+  Type4,
+  Type5,
+  Type6,
+  Type7,
+  Type8,
+  Type9,
+  Type10,
+  Type11,
+  Type12,
+  Type13,
+  Type14,
 };
 
 // The seven displayed types a user looks at; each is solved in one time type

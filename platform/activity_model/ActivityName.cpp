@@ -29,8 +29,7 @@ const char* ActivityName::Block() const {
 }
 
 std::string_view ActivityName::View() const {
-  if (!InBlock())
-    return {reinterpret_cast<const char*>(_bytes), InlineBytes - _bytes[InlineBytes]};
+  if (!InBlock()) return {reinterpret_cast<const char*>(_bytes), InlineBytes - _bytes[InlineBytes]};
   const char* block = Block();
   std::size_t length = 0;
   std::memcpy(&length, block, sizeof(length));

@@ -4,8 +4,7 @@
 #include <utility>
 
 ActivityTree::ActivityTree(ActivityTree&& other) noexcept
-    : _activities(std::exchange(other._activities, {})),
-      _positionByName(std::exchange(other._positionByName, {})) {}
+    : _activities(std::exchange(other._activities, {})), _positionByName(std::exchange(other._positionByName, {})) {}
 
 ActivityTree& ActivityTree::operator=(ActivityTree&& other) noexcept {
   if (this == &other) return *this;
@@ -29,8 +28,7 @@ void ActivityTree::Dismantle() {
 void ActivityTree::Add(ReferenceActivity* activity) {
   if (activity == nullptr) throw std::invalid_argument("ActivityTree: null activity");
   std::string name = activity->GetName().Text();
-  if (Contains(name))
-    throw std::invalid_argument("ActivityTree: the name \"" + name + "\" is already in use");
+  if (Contains(name)) throw std::invalid_argument("ActivityTree: the name \"" + name + "\" is already in use");
   _positionByName.emplace(std::move(name), _activities.size());
   _activities.emplace_back(activity);
 }
@@ -46,13 +44,9 @@ ReferenceActivity* ActivityTree::operator[](std::string_view name) const {
   return _activities[found->second].Get();
 }
 
-ReferenceActivity* ActivityTree::Root() const {
-  return _activities.empty() ? nullptr : _activities.front().Get();
-}
+ReferenceActivity* ActivityTree::Root() const { return _activities.empty() ? nullptr : _activities.front().Get(); }
 
-VKTITimedActivity_var ActivityTree::Handle(std::string_view name) const {
-  return VKTITimedActivity_var((*this)[name]);
-}
+VKTITimedActivity_var ActivityTree::Handle(std::string_view name) const { return VKTITimedActivity_var((*this)[name]); }
 
 VKTITimedPrecedence_var ActivityTree::PrecedenceHandle(std::string_view name) const {
   // Through QueryInterface, as the library casts.

@@ -29,39 +29,35 @@ class ActivityTreeBuilder {
 
   // A new activity under `parent` (the root when empty) whose three nominal
   // durations are all `duration`.
-  ActivityTreeBuilder& Child(std::string name, double duration = 0.0,
-                             std::string_view parent = {});
+  ActivityTreeBuilder& Child(std::string name, double duration = 0.0, std::string_view parent = {});
 
   // `successor`'s GetPredecessorList<variant> names `predecessor`.
-  ActivityTreeBuilder& Precedence(std::string_view predecessor, std::string_view successor,
-                                  int variant = 1);
+  ActivityTreeBuilder& Precedence(std::string_view predecessor, std::string_view successor, int variant = 1);
   // `successor`'s GetStartStartList<variant> names `predecessor`.
-  ActivityTreeBuilder& StartStart(std::string_view predecessor, std::string_view successor,
-                                  double delay = 0.0, int mode = 0, int variant = 5);
+  ActivityTreeBuilder& StartStart(std::string_view predecessor, std::string_view successor, double delay = 0.0,
+                                  int mode = 0, int variant = 5);
   // `successor`'s GetEndEndList<variant> names `predecessor`.
-  ActivityTreeBuilder& EndEnd(std::string_view predecessor, std::string_view successor,
-                              double delay = 0.0, int mode = 0, int variant = 5);
+  ActivityTreeBuilder& EndEnd(std::string_view predecessor, std::string_view successor, double delay = 0.0,
+                              int mode = 0, int variant = 5);
   // `successor`'s GetDelayPredecessorList<variant> names `predecessor`.
-  ActivityTreeBuilder& DelayPrecedence(std::string_view predecessor, std::string_view successor,
-                                       double delay = 0.0, int mode = 0, int variant = 1);
+  ActivityTreeBuilder& DelayPrecedence(std::string_view predecessor, std::string_view successor, double delay = 0.0,
+                                       int mode = 0, int variant = 1);
   // Replaces one query of `owner` as given, lists of uneven lengths included.
   ActivityTreeBuilder& Query(std::string_view owner, PrecedenceFamily family, int variant,
-                             const std::vector<std::string>& related,
-                             std::vector<double> delays = {}, std::vector<int> modes = {});
+                             const std::vector<std::string>& related, std::vector<double> delays = {},
+                             std::vector<int> modes = {});
 
   ActivityTreeBuilder& Collapsed(std::string_view name);
   ActivityTreeBuilder& LowerBound(std::string_view name, double bound);
-  ActivityTreeBuilder& Durations(std::string_view name, double nominal, double type5,
-                                 double type7);
+  ActivityTreeBuilder& Durations(std::string_view name, double nominal, double type5, double type7);
   ActivityTreeBuilder& StartTime(std::string_view name, int group, int flag, double start);
 
   // The tree, with empty write logs. The builder is empty afterwards.
   ActivityTree Build();
 
  private:
-  ActivityTreeBuilder& Relate(PrecedenceFamily family, int variant,
-                              std::string_view predecessor, std::string_view successor,
-                              double delay, int mode);
+  ActivityTreeBuilder& Relate(PrecedenceFamily family, int variant, std::string_view predecessor,
+                              std::string_view successor, double delay, int mode);
 
   // Kept in a tree from the start, so that a builder abandoned by an
   // exception releases what it made.

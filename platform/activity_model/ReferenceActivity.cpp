@@ -11,8 +11,7 @@
 
 #include "ORXClassPool.h"
 
-ORX_DEFINE_META_CLASS(ReferenceActivity, ORXComponentClass, ORXBaseUnknown::MetaObject(),
-                      "ORXNull", "ORXActivityModel")
+ORX_DEFINE_META_CLASS(ReferenceActivity, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull", "ORXActivityModel")
 
 namespace {
 
@@ -25,9 +24,7 @@ bool SameBits(double first, double second) {
 
 }  // namespace
 
-ReferenceActivity::ReferenceActivity(std::string_view name) : _name(name) {
-  ++liveInstances;
-}
+ReferenceActivity::ReferenceActivity(std::string_view name) : _name(name) { ++liveInstances; }
 
 ReferenceActivity_var ReferenceActivity::Create(std::string_view name) {
   auto* activity = new ReferenceActivity(name);
@@ -36,9 +33,7 @@ ReferenceActivity_var ReferenceActivity::Create(std::string_view name) {
   return handle;
 }
 
-void* ReferenceActivity::operator new(std::size_t size) {
-  return ORXClassPool<ReferenceActivity>::Allocate(size);
-}
+void* ReferenceActivity::operator new(std::size_t size) { return ORXClassPool<ReferenceActivity>::Allocate(size); }
 
 void ReferenceActivity::operator delete(void* memory, std::size_t size) {
   ORXClassPool<ReferenceActivity>::Free(memory, size);
@@ -55,8 +50,7 @@ ReferenceActivity::~ReferenceActivity() {
 
 void* ReferenceActivity::QueryOwnInterface(const IID& iid) {
   if (iid == VKTITimedActivity::interfaceId) return static_cast<VKTITimedActivity*>(this);
-  if (iid == VKTITimedPrecedence::interfaceId && _offersPrecedence)
-    return static_cast<VKTITimedPrecedence*>(this);
+  if (iid == VKTITimedPrecedence::interfaceId && _offersPrecedence) return static_cast<VKTITimedPrecedence*>(this);
   if (iid == VKTITimedRelations::interfaceId && _offersPrecedence && _offersRelations)
     return static_cast<VKTITimedRelations*>(this);
   if (iid == ReferenceActivity::interfaceId) return this;
@@ -150,13 +144,9 @@ ReferenceActivity::GroupTimes* ReferenceActivity::WritableTimes(int group, int f
 
 double ReferenceActivity::GetStartTime(int group, int flag) { return ReadTimes(group, flag).start; }
 
-double ReferenceActivity::GetCustomizedStartTime(int group, int flag) {
-  return ReadTimes(group, flag).customizedStart;
-}
+double ReferenceActivity::GetCustomizedStartTime(int group, int flag) { return ReadTimes(group, flag).customizedStart; }
 
-double ReferenceActivity::GetDuration(int group, int flag) {
-  return ReadTimes(group, flag).duration;
-}
+double ReferenceActivity::GetDuration(int group, int flag) { return ReadTimes(group, flag).duration; }
 
 double ReferenceActivity::GetCustomizedDuration(int group, int flag) {
   return ReadTimes(group, flag).customizedDuration;
@@ -194,8 +184,7 @@ void ReferenceActivity::StoreAndRecordWrite(ActivityWriteOperation operation, do
   RecordWrite(operation, group, flag, value);
 }
 
-void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag,
-                                    double value) {
+void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group, int flag, double value) {
   const ActivityWriteRecord record{operation, group, flag, value};
   if (_keepsWriteLog) EditExtras().writeLog.push_back(record);
   if (!_hasWriteHook) return;
@@ -204,12 +193,10 @@ void ReferenceActivity::RecordWrite(ActivityWriteOperation operation, int group,
   hook(record);
 }
 
-std::optional<double> ReferenceActivity::LastWritten(ActivityWriteOperation operation, int group,
-                                                     int flag) const {
+std::optional<double> ReferenceActivity::LastWritten(ActivityWriteOperation operation, int group, int flag) const {
   const std::vector<ActivityWriteRecord>& log = WriteLog();
   for (auto record = log.rbegin(); record != log.rend(); ++record) {
-    if (record->operation == operation && record->group == group && record->flag == flag)
-      return record->value;
+    if (record->operation == operation && record->group == group && record->flag == flag) return record->value;
   }
   return std::nullopt;
 }
@@ -260,21 +247,18 @@ bool ReferenceActivity::HasQuery(PrecedenceFamily family, int variant) {
 
 StoredQueryAnswer& ReferenceActivity::QueryToEdit(PrecedenceFamily family, int variant) {
   if (!HasQuery(family, variant))
-    throw std::out_of_range("ReferenceActivity: no precedence query of variant " +
-                            std::to_string(variant) + " in this family");
+    throw std::out_of_range("ReferenceActivity: no precedence query of variant " + std::to_string(variant) +
+                            " in this family");
   return _queries.FindOrAdd(family, variant);
 }
 
-void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
-                                           PrecedenceQuery query) {
+void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant, PrecedenceQuery query) {
   StoredQueryAnswer& slot = QueryToEdit(family, variant);
   StoredQueryAnswer answer;
   const std::size_t longest =
-      std::max({static_cast<std::size_t>(query.related.Size()), query.delays.size(),
-                query.modes.size()});
+      std::max({static_cast<std::size_t>(query.related.Size()), query.delays.size(), query.modes.size()});
   answer.Reserve(longest);
-  for (const ORXBaseUnknown_var& object : query.related)
-    answer.AppendRelated(object.Get(), LinkSlotOf(object.Get()));
+  for (const ORXBaseUnknown_var& object : query.related) answer.AppendRelated(object.Get(), LinkSlotOf(object.Get()));
   for (double delay : query.delays) answer.AppendDelay(delay);
   for (int mode : query.modes) answer.AppendMode(mode);
   if (_extras != nullptr) {
@@ -290,28 +274,25 @@ void ReferenceActivity::SetPrecedenceQuery(PrecedenceFamily family, int variant,
   StoredQueryAnswer released = std::exchange(slot, std::move(answer));
 }
 
-void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant,
-                                      ORXBaseUnknown* related, double delay, int mode) {
+void ReferenceActivity::AddPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related, double delay,
+                                      int mode) {
   AppendPrecedence(family, variant, related, LinkSlotOf(related), delay, mode);
 }
 
-void ReferenceActivity::AddReferencePrecedence(PrecedenceFamily family, int variant,
-                                               ReferenceActivity& related, double delay,
-                                               int mode) {
+void ReferenceActivity::AddReferencePrecedence(PrecedenceFamily family, int variant, ReferenceActivity& related,
+                                               double delay, int mode) {
   AppendPrecedence(family, variant, &related, &related._linkSlot, delay, mode);
 }
 
-void ReferenceActivity::AppendPrecedence(PrecedenceFamily family, int variant,
-                                         ORXBaseUnknown* related, VKTLinkSlot* slot,
-                                         double delay, int mode) {
+void ReferenceActivity::AppendPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
+                                         VKTLinkSlot* slot, double delay, int mode) {
   StoredQueryAnswer& answer = QueryToEdit(family, variant);
   answer.AppendRelated(related, slot);
   answer.AppendDelay(delay);
   answer.AppendMode(mode);
 }
 
-void ReferenceActivity::ReservePrecedences(PrecedenceFamily family, int variant,
-                                           std::size_t count) {
+void ReferenceActivity::ReservePrecedences(PrecedenceFamily family, int variant, std::size_t count) {
   QueryToEdit(family, variant).Reserve(count);
 }
 
@@ -326,20 +307,17 @@ void ReferenceActivity::ClearRelations() {
 }
 
 ORXListValORXBaseUnknown_var ReferenceActivity::AnswerQuery(PrecedenceFamily family, int variant,
-                                                            ORXRawColldouble* delays,
-                                                            ORXRawCollint* modes) const {
+                                                            ORXRawColldouble* delays, ORXRawCollint* modes) const {
   const StoredQueryAnswer* answer = _queries.Find(family, variant);
   if (delays != nullptr) {
     delays->RemoveAll();
     if (answer != nullptr)
-      for (int index = 0; index < answer->DelayCount(); ++index)
-        delays->Append(answer->Delays()[index]);
+      for (int index = 0; index < answer->DelayCount(); ++index) delays->Append(answer->Delays()[index]);
   }
   if (modes != nullptr) {
     modes->RemoveAll();
     if (answer != nullptr)
-      for (int index = 0; index < answer->ModeCount(); ++index)
-        modes->Append(answer->Modes()[index]);
+      for (int index = 0; index < answer->ModeCount(); ++index) modes->Append(answer->Modes()[index]);
   }
   if (answer == nullptr) return {};
   return answer->Handles();
@@ -349,20 +327,17 @@ ORXListValORXBaseUnknown_var ReferenceActivity::GetPredecessorList(int variant) 
   return AnswerQuery(PrecedenceFamily::Predecessor, variant, nullptr, nullptr);
 }
 
-ORXListValORXBaseUnknown_var ReferenceActivity::GetStartStartList(int variant,
-                                                                  ORXRawColldouble* delays,
+ORXListValORXBaseUnknown_var ReferenceActivity::GetStartStartList(int variant, ORXRawColldouble* delays,
                                                                   ORXRawCollint* modes) {
   return AnswerQuery(PrecedenceFamily::StartStart, variant, delays, modes);
 }
 
-ORXListValORXBaseUnknown_var ReferenceActivity::GetEndEndList(int variant,
-                                                              ORXRawColldouble* delays,
+ORXListValORXBaseUnknown_var ReferenceActivity::GetEndEndList(int variant, ORXRawColldouble* delays,
                                                               ORXRawCollint* modes) {
   return AnswerQuery(PrecedenceFamily::EndEnd, variant, delays, modes);
 }
 
-ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int variant,
-                                                                        ORXRawColldouble* delays,
+ORXListValORXBaseUnknown_var ReferenceActivity::GetDelayPredecessorList(int variant, ORXRawColldouble* delays,
                                                                         ORXRawCollint* modes) {
   return AnswerQuery(PrecedenceFamily::DelayPredecessor, variant, delays, modes);
 }
@@ -384,10 +359,11 @@ int ReferenceActivity::GetPrecedenceAnswers(VKTPrecedenceAnswer* answers) {
   _queries.ForEach([&](const StoredQueries::Query& query) {
     const StoredQueryAnswer& answer = query.answer;
     VKTPrecedenceAnswer& handed = answers[count++];
-    handed = VKTPrecedenceAnswer{query.family,     query.variant,        answer.Related(),
-                                 answer.RelatedCount(), answer.Delays(), answer.DelayCount(),
-                                 answer.Modes(),   answer.ModeCount(),   nullptr,
-                                 0};
+    handed = VKTPrecedenceAnswer{query.family,     query.variant,
+                                 answer.Related(), answer.RelatedCount(),
+                                 answer.Delays(),  answer.DelayCount(),
+                                 answer.Modes(),   answer.ModeCount(),
+                                 nullptr,          0};
     if (lagMaxima == nullptr) return;
     const int key = static_cast<int>(query.family) * 8 + query.variant;
     for (const auto& [queryKey, maxima] : *lagMaxima) {

@@ -100,11 +100,10 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // lengths.
   void SetPrecedenceQuery(PrecedenceFamily family, int variant, PrecedenceQuery query);
   // Appends `related` with its delay and mode to one query's answer.
-  void AddPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
-                     double delay = 0.0, int mode = 0);
+  void AddPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related, double delay = 0.0, int mode = 0);
   // The same for a reference activity, without asking it for its interface.
-  void AddReferencePrecedence(PrecedenceFamily family, int variant, ReferenceActivity& related,
-                              double delay = 0.0, int mode = 0);
+  void AddReferencePrecedence(PrecedenceFamily family, int variant, ReferenceActivity& related, double delay = 0.0,
+                              int mode = 0);
   // Makes room for `count` entries in all in one query's answer.
   void ReservePrecedences(PrecedenceFamily family, int variant, std::size_t count);
   // Gives entry `index` (from 0) of one query's answer a maximum lag, which
@@ -136,9 +135,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
 
   int GetPrepareSolveCount() const { return ReadExtras().prepareSolveCount; }
   // Runs inside every PrepareSolve, after the call has been counted.
-  void SetPrepareSolveHook(PrepareSolveHook hook) {
-    EditExtras().prepareSolveHook = std::move(hook);
-  }
+  void SetPrepareSolveHook(PrepareSolveHook hook) { EditExtras().prepareSolveHook = std::move(hook); }
   int GetAuxiliaryOperation93Count() const { return ReadExtras().auxiliaryOperation93Count; }
   int GetAuxiliaryOperation108Count() const { return ReadExtras().auxiliaryOperation108Count; }
 
@@ -182,10 +179,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
 
   // VKTITimedPrecedence
   ORXListValORXBaseUnknown_var GetPredecessorList(int variant) override;
-  ORXListValORXBaseUnknown_var GetStartStartList(int variant, ORXRawColldouble* delays,
-                                                 ORXRawCollint* modes) override;
-  ORXListValORXBaseUnknown_var GetEndEndList(int variant, ORXRawColldouble* delays,
-                                             ORXRawCollint* modes) override;
+  ORXListValORXBaseUnknown_var GetStartStartList(int variant, ORXRawColldouble* delays, ORXRawCollint* modes) override;
+  ORXListValORXBaseUnknown_var GetEndEndList(int variant, ORXRawColldouble* delays, ORXRawCollint* modes) override;
   ORXListValORXBaseUnknown_var GetDelayPredecessorList(int variant, ORXRawColldouble* delays,
                                                        ORXRawCollint* modes) override;
   HRESULT PrepareSolve() override;
@@ -237,8 +232,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // Stores `value` as the `field` of the group's slot, then logs the write
   // and runs the hook. A write into the slot written before, which neither
   // a log nor a hook observes, is a check and a store.
-  void WriteTime(ActivityWriteOperation operation, double GroupTimes::*field, int group, int flag,
-                 double value) {
+  void WriteTime(ActivityWriteOperation operation, double GroupTimes::*field, int group, int flag, double value) {
     const int slot = SlotOf(group, flag);
     if (slot >= 0 && slot == _writtenSlot && !_keepsWriteLog && !_hasWriteHook) {
       _writtenTimes.*field = value;
@@ -252,11 +246,11 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   static bool HasQuery(PrecedenceFamily family, int variant);
   StoredQueryAnswer& QueryToEdit(PrecedenceFamily family, int variant);
   // Appends one entry, with `slot` beside it, to one query's answer.
-  void AppendPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related,
-                        VKTLinkSlot* slot, double delay, int mode);
+  void AppendPrecedence(PrecedenceFamily family, int variant, ORXBaseUnknown* related, VKTLinkSlot* slot, double delay,
+                        int mode);
   // The answer of one query; replaces the contents of the lists given.
-  ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant,
-                                           ORXRawColldouble* delays, ORXRawCollint* modes) const;
+  ORXListValORXBaseUnknown_var AnswerQuery(PrecedenceFamily family, int variant, ORXRawColldouble* delays,
+                                           ORXRawCollint* modes) const;
 
   // What a solve reads and writes fills the first 64 bytes: the slot
   // written and its times but the customized start, what a write checks,

@@ -3,8 +3,7 @@
 #include <utility>
 
 StoredQueries::StoredQueries(StoredQueries&& other) noexcept
-    : _first{other._first.family, std::exchange(other._first.variant, 0),
-             std::move(other._first.answer)},
+    : _first{other._first.family, std::exchange(other._first.variant, 0), std::move(other._first.answer)},
       _others(std::move(other._others)) {}
 
 StoredQueries::~StoredQueries() {
@@ -17,12 +16,10 @@ template <class Store>
 auto* StoredQueries::FindIn(Store& store, PrecedenceFamily family, int variant) {
   using Answer = decltype(&store._first.answer);
   if (store._first.variant == 0) return static_cast<Answer>(nullptr);
-  if (store._first.family == family && store._first.variant == variant)
-    return &store._first.answer;
+  if (store._first.family == family && store._first.variant == variant) return &store._first.answer;
   if (store._others == nullptr) return static_cast<Answer>(nullptr);
   for (auto& query : *store._others)
-    if (query.family == family && query.variant == variant)
-      return static_cast<Answer>(&query.answer);
+    if (query.family == family && query.variant == variant) return static_cast<Answer>(&query.answer);
   return static_cast<Answer>(nullptr);
 }
 

@@ -51,8 +51,7 @@ ORXListValORXBaseUnknown_var StoredQueryAnswer::Handles() const {
   if (count == 0) return handles;
   handles.Reserve(count);
   const VKTRelatedEntry* related = RelatedOf(_block);
-  for (int index = 0; index < count; ++index)
-    handles.Append(ORXBaseUnknown_var(related[index].object));
+  for (int index = 0; index < count; ++index) handles.Append(ORXBaseUnknown_var(related[index].object));
   return handles;
 }
 
@@ -70,8 +69,7 @@ void StoredQueryAnswer::Regrow(std::size_t capacity) {
     block->relatedCount = _block->relatedCount;
     block->delayCount = _block->delayCount;
     block->modeCount = _block->modeCount;
-    std::memcpy(RelatedOf(block), RelatedOf(_block),
-                _block->relatedCount * sizeof(VKTRelatedEntry));
+    std::memcpy(RelatedOf(block), RelatedOf(_block), _block->relatedCount * sizeof(VKTRelatedEntry));
     std::memcpy(DelaysOf(block), DelaysOf(_block), _block->delayCount * sizeof(double));
     std::memcpy(ModesOf(block), ModesOf(_block), _block->modeCount * sizeof(int));
     // The references move with the entries.

@@ -16,9 +16,7 @@ class StoredQueryAnswer {
   StoredQueryAnswer() = default;
   StoredQueryAnswer(const StoredQueryAnswer&) = delete;
   StoredQueryAnswer& operator=(const StoredQueryAnswer&) = delete;
-  StoredQueryAnswer(StoredQueryAnswer&& other) noexcept : _block(other._block) {
-    other._block = nullptr;
-  }
+  StoredQueryAnswer(StoredQueryAnswer&& other) noexcept : _block(other._block) { other._block = nullptr; }
   StoredQueryAnswer& operator=(StoredQueryAnswer&& other) noexcept;
   ~StoredQueryAnswer() {
     // Emptied first, so that a release that reads this answer finds it empty.
@@ -53,21 +51,15 @@ class StoredQueryAnswer {
   };
   static_assert(sizeof(Block) % alignof(VKTRelatedEntry) == 0);
 
-  static VKTRelatedEntry* RelatedOf(Block* block) {
-    return reinterpret_cast<VKTRelatedEntry*>(block + 1);
-  }
+  static VKTRelatedEntry* RelatedOf(Block* block) { return reinterpret_cast<VKTRelatedEntry*>(block + 1); }
   static const VKTRelatedEntry* RelatedOf(const Block* block) {
     return reinterpret_cast<const VKTRelatedEntry*>(block + 1);
   }
-  static double* DelaysOf(Block* block) {
-    return reinterpret_cast<double*>(RelatedOf(block) + block->capacity);
-  }
+  static double* DelaysOf(Block* block) { return reinterpret_cast<double*>(RelatedOf(block) + block->capacity); }
   static const double* DelaysOf(const Block* block) {
     return reinterpret_cast<const double*>(RelatedOf(block) + block->capacity);
   }
-  static int* ModesOf(Block* block) {
-    return reinterpret_cast<int*>(DelaysOf(block) + block->capacity);
-  }
+  static int* ModesOf(Block* block) { return reinterpret_cast<int*>(DelaysOf(block) + block->capacity); }
   static const int* ModesOf(const Block* block) {
     return reinterpret_cast<const int*>(DelaysOf(block) + block->capacity);
   }

@@ -9,8 +9,8 @@ namespace {
 
 template <class Interface>
 ORXMetaClass* InterfaceMetaObject() {
-  return fct_RetrieveMetaObject(Interface::interfaceId.name, ORXInterfaceClass,
-                                ORXBaseUnknown::MetaObject(), "ORXNull", "ORXActivityModel", 0);
+  return fct_RetrieveMetaObject(Interface::interfaceId.name, ORXInterfaceClass, ORXBaseUnknown::MetaObject(), "ORXNull",
+                                "ORXActivityModel", 0);
 }
 
 }  // namespace
@@ -18,9 +18,7 @@ ORXMetaClass* InterfaceMetaObject() {
 ORXMetaClass* VKTITimedActivity::MetaObject() { return InterfaceMetaObject<VKTITimedActivity>(); }
 ORXMetaClass* VKTITimedPrecedence::MetaObject() { return InterfaceMetaObject<VKTITimedPrecedence>(); }
 ORXMetaClass* VKTITimedRelations::MetaObject() { return InterfaceMetaObject<VKTITimedRelations>(); }
-ORXMetaClass* VKTITimedActivitySimuAgent::MetaObject() {
-  return InterfaceMetaObject<VKTITimedActivitySimuAgent>();
-}
+ORXMetaClass* VKTITimedActivitySimuAgent::MetaObject() { return InterfaceMetaObject<VKTITimedActivitySimuAgent>(); }
 ORXMetaClass* VKTITimedActivitySimuRootAgent::MetaObject() {
   return InterfaceMetaObject<VKTITimedActivitySimuRootAgent>();
 }

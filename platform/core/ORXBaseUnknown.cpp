@@ -49,17 +49,15 @@ ORXBaseUnknown* ORXBaseUnknown::GetImpl(int) {
 }
 
 ORXMetaClass* ORXBaseUnknown::MetaObject() {
-  static ORXMetaClass* meta = fct_RetrieveMetaObject("ORXBaseUnknown", ORXComponentClass, nullptr,
-                                                     "ORXNull", "ORXSystem", sizeof(ORXBaseUnknown));
+  static ORXMetaClass* meta = fct_RetrieveMetaObject("ORXBaseUnknown", ORXComponentClass, nullptr, "ORXNull",
+                                                     "ORXSystem", sizeof(ORXBaseUnknown));
   return meta;
 }
 const IID& ORXBaseUnknown::ClassId() { return MetaObject()->ClassId(); }
 const char* ORXBaseUnknown::ClassName() { return MetaObject()->ClassName(); }
 ORXMetaClass* ORXBaseUnknown::GetMetaObject() const { return MetaObject(); }
 const char* ORXBaseUnknown::IsA() const { return GetMetaObject()->ClassName(); }
-int ORXBaseUnknown::IsAKindOf(const char* name) const {
-  return GetMetaObject()->IsAKindOf(name) ? 1 : 0;
-}
+int ORXBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name) ? 1 : 0; }
 const char* ORXBaseUnknown::GetLateType() const { return IsA(); }
 
 void* ORXBaseUnknown::operator new(std::size_t size) { return ::operator new(size); }

@@ -27,8 +27,8 @@ ORXExtensionFactory ORXFindExtensionFactory(const char* lateType, const char* in
   return found != Dictionary().end() ? found->second : nullptr;
 }
 
-ORXBaseUnknown* ToCreateBOA(ORXBaseUnknown* component, ORXMetaClass* extensionMeta,
-                            const IID& iid, ORXExtensionConstructor construct) {
+ORXBaseUnknown* ToCreateBOA(ORXBaseUnknown* component, ORXMetaClass* extensionMeta, const IID& iid,
+                            ORXExtensionConstructor construct) {
   if (component == nullptr || extensionMeta == nullptr || construct == nullptr) return nullptr;
   ORXBaseUnknown* extension = construct();
   if (extension == nullptr) return nullptr;

@@ -111,8 +111,7 @@ int ORXHashObject::Remove(const void* key) {
   const std::size_t mask = _slotCount - 1;
   std::size_t freed = SlotOf(key);
   if (_slots[freed].key == nullptr) return 0;
-  for (std::size_t next = (freed + 1) & mask; _slots[next].key != nullptr;
-       next = (next + 1) & mask) {
+  for (std::size_t next = (freed + 1) & mask; _slots[next].key != nullptr; next = (next + 1) & mask) {
     // Distances along the ring, from the entry's home and from the freed slot.
     const std::size_t home = HomeOf(_slots[next].key);
     if (((next - home) & mask) >= ((next - freed) & mask)) {

@@ -18,8 +18,7 @@ std::size_t RoundedBlockBytes(std::size_t capacity) { return ORXHeldBlockBytes(B
 
 }  // namespace
 
-ORXListValORXBaseUnknown_var::ORXListValORXBaseUnknown_var(
-    const ORXListValORXBaseUnknown_var& other) {
+ORXListValORXBaseUnknown_var::ORXListValORXBaseUnknown_var(const ORXListValORXBaseUnknown_var& other) {
   const int count = other.Size();
   if (count == 0) return;
   Regrow(static_cast<std::size_t>(count));
@@ -29,8 +28,7 @@ ORXListValORXBaseUnknown_var::ORXListValORXBaseUnknown_var(
   }
 }
 
-ORXListValORXBaseUnknown_var& ORXListValORXBaseUnknown_var::operator=(
-    const ORXListValORXBaseUnknown_var& other) {
+ORXListValORXBaseUnknown_var& ORXListValORXBaseUnknown_var::operator=(const ORXListValORXBaseUnknown_var& other) {
   if (&other == this) return *this;
   ORXListValORXBaseUnknown_var copy(other);
   std::swap(_block, copy._block);
@@ -38,17 +36,14 @@ ORXListValORXBaseUnknown_var& ORXListValORXBaseUnknown_var::operator=(
 }
 
 // The old entries are released only after the list holds the new ones.
-ORXListValORXBaseUnknown_var& ORXListValORXBaseUnknown_var::operator=(
-    ORXListValORXBaseUnknown_var&& other) noexcept {
+ORXListValORXBaseUnknown_var& ORXListValORXBaseUnknown_var::operator=(ORXListValORXBaseUnknown_var&& other) noexcept {
   ORXListValORXBaseUnknown_var taken(std::move(other));
   std::swap(_block, taken._block);
   return *this;
 }
 
 // A release that reads this list while it dies finds it empty.
-ORXListValORXBaseUnknown_var::~ORXListValORXBaseUnknown_var() {
-  FreeBlock(std::exchange(_block, nullptr));
-}
+ORXListValORXBaseUnknown_var::~ORXListValORXBaseUnknown_var() { FreeBlock(std::exchange(_block, nullptr)); }
 
 const ORXBaseUnknown_var& ORXListValORXBaseUnknown_var::operator[](int position) const {
   static const ORXBaseUnknown_var nullHandle;

@@ -3,9 +3,8 @@
 #include <map>
 #include <memory>
 
-ORXMetaClass::ORXMetaClass(const char* className, ENUMTypeOfClass kind, ORXMetaClass* base,
-                           const char* secondName, const char* framework,
-                           std::size_t objectSize)
+ORXMetaClass::ORXMetaClass(const char* className, ENUMTypeOfClass kind, ORXMetaClass* base, const char* secondName,
+                           const char* framework, std::size_t objectSize)
     : _className(className != nullptr ? className : ""),
       _kind(kind),
       _base(base),
@@ -23,16 +22,14 @@ bool ORXMetaClass::IsAKindOf(const char* name) const {
   return false;
 }
 
-ORXMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind,
-                                     ORXMetaClass* base, const char* secondName,
-                                     const char* framework, std::size_t objectSize) {
+ORXMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind, ORXMetaClass* base,
+                                     const char* secondName, const char* framework, std::size_t objectSize) {
   // Kept for the life of the process: meta-classes outlive every object.
   static auto* registry = new std::map<std::string, std::unique_ptr<ORXMetaClass>>();
   const std::string name = className != nullptr ? className : "";
   std::unique_ptr<ORXMetaClass>& slot = (*registry)[name];
   if (!slot) {
-    slot = std::make_unique<ORXMetaClass>(name.c_str(), kind, base, secondName, framework,
-                                          objectSize);
+    slot = std::make_unique<ORXMetaClass>(name.c_str(), kind, base, secondName, framework, objectSize);
   }
   return slot.get();
 }

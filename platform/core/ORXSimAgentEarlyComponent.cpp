@@ -1,4 +1,4 @@
 #include "ORXSimAgentEarlyComponent.h"
 
-ORX_DEFINE_META_CLASS(ORXSimAgentEarlyComponent, ORXComponentClass, ORXBaseUnknown::MetaObject(),
-                      "ORXNull", "ORXSystem")
+ORX_DEFINE_META_CLASS(ORXSimAgentEarlyComponent, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull",
+                      "ORXSystem")

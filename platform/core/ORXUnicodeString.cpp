@@ -34,9 +34,8 @@ std::string Format(const char* format, Number value) {
   char buffer[128];
   const int written = std::snprintf(buffer, sizeof buffer, format, value);
   if (written < 0) return std::string();
-  return std::string(buffer, static_cast<std::size_t>(written) < sizeof buffer
-                                 ? static_cast<std::size_t>(written)
-                                 : sizeof buffer - 1);
+  return std::string(buffer, static_cast<std::size_t>(written) < sizeof buffer ? static_cast<std::size_t>(written)
+                                                                               : sizeof buffer - 1);
 }
 
 }  // namespace
@@ -70,8 +69,7 @@ HRESULT ORXUnicodeString::ConvertToNum(int& value) const {
   if (end == begin || errno == ERANGE) return E_FAIL;
   while (*end == ' ' || *end == '\t') ++end;
   if (*end != '\0') return E_FAIL;
-  if (parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max())
-    return E_FAIL;
+  if (parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max()) return E_FAIL;
   value = static_cast<int>(parsed);
   return S_OK;
 }

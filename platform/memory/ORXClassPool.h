@@ -11,20 +11,19 @@
 #include "ORXFixedBlockPool.h"
 #include "ORXSlabSource.h"
 
-
 template <class T>
 class ORXClassPool {
  public:
   // Memory for one object of `bytes` bytes.
   static void* Allocate(std::size_t bytes) {
-    if (!Pooled(bytes)) return ::operator new(bytes, std::align_val_t{alignof(T)});
+    if (!Pooled(bytes)) return ::operator new (bytes, std::align_val_t{alignof(T)});
     return Pool().Allocate();
   }
   // Gives back memory of Allocate with the same `bytes`; nothing for null.
   static void Free(void* memory, std::size_t bytes) {
     if (memory == nullptr) return;
     if (!Pooled(bytes)) {
-      ::operator delete(memory, std::align_val_t{alignof(T)});
+      ::operator delete (memory, std::align_val_t{alignof(T)});
       return;
     }
     Pool().Free(memory);

@@ -10,7 +10,6 @@
 #include <new>
 #include <type_traits>
 
-
 // The storage of the arrays: a block of at least `bytes` bytes, aligned to 8,
 // which answers in `bytes` what the block holds (a small block fills its size
 // class of the shared pools).
@@ -26,9 +25,7 @@ class ORXCompactArray {
  public:
   ORXCompactArray() = default;
   ORXCompactArray(const ORXCompactArray& other) { CopyFrom(other); }
-  ORXCompactArray(ORXCompactArray&& other) noexcept : _block(other._block) {
-    other._block = nullptr;
-  }
+  ORXCompactArray(ORXCompactArray&& other) noexcept : _block(other._block) { other._block = nullptr; }
   ORXCompactArray& operator=(const ORXCompactArray& other) {
     if (&other == this) return *this;
     ORXCompactArray copy(other);
@@ -105,9 +102,7 @@ class ORXCompactArray {
   static T* Values(Block* block) { return reinterpret_cast<T*>(block + 1); }
   static const T* Values(const Block* block) { return reinterpret_cast<const T*>(block + 1); }
 
-  static std::size_t BlockBytes(std::size_t capacity) {
-    return sizeof(Block) + capacity * sizeof(T);
-  }
+  static std::size_t BlockBytes(std::size_t capacity) { return sizeof(Block) + capacity * sizeof(T); }
   // Doubles the capacity, at least to `needed`.
   std::size_t NextCapacity(std::size_t needed) const {
     const std::size_t grown = capacity() == 0 ? 1 : 2 * capacity();

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "ORXSlabSource.h"
 #include "ORXAddressPoisoning.h"
+#include "ORXSlabSource.h"
 
 namespace {
 

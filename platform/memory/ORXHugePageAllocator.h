@@ -23,7 +23,7 @@ class ORXHugePageAllocator {
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     const std::size_t bytes = count * sizeof(T);
     if (Mapped(bytes)) return static_cast<T*>(Source::Map(bytes));
-    return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
   }
   void deallocate(T* values, std::size_t count) noexcept {
     const std::size_t bytes = count * sizeof(T);
@@ -31,7 +31,7 @@ class ORXHugePageAllocator {
       Source::Unmap(values, bytes);
       return;
     }
-    ::operator delete(values, std::align_val_t{alignof(T)});
+    ::operator delete (values, std::align_val_t{alignof(T)});
   }
 
   template <class Other>

@@ -51,7 +51,7 @@ FallbackBlocks& Fallbacks() {
 // A zero-filled block from operator new, for a system without mappings or
 // one that refused to map.
 void* AllocateZeroed(std::size_t length) {
-  void* block = ::operator new(length, std::align_val_t{Alignment});
+  void* block = ::operator new (length, std::align_val_t{Alignment});
   std::memset(block, 0, length);
   return block;
 }
@@ -118,7 +118,7 @@ void ORXSlabSource::Unmap(void* block, std::size_t bytes) {
   const std::size_t length = MappedLength(std::max<std::size_t>(bytes, 1));
   ORX_UNPOISON(block, length);
 #if !ORX_SLABS_FROM_SYSTEM
-  ::operator delete(block, std::align_val_t{Alignment});
+  ::operator delete (block, std::align_val_t{Alignment});
   mappedBytes.fetch_sub(length, std::memory_order_relaxed);
 #else
   FallbackBlocks& fallbacks = Fallbacks();
@@ -127,7 +127,7 @@ void ORXSlabSource::Unmap(void* block, std::size_t bytes) {
     auto found = std::find(fallbacks.blocks.begin(), fallbacks.blocks.end(), block);
     if (found != fallbacks.blocks.end()) {
       fallbacks.blocks.erase(found);
-      ::operator delete(block, std::align_val_t{Alignment});
+      ::operator delete (block, std::align_val_t{Alignment});
       return;
     }
   }

@@ -35,7 +35,6 @@ void ORXFreeSmallBlock(void* block, std::size_t bytes) {
 
 std::size_t ORXSmallBlocksInUse() {
   std::size_t inUse = 0;
-  for (std::size_t bytes = Granule; bytes <= ORXSmallBlockLimit; bytes += Granule)
-    inUse += PoolOf(bytes).InUse();
+  for (std::size_t bytes = Granule; bytes <= ORXSmallBlockLimit; bytes += Granule) inUse += PoolOf(bytes).InUse();
   return inUse;
 }

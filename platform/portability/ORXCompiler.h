@@ -49,8 +49,7 @@ ORX_ALWAYS_INLINE void ORXPrefetchObject(const T* object) {
 template <class T>
 ORX_ALWAYS_INLINE void ORXPrefetchObjectForWrite(const T* object) {
   const auto* bytes = reinterpret_cast<const char*>(object);
-  for (std::size_t offset = 0; offset < sizeof(T); offset += ORXCacheLineBytes)
-    ORX_PREFETCH_FOR_WRITE(bytes + offset);
+  for (std::size_t offset = 0; offset < sizeof(T); offset += ORXCacheLineBytes) ORX_PREFETCH_FOR_WRITE(bytes + offset);
 }
 
 // Defined in a build with the address sanitizer, whose pools then poison the

@@ -2,8 +2,7 @@
 
 #include <new>
 
-ORX_DEFINE_META_CLASS(ORXModify, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull",
-                      "ORXSystem")
+ORX_DEFINE_META_CLASS(ORXModify, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull", "ORXSystem")
 
 // The notification names its object without holding a reference on it.
 ORXModify::ORXModify(ORXBaseUnknown* object, const IID& modifiedInterface, int information)
@@ -11,10 +10,7 @@ ORXModify::ORXModify(ORXBaseUnknown* object, const IID& modifiedInterface, int i
 
 // A copy is a new object with its own reference count and the same content.
 ORXModify::ORXModify(const ORXModify& other)
-    : ORXBaseUnknown(),
-      _object(other._object),
-      _interfaceId(other._interfaceId),
-      _information(other._information) {}
+    : ORXBaseUnknown(), _object(other._object), _interfaceId(other._interfaceId), _information(other._information) {}
 
 ORXModify* ORXModify::Clone() const { return new ORXModify(*this); }
 

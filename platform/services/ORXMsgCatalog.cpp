@@ -55,10 +55,19 @@ std::optional<std::string> ReadQuotedText(std::string_view line, std::size_t& at
     }
     if (++at == line.size()) return std::nullopt;
     switch (line[at]) {
-      case 'n': text += '\n'; break;
-      case '"': text += '"'; break;
-      case '\\': text += '\\'; break;
-      default: text += '\\'; text += line[at]; break;
+      case 'n':
+        text += '\n';
+        break;
+      case '"':
+        text += '"';
+        break;
+      case '\\':
+        text += '\\';
+        break;
+      default:
+        text += '\\';
+        text += line[at];
+        break;
     }
   }
   return std::nullopt;
@@ -153,14 +162,13 @@ const CatalogTexts* FindCatalog(const std::string& catalog) {
 
 // `text` with each "/p1" to "/p9" that has a parameter replaced by it, in one
 // pass, so that a parameter's own text is never replaced again.
-std::string ReplaceParameters(const std::string& text,
-                              const std::vector<ORXUnicodeString>& parameters) {
+std::string ReplaceParameters(const std::string& text, const std::vector<ORXUnicodeString>& parameters) {
   if (parameters.empty()) return text;
   std::string result;
   result.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const bool isMarker = text[at] == '/' && at + 2 < text.size() && text[at + 1] == 'p' &&
-                          text[at + 2] >= '1' && text[at + 2] <= '9';
+    const bool isMarker =
+        text[at] == '/' && at + 2 < text.size() && text[at + 1] == 'p' && text[at + 2] >= '1' && text[at + 2] <= '9';
     const std::size_t index = isMarker ? static_cast<std::size_t>(text[at + 2] - '1') : 0;
     if (!isMarker || index >= parameters.size()) {
       result += text[at];

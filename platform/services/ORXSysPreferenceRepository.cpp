@@ -20,8 +20,7 @@ ORXSysPreferenceRepository* ORXSysPreferenceRepository::GetPreferenceRepository(
   return found != Registry().end() ? found->second.get() : nullptr;
 }
 
-ORXSysPreferenceRepository* ORXSysPreferenceRepository::CreatePreferenceRepository(
-    const char* name) {
+ORXSysPreferenceRepository* ORXSysPreferenceRepository::CreatePreferenceRepository(const char* name) {
   if (name == nullptr) return nullptr;
   std::unique_ptr<ORXSysPreferenceRepository>& slot = Registry()[name];
   if (!slot) slot = std::make_unique<ORXSysPreferenceRepository>();

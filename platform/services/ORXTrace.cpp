@@ -20,15 +20,11 @@ std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 // The mode and the size are accepted for the callers' sake; this trace keeps
 // no buffer and has a single mode.
 ORXTrace::ORXTrace(const char* name, const char* description, int, const char* output, int)
-    : _name(TextOrEmpty(name)),
-      _description(TextOrEmpty(description)),
-      _output(TextOrEmpty(output)) {}
+    : _name(TextOrEmpty(name)), _description(TextOrEmpty(description)), _output(TextOrEmpty(output)) {}
 
 void ORXTrace::TraPutLN(const char* text) { Write(TextOrEmpty(text)); }
 
-void ORXTrace::TraPutLN(const char* text, int value) {
-  Write(TextOrEmpty(text) + std::to_string(value));
-}
+void ORXTrace::TraPutLN(const char* text, int value) { Write(TextOrEmpty(text) + std::to_string(value)); }
 
 void ORXTrace::SetSink(Sink sink) { InstalledSink() = std::move(sink); }
 

@@ -72,9 +72,7 @@ struct DifferenceGraph {
   bool hasPartnerEdge(std::int32_t point) const { return partnerWeights[point] != TimeArithmetic::kUnset; }
   // True when the point and its partner have edges from each other, which
   // puts them in one component whatever else holds.
-  bool isPaired(std::int32_t point) const {
-    return hasPartnerEdge(point) && hasPartnerEdge(partners[point]);
-  }
+  bool isPaired(std::int32_t point) const { return hasPartnerEdge(point) && hasPartnerEdge(partners[point]); }
 };
 
 }  // namespace velt

@@ -259,7 +259,8 @@ bool EarliestTimeSolver::absorbFinished(std::int32_t source, std::int32_t target
   if (value == Arithmetic::kUnset) return true;
   Time sum = 0;
   const Arithmetic::Sum outcome = Arithmetic::plus(value, weight, sum);
-  if (outcome == Arithmetic::Sum::AboveMax) [[unlikely]] return failAboveMaxTime(target, cause, source);
+  if (outcome == Arithmetic::Sum::AboveMax) [[unlikely]]
+    return failAboveMaxTime(target, cause, source);
   if (sum > values_[target]) {
     values_[target] = sum;
     setCause(target, outcome == Arithmetic::Sum::Exact ? cause : kCauseSource);
@@ -344,8 +345,8 @@ bool EarliestTimeSolver::settleUnit(std::int32_t head) {
 // taken in. A component that nothing reaches stays unset; in one that is reached
 // every point is, so each starts at no less than kMinTime.
 bool EarliestTimeSolver::settleComponent(std::span<const std::int32_t> members, std::span<const IntraEdge> edges) {
-  const bool reachedAtAll = std::any_of(members.begin(), members.end(),
-                                        [this](std::int32_t member) { return reached(member); });
+  const bool reachedAtAll =
+      std::any_of(members.begin(), members.end(), [this](std::int32_t member) { return reached(member); });
   if (!reachedAtAll) return true;
   for (const std::int32_t member : members) {
     if (reached(member)) continue;
@@ -498,7 +499,8 @@ bool EarliestTimeSolver::failAboveMaxTime(std::int32_t target, std::int32_t caus
     failurePath_ = std::move(cycle);
     return false;
   }
-  const auto onChain = std::find_if(chain.begin(), chain.end(), [target](const Step& step) { return step.point == target; });
+  const auto onChain =
+      std::find_if(chain.begin(), chain.end(), [target](const Step& step) { return step.point == target; });
   if (onChain != chain.end()) {
     failure_ = Failure::PositiveCycle;
     failurePath_.assign(onChain, chain.end());

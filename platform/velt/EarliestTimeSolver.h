@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "DifferenceGraph.h"
-#include "ORXCompiler.h"
 #include "LargeArray.h"
+#include "ORXCompiler.h"
 #include "TimeArithmetic.h"
 
 namespace velt {
@@ -151,9 +151,7 @@ class EarliestTimeSolver {
     finish(frame.head);
     if (frame.paired) finish(frame.head + 1);
   }
-  void countIfUnreached(std::int32_t point) {
-    unreachedCount_ += values_[point] == TimeArithmetic::kUnset ? 1 : 0;
-  }
+  void countIfUnreached(std::int32_t point) { unreachedCount_ += values_[point] == TimeArithmetic::kUnset ? 1 : 0; }
   // What sweepUnit() did with a unit.
   enum class Sweep : std::uint8_t { Settled, NeedsWalk, Failed };
   bool settleRoot(std::int32_t root);
@@ -161,8 +159,7 @@ class EarliestTimeSolver {
   bool explore(std::int32_t root, std::int32_t resumeAt);
   void open(std::int32_t point, std::int32_t cursor);
   bool absorb(Frame& frame, std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
-  ORX_ALWAYS_INLINE bool absorbFinished(std::int32_t source, std::int32_t target, Time weight,
-                                                    std::int32_t cause);
+  ORX_ALWAYS_INLINE bool absorbFinished(std::int32_t source, std::int32_t target, Time weight, std::int32_t cause);
   bool close(const Frame& frame);
   bool settleUnit(std::int32_t head);
   void setLink(const Frame& frame, std::int32_t link);

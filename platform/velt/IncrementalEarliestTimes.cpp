@@ -143,8 +143,8 @@ bool IncrementalEarliestTimes::lowerLoosenedRegion() {
 
 // The points whose values a loosened or removed edge may have held up: the
 // head of each such edge that was tight, and what tight edges reach from
-// there (edges that now hold more than tight count too). A point outside keeps a longest path that avoids those edges, and so
-// its value.
+// there (edges that now hold more than tight count too). A point outside keeps a longest path that avoids those edges,
+// and so its value.
 void IncrementalEarliestTimes::collectLoosenedRegion() {
   const auto addToRegion = [this](std::int32_t point) {
     if (marked(point, kInRegion)) return;

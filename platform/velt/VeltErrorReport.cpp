@@ -31,13 +31,14 @@ void VeltErrorReport::timeOutOfRange(const Path& chain) {
 }
 
 void VeltErrorReport::outOfMemory() {
-  errors_.push_back(ORXVeltError{{}, static_cast<std::int32_t>(VeltFailureCode::OutOfMemory), ORXVeltOutOfMemoryMessage});
+  errors_.push_back(
+      ORXVeltError{{}, static_cast<std::int32_t>(VeltFailureCode::OutOfMemory), ORXVeltOutOfMemoryMessage});
 }
 
 void VeltErrorReport::incoherentLag(std::int32_t relationIndex) {
   const VeltNetwork::Relation& relation = network_.relations()[relationIndex];
-  errors_.push_back(ORXVeltError{{ORXVeltErrorItem{"relation", relation.code}, pointItem(network_.fromPointOf(relation)),
-                                  pointItem(network_.toPointOf(relation))},
+  errors_.push_back(ORXVeltError{{ORXVeltErrorItem{"relation", relation.code},
+                                  pointItem(network_.fromPointOf(relation)), pointItem(network_.toPointOf(relation))},
                                  static_cast<std::int32_t>(VeltFailureCode::IncoherentLag),
                                  ORXVeltIncoherentMessage});
 }

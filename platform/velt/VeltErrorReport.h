@@ -43,8 +43,7 @@ class VeltErrorReport {
  public:
   using Path = std::vector<EarliestTimeSolver::Step>;
 
-  VeltErrorReport(const VeltNetwork& network, std::vector<ORXVeltError>& errors)
-      : network_(network), errors_(errors) {}
+  VeltErrorReport(const VeltNetwork& network, std::vector<ORXVeltError>& errors) : network_(network), errors_(errors) {}
 
   void emptyRange(const VeltNetwork::EmptyRange& range);
   void positiveCycle(const Path& cycle);

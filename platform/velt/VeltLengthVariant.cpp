@@ -15,7 +15,8 @@ VeltLengthVariant::VeltLengthVariant(const VeltNetwork& network) {
     tasks_[variable] = network.kind(variable) == VeltNetwork::Kind::Task ? 1 : 0;
   }
   network.forEachLowerBound([this](std::int32_t point, Time bound) { lowerBounds_.emplace_back(point, bound); });
-  for (const std::int32_t point : network.pointsBoundedAbove()) upperBounds_.emplace_back(point, network.upperBound(point));
+  for (const std::int32_t point : network.pointsBoundedAbove())
+    upperBounds_.emplace_back(point, network.upperBound(point));
 
   network.buildEarliestGraph(earliestGraph_, true);
   if (!earliestGraph_.recorded) network.recordEarliestEdges(earliestGraph_);
@@ -120,8 +121,8 @@ HRESULT VeltLengthVariant::FindCritical(std::int32_t declared, unsigned char par
   const auto tight = [this](std::int32_t source, Time weight, Time targetValue) {
     const Time sourceValue = earliest_.value(source);
     Time sum = 0;
-    return sourceValue != TimeArithmetic::kUnset && TimeArithmetic::plus(sourceValue, weight, sum) == TimeArithmetic::Sum::Exact &&
-           sum == targetValue;
+    return sourceValue != TimeArithmetic::kUnset &&
+           TimeArithmetic::plus(sourceValue, weight, sum) == TimeArithmetic::Sum::Exact && sum == targetValue;
   };
   const std::int32_t horizon = firstPoints_[declared] + (part == 2 ? tasks_[declared] : 0);
   walk_.assign(1, horizon);

@@ -124,15 +124,17 @@ std::string VeltNetwork::name(std::int32_t variable) const {
 }
 
 std::int32_t VeltNetwork::ownerOf(std::int32_t point) const {
-  const auto after = std::upper_bound(variables_.begin(), variables_.end(), point,
-                                      [](std::int32_t value, const Variable& entry) { return value < entry.firstPoint(); });
+  const auto after =
+      std::upper_bound(variables_.begin(), variables_.end(), point,
+                       [](std::int32_t value, const Variable& entry) { return value < entry.firstPoint(); });
   return static_cast<std::int32_t>(after - variables_.begin()) - 1;
 }
 
 VeltNetwork::EdgeOrigin VeltNetwork::originOf(std::int32_t edge) const {
   const std::int32_t pairStart = edge & ~1;
-  const auto relation = std::lower_bound(relations_.begin(), relations_.end(), pairStart,
-                                         [](const Relation& entry, std::int32_t value) { return entry.firstEdge < value; });
+  const auto relation =
+      std::lower_bound(relations_.begin(), relations_.end(), pairStart,
+                       [](const Relation& entry, std::int32_t value) { return entry.firstEdge < value; });
   if (relation == relations_.end() || relation->firstEdge != pairStart) return EdgeOrigin{-1, false};
   return EdgeOrigin{static_cast<std::int32_t>(relation - relations_.begin()), edge != pairStart};
 }
@@ -168,8 +170,8 @@ bool VeltNetwork::addRelation(std::int32_t from, std::int32_t to, std::uint8_t c
   const std::int64_t statement = nextStatement_++;
   relations_.push_back(Relation{firstEdge, code, false, lag.isEmpty(), statement});
   if (lag.isEmpty()) noteEmptyRange(EmptyRange{from, 0, relation}, statement);
-  pairs_.push_back(
-      EdgePair{fromPoint, toPoint, {lag.hasMin ? lag.min : kAbsent, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent}});
+  pairs_.push_back(EdgePair{
+      fromPoint, toPoint, {lag.hasMin ? lag.min : kAbsent, lag.hasMax ? Arithmetic::negate(lag.max) : kAbsent}});
   return true;
 }
 

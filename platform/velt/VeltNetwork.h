@@ -265,7 +265,9 @@ class VeltNetwork {
     Kind kind() const { return (pointAndFlags & kInstant) != 0 ? Kind::Instant : Kind::Task; }
     bool lengthRestricted() const { return lengthStatement >= 0; }
     bool lengthEmpty() const { return (pointAndFlags & kLengthEmpty) != 0; }
-    void setLengthEmpty(bool empty) { pointAndFlags = empty ? pointAndFlags | kLengthEmpty : pointAndFlags & ~kLengthEmpty; }
+    void setLengthEmpty(bool empty) {
+      pointAndFlags = empty ? pointAndFlags | kLengthEmpty : pointAndFlags & ~kLengthEmpty;
+    }
   };
   static constexpr std::int32_t kNoText = -1;
 

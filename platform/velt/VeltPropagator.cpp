@@ -187,8 +187,7 @@ HRESULT VeltPropagator::restrictInstant(std::int32_t instant, const ORXVeltValue
 }
 
 HRESULT VeltPropagator::AddTemporalRelation(const char* from, const char* to, unsigned char code,
-                                            const ORXVeltValueInterval& lag, int /*strength*/,
-                                            const char* /*text*/) {
+                                            const ORXVeltValueInterval& lag, int /*strength*/, const char* /*text*/) {
   if (from == nullptr || to == nullptr) return E_INVALIDARG;
   return addTemporalRelation(network_.find(from), network_.find(to), code, lag);
 }
@@ -627,7 +626,8 @@ HRESULT VeltPropagator::GetSlackThrough(const char* name, const char* const* car
       for (std::int32_t i = turned.firstInEdge[point]; i < turned.firstInEdge[point + 1]; ++i) {
         visit(turned.inSources[i], turned.inWeights[i]);
       }
-      if (place >= ownPoints && turned.hasPartnerEdge(point)) visit(turned.partners[point], turned.partnerWeights[point]);
+      if (place >= ownPoints && turned.hasPartnerEdge(point))
+        visit(turned.partners[point], turned.partnerWeights[point]);
     };
 
     std::vector<WideTime> pushed(rising.size(), 0);

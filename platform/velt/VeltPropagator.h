@@ -82,8 +82,7 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues, 
   HRESULT DeclareTask(const char* name) override;
   HRESULT DeclareInstant(const char* name) override;
   HRESULT AddChildTask(const char* parent, const char* child) override;
-  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
-                       bool strict) override;
+  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range, bool strict) override;
   HRESULT RestrictInstant(const char* name, const ORXVeltValueInterval& range) override;
   HRESULT AddTemporalRelation(const char* from, const char* to, unsigned char code, const ORXVeltValueInterval& lag,
                               int strength, const char* text) override;
@@ -170,9 +169,7 @@ class VeltPropagator final : public ORXVeltManager, public ORXVeltLatestValues, 
   bool placeUnreachedPoints();
   Time valueAt(std::int32_t point) const { return solvedValues()[point]; }
   // The values of the last successful Propagate, by point.
-  const Time* solvedValues() const {
-    return valuesInSolver_ ? solver_.values().data() : values_.data();
-  }
+  const Time* solvedValues() const { return valuesInSolver_ ? solver_.values().data() : values_.data(); }
   // The latest value of `point` into `value`, or E_FAIL when it has none.
   HRESULT latestValueAt(std::int32_t point, std::int64_t& value) const;
 

@@ -1,8 +1,8 @@
 // vktsolve._core: the value-type API for Python. Every solve and edit runs
 // with the interpreter lock released; the library's own lock orders them.
 // Schedule columns are numpy arrays over the schedule's storage, no copy.
-#include <pybind11/pybind11.h>
 #include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <chrono>
@@ -39,8 +39,8 @@ py::array ColumnView(const std::vector<Value>& values, const py::object& owner) 
   return array;
 }
 
-vkt::SolveOptions OptionsOf(std::optional<vkt::DisplayedType> displayed, bool allTypes,
-                            std::optional<double> deadline, std::optional<int> maxActivities) {
+vkt::SolveOptions OptionsOf(std::optional<vkt::DisplayedType> displayed, bool allTypes, std::optional<double> deadline,
+                            std::optional<int> maxActivities) {
   vkt::SolveOptions options;
   options.displayed = displayed;
   options.allTypes = allTypes;
@@ -50,9 +50,8 @@ vkt::SolveOptions OptionsOf(std::optional<vkt::DisplayedType> displayed, bool al
 }
 
 vkt::Activity ActivityOf(const std::string& id, double duration, const std::string& parent, const std::string& name,
-                         std::optional<double> durationType5, std::optional<double> durationType7,
-                         double lowerBound, double start, bool expanded, std::optional<double> deadline,
-                         bool asLateAsPossible) {
+                         std::optional<double> durationType5, std::optional<double> durationType7, double lowerBound,
+                         double start, bool expanded, std::optional<double> deadline, bool asLateAsPossible) {
   vkt::Activity activity;
   activity.id = id;
   activity.name = name;
@@ -94,9 +93,8 @@ py::dict LinkDict(const vkt::Link& link) {
 }
 
 py::dict TimesDict(const vkt::ActivityTimes& times) {
-  return py::dict("early_start"_a = times.earlyStart, "early_end"_a = times.earlyEnd,
-                  "late_start"_a = times.lateStart, "late_end"_a = times.lateEnd,
-                  "total_float"_a = times.totalFloat, "free_float"_a = times.freeFloat,
+  return py::dict("early_start"_a = times.earlyStart, "early_end"_a = times.earlyEnd, "late_start"_a = times.lateStart,
+                  "late_end"_a = times.lateEnd, "total_float"_a = times.totalFloat, "free_float"_a = times.freeFloat,
                   "critical"_a = times.critical);
 }
 
@@ -106,8 +104,7 @@ py::tuple PlanState(const vkt::Plan& plan) {
   for (const vkt::Activity& activity : plan.Activities()) {
     activities.append(py::make_tuple(activity.id, activity.name, activity.parent, activity.duration,
                                      activity.durationType5, activity.durationType7, activity.lowerBound,
-                                     activity.start, activity.expanded, activity.deadline,
-                                     activity.asLateAsPossible));
+                                     activity.start, activity.expanded, activity.deadline, activity.asLateAsPossible));
   }
   py::list links;
   for (const vkt::Link& link : plan.Links()) {
@@ -131,7 +128,8 @@ vkt::Plan PlanFromState(const py::tuple& state) {
   for (const py::handle& item : state[1].cast<py::list>()) {
     const auto fields = item.cast<py::tuple>();
     plan.AddLink(LinkOf(fields[0].cast<std::string>(), fields[1].cast<std::string>(), fields[2].cast<vkt::LinkType>(),
-                        fields[3].cast<double>(), fields[4].cast<std::optional<double>>(), fields[5].cast<std::string>()));
+                        fields[3].cast<double>(), fields[4].cast<std::optional<double>>(),
+                        fields[5].cast<std::string>()));
   }
   if (!state[2].is_none()) plan.SetDisplayedType(state[2].cast<vkt::DisplayedType>());
   const auto startDate = state[3].cast<std::string>();
@@ -148,29 +146,36 @@ void Values(py::enum_<Enum>& type, std::initializer_list<std::pair<const char*, 
 
 PYBIND11_MODULE(_core, module) {
   module.doc() = "The time solver's value-type API: plans, schedules and what-if sessions.";
-  py::register_exception<vkt::Error>(module, "Error", PyExc_ValueError)
-      .attr("__doc__") = "A fault of a plan, an edit or a file, with vkt-solve's message.";
+  py::register_exception<vkt::Error>(module, "Error", PyExc_ValueError).attr("__doc__") =
+      "A fault of a plan, an edit or a file, with vkt-solve's message.";
 
   py::enum_<vkt::TimeType> timeTypes(module, "TimeType", "The fourteen time types an activity carries its times in.");
   for (int value = 1; value <= 14; ++value) {
     timeTypes.value(("TYPE" + std::to_string(value)).c_str(), static_cast<vkt::TimeType>(value));
   }
-  py::enum_<vkt::DisplayedType> displayedTypes(module, "DisplayedType",
-                                          "The seven displayed types; 5 solves time type 12, 7 solves 14, the others 11.");
+  py::enum_<vkt::DisplayedType> displayedTypes(
+      module, "DisplayedType", "The seven displayed types; 5 solves time type 12, 7 solves 14, the others 11.");
   for (int value = 1; value <= 7; ++value) {
     displayedTypes.value(("TYPE" + std::to_string(value)).c_str(), static_cast<vkt::DisplayedType>(value));
   }
   py::enum_<vkt::LinkType> linkType(module, "LinkType", "Which ends of two activities a link ties.");
-  Values(linkType, {{"FS", vkt::LinkType::FinishToStart}, {"SS", vkt::LinkType::StartToStart},
-                    {"FF", vkt::LinkType::FinishToFinish}, {"SF", vkt::LinkType::StartToFinish}});
+  Values(linkType, {{"FS", vkt::LinkType::FinishToStart},
+                    {"SS", vkt::LinkType::StartToStart},
+                    {"FF", vkt::LinkType::FinishToFinish},
+                    {"SF", vkt::LinkType::StartToFinish}});
   py::enum_<vkt::TimeUnit> timeUnit(module, "TimeUnit", "The unit of one time step of a dated plan.");
-  Values(timeUnit, {{"DAYS", vkt::TimeUnit::Days}, {"HOURS", vkt::TimeUnit::Hours}, {"MINUTES", vkt::TimeUnit::Minutes}});
-  py::enum_<vkt::PlanFormat> planFormat(module, "PlanFormat", "The plan files read: JSON, PSPLIB (.sm), ProGen/max (.sch).");
-  Values(planFormat, {{"JSON", vkt::PlanFormat::Json}, {"PSPLIB", vkt::PlanFormat::Psplib},
+  Values(timeUnit,
+         {{"DAYS", vkt::TimeUnit::Days}, {"HOURS", vkt::TimeUnit::Hours}, {"MINUTES", vkt::TimeUnit::Minutes}});
+  py::enum_<vkt::PlanFormat> planFormat(module, "PlanFormat",
+                                        "The plan files read: JSON, PSPLIB (.sm), ProGen/max (.sch).");
+  Values(planFormat, {{"JSON", vkt::PlanFormat::Json},
+                      {"PSPLIB", vkt::PlanFormat::Psplib},
                       {"PROGEN_MAX", vkt::PlanFormat::ProgenMax}});
   py::enum_<vkt::ReportFormat> reportFormat(module, "ReportFormat", "The reports vkt-solve writes.");
-  Values(reportFormat, {{"TABLE", vkt::ReportFormat::Table}, {"CSV", vkt::ReportFormat::Csv},
-                        {"JSON", vkt::ReportFormat::Json}, {"SVG", vkt::ReportFormat::Svg},
+  Values(reportFormat, {{"TABLE", vkt::ReportFormat::Table},
+                        {"CSV", vkt::ReportFormat::Csv},
+                        {"JSON", vkt::ReportFormat::Json},
+                        {"SVG", vkt::ReportFormat::Svg},
                         {"HTML", vkt::ReportFormat::Html}});
 
   py::class_<vkt::Plan>(module, "Plan", "A plan: a tree of activities under a root, and links between them.")
@@ -178,17 +183,17 @@ PYBIND11_MODULE(_core, module) {
            "A plan of the root alone, which starts at 0 and spans its descendants.")
       .def(
           "add_activity",
-          [](vkt::Plan& plan, const std::string& id, double duration, const std::string& parent, const std::string& name,
-             std::optional<double> durationType5, std::optional<double> durationType7, double lowerBound, double start,
-             bool expanded, std::optional<double> deadline, bool asLateAsPossible) -> vkt::Plan& {
+          [](vkt::Plan& plan, const std::string& id, double duration, const std::string& parent,
+             const std::string& name, std::optional<double> durationType5, std::optional<double> durationType7,
+             double lowerBound, double start, bool expanded, std::optional<double> deadline,
+             bool asLateAsPossible) -> vkt::Plan& {
             const PlanChange change(PlanMutex());
             return plan.AddActivity(ActivityOf(id, duration, parent, name, durationType5, durationType7, lowerBound,
                                                start, expanded, deadline, asLateAsPossible));
           },
           "id"_a, "duration"_a = 0.0, "parent"_a = "", "name"_a = "", "duration_type5"_a = py::none(),
           "duration_type7"_a = py::none(), "lower_bound"_a = 0.0, "start"_a = 0.0, "expanded"_a = true,
-          "deadline"_a = py::none(), "as_late_as_possible"_a = false,
-          py::return_value_policy::reference_internal,
+          "deadline"_a = py::none(), "as_late_as_possible"_a = false, py::return_value_policy::reference_internal,
           "Adds an activity under `parent` (the root when empty), which must be in the plan already.")
       .def(
           "add_link",
@@ -244,7 +249,7 @@ PYBIND11_MODULE(_core, module) {
                       [](const py::tuple& state) { return PlanFromState(state); }));
 
   py::class_<vkt::Schedule, std::shared_ptr<vkt::Schedule>>(module, "Schedule",
-                                                             "The result of a solve: one row per activity in pre-order.")
+                                                            "The result of a solve: one row per activity in pre-order.")
       .def_property_readonly(
           "ids",
           [](const vkt::Schedule& schedule) {
@@ -332,7 +337,8 @@ PYBIND11_MODULE(_core, module) {
       [](const vkt::Plan& plan, std::optional<vkt::DisplayedType> displayed, bool allTypes,
          std::optional<double> deadline, std::optional<int> maxActivities) {
         const PlanRead read(PlanMutex());
-        return std::make_shared<vkt::Schedule>(vkt::Solve(plan, OptionsOf(displayed, allTypes, deadline, maxActivities)));
+        return std::make_shared<vkt::Schedule>(
+            vkt::Solve(plan, OptionsOf(displayed, allTypes, deadline, maxActivities)));
       },
       "plan"_a, py::kw_only(), "displayed"_a = py::none(), "all_types"_a = false, "deadline"_a = py::none(),
       "max_activities"_a = py::none(), py::call_guard<py::gil_scoped_release>(),
@@ -350,15 +356,16 @@ PYBIND11_MODULE(_core, module) {
       "The seconds of one solve timed in C++, for benchmarks.");
 
   module.def(
-      "read_plan", [](const std::string& path, std::optional<vkt::PlanFormat> format) { return vkt::ReadPlan(path, format); },
+      "read_plan",
+      [](const std::string& path, std::optional<vkt::PlanFormat> format) { return vkt::ReadPlan(path, format); },
       "path"_a, "format"_a = py::none(), py::call_guard<py::gil_scoped_release>(),
       "Reads a plan file in `format` or the one its extension names (.json, .sm, .sch).");
   module.def("read_plan_text", &vkt::ReadPlanText, "text"_a, "format"_a, "name"_a = "<text>",
              py::call_guard<py::gil_scoped_release>(), "Reads a plan from text; messages name it `name`.");
   module.def(
       "write_report",
-      [](const vkt::Schedule& schedule, vkt::ReportFormat format, std::optional<std::string> path, bool floatColumns)
-          -> std::optional<std::string> {
+      [](const vkt::Schedule& schedule, vkt::ReportFormat format, std::optional<std::string> path,
+         bool floatColumns) -> std::optional<std::string> {
         if (path) {
           vkt::WriteReportFile(schedule, format, *path, floatColumns);
           return std::nullopt;
@@ -383,16 +390,15 @@ PYBIND11_MODULE(_core, module) {
       .def(
           "add_link",
           [](vkt::WhatIfSession& session, const std::string& predecessor, const std::string& successor,
-             vkt::LinkType type, double lag) {
-            session.AddLink(LinkOf(predecessor, successor, type, lag, std::nullopt, ""));
-          },
+             vkt::LinkType type,
+             double lag) { session.AddLink(LinkOf(predecessor, successor, type, lag, std::nullopt, "")); },
           "predecessor"_a, "successor"_a, "type"_a = vkt::LinkType::FinishToStart, "lag"_a = 0.0,
           py::call_guard<py::gil_scoped_release>(),
           "Adds a link; SS or FF without a lag holds both starts (or ends) together.")
       .def("remove_link", &vkt::WhatIfSession::RemoveLink, "predecessor"_a, "successor"_a, "type"_a = py::none(),
            py::call_guard<py::gil_scoped_release>(), "Removes the links of `type` between the two, or every one.")
-      .def("add_fake", &vkt::WhatIfSession::AddFake, "parent"_a, "duration"_a,
-           py::call_guard<py::gil_scoped_release>(), "Adds a placeholder child; answers its label fake-N.")
+      .def("add_fake", &vkt::WhatIfSession::AddFake, "parent"_a, "duration"_a, py::call_guard<py::gil_scoped_release>(),
+           "Adds a placeholder child; answers its label fake-N.")
       .def("move", &vkt::WhatIfSession::Move, "activity"_a, "old_parent"_a, "new_parent"_a,
            py::call_guard<py::gil_scoped_release>(), "Moves an activity to another parent.")
       .def(

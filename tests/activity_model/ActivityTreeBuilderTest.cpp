@@ -76,8 +76,7 @@ TEST(ActivityTreeBuilder, RelationsLandOnTheSuccessorsQueries) {
   const Case cases[] = {
       {"StartStartList5", [&] { return c->GetStartStartList5(delays, modes); }, "A", 1.0, 0},
       {"EndEndList5", [&] { return c->GetEndEndList5(delays, modes); }, "B", 0.0, 2},
-      {"DelayPredecessorList1", [&] { return c->GetDelayPredecessorList1(delays, modes); }, "A",
-       2.0, 1},
+      {"DelayPredecessorList1", [&] { return c->GetDelayPredecessorList1(delays, modes); }, "A", 2.0, 1},
   };
   for (const Case& relation : cases) {
     SCOPED_TRACE(relation.query);
@@ -113,8 +112,7 @@ TEST(ActivityTreeBuilder, UnknownOrRepeatedNamesThrowAndLeakNothing) {
     builder.Child("A").Child("B").Precedence("A", "B").Precedence("B", "A");
     EXPECT_THROW(statement(builder), std::invalid_argument);
   }
-  EXPECT_THROW(ActivityTreeBuilder("Project").Child("A").EndEnd("A", "Project", 0.0, 0, 8),
-               std::out_of_range);
+  EXPECT_THROW(ActivityTreeBuilder("Project").Child("A").EndEnd("A", "Project", 0.0, 0, 8), std::out_of_range);
   EXPECT_THROW(ActivityTreeBuilder("Project").Build()["Missing"], std::invalid_argument);
   EXPECT_EQ(ReferenceActivity::LiveInstanceCount(), liveBefore);
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-using QueryCall = std::function<ORXListValORXBaseUnknown_var(VKTITimedPrecedence&,
-                                                             ORXRawColldouble&, ORXRawCollint&)>;
+using QueryCall = std::function<ORXListValORXBaseUnknown_var(VKTITimedPrecedence&, ORXRawColldouble&, ORXRawCollint&)>;
 
 struct NamedQuery {
   const char* name;
@@ -53,11 +52,15 @@ const std::vector<NamedQuery>& NamedQueries() {
       {"EndEndList5", kEndEnd, 5, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList5(d, m); }},
       {"EndEndList6", kEndEnd, 6, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList6(d, m); }},
       {"EndEndList7", kEndEnd, 7, true, true, [](P& p, D& d, M& m) { return p.GetEndEndList7(d, m); }},
-      {"DelayPredecessorList1", kDelay, 1, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList1(d, m); }},
-      {"DelayPredecessorList2", kDelay, 2, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList2(d, m); }},
+      {"DelayPredecessorList1", kDelay, 1, true, true,
+       [](P& p, D& d, M& m) { return p.GetDelayPredecessorList1(d, m); }},
+      {"DelayPredecessorList2", kDelay, 2, true, true,
+       [](P& p, D& d, M& m) { return p.GetDelayPredecessorList2(d, m); }},
       {"DelayPredecessorList3", kDelay, 3, true, false, [](P& p, D& d, M&) { return p.GetDelayPredecessorList3(d); }},
-      {"DelayPredecessorList4", kDelay, 4, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList4(d, m); }},
-      {"DelayPredecessorList5", kDelay, 5, true, true, [](P& p, D& d, M& m) { return p.GetDelayPredecessorList5(d, m); }},
+      {"DelayPredecessorList4", kDelay, 4, true, true,
+       [](P& p, D& d, M& m) { return p.GetDelayPredecessorList4(d, m); }},
+      {"DelayPredecessorList5", kDelay, 5, true, true,
+       [](P& p, D& d, M& m) { return p.GetDelayPredecessorList5(d, m); }},
   };
   return queries;
 }
@@ -68,8 +71,8 @@ TEST(ReferenceActivityPrecedence, EachNamedQueryAnswersItsOwnFamilyAndVariant) {
   for (std::size_t row = 0; row < NamedQueries().size(); ++row) {
     const NamedQuery& query = NamedQueries()[row];
     related.push_back(ReferenceActivity::Create(query.name));
-    owner->AddPrecedence(query.family, query.variant, related.back(),
-                         static_cast<double>(row) + 0.25, static_cast<int>(row));
+    owner->AddPrecedence(query.family, query.variant, related.back(), static_cast<double>(row) + 0.25,
+                         static_cast<int>(row));
   }
 
   for (std::size_t row = 0; row < NamedQueries().size(); ++row) {
@@ -85,10 +88,8 @@ TEST(ReferenceActivityPrecedence, EachNamedQueryAnswersItsOwnFamilyAndVariant) {
     const std::vector<double> untouchedDelays{-1.0};
     const std::vector<int> untouchedModes{-1};
     EXPECT_EQ(Values(delays),
-              query.fillsDelays ? std::vector<double>{static_cast<double>(row) + 0.25}
-                                : untouchedDelays);
-    EXPECT_EQ(Values(modes),
-              query.fillsModes ? std::vector<int>{static_cast<int>(row)} : untouchedModes);
+              query.fillsDelays ? std::vector<double>{static_cast<double>(row) + 0.25} : untouchedDelays);
+    EXPECT_EQ(Values(modes), query.fillsModes ? std::vector<int>{static_cast<int>(row)} : untouchedModes);
   }
 }
 
@@ -213,8 +214,7 @@ TEST(ReferenceActivityPrecedence, AnswersHandedOverAreWhatTheQueriesAnswer) {
     SCOPED_TRACE(query.name);
     const VKTPrecedenceAnswer* handed = nullptr;
     for (int index = 0; index < count; ++index) {
-      if (answers[index].family == query.family && answers[index].variant == query.variant)
-        handed = &answers[index];
+      if (answers[index].family == query.family && answers[index].variant == query.variant) handed = &answers[index];
     }
     ORXRawColldouble delays;
     ORXRawCollint modes;
@@ -231,8 +231,7 @@ TEST(ReferenceActivityPrecedence, AnswersHandedOverAreWhatTheQueriesAnswer) {
       EXPECT_EQ(handed->related[index].slot, model.IsNull() ? nullptr : &model->GetLinkSlot());
     }
     if (query.fillsDelays) {
-      EXPECT_EQ(std::vector<double>(handed->delays, handed->delays + handed->delayCount),
-                Values(delays));
+      EXPECT_EQ(std::vector<double>(handed->delays, handed->delays + handed->delayCount), Values(delays));
     }
     if (query.fillsModes) {
       EXPECT_EQ(std::vector<int>(handed->modes, handed->modes + handed->modeCount), Values(modes));
@@ -257,8 +256,7 @@ TEST(ReferenceActivityPrecedence, AnswersOfAnyLengthKeepOrderAndOneReferencePerE
       if (index % 2 == 0)
         owner->AddPrecedence(PrecedenceFamily::StartStart, 2, related[index], index + 0.5, index);
       else
-        owner->AddReferencePrecedence(PrecedenceFamily::StartStart, 2, *related[index],
-                                      index + 0.5, index);
+        owner->AddReferencePrecedence(PrecedenceFamily::StartStart, 2, *related[index], index + 0.5, index);
     }
 
     ORXRawColldouble delays;
@@ -315,8 +313,7 @@ TEST(ReferenceActivityPrecedence, AnswersAreReleasedInTheOrderTheyWereGiven) {
   addNoted(PrecedenceFamily::EndEnd, 3, "fifth");
 
   owner->ClearRelations();
-  EXPECT_EQ(released,
-            (std::vector<std::string>{"first", "second", "fifth", "third", "fourth"}));
+  EXPECT_EQ(released, (std::vector<std::string>{"first", "second", "fifth", "third", "fourth"}));
 }
 
 TEST(ReferenceActivityPrecedence, RelationsAreOfferedOnlyBesideThePrecedences) {

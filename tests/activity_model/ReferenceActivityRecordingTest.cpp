@@ -21,15 +21,12 @@ TEST(ReferenceActivityRecording, TheWriteLogKeepsEveryTimeWriteInOrder) {
   activity->SetTimeFactor(2.0);
 
   const std::vector<ActivityWriteRecord> expected = {
-      {Operation::SetStartTime, 3, 0, 1.0},
-      {Operation::SetDuration, 3, 0, 2.0},
-      {Operation::SetCustomizedStartTime, 4, 1, 3.0},
-      {Operation::SetCustomizedDuration, 5, 1, 4.0},
+      {Operation::SetStartTime, 3, 0, 1.0},           {Operation::SetDuration, 3, 0, 2.0},
+      {Operation::SetCustomizedStartTime, 4, 1, 3.0}, {Operation::SetCustomizedDuration, 5, 1, 4.0},
       {Operation::SetStartTime, 9, 2, 5.0},
   };
   EXPECT_EQ(activity->WriteLog(), expected);
-  EXPECT_STREQ(ActivityWriteOperationName(activity->WriteLog()[2].operation),
-               "SetCustomizedStartTime");
+  EXPECT_STREQ(ActivityWriteOperationName(activity->WriteLog()[2].operation), "SetCustomizedStartTime");
 
   activity->ClearWriteLog();
   EXPECT_TRUE(activity->WriteLog().empty());
@@ -95,16 +92,13 @@ TEST(ReferenceActivityRecording, LastWrittenAnswersTheLatestWriteOfOneOperationG
     std::optional<double> expected;
   };
   const Case cases[] = {
-      {Operation::SetDuration, 3, 0, 5.0},
-      {Operation::SetDuration, 3, 1, 2.0},
-      {Operation::SetDuration, 4, 0, 3.0},
-      {Operation::SetCustomizedDuration, 3, 0, 4.0},
-      {Operation::SetStartTime, 3, 0, std::nullopt},
-      {Operation::SetDuration, 5, 0, std::nullopt},
+      {Operation::SetDuration, 3, 0, 5.0},           {Operation::SetDuration, 3, 1, 2.0},
+      {Operation::SetDuration, 4, 0, 3.0},           {Operation::SetCustomizedDuration, 3, 0, 4.0},
+      {Operation::SetStartTime, 3, 0, std::nullopt}, {Operation::SetDuration, 5, 0, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << ActivityWriteOperationName(c.operation) << " group "
-                                    << c.group << " flag " << c.flag);
+    SCOPED_TRACE(testing::Message() << ActivityWriteOperationName(c.operation) << " group " << c.group << " flag "
+                                    << c.flag);
     EXPECT_EQ(activity->LastWritten(c.operation, c.group, c.flag), c.expected);
   }
 }

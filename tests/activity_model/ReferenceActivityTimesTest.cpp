@@ -10,9 +10,7 @@
 namespace {
 
 // A value that no other group, flag or kind of value shares.
-double Distinct(int group, int flag, int kind) {
-  return 100.0 * group + 10.0 * flag + kind + 0.5;
-}
+double Distinct(int group, int flag, int kind) { return 100.0 * group + 10.0 * flag + kind + 0.5; }
 
 TEST(ReferenceActivityTimes, EveryGroupAndFlagKeepsItsOwnValues) {
   ReferenceActivity_var activity = ReferenceActivity::Create("A");
@@ -32,10 +30,8 @@ TEST(ReferenceActivityTimes, EveryGroupAndFlagKeepsItsOwnValues) {
       EXPECT_EQ(activity->GetDuration(group, flag), Distinct(group, flag, 2));
       EXPECT_EQ(activity->GetCustomizedStartTime(group, flag), Distinct(group, flag, 3));
       EXPECT_EQ(activity->GetCustomizedDuration(group, flag), Distinct(group, flag, 4));
-      EXPECT_EQ(activity->GetEndTime(group, flag),
-                Distinct(group, flag, 1) + Distinct(group, flag, 2));
-      EXPECT_EQ(activity->GetCustomizedEndTime(group, flag),
-                Distinct(group, flag, 3) + Distinct(group, flag, 4));
+      EXPECT_EQ(activity->GetEndTime(group, flag), Distinct(group, flag, 1) + Distinct(group, flag, 2));
+      EXPECT_EQ(activity->GetCustomizedEndTime(group, flag), Distinct(group, flag, 3) + Distinct(group, flag, 4));
     }
   }
 }
@@ -109,12 +105,8 @@ TEST(ReferenceActivityTimes, InputsStartAtTheirDefaults) {
 }
 
 TEST(ReferenceActivityTimes, NamesOfEveryLengthReadBackAsGiven) {
-  const std::string cases[] = {"",
-                               "A",
-                               "FifteenBytes123",
-                               "SixteenBytes1234",
-                               std::string(300, 'x'),
-                               std::string("zero\0inside", 11)};
+  const std::string cases[] = {
+      "", "A", "FifteenBytes123", "SixteenBytes1234", std::string(300, 'x'), std::string("zero\0inside", 11)};
   for (const std::string& name : cases) {
     SCOPED_TRACE(testing::Message() << name.size() << " bytes");
     ReferenceActivity_var activity = ReferenceActivity::Create(name);
@@ -128,12 +120,11 @@ TEST(ReferenceActivityTimes, NominalDurationsReadBackToTheBit) {
   struct Durations {
     double nominal, type5, type7;
   };
-  const Durations cases[] = {{3.0, 3.0, 3.0}, {3.0, 4.0, 3.0}, {3.0, 3.0, 0.5},
+  const Durations cases[] = {{3.0, 3.0, 3.0},  {3.0, 4.0, 3.0},   {3.0, 3.0, 0.5},
                              {0.0, -0.0, 0.0}, {-0.0, 0.0, -0.0}, {2.0, 0.0, 0.0}};
   ReferenceActivity_var activity = ReferenceActivity::Create("A");
   for (const Durations& given : cases) {
-    SCOPED_TRACE(testing::Message() << given.nominal << ", " << given.type5 << ", "
-                                    << given.type7);
+    SCOPED_TRACE(testing::Message() << given.nominal << ", " << given.type5 << ", " << given.type7);
     activity->SetNominalDurations(given.nominal, given.type5, given.type7);
     const double read[] = {activity->GetNominalDuration(), activity->GetNominalDurationType5(),
                            activity->GetNominalDurationType7()};

@@ -56,8 +56,8 @@ class ModelTimeSolverTest : public testing::Test {
 TEST_F(ModelTimeSolverTest, ConstructionAndDestructionAreTraced) {
   VKTModelTimeSolver* other = new VKTModelTimeSolver();
   other->Release();
-  EXPECT_EQ(trace.lines, (std::vector<std::string>{"VKTModelTimeSolver - default CONSTRUCTOR",
-                                                   "VKTModelTimeSolver - DESTRUCTOR"}));
+  EXPECT_EQ(trace.lines,
+            (std::vector<std::string>{"VKTModelTimeSolver - default CONSTRUCTOR", "VKTModelTimeSolver - DESTRUCTOR"}));
 }
 
 TEST_F(ModelTimeSolverTest, FullSolvePreparesAndSolvesTheTreeOfTheRoot) {
@@ -66,8 +66,7 @@ TEST_F(ModelTimeSolverTest, FullSolvePreparesAndSolvesTheTreeOfTheRoot) {
 
   EXPECT_EQ(solver->FullSolve(tree.Handle("B"), warnings, 1, 1), 0.0);
 
-  EXPECT_EQ(trace.lines,
-            (std::vector<std::string>{EnteringFullSolve, RootLabel + "Project", ExitingFullSolve}));
+  EXPECT_EQ(trace.lines, (std::vector<std::string>{EnteringFullSolve, RootLabel + "Project", ExitingFullSolve}));
   EXPECT_EQ(tree["Project"]->GetPrepareSolveCount(), 1);
   EXPECT_EQ(tree["B"]->GetPrepareSolveCount(), 0);
   EXPECT_EQ(warnings.Text(), "");
@@ -93,8 +92,7 @@ TEST_F(ModelTimeSolverTest, FullSolveGivesUpSilentlyWithoutARoot) {
   plain->Release();
 
   for (const VKTITimedActivity_var& activity :
-       {VKTITimedActivity_var(), VKTITimedActivity_var(rootless.Get()),
-        VKTITimedActivity_var(plainRoot.Get())}) {
+       {VKTITimedActivity_var(), VKTITimedActivity_var(rootless.Get()), VKTITimedActivity_var(plainRoot.Get())}) {
     trace.lines.clear();
     ORXUnicodeString warnings("earlier");
     EXPECT_EQ(solver->FullSolve(activity, warnings, 0, 1), 0.0);
@@ -116,15 +114,16 @@ TEST_F(ModelTimeSolverTest, IncrementSolveTracesItsInputAndItsRoot) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {VKTITimedActivity_var(), VKTChangeUnknown,
-       {EnteringIncrementSolve + "0", "ERROR: spTimedActivity is NULL_var!!",
-        ExitingIncrementSolve}},
-      {VKTITimedActivity_var(rootless.Get()), VKTChangeHierarchy,
+      {VKTITimedActivity_var(),
+       VKTChangeUnknown,
+       {EnteringIncrementSolve + "0", "ERROR: spTimedActivity is NULL_var!!", ExitingIncrementSolve}},
+      {VKTITimedActivity_var(rootless.Get()),
+       VKTChangeHierarchy,
        {EnteringIncrementSolve + "4", InputLabel + "Rootless", "ERROR: root Object is NULL_var!!",
         ExitingIncrementSolve}},
-      {tree.Handle("B"), VKTChangePrecedence,
-       {EnteringIncrementSolve + "3", InputLabel + "B", RootLabel + "Project",
-        ExitingIncrementSolve}},
+      {tree.Handle("B"),
+       VKTChangePrecedence,
+       {EnteringIncrementSolve + "3", InputLabel + "B", RootLabel + "Project", ExitingIncrementSolve}},
   };
   for (const Case& testCase : cases) {
     trace.lines.clear();
@@ -161,8 +160,7 @@ TEST_F(ModelTimeSolverTest, SolvesTheTimeTypesThatTheArgumentsOrThePreferenceSel
     const ScopedTimeDisplayed preference(testCase.preference, testCase.preference.has_value());
     ActivityTree tree = SmallProject();
     ORXUnicodeString warnings;
-    solver->FullSolve(tree.Handle("A"), warnings, testCase.displayedTypeOnly,
-                      testCase.displayedType);
+    solver->FullSolve(tree.Handle("A"), warnings, testCase.displayedTypeOnly, testCase.displayedType);
     EXPECT_EQ(WrittenGroups(tree), testCase.written);
   }
 }
@@ -183,10 +181,8 @@ TEST_F(ModelTimeSolverTest, IncrementSolveSolvesTheDisplayedTypeOfThePreference)
 }
 
 TEST_F(ModelTimeSolverTest, FullSolveHandsBackTheEndlessLoopWarning) {
-  ActivityTree loop = ActivityTreeBuilder("Project")
-                          .Child("A", 1.0).Child("B", 1.0)
-                          .Precedence("A", "B").Precedence("B", "A")
-                          .Build();
+  ActivityTree loop =
+      ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Precedence("B", "A").Build();
   ORXUnicodeString warnings("earlier");
   solver->FullSolve(loop.Handle("A"), warnings, 0, 1);
   ASSERT_FALSE(VKTInfiniteLoopWarningText().IsEmpty());
@@ -212,11 +208,10 @@ TEST_F(ModelTimeSolverTest, ASolveAskedForFromPrepareSolveRunsBeforeTheSolve) {
   solver->FullSolve(tree.Handle("B"), warnings, 1, 1);
 
   EXPECT_EQ(tree["Project"]->GetPrepareSolveCount(), 2);
-  EXPECT_EQ(trace.lines, (std::vector<std::string>{
-                             EnteringFullSolve, EnteringFullSolve, RootLabel + "Project",
-                             ExitingFullSolve, EnteringIncrementSolve + "1", InputLabel + "A",
-                             RootLabel + "Project", ExitingIncrementSolve, RootLabel + "Project",
-                             ExitingFullSolve}));
+  EXPECT_EQ(trace.lines,
+            (std::vector<std::string>{EnteringFullSolve, EnteringFullSolve, RootLabel + "Project", ExitingFullSolve,
+                                      EnteringIncrementSolve + "1", InputLabel + "A", RootLabel + "Project",
+                                      ExitingIncrementSolve, RootLabel + "Project", ExitingFullSolve}));
   EXPECT_EQ(nestedWarnings.Text(), "");
   EXPECT_EQ(pending.Size(), 0);
   EXPECT_EQ(tree["B"]->GetStartTime(3, 0), 2.0);
@@ -242,8 +237,7 @@ TEST_F(ModelTimeSolverTest, ASolveAskedForWhileTimesAreWrittenIsRefused) {
 
     if (outer == Outer::FullSolve) solver->FullSolve(tree.Handle("A"), warnings, 1, 1);
     if (outer == Outer::IncrementSolve) {
-      solver->IncrementSolve(tree.Handle("A"), outerPending, VKTChangeStart,
-                             VKTITimedActivity_var());
+      solver->IncrementSolve(tree.Handle("A"), outerPending, VKTChangeStart, VKTITimedActivity_var());
     }
 
     ASSERT_TRUE(asked);

@@ -74,9 +74,8 @@ TEST(Module, AnExplicitUnloadLastsUntilTheNextLoad) {
 // own text, which is the text of the shipped catalog as the test's own
 // search path reads it from the source tree.
 TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
-  const char* const keys[] = {"InfiniteLoopWarningMsg", "UnsolvableDelayModeWarningMsg",
-                              "ValueOutOfRangeWarningMsg", "TimesOutOfRangeWarningMsg",
-                              "SolversLeftOutWarningMsg", "OutOfMemoryWarningMsg"};
+  const char* const keys[] = {"InfiniteLoopWarningMsg",    "UnsolvableDelayModeWarningMsg", "ValueOutOfRangeWarningMsg",
+                              "TimesOutOfRangeWarningMsg", "SolversLeftOutWarningMsg",      "OutOfMemoryWarningMsg"};
   std::map<std::string, std::string> shipped;
   for (const char* key : keys) {
     shipped[key] = ORXMsgCatalog::BuildMessage("VKTTimeSolverService", key).Text();
@@ -100,8 +99,10 @@ TEST(Module, KeysThatNoCatalogFileGivesTakeTheLibrarysOwnTexts) {
       EXPECT_EQ(VKTOutOfMemoryWarningText().Text(), shipped["OutOfMemoryWarningMsg"]);
 
       ActivityTree loop = ActivityTreeBuilder("Project")
-                              .Child("A", 1.0).Child("B", 1.0)
-                              .Precedence("A", "B").Precedence("B", "A")
+                              .Child("A", 1.0)
+                              .Child("B", 1.0)
+                              .Precedence("A", "B")
+                              .Precedence("B", "A")
                               .Build();
       VKTModelTimeSolver* solver = new VKTModelTimeSolver();
       ORXUnicodeString warnings("earlier");
@@ -125,8 +126,7 @@ TEST(ModuleMetaClasses, EachClassKnowsItsNameAndItsBases) {
   const Case cases[] = {
       {new VKTModelTimeSolver(), "VKTModelTimeSolver", {"ORXBaseUnknown"}},
       {new VKTTimeSolverResults(), "VKTTimeSolverResults", {"ORXBaseUnknown"}},
-      {new VKTNavigateNotify(nullptr, VKTNavigatedNone), "VKTNavigateNotify",
-       {"ORXModify", "ORXBaseUnknown"}},
+      {new VKTNavigateNotify(nullptr, VKTNavigatedNone), "VKTNavigateNotify", {"ORXModify", "ORXBaseUnknown"}},
       {new VKTTimeSolverService(nullptr, 0), "VKTTimeSolverService", {"ORXBaseUnknown"}},
       {unitSolver, "VKTUnitTimeSolver", {"VKTGenericUnitTimeSolver", "ORXBaseUnknown"}},
   };

@@ -3,7 +3,6 @@
 // is offered to objects of its late type only.
 #include <gtest/gtest.h>
 
-
 #include "AuxiliaryTestSupport.h"
 #include "auxiliary/VKTTimedActivityFakeNode.h"
 #include "platform/core/ORXSimAgentEarlyComponent.h"
@@ -21,17 +20,16 @@ TEST(ExtensionRegistrationTest, MetaClassesDescribeTheModulesClasses) {
     const char* framework;
   };
   const Case cases[] = {
-      {VKTTimedActivityFakeNode::MetaObject(), "VKTTimedActivityFakeNode", ORXComponentClass,
-       "ORXBaseUnknown", "ORXNull", "VKTTimeSolver"},
-      {VKTETimedActivityFakeNode::MetaObject(), "VKTETimedActivityFakeNode", ORXExtensionClass,
-       "VKTITimedActivity", "VKTTimedActivityFakeNode", "VKTTimeSolver"},
+      {VKTTimedActivityFakeNode::MetaObject(), "VKTTimedActivityFakeNode", ORXComponentClass, "ORXBaseUnknown",
+       "ORXNull", "VKTTimeSolver"},
+      {VKTETimedActivityFakeNode::MetaObject(), "VKTETimedActivityFakeNode", ORXExtensionClass, "VKTITimedActivity",
+       "VKTTimedActivityFakeNode", "VKTTimeSolver"},
       {VKTETimedActivitySimuAgent::MetaObject(), "VKTETimedActivitySimuAgent", ORXExtensionClass,
        "VKTITimedActivitySimuAgent", "ORXSimAgentEarlyComponent", "VKTTimeSolver"},
-      {VKTETimedActivitySimuRootAgent::MetaObject(), "VKTETimedActivitySimuRootAgent",
-       ORXExtensionClass, "VKTITimedActivitySimuRootAgent", "ORXSimAgentEarlyComponent",
-       "VKTTimeSolver"},
-      {ORXSimAgentEarlyComponent::MetaObject(), "ORXSimAgentEarlyComponent", ORXComponentClass,
-       "ORXBaseUnknown", "ORXNull", "ORXSystem"},
+      {VKTETimedActivitySimuRootAgent::MetaObject(), "VKTETimedActivitySimuRootAgent", ORXExtensionClass,
+       "VKTITimedActivitySimuRootAgent", "ORXSimAgentEarlyComponent", "VKTTimeSolver"},
+      {ORXSimAgentEarlyComponent::MetaObject(), "ORXSimAgentEarlyComponent", ORXComponentClass, "ORXBaseUnknown",
+       "ORXNull", "ORXSystem"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
@@ -74,12 +72,10 @@ TEST(ExtensionRegistrationTest, InterfacesAreOfferedToTheirLateTypeOnly) {
 }
 
 TEST(ExtensionRegistrationTest, FactoriesMakeNothingForANullComponent) {
-  EXPECT_EQ(CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(nullptr,
-                                                                VKTITimedActivity::interfaceId),
-            nullptr);
-  EXPECT_EQ(CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(
-                nullptr, VKTITimedActivitySimuAgent::interfaceId),
-            nullptr);
+  EXPECT_EQ(CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(nullptr, VKTITimedActivity::interfaceId), nullptr);
+  EXPECT_EQ(
+      CreateBOAVKTITimedActivitySimuAgentVKTETimedActivitySimuAgent(nullptr, VKTITimedActivitySimuAgent::interfaceId),
+      nullptr);
   EXPECT_EQ(CreateBOAVKTITimedActivitySimuRootAgentVKTETimedActivitySimuRootAgent(
                 nullptr, VKTITimedActivitySimuRootAgent::interfaceId),
             nullptr);

@@ -169,9 +169,7 @@ TEST_F(FakeActivityTest, ExtensionOfAnotherComponentAnswersNoNominalDuration) {
   int liveComponents = 0;
   {
     const ORXBaseUnknown_var component = NewTrackedComponent(liveComponents);
-    ASSERT_NE(CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(component,
-                                                                  VKTITimedActivity::interfaceId),
-              nullptr);
+    ASSERT_NE(CreateBOAVKTITimedActivityVKTETimedActivityFakeNode(component, VKTITimedActivity::interfaceId), nullptr);
     const VKTITimedActivity_var activity(component);
     ASSERT_FALSE(activity.IsNull());
     EXPECT_EQ(activity->GetNominalDuration(), 0.0);

@@ -40,8 +40,9 @@ struct MinuteCalendar {
             intervals = exception.work ? &*exception.work : &kIdle;
           }
         }
-        working = std::any_of(intervals->begin(), intervals->end(),
-                              [&](const WorkingInterval& interval) { return interval.from <= ofDay && ofDay < interval.to; });
+        working = std::any_of(intervals->begin(), intervals->end(), [&](const WorkingInterval& interval) {
+          return interval.from <= ofDay && ofDay < interval.to;
+        });
       }
       works.push_back(working ? 1 : 0);
     }
@@ -102,7 +103,8 @@ struct Reference {
   std::vector<std::int64_t> Earliest() const {
     std::vector<std::int64_t> values = lower;
     for (std::size_t point = 0; point < values.size(); ++point) {
-      if (workingIn[point] >= 0) values[point] = calendars[static_cast<std::size_t>(workingIn[point])].NextWorking(values[point]);
+      if (workingIn[point] >= 0)
+        values[point] = calendars[static_cast<std::size_t>(workingIn[point])].NextWorking(values[point]);
     }
     for (bool moved = true; moved;) {
       moved = false;
@@ -121,7 +123,8 @@ struct Reference {
           while (value <= kBound && calendar.Shift(value, constraint.lag) < values[to]) ++value;
         }
         const auto head = static_cast<std::size_t>(raised);
-        if (workingIn[head] >= 0 && value < kNever) value = calendars[static_cast<std::size_t>(workingIn[head])].NextWorking(value);
+        if (workingIn[head] >= 0 && value < kNever)
+          value = calendars[static_cast<std::size_t>(workingIn[head])].NextWorking(value);
         if (value <= values[head]) continue;
         if (value > kBound) return {};
         values[head] = value;
@@ -135,7 +138,8 @@ struct Reference {
   std::vector<std::int64_t> Latest(std::int64_t horizon) const {
     std::vector<std::int64_t> values(lower.size(), horizon);
     for (std::size_t point = 0; point < values.size(); ++point) {
-      if (workingIn[point] >= 0) values[point] = calendars[static_cast<std::size_t>(workingIn[point])].PreviousWorking(horizon);
+      if (workingIn[point] >= 0)
+        values[point] = calendars[static_cast<std::size_t>(workingIn[point])].PreviousWorking(horizon);
     }
     for (bool moved = true; moved;) {
       moved = false;
@@ -153,7 +157,8 @@ struct Reference {
           value = values[from];
           while (value >= -kBound && calendar.Shift(value, constraint.lag) > values[to]) --value;
         }
-        if (workingIn[lowered] >= 0) value = calendars[static_cast<std::size_t>(workingIn[lowered])].PreviousWorking(value);
+        if (workingIn[lowered] >= 0)
+          value = calendars[static_cast<std::size_t>(workingIn[lowered])].PreviousWorking(value);
         if (value >= values[lowered]) continue;
         if (value < -kBound) return {};
         values[lowered] = value;
@@ -200,7 +205,8 @@ TEST(CalendarPropagationDifferential, AgreesWithAMinuteByMinuteFixpoint) {
       reference.lower.push_back(bound);
       reference.workingIn.push_back(-1);
     };
-    const auto constrain = [&](std::int32_t from, std::int32_t to, std::int32_t calendar, std::int64_t lag, bool maximum) {
+    const auto constrain = [&](std::int32_t from, std::int32_t to, std::int32_t calendar, std::int64_t lag,
+                               bool maximum) {
       reference.constraints.push_back({from, to, static_cast<std::size_t>(calendar), lag, maximum});
     };
 

@@ -18,7 +18,8 @@ using namespace calendar_test;
 class Plan {
  public:
   Plan() : calendars_(Resolved(Definitions())), network_(calendars_.Elapsed()) {
-    for (const char* name : {"office", "crew", "weekend"}) indices_[name] = network_.AddCalendar(*calendars_.Find(name));
+    for (const char* name : {"office", "crew", "weekend"})
+      indices_[name] = network_.AddCalendar(*calendars_.Find(name));
     indices_["elapsed"] = 0;
   }
 
@@ -52,7 +53,8 @@ class Plan {
     office.workWeeks = {{Date(2027, 4, 1), Date(2199, 12, 31), {}}};
     office.workWeeks[0].week.days[4] = Hours({{8, 12}});
     CalendarDefinition weekend{"weekend", std::nullopt, {}, {}, {}};
-    for (std::size_t weekday = 0; weekday < 7; ++weekday) weekend.week.days[weekday] = weekday >= 5 ? OfficeDay() : WorkingDay{};
+    for (std::size_t weekday = 0; weekday < 7; ++weekday)
+      weekend.week.days[weekday] = weekday >= 5 ? OfficeDay() : WorkingDay{};
     return {office, AllDay(), weekend};
   }
 
@@ -81,46 +83,58 @@ void ExpectEarliest(const char* title, const Plan& plan, std::initializer_list<E
 }
 
 TEST(CalendarPropagation, PlacesTasksOnWorkingTime) {
-  ExpectEarliest("a day from Monday 08:00 ends that evening",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 1, 8)),
+  ExpectEarliest("a day from Monday 08:00 ends that evening", Plan().Task("A", "office", kDay, At(2027, 3, 1, 8)),
                  {{"A", At(2027, 3, 1, 8), At(2027, 3, 1, 17)}});
-  ExpectEarliest("two days from Friday run over the weekend",
-                 Plan().Task("A", "office", 2 * kDay, At(2027, 3, 5, 6)),
+  ExpectEarliest("two days from Friday run over the weekend", Plan().Task("A", "office", 2 * kDay, At(2027, 3, 5, 6)),
                  {{"A", At(2027, 3, 5, 8), At(2027, 3, 8, 17)}});
   ExpectEarliest("a day after Monday skips the Tuesday off",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 8, 8)).Task("B", "office", kDay, 0)
+                 Plan()
+                     .Task("A", "office", kDay, At(2027, 3, 8, 8))
+                     .Task("B", "office", kDay, 0)
                      .Link("A", "B", LinkPoints::EndToStart, {0, kOpen}, "office"),
                  {{"A", At(2027, 3, 8, 8), At(2027, 3, 8, 17)}, {"B", At(2027, 3, 10, 8), At(2027, 3, 10, 17)}});
   ExpectEarliest("an all-day crew beside the office, two days each from Friday 08:00",
                  Plan().Task("A", "office", 2 * kDay, At(2027, 3, 5, 8)).Task("B", "crew", 2 * kDay, At(2027, 3, 5, 8)),
                  {{"A", At(2027, 3, 5, 8), At(2027, 3, 8, 17)}, {"B", At(2027, 3, 5, 8), At(2027, 3, 6, 0)}});
   ExpectEarliest("a milestone at the end of a working day stays there",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 1, 8)).Milestone("M", "office", 0)
+                 Plan()
+                     .Task("A", "office", kDay, At(2027, 3, 1, 8))
+                     .Milestone("M", "office", 0)
                      .Link("A", "M", LinkPoints::EndToStart, {0, kOpen}, "office"),
                  {{"M", At(2027, 3, 1, 17), At(2027, 3, 1, 17)}});
 }
 
 TEST(CalendarPropagation, CountsEachLagInItsCalendar) {
   ExpectEarliest("concrete cures three elapsed days from Friday 17:00",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 5, 8)).Task("B", "office", kDay, 0)
+                 Plan()
+                     .Task("A", "office", kDay, At(2027, 3, 5, 8))
+                     .Task("B", "office", kDay, 0)
                      .Link("A", "B", LinkPoints::EndToStart, {3 * 1440, kOpen}, "elapsed"),
                  {{"B", At(2027, 3, 10, 8), At(2027, 3, 10, 17)}});
   ExpectEarliest("a lead of ten working hours counts back from Monday 17:00 into Friday",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 8, 8)).Milestone("M", "crew", 0)
+                 Plan()
+                     .Task("A", "office", kDay, At(2027, 3, 8, 8))
+                     .Milestone("M", "crew", 0)
                      .Link("A", "M", LinkPoints::EndToStart, {-600, kOpen}, "office"),
                  {{"M", At(2027, 3, 5, 15), At(2027, 3, 5, 15)}});
   ExpectEarliest("start-start in the successor's all-day calendar",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 5, 15)).Task("B", "crew", kDay, 0)
+                 Plan()
+                     .Task("A", "office", kDay, At(2027, 3, 5, 15))
+                     .Task("B", "crew", kDay, 0)
                      .Link("A", "B", LinkPoints::StartToStart, {240, kOpen}, "crew"),
                  {{"B", At(2027, 3, 5, 19), At(2027, 3, 6, 3)}});
   ExpectEarliest("start-start in the predecessor's office calendar",
-                 Plan().Task("A", "office", kDay, At(2027, 3, 5, 15)).Task("B", "crew", kDay, 0)
+                 Plan()
+                     .Task("A", "office", kDay, At(2027, 3, 5, 15))
+                     .Task("B", "crew", kDay, 0)
                      .Link("A", "B", LinkPoints::StartToStart, {240, kOpen}, "office"),
                  {{"B", At(2027, 3, 8, 10), At(2027, 3, 8, 18)}});
   // The office task may end at Saturday 12:00 at the earliest: the first end
   // after that is Monday 08:01, a day of work from Friday 08:01.
   ExpectEarliest("end-end from an all-day crew into the office",
-                 Plan().Task("A", "crew", 28 * 60, At(2027, 3, 5, 8)).Task("B", "office", kDay, 0)
+                 Plan()
+                     .Task("A", "crew", 28 * 60, At(2027, 3, 5, 8))
+                     .Task("B", "office", kDay, 0)
                      .Link("A", "B", LinkPoints::EndToEnd, {0, kOpen}, "crew"),
                  {{"A", At(2027, 3, 5, 8), At(2027, 3, 6, 12)}, {"B", At(2027, 3, 5, 8, 1), At(2027, 3, 8, 8, 1)}});
 }
@@ -129,7 +143,8 @@ TEST(CalendarPropagation, CountsEachLagInItsCalendar) {
 // ends: only a Friday that ends at 17:00 lets it start on Saturday 08:00.
 Plan WeekendHandover(std::int64_t earliest) {
   Plan plan;
-  plan.Task("A", "office", kDay, earliest).Task("B", "weekend", kDay, 0)
+  plan.Task("A", "office", kDay, earliest)
+      .Task("B", "weekend", kDay, 0)
       .Link("A", "B", LinkPoints::EndToStart, {0, 960}, "elapsed");
   return plan;
 }
@@ -165,7 +180,8 @@ TEST(CalendarPropagation, LatestMaximumLagOverAWeekendFallsBackToTheLastWeekThat
 
 TEST(CalendarPropagation, NamesAPositiveCycleAndAChainBeyondTheBound) {
   Plan cycle;
-  cycle.Task("A", "office", kDay, 0).Task("B", "office", kDay, 0)
+  cycle.Task("A", "office", kDay, 0)
+      .Task("B", "office", kDay, 0)
       .Link("A", "B", LinkPoints::EndToStart, {0, kOpen}, "office")
       .Link("B", "A", LinkPoints::StartToStart, {-240, kOpen}, "office");
   CalendarPropagation looping(cycle.Network());
@@ -175,7 +191,8 @@ TEST(CalendarPropagation, NamesAPositiveCycleAndAChainBeyondTheBound) {
   EXPECT_EQ(looping.failure(), CalendarPropagation::Failure::Cycle);
 
   Plan far;
-  far.Task("A", "office", kDay, 0).Task("B", "office", kDay, 0)
+  far.Task("A", "office", kDay, 0)
+      .Task("B", "office", kDay, 0)
       .Link("A", "B", LinkPoints::EndToStart, {101 * 365 * 1440, kOpen}, "elapsed");
   CalendarPropagation beyond(far.Network());
   ASSERT_FALSE(beyond.Earliest());
@@ -193,7 +210,9 @@ TEST(CalendarPropagation, NamesAPositiveCycleAndAChainBeyondTheBound) {
 
 TEST(CalendarPropagation, LatestScheduleAndFloatInWorkingTime) {
   Plan plan;
-  plan.Task("A", "office", kDay, At(2027, 3, 1, 8)).Task("B", "office", kDay, 0).Task("C", "crew", 2 * kDay, 0)
+  plan.Task("A", "office", kDay, At(2027, 3, 1, 8))
+      .Task("B", "office", kDay, 0)
+      .Task("C", "crew", 2 * kDay, 0)
       .Link("A", "B", LinkPoints::EndToStart, {0, kOpen}, "office")
       .Link("A", "C", LinkPoints::EndToStart, {0, kOpen}, "office");
   CalendarPropagation earliest(plan.Network());
@@ -219,7 +238,9 @@ TEST(CalendarPropagation, LatestScheduleAndFloatInWorkingTime) {
 // tasks have no office minute to move.
 TEST(CalendarPropagation, FloatAcrossCalendarsCountsTheActivitysOwnWorkingTime) {
   Plan plan;
-  plan.Task("A", "office", kDay, At(2027, 3, 5, 8)).Task("C", "crew", 4 * 60, 0).Task("B", "office", kDay, 0)
+  plan.Task("A", "office", kDay, At(2027, 3, 5, 8))
+      .Task("C", "crew", 4 * 60, 0)
+      .Task("B", "office", kDay, 0)
       .Link("A", "C", LinkPoints::EndToStart, {0, kOpen}, "crew")
       .Link("C", "B", LinkPoints::EndToStart, {0, kOpen}, "office");
   CalendarPropagation earliest(plan.Network());

@@ -32,8 +32,8 @@ inline std::string Text(std::int64_t instant) {
   const year_month_day date{kStartDay + std::chrono::days{days}};
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(minute / 60), static_cast<int>(minute % 60));
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(minute / 60),
+                static_cast<int>(minute % 60));
   return text;
 }
 

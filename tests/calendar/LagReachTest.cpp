@@ -31,7 +31,8 @@ TEST(LagReach, EveryReachHoldsMinuteByMinute) {
       const std::pair<const char*, LagValue (*)(const WorkingTimeCalendar&, std::int64_t, std::int64_t)> functions[] = {
           {"shift", lag_functions::Shift},
           {"least shifted to", lag_functions::LeastShiftedTo},
-          {"next working", [](const WorkingTimeCalendar& c, std::int64_t x, std::int64_t) { return lag_functions::NextWorking(c, x); }},
+          {"next working",
+           [](const WorkingTimeCalendar& c, std::int64_t x, std::int64_t) { return lag_functions::NextWorking(c, x); }},
       };
       for (const auto& [function, evaluate] : functions) {
         const LagValue at = evaluate(calendar, instant, lag);
@@ -44,7 +45,8 @@ TEST(LagReach, EveryReachHoldsMinuteByMinute) {
       const std::pair<const char*, LagValue (*)(const WorkingTimeCalendar&, std::int64_t, std::int64_t)> falling[] = {
           {"greatest shifted to", lag_functions::GreatestShiftedTo},
           {"shift falling", lag_functions::ShiftFalling},
-          {"previous working", [](const WorkingTimeCalendar& c, std::int64_t x, std::int64_t) { return lag_functions::PreviousWorking(c, x); }},
+          {"previous working", [](const WorkingTimeCalendar& c, std::int64_t x,
+                                  std::int64_t) { return lag_functions::PreviousWorking(c, x); }},
       };
       for (const auto& [function, evaluate] : falling) {
         const LagValue at = evaluate(calendar, instant, lag);

@@ -13,10 +13,10 @@ using namespace calendar_test;
 CalendarSet Calendars() {
   CalendarDefinition office = Office();
   office.exceptions = {
-      {Date(2027, 3, 9), Date(2027, 3, 9), std::nullopt, false},            // a Tuesday off
-      {Date(2027, 3, 13), Date(2027, 3, 13), Hours({{8, 12}}), false},     // a Saturday morning worked
-      {Date(2000, 5, 1), Date(2000, 5, 1), std::nullopt, true},             // May 1 every year
-      {Date(2000, 12, 24), Date(2000, 1, 1), std::nullopt, true},           // over the year's end
+      {Date(2027, 3, 9), Date(2027, 3, 9), std::nullopt, false},        // a Tuesday off
+      {Date(2027, 3, 13), Date(2027, 3, 13), Hours({{8, 12}}), false},  // a Saturday morning worked
+      {Date(2000, 5, 1), Date(2000, 5, 1), std::nullopt, true},         // May 1 every year
+      {Date(2000, 12, 24), Date(2000, 1, 1), std::nullopt, true},       // over the year's end
   };
   office.workWeeks = {{Date(2027, 7, 5), Date(2027, 7, 16), {}}};
   office.workWeeks[0].week.days[4] = WorkingDay{};  // two weeks without Fridays
@@ -35,25 +35,25 @@ TEST(WorkingTimeConversion, ShiftsByWorkingMinutesOnHandWorkedDates) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {"office", At(2027, 3, 1, 8), 480, At(2027, 3, 1, 17)},        // a day ends the same evening
-      {"office", At(2027, 3, 1, 8), 240, At(2027, 3, 1, 12)},        // ends at the lunch break
-      {"office", At(2027, 3, 1, 8), 241, At(2027, 3, 1, 13, 1)},     // the next minute after lunch
-      {"office", At(2027, 3, 1, 12, 30), 0, At(2027, 3, 1, 12, 30)}, // no lag moves nothing
-      {"office", At(2027, 3, 5, 13), 480, At(2027, 3, 8, 12)},       // over the weekend
-      {"office", At(2027, 3, 6, 10), 60, At(2027, 3, 8, 9)},         // from a Saturday
-      {"office", At(2027, 3, 8, 13), 480, At(2027, 3, 10, 12)},      // over the Tuesday off
-      {"office", At(2027, 3, 12, 16), 120, At(2027, 3, 13, 9)},      // into the worked Saturday
-      {"office", At(2030, 4, 30, 13), 480, At(2030, 5, 2, 12)},      // over May 1, three years on
-      {"office", At(2027, 12, 23, 13), 480, At(2028, 1, 3, 12)},     // over the year's end
-      {"office", At(2027, 7, 8, 13), 480, At(2027, 7, 12, 12)},      // a week without Friday
-      {"office", At(2027, 3, 1, 8), -60, At(2027, 2, 26, 16)},       // backwards into Friday
-      {"office", At(2027, 3, 10, 8), -480, At(2027, 3, 8, 8)},       // backwards over the day off
-      {"office", At(2027, 3, 1, 13), -1, At(2027, 3, 1, 11, 59)},    // back over lunch
-      {"late", At(2027, 3, 5, 16), 120, At(2027, 3, 6, 9)},          // the base's week, its own Saturday
-      {"late", At(2027, 3, 8, 16), 120, At(2027, 3, 9, 14)},         // its own exception over the base's
-      {"late", At(2030, 5, 1, 8), 1, At(2030, 5, 2, 8, 1)},          // the base's recurring holiday
-      {"crew", At(2027, 3, 5, 8), 960, At(2027, 3, 6, 0)},           // to 24:00
-      {"crew", At(2027, 3, 5, 23), 120, At(2027, 3, 6, 1)},          // over midnight
+      {"office", At(2027, 3, 1, 8), 480, At(2027, 3, 1, 17)},         // a day ends the same evening
+      {"office", At(2027, 3, 1, 8), 240, At(2027, 3, 1, 12)},         // ends at the lunch break
+      {"office", At(2027, 3, 1, 8), 241, At(2027, 3, 1, 13, 1)},      // the next minute after lunch
+      {"office", At(2027, 3, 1, 12, 30), 0, At(2027, 3, 1, 12, 30)},  // no lag moves nothing
+      {"office", At(2027, 3, 5, 13), 480, At(2027, 3, 8, 12)},        // over the weekend
+      {"office", At(2027, 3, 6, 10), 60, At(2027, 3, 8, 9)},          // from a Saturday
+      {"office", At(2027, 3, 8, 13), 480, At(2027, 3, 10, 12)},       // over the Tuesday off
+      {"office", At(2027, 3, 12, 16), 120, At(2027, 3, 13, 9)},       // into the worked Saturday
+      {"office", At(2030, 4, 30, 13), 480, At(2030, 5, 2, 12)},       // over May 1, three years on
+      {"office", At(2027, 12, 23, 13), 480, At(2028, 1, 3, 12)},      // over the year's end
+      {"office", At(2027, 7, 8, 13), 480, At(2027, 7, 12, 12)},       // a week without Friday
+      {"office", At(2027, 3, 1, 8), -60, At(2027, 2, 26, 16)},        // backwards into Friday
+      {"office", At(2027, 3, 10, 8), -480, At(2027, 3, 8, 8)},        // backwards over the day off
+      {"office", At(2027, 3, 1, 13), -1, At(2027, 3, 1, 11, 59)},     // back over lunch
+      {"late", At(2027, 3, 5, 16), 120, At(2027, 3, 6, 9)},           // the base's week, its own Saturday
+      {"late", At(2027, 3, 8, 16), 120, At(2027, 3, 9, 14)},          // its own exception over the base's
+      {"late", At(2030, 5, 1, 8), 1, At(2030, 5, 2, 8, 1)},           // the base's recurring holiday
+      {"crew", At(2027, 3, 5, 8), 960, At(2027, 3, 6, 0)},            // to 24:00
+      {"crew", At(2027, 3, 5, 23), 120, At(2027, 3, 6, 1)},           // over midnight
       {"elapsed", At(2027, 3, 5, 23), 4320, At(2027, 3, 8, 23)},
       {"elapsed", At(2027, 3, 5, 23), -4320, At(2027, 3, 2, 23)},
   };

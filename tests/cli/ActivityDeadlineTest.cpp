@@ -30,8 +30,10 @@ std::vector<std::string> FloatRows(const ToolRun& run) {
 std::string Plan(const std::string& deadlineOfB, const std::string& deadlineOfC) {
   return R"({"root": {"id": "r", "children": [
     {"id": "a", "duration": 3},
-    {"id": "b", "duration": 2, "links": ["a"])" + deadlineOfB + R"(},
-    {"id": "c", "duration": 6)" + deadlineOfC + "}]}}";
+    {"id": "b", "duration": 2, "links": ["a"])" +
+         deadlineOfB + R"(},
+    {"id": "c", "duration": 6)" +
+         deadlineOfC + "}]}}";
 }
 
 TEST(ActivityDeadline, BoundsLateDatesAndFloatOnly) {
@@ -42,18 +44,29 @@ TEST(ActivityDeadline, BoundsLateDatesAndFloatOnly) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"none: the root's end, 6, is the horizon", Plan("", ""), {},
+      {"none: the root's end, 6, is the horizon",
+       Plan("", ""),
+       {},
        {"r 0-6 late 0-6 float 0", "a 0-3 late 1-4 float 1", "b 3-5 late 4-6 float 1", "c 0-6 late 0-6 float 0"}},
-      {"b's deadline 5 is met exactly: a and b lose their float", Plan(R"(, "deadline": 5)", ""), {},
+      {"b's deadline 5 is met exactly: a and b lose their float",
+       Plan(R"(, "deadline": 5)", ""),
+       {},
        {"r 0-6 late 0-6 float 0", "a 0-3 late 0-3 float 0", "b 3-5 late 3-5 float 0", "c 0-6 late 0-6 float 0"}},
-      {"b's deadline 4 is missed by 1: negative float down its chain", Plan(R"(, "deadline": 4)", ""), {},
+      {"b's deadline 4 is missed by 1: negative float down its chain",
+       Plan(R"(, "deadline": 4)", ""),
+       {},
        {"r 0-6 late -1-6 float -1", "a 0-3 late -1-2 float -1", "b 3-5 late 2-4 float -1", "c 0-6 late 0-6 float 0"}},
-      {"a deadline beyond the horizon changes nothing", Plan(R"(, "deadline": 9)", ""), {},
+      {"a deadline beyond the horizon changes nothing",
+       Plan(R"(, "deadline": 9)", ""),
+       {},
        {"r 0-6 late 0-6 float 0", "a 0-3 late 1-4 float 1", "b 3-5 late 4-6 float 1", "c 0-6 late 0-6 float 0"}},
-      {"beside a plan's deadline of 8, each holds where it is the earlier", Plan(R"(, "deadline": 7)", ""),
+      {"beside a plan's deadline of 8, each holds where it is the earlier",
+       Plan(R"(, "deadline": 7)", ""),
        {"--deadline", "8"},
        {"r 0-6 late 2-8 float 2", "a 0-3 late 2-5 float 2", "b 3-5 late 5-7 float 2", "c 0-6 late 2-8 float 2"}},
-      {"c's deadline 5 is missed by 1", Plan("", R"(, "deadline": 5)"), {},
+      {"c's deadline 5 is missed by 1",
+       Plan("", R"(, "deadline": 5)"),
+       {},
        {"r 0-6 late -1-6 float -1", "a 0-3 late 1-4 float 1", "b 3-5 late 4-6 float 1", "c 0-6 late -1-5 float -1"}},
   };
   for (const Case& testCase : cases) {
@@ -72,8 +85,8 @@ TEST(ActivityDeadline, ShowsTheFloatColumnsAndHoldsInWhatIfSolves) {
   ASSERT_EQ(table.status, 0) << table.messages;
   EXPECT_NE(table.output.find("total float"), std::string::npos) << table.output;
   // With a what-if duration of 1 for a, b ends at 4 and meets its deadline.
-  const ToolRun edited = RunTool({"--format", "csv", "--float", "--set-duration", "a=1", "-"},
-                                 Plan(R"(, "deadline": 4)", ""));
+  const ToolRun edited =
+      RunTool({"--format", "csv", "--float", "--set-duration", "a=1", "-"}, Plan(R"(, "deadline": 4)", ""));
   ASSERT_EQ(edited.status, 0) << edited.messages;
   const std::vector<std::string> rows = FloatRows(edited);
   ASSERT_EQ(rows.size(), 4u);

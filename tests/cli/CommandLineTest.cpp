@@ -18,8 +18,8 @@ std::string ParseError(const std::vector<std::string>& arguments) {
 TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
   SolveOptions options;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--format=csv", "--displayed", "5", "--output", "out.csv",
-                                "--gantt=chart.svg", "--trace", "--input-format", "sch", "plan.json"},
+  ASSERT_TRUE(ParseCommandLine({"--format=csv", "--displayed", "5", "--output", "out.csv", "--gantt=chart.svg",
+                                "--trace", "--input-format", "sch", "plan.json"},
                                options, error))
       << error;
   EXPECT_EQ(options.modelPath, "plan.json");
@@ -47,10 +47,10 @@ TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
 TEST(CommandLine, EditsKeepTheirOrderAndParts) {
   SolveOptions options;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--set-duration", "a=b=2.5", "--add-relation", "A,B,delay,1.5",
-                                "--remove-relation", "A,B", "--remove-relation=A,B,end-end",
-                                "--add-fake", "P,0", "--move", "X,P,Q", "m.json"},
-                               options, error))
+  ASSERT_TRUE(
+      ParseCommandLine({"--set-duration", "a=b=2.5", "--add-relation", "A,B,delay,1.5", "--remove-relation", "A,B",
+                        "--remove-relation=A,B,end-end", "--add-fake", "P,0", "--move", "X,P,Q", "m.json"},
+                       options, error))
       << error;
   ASSERT_EQ(options.edits.size(), 6u);
   const WhatIfEdit& duration = options.edits[0];
@@ -132,18 +132,25 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
       {{"--status-date", "2027-03-01", "m.json"}, "--status-date needs --start-date"},
       {{"--start-date", "2027-03-01", "--status-date", "today", "m.json"},
        "--status-date: expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"today\""},
-      {{"--pdf", "report.html", "m.json"}, "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"report.html\""},
-      {{"--pdf", "out/.pdf", "m.json"}, "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"out/.pdf\""},
+      {{"--pdf", "report.html", "m.json"},
+       "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"report.html\""},
+      {{"--pdf", "out/.pdf", "m.json"},
+       "--pdf writes a PDF document: expected a FILE ending in .pdf, not \"out/.pdf\""},
       {{"--paper", "A3", "m.json"}, "--paper: expected a4 or letter, not \"A3\""},
       {{"--all-types", "--displayed", "3", "m.json"}, "--all-types and --displayed exclude each other"},
       {{"--set-duration", "A", "m.json"}, "--set-duration A: expected ID=DURATION"},
-      {{"--set-duration", "A=fast", "m.json"}, "--set-duration A=fast: expected ID=DURATION with a number >= 0 as DURATION"},
-      {{"--set-duration", "A=inf", "m.json"}, "--set-duration A=inf: expected ID=DURATION with a number >= 0 as DURATION"},
-      {{"--set-duration", "A=-1", "m.json"}, "--set-duration A=-1: expected ID=DURATION with a number >= 0 as DURATION"},
+      {{"--set-duration", "A=fast", "m.json"},
+       "--set-duration A=fast: expected ID=DURATION with a number >= 0 as DURATION"},
+      {{"--set-duration", "A=inf", "m.json"},
+       "--set-duration A=inf: expected ID=DURATION with a number >= 0 as DURATION"},
+      {{"--set-duration", "A=-1", "m.json"},
+       "--set-duration A=-1: expected ID=DURATION with a number >= 0 as DURATION"},
       {{"--add-relation", "A,B,precedence,2", "m.json"},
        "--add-relation A,B,precedence,2: expected no DELAY for a precedence (use the kind delay for one)"},
-      {{"--add-relation", "A,B,delay", "m.json"}, "--add-relation A,B,delay: expected a DELAY > 0 for a delay precedence"},
-      {{"--add-relation", "A,B,delay,0", "m.json"}, "--add-relation A,B,delay,0: expected a DELAY > 0 for a delay precedence"},
+      {{"--add-relation", "A,B,delay", "m.json"},
+       "--add-relation A,B,delay: expected a DELAY > 0 for a delay precedence"},
+      {{"--add-relation", "A,B,delay,0", "m.json"},
+       "--add-relation A,B,delay,0: expected a DELAY > 0 for a delay precedence"},
       {{"--add-relation", "A,B,end-end,-2", "m.json"}, "--add-relation A,B,end-end,-2: expected a DELAY >= 0"},
       {{"--add-relation", "A,B,SS,lag=x", "m.json"}, "--add-relation A,B,SS,lag=x: expected a number after lag="},
       {{"--add-relation", "A,B,FS,lag=1,lag=2", "m.json"},
@@ -159,7 +166,8 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
        "--add-relation A,B: expected A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
        "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
       {{"--add-relation", "A,B,before", "m.json"},
-       "--add-relation A,B,before: expected A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
+       "--add-relation A,B,before: expected A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, "
+       "or "
        "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
       {{"--add-relation", "A,B,delay,soon", "m.json"}, "--add-relation A,B,delay,soon: expected a number as DELAY"},
       {{"--remove-relation", "A,,precedence", "m.json"},

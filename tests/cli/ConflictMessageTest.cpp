@@ -81,12 +81,28 @@ TEST(ConflictMessageTest, TheOutputPageShowsTheReleaseMessage) {
 TEST(ConflictMessageTest, WordsEveryKindOfConstraint) {
   const auto link = [](const char* from, const char* to, Point fromPoint, Point toPoint, std::optional<double> minimum,
                        std::optional<double> maximum, bool throughMaximum = false) {
-    return ConflictStep{Kind::Relation, from, to, fromPoint, toPoint, minimum.has_value(), minimum.value_or(0.0),
-                        maximum.has_value(), maximum.value_or(0.0), throughMaximum};
+    return ConflictStep{Kind::Relation,
+                        from,
+                        to,
+                        fromPoint,
+                        toPoint,
+                        minimum.has_value(),
+                        minimum.value_or(0.0),
+                        maximum.has_value(),
+                        maximum.value_or(0.0),
+                        throughMaximum};
   };
   const auto length = [](const char* activity, std::optional<double> minimum, std::optional<double> maximum) {
-    return ConflictStep{Kind::Length, activity, "", Point::Start, Point::End, minimum.has_value(),
-                        minimum.value_or(0.0), maximum.has_value(), maximum.value_or(0.0), false};
+    return ConflictStep{Kind::Length,
+                        activity,
+                        "",
+                        Point::Start,
+                        Point::End,
+                        minimum.has_value(),
+                        minimum.value_or(0.0),
+                        maximum.has_value(),
+                        maximum.value_or(0.0),
+                        false};
   };
   const auto bound = [](const char* activity, Point point, double time, bool latest) {
     return ConflictStep{Kind::Bound, activity, "", point, Point::Start, !latest, time, latest, time, latest};
@@ -125,7 +141,8 @@ TEST(ConflictMessageTest, WordsEveryKindOfConstraint) {
        "Their lags and durations overshoot by 7: shorten them by 7 in all, or remove one of the links.",
        {"A", "B"}},
       // A range that holds no lag closes the cycle on itself.
-      {{link("A", "B", Point::Start, Point::Start, 0.0, -2.0), link("A", "B", Point::Start, Point::Start, 0.0, -2.0, true)},
+      {{link("A", "B", Point::Start, Point::Start, 0.0, -2.0),
+        link("A", "B", Point::Start, Point::Start, 0.0, -2.0, true)},
        2.0,
        "These constraints contradict each other, in a cycle through A -> B -> A:\n"
        "  A -> B: SS, lag 0 to -2\n"

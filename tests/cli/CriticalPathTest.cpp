@@ -58,8 +58,7 @@ std::vector<char> ChainedToTheEdge(const std::vector<Job>& jobs, double projectE
 
 // The model of a PSPLIB file and its schedule as vkt-solve's `arguments`
 // (before the file's path) ask for it, with float figures.
-void Solve(const fs::path& path, std::vector<std::string> arguments, ModelDescription& model,
-           ScheduleReport& report) {
+void Solve(const fs::path& path, std::vector<std::string> arguments, ModelDescription& model, ScheduleReport& report) {
   std::string error;
   std::istringstream noInput;
   ASSERT_TRUE(ReadModelFile(path.string(), ModelFormat::Psplib, noInput, model, error)) << error;
@@ -170,8 +169,8 @@ PassFigures ForwardAndBackwardPass(const std::vector<double>& durations,
   pass.freeFloat.resize(count);
   for (std::size_t job = 0; job < count; ++job) {
     pass.totalFloat[job] = pass.lateStart[job] - pass.earlyStart[job];
-    const double room = firstSuccessorStart[job] < 0.0 ? pass.totalFloat[job]
-                                                       : firstSuccessorStart[job] - pass.earlyEnd[job];
+    const double room =
+        firstSuccessorStart[job] < 0.0 ? pass.totalFloat[job] : firstSuccessorStart[job] - pass.earlyEnd[job];
     pass.freeFloat[job] = std::min(room, pass.totalFloat[job]);
   }
   return pass;
@@ -186,8 +185,8 @@ double DurationIn(const ModelActivity& job, int timeType) {
 
 // Every job's times and figures against the pass in each solved type; the
 // project, a summary, reads its jobs': late 0 to the end, float 0.
-void CheckAgainstThePass(const fs::path& path, const std::vector<std::string>& arguments,
-                         std::size_t editedJob, double addedDuration) {
+void CheckAgainstThePass(const fs::path& path, const std::vector<std::string>& arguments, std::size_t editedJob,
+                         double addedDuration) {
   SCOPED_TRACE(path.filename().string() + (arguments.size() > 1 ? " edited" : ""));
   ModelDescription model;
   ScheduleReport report;

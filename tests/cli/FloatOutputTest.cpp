@@ -65,12 +65,13 @@ TEST_F(FloatOutputTest, CsvAndTableShowTheFloatColumnsOnRequest) {
   const ToolRun table = RunTool({"--float", Branch()});
   EXPECT_EQ(table.status, 0) << table.messages;
   EXPECT_EQ(table.output,
-            "Schedule of " + Branch() + "\n"
-            "activity  start  end  duration  late start  late end  total float  free float  critical\n"
-            "P             0    7         7           0         7            0           -       yes\n"
-            "  A           0    3         3           0         3            0           0       yes\n"
-            "  B           3    7         4           3         7            0           0       yes\n"
-            "  C           3    5         2           5         7            2           2        no\n");
+            "Schedule of " + Branch() +
+                "\n"
+                "activity  start  end  duration  late start  late end  total float  free float  critical\n"
+                "P             0    7         7           0         7            0           -       yes\n"
+                "  A           0    3         3           0         3            0           0       yes\n"
+                "  B           3    7         4           3         7            0           0       yes\n"
+                "  C           3    5         2           5         7            2           2        no\n");
 }
 
 // Before the earliest end the chain's float is negative; the exit status and
@@ -81,11 +82,15 @@ TEST_F(FloatOutputTest, DeadlineMovesTheLateDatesAndNothingElse) {
   const ToolRun run = RunTool({"--deadline", "5", "--format", "json", Branch()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.messages, "");
-  EXPECT_NE(run.output.find(R"({"id": "A", "name": "A", "start": 0, "end": 3, "lateStart": -2, "lateEnd": 1, "totalFloat": -2, "freeFloat": -2, "critical": true})"),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find(
+          R"({"id": "A", "name": "A", "start": 0, "end": 3, "lateStart": -2, "lateEnd": 1, "totalFloat": -2, "freeFloat": -2, "critical": true})"),
+      std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find(R"({"id": "C", "name": "C", "start": 3, "end": 5, "lateStart": 3, "lateEnd": 5, "totalFloat": 0, "freeFloat": 0, "critical": true})"),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find(
+          R"({"id": "C", "name": "C", "start": 3, "end": 5, "lateStart": 3, "lateEnd": 5, "totalFloat": 0, "freeFloat": 0, "critical": true})"),
+      std::string::npos)
       << run.output;
 
   // In the table and CSV the deadline brings the float columns with it.
@@ -198,12 +203,15 @@ TEST_F(FloatOutputTest, EveryOutputShowsTheSummaryFigures) {
                                                              "Z,Z,0,8,0,8,0,0,true\n"});
 
   const ToolRun json = RunTool({"--format", "json", model});
-  EXPECT_NE(json.output.find(R"({"id": "S", "name": "S", "start": 2, "end": 5, "lateStart": 3, "lateEnd": 8, "totalFloat": 1, "freeFloat": null, "critical": false})"),
-            std::string::npos)
+  EXPECT_NE(
+      json.output.find(
+          R"({"id": "S", "name": "S", "start": 2, "end": 5, "lateStart": 3, "lateEnd": 8, "totalFloat": 1, "freeFloat": null, "critical": false})"),
+      std::string::npos)
       << json.output;
   const ToolRun table = RunTool({"--float", model});
-  EXPECT_NE(table.output.find("\n  S           2    5         3           3         8            1           -        no\n"),
-            std::string::npos)
+  EXPECT_NE(
+      table.output.find("\n  S           2    5         3           3         8            1           -        no\n"),
+      std::string::npos)
       << table.output;
 
   const std::string html = ReadFile(page);
@@ -219,7 +227,8 @@ TEST_F(FloatOutputTest, EveryOutputShowsTheSummaryFigures) {
     EXPECT_LT(bar, svg.find("</g>", row)) << id << " has a float bar";
     return std::stod(svg.substr(width, svg.find('"', width) - width));
   };
-  EXPECT_NE(svg.find("<title>S (S): 2 \xE2\x80\x93 5, late 3 \xE2\x80\x93 8, total float 1</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>S (S): 2 \xE2\x80\x93 5, late 3 \xE2\x80\x93 8, total float 1</title>"),
+            std::string::npos);
   EXPECT_DOUBLE_EQ(floatBarWidth("S"), floatBarWidth("C"));
   EXPECT_DOUBLE_EQ(floatBarWidth("B"), 3 * floatBarWidth("C"));
 }

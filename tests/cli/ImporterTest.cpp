@@ -89,7 +89,7 @@ std::vector<long long> LongestPathStarts(const fs::path& path) {
 }
 
 TEST(PsplibImport, CriticalPathLengthIsTheStatedMpmTime) {
-  const char* files[] = {"j30/j301_1.sm",   "j30/j3012_7.sm",  "j30/j3025_3.sm", "j30/j3048_10.sm",
+  const char* files[] = {"j30/j301_1.sm",    "j30/j3012_7.sm",   "j30/j3025_3.sm",   "j30/j3048_10.sm",
                          "j120/j12010_1.sm", "j120/j12033_4.sm", "j120/j12060_10.sm"};
   for (const char* name : files) {
     const fs::path path = DataDirectory() / "psplib" / name;
@@ -131,9 +131,8 @@ TEST(PsplibImport, JobsBecomeLeavesOfTheProjectWithTheirPrecedences) {
 }
 
 TEST(ProgenMaxImport, StartsAreTheLongestPathsOfTheTimeLags) {
-  const char* files[] = {"testset_ubo10/psp2.sch", "testset_ubo10/psp5.sch",
-                         "testset_ubo20/psp7.sch", "testset_ubo100/psp50.sch",
-                         "testset_ubo1000/PSP1.sch"};
+  const char* files[] = {"testset_ubo10/psp2.sch", "testset_ubo10/psp5.sch", "testset_ubo20/psp7.sch",
+                         "testset_ubo100/psp50.sch", "testset_ubo1000/PSP1.sch"};
   for (const char* name : files) {
     const fs::path path = DataDirectory() / "rcpsp-max" / name;
     if (!fs::exists(path)) GTEST_SKIP() << "data set not found at " << path;
@@ -142,8 +141,7 @@ TEST(ProgenMaxImport, StartsAreTheLongestPathsOfTheTimeLags) {
     const std::vector<long long> expected = LongestPathStarts(path);
     ASSERT_EQ(report.activities.size(), expected.size() + 1) << name;
     for (std::size_t job = 0; job < expected.size(); ++job) {
-      ASSERT_EQ(StartOf(report, std::to_string(job)), static_cast<double>(expected[job]))
-          << name << " job " << job;
+      ASSERT_EQ(StartOf(report, std::to_string(job)), static_cast<double>(expected[job])) << name << " job " << job;
     }
   }
 }

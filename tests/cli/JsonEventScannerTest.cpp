@@ -94,7 +94,9 @@ TEST(JsonEventScanner, ReadsWhatModelsAreMadeOfWithTheLibrarysEvents) {
       // given twice (the handler decides about it), a byte order mark.
       " \t\r\n{ \"a\" : [ ] , \"b\" : { } , \"c\" : [ true , false , null ] , \"a\" : \"\" } \n",
       "\xEF\xBB\xBF{\"root\": {\"id\": \"A\"}}",
-      "\"top\"", "7", "null",
+      "\"top\"",
+      "7",
+      "null",
       R"({"root":{"id":"A0","name":"Project","children":[{"id":"A1","duration":3,"lowerBound":12},)"
       R"({"id":"A2","duration":1,"predecessors":["A1"],"startStart":[{"activity":"A1","delay":2,"mode":0}]}]}})",
   };
@@ -110,15 +112,66 @@ TEST(JsonEventScanner, ReadsWhatModelsAreMadeOfWithTheLibrarysEvents) {
 
 TEST(JsonEventScanner, LeavesEveryFaultToTheLibrary) {
   const std::string texts[] = {
-      "", " ", "{", "[", "]", "[1,]", "[,1]", "[1 2]", R"({"a":1,})", R"({"a" 1})", "{1:2}", R"({"a":})",
-      "01", "-01", "1.", ".5", "+1", "1e", "1e+", "-", "--1", "0x10", "1.5.2", "NaN", "Infinity", "-Infinity",
-      "tru", "nul", "falsey", "True",
-      "1e400", "-1e400", "[1e309]",
-      "\"abc", "\"a\x01\"", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"\\uD800\"", "\"\\uDC00\"", "\"\\uD800\\u0041\"",
-      "\"\\uD800x\"", "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"",
-      "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"", "\"\xE2\x82\"",
-      "\xEF\xBB", "\xEF\xBB\xBE{}", "{} x", "{}{}", "/* comment */ {}", "{} // comment",
-      std::string("[\0]", 3), std::string("\"a\0b\"", 5),
+      "",
+      " ",
+      "{",
+      "[",
+      "]",
+      "[1,]",
+      "[,1]",
+      "[1 2]",
+      R"({"a":1,})",
+      R"({"a" 1})",
+      "{1:2}",
+      R"({"a":})",
+      "01",
+      "-01",
+      "1.",
+      ".5",
+      "+1",
+      "1e",
+      "1e+",
+      "-",
+      "--1",
+      "0x10",
+      "1.5.2",
+      "NaN",
+      "Infinity",
+      "-Infinity",
+      "tru",
+      "nul",
+      "falsey",
+      "True",
+      "1e400",
+      "-1e400",
+      "[1e309]",
+      "\"abc",
+      "\"a\x01\"",
+      "\"\\x\"",
+      "\"\\u12\"",
+      "\"\\u12G4\"",
+      "\"\\uD800\"",
+      "\"\\uDC00\"",
+      "\"\\uD800\\u0041\"",
+      "\"\\uD800x\"",
+      "\"\xC0\x80\"",
+      "\"\xC1\xBF\"",
+      "\"\xE0\x80\x80\"",
+      "\"\xED\xA0\x80\"",
+      "\"\xF0\x80\x80\x80\"",
+      "\"\xF4\x90\x80\x80\"",
+      "\"\xF5\x80\x80\x80\"",
+      "\"\x80\"",
+      "\"\xC3\"",
+      "\"\xE2\x82\"",
+      "\xEF\xBB",
+      "\xEF\xBB\xBE{}",
+      "{} x",
+      "{}{}",
+      "/* comment */ {}",
+      "{} // comment",
+      std::string("[\0]", 3),
+      std::string("\"a\0b\"", 5),
   };
   for (const std::string& text : texts) {
     EXPECT_EQ(Scan(text).outcome, JsonScanOutcome::NotRead) << text;
@@ -154,10 +207,37 @@ TEST(JsonEventScanner, StopsWhenTheHandlerRefusesAnEvent) {
 
 // Scalars that random texts are made of, with the tricky ones often.
 const std::vector<std::string> scalarTexts = {
-    "0", "-0", "-0.0", "1", "1.0", "-1", "7", "2.5", "1e2", "1E-2", "-3.25e+1", "0.1", "1e-400", "4.9e-324",
-    "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-    "18446744073709551615", "18446744073709551616", "1e400", "true", "false", "null",
-    "\"\"", "\"A1\"", "\"a\\\"b\"", "\"\\u00e9\\n\"", "\"\\uD83D\\uDE00\"", "\"caf\xC3\xA9\"", "\"a/b~c\"",
+    "0",
+    "-0",
+    "-0.0",
+    "1",
+    "1.0",
+    "-1",
+    "7",
+    "2.5",
+    "1e2",
+    "1E-2",
+    "-3.25e+1",
+    "0.1",
+    "1e-400",
+    "4.9e-324",
+    "9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775808",
+    "-9223372036854775809",
+    "18446744073709551615",
+    "18446744073709551616",
+    "1e400",
+    "true",
+    "false",
+    "null",
+    "\"\"",
+    "\"A1\"",
+    "\"a\\\"b\"",
+    "\"\\u00e9\\n\"",
+    "\"\\uD83D\\uDE00\"",
+    "\"caf\xC3\xA9\"",
+    "\"a/b~c\"",
 };
 
 // A random JSON value of at most `depth` levels, with random whitespace.
@@ -169,7 +249,8 @@ std::string RandomValue(SplitMixRandom& random, int depth) {
   const int count = static_cast<int>(random.between(0, 4));
   for (int item = 0; item < count; ++item) {
     if (item > 0) text += ",";
-    if (!array) text += space() + "\"" + std::string(1, static_cast<char>('a' + random.between(0, 3))) + "\"" + space() + ":";
+    if (!array)
+      text += space() + "\"" + std::string(1, static_cast<char>('a' + random.between(0, 3))) + "\"" + space() + ":";
     text += RandomValue(random, depth - 1);
   }
   return text + (array ? "]" : "}") + space();
@@ -178,11 +259,18 @@ std::string RandomValue(SplitMixRandom& random, int depth) {
 // One byte inserted, deleted or changed.
 std::string Mutated(SplitMixRandom& random, std::string text) {
   const auto place = static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(text.size())));
-  const auto byte = static_cast<char>(random.pick(std::vector<int>{0, '"', '\\', ',', ']', '}', '-', 'e', '.', 0x80, 0xC3}));
+  const auto byte =
+      static_cast<char>(random.pick(std::vector<int>{0, '"', '\\', ',', ']', '}', '-', 'e', '.', 0x80, 0xC3}));
   switch (random.between(0, 2)) {
-    case 0: text.insert(place, 1, byte); break;
-    case 1: if (place < text.size()) text.erase(place, 1); break;
-    default: if (place < text.size()) text[place] = byte; break;
+    case 0:
+      text.insert(place, 1, byte);
+      break;
+    case 1:
+      if (place < text.size()) text.erase(place, 1);
+      break;
+    default:
+      if (place < text.size()) text[place] = byte;
+      break;
   }
   return text;
 }
@@ -216,7 +304,9 @@ TEST(JsonEventScanner, ModelReadIsTheSameThroughBothSources) {
       R"({"timeDisplayed": 3.0, "root": {"id": "A"}})",
       R"({"timeDisplayed": -0, "root": {"id": "A"}})",
       R"({"root": {"id": "A", "name": "x", "name": "y"}})",
-      R"({"root": {"id": "A", "children": [{"id": "\u00e9\n", "name": "caf)" "\xC3\xA9" R"("}]}})",
+      R"({"root": {"id": "A", "children": [{"id": "\u00e9\n", "name": "caf)"
+      "\xC3\xA9"
+      R"("}]}})",
       "\xEF\xBB\xBF{\"root\": {\"id\": \"A\"}}",
       "{\"root\": {\"id\": \"A\"}} trailing",
       std::string("{\"root\": {\"id\": \"A\"}}\0", 23),
@@ -238,10 +328,11 @@ TEST(JsonEventScanner, ModelReadIsTheSameThroughBothSources) {
 // Model-like texts: random trees of activities whose fields are drawn from
 // valid and faulty values, then perhaps one byte changed.
 std::string RandomModel(SplitMixRandom& random) {
-  const std::vector<std::string> numbers = {"0", "-0", "-0.0", "1", "2.5", "1e1", "-1", "1e400", "18446744073709551616",
-                                            "\"1\"", "true", "null", "[]"};
+  const std::vector<std::string> numbers = {
+      "0", "-0", "-0.0", "1", "2.5", "1e1", "-1", "1e400", "18446744073709551616", "\"1\"", "true", "null", "[]"};
   const int count = static_cast<int>(random.between(1, 12));
-  std::string text = random.percent(10) ? "{\"timeDisplayed\": " + random.pick(numbers) + ", \"root\": " : "{\"root\": ";
+  std::string text =
+      random.percent(10) ? "{\"timeDisplayed\": " + random.pick(numbers) + ", \"root\": " : "{\"root\": ";
   std::vector<int> open;
   for (int activity = 0; activity < count; ++activity) {
     text += "{\"id\": \"" + std::string(random.percent(5) ? "" : "A") + std::to_string(random.between(0, count)) + "\"";
@@ -251,7 +342,8 @@ std::string RandomModel(SplitMixRandom& random) {
     }
     if (random.percent(10)) text += ", \"expanded\": " + std::string(random.percent(50) ? "false" : "0");
     if (random.percent(30)) {
-      text += ", \"" + random.pick(std::vector<std::string>{"predecessors", "startStart", "endEnd", "delayPredecessors"}) +
+      text += ", \"" +
+              random.pick(std::vector<std::string>{"predecessors", "startStart", "endEnd", "delayPredecessors"}) +
               "\": [\"A" + std::to_string(random.between(0, count)) + "\", {\"activity\": \"A" +
               std::to_string(random.between(0, count)) + "\", \"delay\": " + random.pick(numbers) +
               ", \"mode\": " + random.pick(numbers) + "}]";

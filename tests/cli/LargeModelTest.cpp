@@ -26,7 +26,8 @@ std::string LargeTimesModel(const std::string& longestDuration) {
   return R"({"root": {"id": "P", "children": [
     {"id": "A", "duration": 1000000000},
     {"id": "B", "duration": 1, "lowerBound": 2000000000},
-    {"id": "C", "duration": )" + longestDuration + R"(, "predecessors": ["A"]}]}})";
+    {"id": "C", "duration": )" +
+         longestDuration + R"(, "predecessors": ["A"]}]}})";
 }
 
 using Times = std::map<std::string, std::pair<double, double>>;
@@ -50,21 +51,16 @@ Times TimesOfCsv(const std::string& csv) {
 
 TEST(LargeModel, LargeTimesAreScheduledExactly) {
   ScratchDirectory scratch;
-  const ToolRun run =
-      RunTool({"--format", "csv", scratch.File("large.json", LargeTimesModel("100000000000"))});
+  const ToolRun run = RunTool({"--format", "csv", scratch.File("large.json", LargeTimesModel("100000000000"))});
   EXPECT_EQ(run.status, 0) << run.messages;
-  const Times expected{{"P", {0.0, 1.01e11}},
-                       {"A", {0.0, 1e9}},
-                       {"B", {2e9, 2000000001.0}},
-                       {"C", {1e9, 1.01e11}}};
+  const Times expected{{"P", {0.0, 1.01e11}}, {"A", {0.0, 1e9}}, {"B", {2e9, 2000000001.0}}, {"C", {1e9, 1.01e11}}};
   EXPECT_EQ(TimesOfCsv(run.output), expected) << run.output;
 }
 
 // 9.3e11 time units are 9.3e18 Velt units, beyond 2^63 - 1.
 TEST(LargeModel, AValueBeyondTheRangeIsAWarningThatNamesIt) {
   ScratchDirectory scratch;
-  const ToolRun run =
-      RunTool({"--format", "csv", scratch.File("large.json", LargeTimesModel("930000000000"))});
+  const ToolRun run = RunTool({"--format", "csv", scratch.File("large.json", LargeTimesModel("930000000000"))});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.messages.find("too large for the solver"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("\nC\n930000000000\n"), std::string::npos) << run.messages;
@@ -104,8 +100,7 @@ TEST(LargeModel, EveryActivityIsScheduledWhateverTheSize) {
   EXPECT_EQ(times.size(), 150001u);
   for (const auto& [id, expected] :
        {std::pair{"P", std::pair{0.0, 150000.0}}, std::pair{"A1", std::pair{0.0, 1.0}},
-        std::pair{"A100001", std::pair{100000.0, 100001.0}},
-        std::pair{"A150000", std::pair{149999.0, 150000.0}}}) {
+        std::pair{"A100001", std::pair{100000.0, 100001.0}}, std::pair{"A150000", std::pair{149999.0, 150000.0}}}) {
     SCOPED_TRACE(id);
     ASSERT_EQ(times.count(id), 1u);
     EXPECT_EQ(times.at(id), expected);
@@ -119,8 +114,7 @@ TEST(LargeModel, ActivitiesBeyondMaxActivitiesAreAWarning) {
   const std::string model = scratch.File("chain.json", ChainModel(5));
   const ToolRun run = RunTool({"--max-activities", "3", "--format", "csv", model});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.messages.find("vkt-solve: warning: The model has more activities than the solver"),
-            std::string::npos)
+  EXPECT_NE(run.messages.find("vkt-solve: warning: The model has more activities than the solver"), std::string::npos)
       << run.messages;
   EXPECT_NE(run.messages.find("follows on the next line.\n2\n"), std::string::npos) << run.messages;
 
@@ -132,8 +126,7 @@ TEST(LargeModel, ActivitiesBeyondMaxActivitiesAreAWarning) {
     SCOPED_TRACE(limit);
     const ToolRun refused = RunTool({"--max-activities=" + limit, model});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.messages.find("--max-activities: expected a positive whole number"),
-              std::string::npos)
+    EXPECT_NE(refused.messages.find("--max-activities: expected a positive whole number"), std::string::npos)
         << refused.messages;
   }
 }
@@ -158,8 +151,7 @@ TEST(LargeModel, MemoryThatRunsOutIsStatusThreeWithWhatWasDoneAndNoFile) {
     SCOPED_TRACE(std::to_string(megabytes) + " MiB");
     // With three outputs the writing needs more room than the solve.
     const ToolRun run = RunTool({"--format", "csv", "--html", page, "--gantt", chart, "--output", table, model}, "",
-                                ">stdout",
-                                "ulimit -v " + std::to_string(megabytes * 1024));
+                                ">stdout", "ulimit -v " + std::to_string(megabytes * 1024));
     written = run.status == 0;
     if (written) break;
     EXPECT_EQ(run.status, 3) << run.messages;

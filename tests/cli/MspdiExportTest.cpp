@@ -63,26 +63,27 @@ TEST(MspdiExport, WritesElementsInOrderWithTheFormatsUnits) {
                                       "MinutesPerDay", "MinutesPerWeek", "DaysPerMonth", "Calendars", "Tasks"}));
   const std::string ship = TaskOf(text, "5");
   EXPECT_EQ(ChildNames(ship, "Task"),
-            (std::vector<std::string>{"UID", "ID", "Name", "OutlineNumber", "OutlineLevel", "Start", "Finish",
-                                      "Duration", "DurationFormat", "Milestone", "Summary", "Critical", "EarlyStart",
-                                      "EarlyFinish", "LateStart", "LateFinish", "FreeSlack", "TotalSlack",
-                                      "ConstraintType", "PredecessorLink"}));
+            (std::vector<std::string>{"UID",        "ID",        "Name",       "OutlineNumber",  "OutlineLevel",
+                                      "Start",      "Finish",    "Duration",   "DurationFormat", "Milestone",
+                                      "Summary",    "Critical",  "EarlyStart", "EarlyFinish",    "LateStart",
+                                      "LateFinish", "FreeSlack", "TotalSlack", "ConstraintType", "PredecessorLink"}));
   // Ship finishes at 5.5 days (Jan 9, 20:00), may finish at 6.5: one day of
   // slack is 1440 minutes, 14400 tenths; its FF link leads by one day.
   EXPECT_NE(ship.find("<Start>2027-01-09T20:00:00</Start><Finish>2027-01-09T20:00:00</Finish>"
                       "<Duration>PT0H0M0S</Duration>"),
-            std::string::npos) << ship;
+            std::string::npos)
+      << ship;
   EXPECT_NE(ship.find("<Milestone>1</Milestone><Summary>0</Summary><Critical>0</Critical>"), std::string::npos);
   EXPECT_NE(ship.find("<LateStart>2027-01-10T20:00:00</LateStart>"), std::string::npos);
   EXPECT_NE(ship.find("<FreeSlack>14400</FreeSlack><TotalSlack>14400</TotalSlack>"), std::string::npos);
   EXPECT_NE(ship.find("<PredecessorLink><PredecessorUID>2</PredecessorUID><Type>0</Type><LinkLag>-14400</LinkLag>"
                       "<LagFormat>7</LagFormat></PredecessorLink>"),
-            std::string::npos) << ship;
+            std::string::npos)
+      << ship;
   // Test: 4 hours from Jan 10, 08:00; an FS and an SS link of two days.
   const std::string test = TaskOf(text, "4");
   EXPECT_NE(test.find("<OutlineNumber>2.2</OutlineNumber><OutlineLevel>2</OutlineLevel>"), std::string::npos);
-  EXPECT_NE(test.find("<Finish>2027-01-10T20:00:00</Finish><Duration>PT12H0M0S</Duration>"), std::string::npos)
-      << test;
+  EXPECT_NE(test.find("<Finish>2027-01-10T20:00:00</Finish><Duration>PT12H0M0S</Duration>"), std::string::npos) << test;
   EXPECT_NE(test.find("<PredecessorUID>3</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag>"), std::string::npos);
   EXPECT_NE(test.find("<PredecessorUID>1</PredecessorUID><Type>3</Type><LinkLag>28800</LinkLag>"), std::string::npos);
   const std::string build = TaskOf(text, "2");
@@ -114,11 +115,10 @@ TEST(MspdiExport, ExportThenImportIsAFixedPoint) {
 TEST(MspdiExport, RefusesWhatItCannotWrite) {
   const ScratchDirectory scratch;
   const std::string model = scratch.File("plan.csv", plan);
-  const std::string bounded = scratch.File(
-      "bounded.json", R"({"root": {"id": "R", "children": [{"id": "A", "duration": 1},
+  const std::string bounded =
+      scratch.File("bounded.json", R"({"root": {"id": "R", "children": [{"id": "A", "duration": 1},
         {"id": "B", "duration": 1, "links": [{"activity": "A", "lag": 1, "maxLag": 2}]}]}})");
-  const std::string tiny = scratch.File(
-      "tiny.json", R"({"root": {"id": "R", "children": [{"id": "A", "duration": 1},
+  const std::string tiny = scratch.File("tiny.json", R"({"root": {"id": "R", "children": [{"id": "A", "duration": 1},
         {"id": "B", "duration": 1, "links": [{"activity": "A", "lag": 0.0000001}]}]}})");
   const std::string late = scratch.File("late.csv", "id,duration,constraint\nA,1d,ALAP\n");
   const struct {
@@ -127,14 +127,18 @@ TEST(MspdiExport, RefusesWhatItCannotWrite) {
     std::string message;
   } cases[] = {
       {{"--format", "mspdi", model}, 2, "--format mspdi needs --start-date"},
-      {{"--format", "mspdi", "--start-date", "2027-01-04", "--time-unit", "hours", model}, 2,
+      {{"--format", "mspdi", "--start-date", "2027-01-04", "--time-unit", "hours", model},
+       2,
        "--format mspdi counts time in days"},
       {{"--format", "mspdi", "--start-date", "2027-01-04", "--all-types", model}, 2, "writes one time type"},
-      {{"--format", "mspdi", "--start-date", "2027-01-04", bounded}, 2,
+      {{"--format", "mspdi", "--start-date", "2027-01-04", bounded},
+       2,
        "MSPDI links have no maximum lag: activity \"B\""},
-      {{"--format", "mspdi", "--start-date", "2027-01-04", late}, 2,
+      {{"--format", "mspdi", "--start-date", "2027-01-04", late},
+       2,
        "activity \"A\" is placed as late as possible, which the MSPDI export does not write yet"},
-      {{"--format", "mspdi", "--start-date", "2027-01-04", tiny}, 2,
+      {{"--format", "mspdi", "--start-date", "2027-01-04", tiny},
+       2,
        "the lag of the link of \"B\" to \"A\" is not a whole number of tenths of a minute"},
   };
   for (const auto& fault : cases) {

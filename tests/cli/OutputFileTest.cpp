@@ -150,7 +150,8 @@ TEST_F(OutputFileTest, ReplacedFilesKeepTheirPermissionBits) {
     WriteFile(Path("chart.svg"), "old");
     ASSERT_EQ(::chmod(Path("out.csv").c_str(), mode), 0);
     ASSERT_EQ(::chmod(Path("chart.svg").c_str(), mode), 0);
-    const ToolRun run = RunTool({"--format", "csv", "--output", Path("out.csv"), "--gantt", Path("chart.svg"), Model()});
+    const ToolRun run =
+        RunTool({"--format", "csv", "--output", Path("out.csv"), "--gantt", Path("chart.svg"), Model()});
     ASSERT_EQ(run.status, 0) << run.messages;
     EXPECT_EQ(Mode("out.csv"), mode);
     EXPECT_EQ(Mode("chart.svg"), mode);
@@ -191,7 +192,8 @@ TEST_F(OutputFileTest, ReplacedFilesKeepTheirOtherHardLinks) {
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(ReadFile(Path("twin-out.csv")), "a much longer old text than the new report");
 
-  const ToolRun run = RunTool({"--format", "csv", "--output", Path("out.csv"), "--gantt", Path("chart.svg"), modelPath});
+  const ToolRun run =
+      RunTool({"--format", "csv", "--output", Path("out.csv"), "--gantt", Path("chart.svg"), modelPath});
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(ReadFile(Path("twin-out.csv")), "time_type,id,name,start,end\n11,P,P,0,2\n11,A,A,0,2\n");
   EXPECT_EQ(ReadFile(Path("twin-chart.svg")).rfind("<?xml", 0), 0u) << ReadFile(Path("twin-chart.svg"));
@@ -229,8 +231,10 @@ TEST_F(OutputFileTest, ALoopOfLinksIsRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--output", Path("a.csv"), modelPath}, Path("a.csv") + ": cannot write the file: Too many levels of symbolic links"},
-      {{"--gantt", Path("self.svg"), modelPath}, Path("self.svg") + ": cannot write the file: Too many levels of symbolic links"},
+      {{"--output", Path("a.csv"), modelPath},
+       Path("a.csv") + ": cannot write the file: Too many levels of symbolic links"},
+      {{"--gantt", Path("self.svg"), modelPath},
+       Path("self.svg") + ": cannot write the file: Too many levels of symbolic links"},
   };
   for (const Case& loop : cases) {
     const ToolRun run = RunTool(loop.arguments);
@@ -270,7 +274,8 @@ TEST_F(OutputFileTest, PathsThatWouldLoseDataAreInputErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--output", modelPath, modelPath}, "--output " + modelPath + ": this is the model file; write the output elsewhere"},
+      {{"--output", modelPath, modelPath},
+       "--output " + modelPath + ": this is the model file; write the output elsewhere"},
       {{"--output", Path("../" + scratch.Path().filename().string() + "/m.json"), modelPath}, "this is the model file"},
       {{"--gantt", Path("alias.svg"), modelPath}, "--gantt " + Path("alias.svg") + ": this is the model file"},
       {{"--output", Path("c.svg"), "--gantt", Path("c.svg"), modelPath}, "--output and --gantt name the same file"},
@@ -279,7 +284,8 @@ TEST_F(OutputFileTest, PathsThatWouldLoseDataAreInputErrors) {
       {{"--html", "", modelPath}, "--html needs a file name, not an empty path"},
       {{"--gantt", Path("chart.png"), modelPath}, "--gantt writes an SVG picture: expected a FILE ending in .svg"},
       {{"--gantt", Path("dir/.svg"), modelPath}, "expected a FILE ending in .svg"},
-      {{"--html", Path("page.svg"), modelPath}, "--html writes an HTML page: expected a FILE ending in .html, not \"" + Path("page.svg") + "\""},
+      {{"--html", Path("page.svg"), modelPath},
+       "--html writes an HTML page: expected a FILE ending in .html, not \"" + Path("page.svg") + "\""},
       {{"--html=" + Path("page"), modelPath}, "--html writes an HTML page: expected a FILE ending in .html"},
   };
   for (const Case& refused : cases) {
@@ -312,13 +318,23 @@ TEST_F(OutputFileTest, NothingIsReplacedWhenTheRunEndsWithStatusTwo) {
   const std::string page = Path("page.html");
   const std::string report = Path("out.csv");
   const Case cases[] = {
-      {{"--gantt", chart, "--output", "/dev/full"}, ">stdout", "/dev/full: cannot write the file: No space left on device"},
-      {{"--html", page, "--output", "/dev/full"}, ">stdout", "/dev/full: cannot write the file: No space left on device"},
-      {{"--gantt", chart, "--output", Path("folder")}, ">stdout", Path("folder") + ": cannot write the file: Is a directory"},
+      {{"--gantt", chart, "--output", "/dev/full"},
+       ">stdout",
+       "/dev/full: cannot write the file: No space left on device"},
+      {{"--html", page, "--output", "/dev/full"},
+       ">stdout",
+       "/dev/full: cannot write the file: No space left on device"},
+      {{"--gantt", chart, "--output", Path("folder")},
+       ">stdout",
+       Path("folder") + ": cannot write the file: Is a directory"},
       {{"--html", page, "--gantt", chart}, ">/dev/full", "standard output: cannot write: No space left on device"},
       {{"--gantt", chart}, ">&-", "standard output: cannot write: Bad file descriptor"},
-      {{"--gantt", chart, "--output", Path("missing/out.csv")}, ">stdout", Path("missing/out.csv") + ": cannot write the file: No such file or directory"},
-      {{"--gantt", Path("missing/chart.svg"), "--html", page, "--output", report}, ">stdout", "missing/chart.svg: cannot write the file"},
+      {{"--gantt", chart, "--output", Path("missing/out.csv")},
+       ">stdout",
+       Path("missing/out.csv") + ": cannot write the file: No such file or directory"},
+      {{"--gantt", Path("missing/chart.svg"), "--html", page, "--output", report},
+       ">stdout",
+       "missing/chart.svg: cannot write the file"},
       {{"--gantt", chart, "--output", report, "--set-duration", "Nobody=1"}, ">stdout", "unknown activity \"Nobody\""},
   };
   for (const Case& fault : cases) {
@@ -328,7 +344,8 @@ TEST_F(OutputFileTest, NothingIsReplacedWhenTheRunEndsWithStatusTwo) {
     const ToolRun run = RunTool(arguments, "", fault.outputRedirection);
     EXPECT_EQ(run.status, 2) << fault.message;
     EXPECT_NE(run.messages.find(fault.message), std::string::npos) << run.messages;
-    for (const std::string& path : {chart, page, report}) EXPECT_EQ(ReadFile(path), "old") << path << ": " << fault.message;
+    for (const std::string& path : {chart, page, report})
+      EXPECT_EQ(ReadFile(path), "old") << path << ": " << fault.message;
     EXPECT_EQ(SortedEntries(), (std::vector<std::string>{"chart.svg", "folder", "m.json", "out.csv", "page.html"}))
         << "no temporary file is left: " << fault.message;
   }
@@ -342,8 +359,8 @@ TEST_F(OutputFileTest, AFolderRemovedDuringTheWriteLeavesTheOtherFilesAsTheyWere
   fs::create_directory(scratch.Path() / "pages");
   WriteFile(Path("chart.svg"), "old");
   ASSERT_EQ(::mkfifo(Path("report.csv").c_str(), 0600), 0);
-  StartedTool tool(scratch.Path(), {"--gantt", "chart.svg", "--html", "pages/page.html", "--format", "csv",
-                                    "--output", "report.csv", modelPath});
+  StartedTool tool(scratch.Path(), {"--gantt", "chart.svg", "--html", "pages/page.html", "--format", "csv", "--output",
+                                    "report.csv", modelPath});
   ASSERT_TRUE(AppearsIn("pages", ".page.html."));
   fs::remove_all(scratch.Path() / "pages");
   EXPECT_EQ(ReadFile(Path("report.csv")), "time_type,id,name,start,end\n11,P,P,0,2\n11,A,A,0,2\n");
@@ -413,12 +430,16 @@ TEST_F(OutputFileTest, AFileSizeLimitIsAnErrorThatLeavesNoTemporaryFile) {
 // Nothing on standard output, in any format, is lost without a word.
 TEST_F(OutputFileTest, AStandardOutputThatCannotBeWrittenIsAnError) {
   const std::string modelPath = Model();
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--format", "table", modelPath}, {"--format", "csv", modelPath}, {"--format", "json", modelPath},
-           {"--help"}, {"--version"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--format", "table", modelPath},
+                                             {"--format", "csv", modelPath},
+                                             {"--format", "json", modelPath},
+                                             {"--help"},
+                                             {"--version"}}) {
     const ToolRun run = RunTool(arguments, "", ">/dev/full");
     EXPECT_EQ(run.status, 2) << arguments[0];
-    EXPECT_EQ(run.messages, "vkt-solve: error: standard output: cannot write: No space left on device\n") << arguments[0];
+    EXPECT_EQ(run.messages, "vkt-solve: error: standard output: cannot write: No space left on device\n")
+        << arguments[0];
   }
 }
 

@@ -53,13 +53,13 @@ TEST(PlanTimeSettings, ReadsTheCalendarsAndTheUnitsOfAModel) {
            hour * 60 - 8 * 60;
   };
   const WorkingTimeCalendar& office = *calendars->Find("office");
-  EXPECT_EQ(office.WorkBetween(at(4, 10, 0), at(4, 11, 0)), 240);          // the worked Saturday
-  EXPECT_EQ(office.WorkBetween(at(12, 20, 0), at(12, 27, 0)), 4 * 480);    // Friday the 24th off
-  EXPECT_EQ(office.WorkBetween(at(4, 26, 0), at(5, 3, 0)), 5 * 480);       // May 1 is a Saturday
+  EXPECT_EQ(office.WorkBetween(at(4, 10, 0), at(4, 11, 0)), 240);        // the worked Saturday
+  EXPECT_EQ(office.WorkBetween(at(12, 20, 0), at(12, 27, 0)), 4 * 480);  // Friday the 24th off
+  EXPECT_EQ(office.WorkBetween(at(4, 26, 0), at(5, 3, 0)), 5 * 480);     // May 1 is a Saturday
   const WorkingTimeCalendar& night = *calendars->Find("night");
-  EXPECT_EQ(night.WorkBetween(at(3, 1, 0), at(3, 2, 0)), 240);             // its own Monday
-  EXPECT_EQ(night.WorkBetween(at(3, 2, 0), at(3, 3, 0)), 480);             // the office's Tuesday
-  EXPECT_EQ(night.WorkBetween(at(6, 5, 0), at(6, 6, 0)), 60);              // a Saturday of June
+  EXPECT_EQ(night.WorkBetween(at(3, 1, 0), at(3, 2, 0)), 240);  // its own Monday
+  EXPECT_EQ(night.WorkBetween(at(3, 2, 0), at(3, 3, 0)), 480);  // the office's Tuesday
+  EXPECT_EQ(night.WorkBetween(at(6, 5, 0), at(6, 6, 0)), 60);   // a Saturday of June
 }
 
 TEST(PlanTimeSettings, NamesTheFieldOfEachFault) {

@@ -45,8 +45,10 @@ ToolRun Solve(const std::string& model, std::vector<std::string> arguments = {})
 // A (duration 4) and B (duration 2) under the root, B stating `link` to A.
 std::string TwoActivities(const std::string& link, double boundA, double boundB) {
   return R"({"root": {"id": "R", "children": [
-    {"id": "A", "duration": 4, "lowerBound": )" + std::to_string(boundA) + R"(},
-    {"id": "B", "duration": 2, "lowerBound": )" + std::to_string(boundB) + R"(, "links": [)" + link + R"(]}]}})";
+    {"id": "A", "duration": 4, "lowerBound": )" +
+         std::to_string(boundA) + R"(},
+    {"id": "B", "duration": 2, "lowerBound": )" +
+         std::to_string(boundB) + R"(, "links": [)" + link + R"(]}]}})";
 }
 
 struct LinkCase {
@@ -86,8 +88,8 @@ const LinkCase linkCases[] = {
     {"SF both, maximum holds", R"({"activity": "A", "type": "SF", "lag": 2, "maxLag": 5})", 0, 20, 17, 20},
     {"SF exact", R"({"activity": "A", "type": "SF", "exactLag": 3})", 0, 20, 19, 20},
     {"SF lead", R"({"activity": "A", "type": "SF", "lag": -3})", 10, 0, 10, 5},
-    {"two links on one record hold both", R"({"activity": "A", "lag": 1}, {"activity": "A", "maxLag": 9})", 0, 20,
-     7, 20},
+    {"two links on one record hold both", R"({"activity": "A", "lag": 1}, {"activity": "A", "maxLag": 9})", 0, 20, 7,
+     20},
 };
 
 TEST(PlannerLinks, EachTypeHoldsItsMinimumMaximumExactLagAndLead) {
@@ -166,7 +168,8 @@ TEST(PlannerLinks, ASummarysStartIsFollowedOnlyAsTheLaterPointWithAMinimum) {
   const Refused refused[] = {
       {"SS from a summary", R"({"id": "B", "duration": 1, "links": [{"activity": "S", "type": "SS", "lag": 1}]})",
        "\"B\" to \"S\": the link follows the start of an activity that spans its children"},
-      {"SF from a summary", R"({"id": "B", "duration": 1, "links": [{"activity": "S", "type": "SF", "lag": 1, "maxLag": 9}]})",
+      {"SF from a summary",
+       R"({"id": "B", "duration": 1, "links": [{"activity": "S", "type": "SF", "lag": 1, "maxLag": 9}]})",
        "\"B\" to \"S\": the link follows the start of an activity that spans its children"},
       {"SS maximum into a summary", R"({"id": "B", "children": [{"id": "b1", "duration": 1, "links": ["W"]}],
          "links": [{"activity": "A", "type": "SS", "maxLag": 2}]})",
@@ -177,16 +180,16 @@ TEST(PlannerLinks, ASummarysStartIsFollowedOnlyAsTheLaterPointWithAMinimum) {
   };
   for (const Refused& entry : refused) {
     SCOPED_TRACE(entry.what);
-    const ToolRun run = Solve(std::string(R"({"root": {"id": "R", "children": [)") + activities + ", " +
-                              entry.link + "]}}");
+    const ToolRun run =
+        Solve(std::string(R"({"root": {"id": "R", "children": [)") + activities + ", " + entry.link + "]}}");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.messages.find(entry.reason), std::string::npos) << run.messages;
   }
 
   // A what-if link is refused alike.
-  const ToolRun edited = Solve(std::string(R"({"root": {"id": "R", "children": [)") + activities +
-                                   R"(, {"id": "B", "duration": 1}]}})",
-                               {"--add-relation", "S,B,SS,lag=1"});
+  const ToolRun edited =
+      Solve(std::string(R"({"root": {"id": "R", "children": [)") + activities + R"(, {"id": "B", "duration": 1}]}})",
+            {"--add-relation", "S,B,SS,lag=1"});
   EXPECT_EQ(edited.status, 2);
   EXPECT_NE(edited.messages.find("--add-relation S,B,SS,lag=1: the link follows the start of an activity that spans"),
             std::string::npos)
@@ -259,16 +262,19 @@ std::string LinkError(const std::string& links) {
 
 TEST(PlannerLinks, FaultsNameTheLinkAndWhatIsWrong) {
   const std::pair<const char*, const char*> faults[] = {
-      {R"({"activity": "A", "type": "XX"})", R"(m.json: /root/children/1/links/0/type: type must be one of "FS", "SS", "FF", "SF")"},
-      {R"({"activity": "A", "lag": 5, "maxLag": 4})", "m.json: /root/children/1/links/0/maxLag: maxLag must not be below lag (5)"},
+      {R"({"activity": "A", "type": "XX"})",
+       R"(m.json: /root/children/1/links/0/type: type must be one of "FS", "SS", "FF", "SF")"},
+      {R"({"activity": "A", "lag": 5, "maxLag": 4})",
+       "m.json: /root/children/1/links/0/maxLag: maxLag must not be below lag (5)"},
       {R"({"activity": "A", "lag": 1, "exactLag": 4})",
        "m.json: /root/children/1/links/0/exactLag: exactLag stands for lag and maxLag together; give it alone"},
       {R"({"activity": "A", "lagCalendar": "work"})",
        "m.json: /root/children/1/links/0/lagCalendar: lag calendars are not supported yet: a lag counts in the "
        "model's time units"},
       {R"({"activity": "A", "delay": 1})", R"(m.json: /root/children/1/links/0/delay: unknown field "delay")"},
-      {R"("A", 3)", "m.json: /root/children/1/links/1: a link must be an activity id or an object {activity, type, "
-                    "lag, maxLag, exactLag}"},
+      {R"("A", 3)",
+       "m.json: /root/children/1/links/1: a link must be an activity id or an object {activity, type, "
+       "lag, maxLag, exactLag}"},
       {R"({"activity": "Z"})", R"(m.json: /root/children/1/links/0/activity: unknown activity "Z")"},
       {R"({"activity": "A", "lag": "2"})", "m.json: /root/children/1/links/0/lag: lag must be a number"},
       {R"({"activity": "A", "lag": 3}, {"activity": "A", "maxLag": 2})",
@@ -284,20 +290,23 @@ TEST(PlannerLinks, FaultsNameTheLinkAndWhatIsWrong) {
   ModelDescription model;
   std::string error;
   EXPECT_FALSE(ReadJsonModel(twice, "m.json", model, error));
-  EXPECT_EQ(error, "m.json: /root/children/1/links/0: this link and a relation field of \"B\" both relate it to "
-                   "\"A\" in the same way; state the relation once, as a link or as the field");
+  EXPECT_EQ(error,
+            "m.json: /root/children/1/links/0: this link and a relation field of \"B\" both relate it to "
+            "\"A\" in the same way; state the relation once, as a link or as the field");
   // A must start 2 after B ends, while B's SF link holds A's start at most 0
   // before B's end: the turned-round range reads "at most 0", not "-0".
   const std::string turned = R"({"root": {"id": "R", "children": [
     {"id": "A", "duration": 3, "links": [{"activity": "B", "lag": 2}]},
     {"id": "B", "duration": 4, "links": [{"activity": "A", "type": "SF", "maxLag": 5}]}]}})";
   EXPECT_FALSE(ReadJsonModel(turned, "m.json", model, error));
-  EXPECT_EQ(error, "m.json: /root/children/0/links/0: the links /root/children/0/links/0 and /root/children/1/links/0 "
-                   "contradict each other: together the lag must be at least 2 and at most 0");
+  EXPECT_EQ(error,
+            "m.json: /root/children/0/links/0: the links /root/children/0/links/0 and /root/children/1/links/0 "
+            "contradict each other: together the lag must be at least 2 and at most 0");
   const std::string notArray = R"({"root": {"id": "R", "children": [{"id": "B", "links": "A"}]}})";
   EXPECT_FALSE(ReadJsonModel(notArray, "m.json", model, error));
-  EXPECT_EQ(error, "m.json: /root/children/0/links: links must be an array of links {activity, type, lag, maxLag, "
-                   "exactLag}");
+  EXPECT_EQ(error,
+            "m.json: /root/children/0/links: links must be an array of links {activity, type, lag, maxLag, "
+            "exactLag}");
 }
 
 // One plan written twice: the older fields with delays and modes, and links.
@@ -356,12 +365,12 @@ TEST(PlannerLinks, WhatIfLinksMeanWhatTheSameLinksOfTheModelMean) {
   const ToolRun sfWithoutMaximum = Solve(plain, {"--add-relation", "A,B,SF,lag=1"});
   EXPECT_NE(sfWithoutMaximum.status, 0);
   EXPECT_NE(sfWithoutMaximum.messages.find("expected a maxLag for an SF link"), std::string::npos);
-  const ToolRun taken = Solve(TwoActivities(R"({"activity": "A", "lag": 1})", 0, 0),
-                              {"--add-relation", "A,B,FS,lag=2,maxLag=5"});
+  const ToolRun taken =
+      Solve(TwoActivities(R"({"activity": "A", "lag": 1})", 0, 0), {"--add-relation", "A,B,FS,lag=2,maxLag=5"});
   EXPECT_NE(taken.status, 0);
   EXPECT_NE(taken.messages.find("holds a relation of this kind between the two already"), std::string::npos);
-  const ToolRun durationHeld = Solve(TwoActivities(R"({"activity": "A", "type": "SF", "lag": 3})", 0, 0),
-                                     {"--set-duration", "B=5"});
+  const ToolRun durationHeld =
+      Solve(TwoActivities(R"({"activity": "A", "type": "SF", "lag": 3})", 0, 0), {"--set-duration", "B=5"});
   EXPECT_NE(durationHeld.status, 0);
   EXPECT_NE(durationHeld.messages.find(
                 "an SF link of the model is stated through the fixed duration of \"B\", so an edit cannot change the "

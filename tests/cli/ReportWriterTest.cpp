@@ -101,8 +101,7 @@ TEST(ReportWriters, CsvGuardsTextThatASpreadsheetWouldRunAsAFormula) {
     report.activities = {{example.name, example.name, 0, ReportActivity::noParent, false, true, false}};
     report.timeTypes = {{11, {{-1.0, 2.0}}}};
     const std::string header = "time_type,id,name,start,end\n11,";
-    EXPECT_EQ(WriteScheduleCsv(report),
-              header + example.guarded + "," + example.guarded + ",-1,2\n");
+    EXPECT_EQ(WriteScheduleCsv(report), header + example.guarded + "," + example.guarded + ",-1,2\n");
     EXPECT_EQ(WriteScheduleCsv(report, CsvText::Raw), header + example.raw + "," + example.raw + ",-1,2\n");
   }
 }
@@ -174,12 +173,20 @@ TEST(ReportWriters, ControlCharactersAreEscaped) {
       {std::string("nul\0end", 7), "nul\\x00end"},
       {"tab\there\r\nnext", "tab\\x09here\\x0D\\x0Anext"},
       {"del\x7f", "del\\x7F"},
-      {"c1 \xc2\x9b" "2J \xc2\x85", "c1 \\u009B2J \\u0085"},
-      {"nbsp\xc2\xa0" "kept", "nbsp\xc2\xa0" "kept"},
-      {"stray \x9b" " byte \xff \xc3", "stray \\x9B byte \\xFF \\xC3"},
+      {"c1 \xc2\x9b"
+       "2J \xc2\x85",
+       "c1 \\u009B2J \\u0085"},
+      {"nbsp\xc2\xa0"
+       "kept",
+       "nbsp\xc2\xa0"
+       "kept"},
+      {"stray \x9b"
+       " byte \xff \xc3",
+       "stray \\x9B byte \\xFF \\xC3"},
       {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
   };
-  for (const Case& example : cases) EXPECT_EQ(EscapeControlCharacters(example.text), example.escaped) << example.escaped;
+  for (const Case& example : cases)
+    EXPECT_EQ(EscapeControlCharacters(example.text), example.escaped) << example.escaped;
   EXPECT_EQ(EscapeControlCharacters("one\ntwo\x1b", LineBreaks::Keep), "one\ntwo\\x1B");
 
   ScheduleReport report;

@@ -40,20 +40,20 @@ TEST_F(RiskCommandTest, SummaryOfARunThatNeverVaries) {
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(run.messages, "");
   const std::string model = scratch.Path().string() + "/plan.json";
-  EXPECT_EQ(run.output,
-            "Risk of " + model + ": 200 samples, seed 1, time type 11 (displayed type 4)\n"
-            "\n"
-            "Plan finish\n"
-            "  mean 5, deviation 0, least 5, greatest 5\n"
-            "  P10 5 P20 5 P50 5 P80 5 P90 5 P95 5\n"
-            "  deadline 5: met in 100.0 % of the samples\n"
-            "\n"
-            "Strongest drivers (rank correlation of the duration with the plan finish)\n"
-            "  1. a (Alpha)  0.000\n"
-            "\n"
-            "Highest criticality indices (share of the samples in which the activity is critical)\n"
-            "  1. a (Alpha)  100.0 %\n"
-            "  2. b  100.0 %\n");
+  EXPECT_EQ(run.output, "Risk of " + model +
+                            ": 200 samples, seed 1, time type 11 (displayed type 4)\n"
+                            "\n"
+                            "Plan finish\n"
+                            "  mean 5, deviation 0, least 5, greatest 5\n"
+                            "  P10 5 P20 5 P50 5 P80 5 P90 5 P95 5\n"
+                            "  deadline 5: met in 100.0 % of the samples\n"
+                            "\n"
+                            "Strongest drivers (rank correlation of the duration with the plan finish)\n"
+                            "  1. a (Alpha)  0.000\n"
+                            "\n"
+                            "Highest criticality indices (share of the samples in which the activity is critical)\n"
+                            "  1. a (Alpha)  100.0 %\n"
+                            "  2. b  100.0 %\n");
 }
 
 TEST_F(RiskCommandTest, JsonAndCsvCarryEveryFigure) {
@@ -64,7 +64,8 @@ TEST_F(RiskCommandTest, JsonAndCsvCarryEveryFigure) {
   EXPECT_EQ(figures["samples"], 500);
   EXPECT_EQ(figures["failedSamples"], 0);
   EXPECT_EQ(figures["planFinish"]["percentiles"].size(), 99u);
-  EXPECT_EQ(figures["planFinish"]["histogram"]["edges"].size(), figures["planFinish"]["histogram"]["counts"].size() + 1);
+  EXPECT_EQ(figures["planFinish"]["histogram"]["edges"].size(),
+            figures["planFinish"]["histogram"]["counts"].size() + 1);
   EXPECT_TRUE(figures["deadlineProbability"].is_number());
   EXPECT_EQ(figures["events"][0]["id"], "strike");
   ASSERT_EQ(figures["activities"].size(), 4u);
@@ -88,8 +89,9 @@ TEST_F(RiskCommandTest, JsonAndCsvCarryEveryFigure) {
   const ToolRun csv = RunTool({"--risk", "500", "--format", "csv", "--deadline", "8", plan});
   ASSERT_EQ(csv.status, 0) << csv.messages;
   EXPECT_EQ(csv.output.rfind("subject,id,figure,value\nrun,,samples,500\n", 0), 0u);
-  for (const char* row : {"\nplan,,finish_p99,", "\nplan,,deadline_probability,", "\nevent,strike,occurrences,",
-                          "\nactivity,a,sensitivity,", "\nactivity,m,finish_distribution_p50,", "\nactivity,b,criticality,"}) {
+  for (const char* row :
+       {"\nplan,,finish_p99,", "\nplan,,deadline_probability,", "\nevent,strike,occurrences,",
+        "\nactivity,a,sensitivity,", "\nactivity,m,finish_distribution_p50,", "\nactivity,b,criticality,"}) {
     EXPECT_NE(csv.output.find(row), std::string::npos) << row;
   }
 }
@@ -132,8 +134,10 @@ TEST_F(RiskCommandTest, FaultsOfTheRiskInputsNameTheirField) {
       {withActivity(R"({"distribution": "discrete", "values": [1, 2], "probabilities": [0.5, 0.6]})"),
        "/root/children/0/uncertainDuration: probabilities must sum to 1"},
       {withActivity(R"({"distribution": "normal", "min": 1})"),
-       "/root/children/0/uncertainDuration/distribution: distribution must be one of triangular, pert, uniform, lognormal, discrete"},
-      {withActivity(R"({"distribution": "uniform", "min": 1})"), "/root/children/0/uncertainDuration: missing field \"max\""},
+       "/root/children/0/uncertainDuration/distribution: distribution must be one of triangular, pert, uniform, "
+       "lognormal, discrete"},
+      {withActivity(R"({"distribution": "uniform", "min": 1})"),
+       "/root/children/0/uncertainDuration: missing field \"max\""},
       {withActivity(R"({"distribution": "lognormal", "p10": 2, "sd": 1})"),
        "/root/children/0/uncertainDuration: a lognormal takes either p10 and p90 or mean and sd"},
       {withActivity(R"({"distribution": "pert", "min": 1, "mostLikely": 2, "max": 3, "shape": 0})"),
@@ -148,7 +152,8 @@ TEST_F(RiskCommandTest, FaultsOfTheRiskInputsNameTheirField) {
        "\"a\" is placed as late as possible, which risk runs do not do yet"},
       {R"({"root": {"id": "P", "children": [{"id": "s", "children": [{"id": "a", "duration": 1}],
             "uncertainDuration": {"distribution": "uniform", "min": 1, "max": 2}}]}})",
-       "/root/children/0/uncertainDuration: an expanded activity with children spans them: its duration cannot be uncertain"},
+       "/root/children/0/uncertainDuration: an expanded activity with children spans them: its duration cannot be "
+       "uncertain"},
   };
   for (const Case& test : cases) {
     const std::string plan = scratch.File("plan.json", test.model);
@@ -169,7 +174,8 @@ TEST_F(RiskCommandTest, TheRiskOptionsAndTheirCompany) {
       {{"--risk", "0", plan}, "--risk: expected a whole number from 1 to 100000000, not \"0\""},
       {{"--seed", "3", plan}, "--seed and --threads need --risk"},
       {{"--risk", "5", "--threads", "x", plan}, "--threads: expected a whole number from 1 to 1024, not \"x\""},
-      {{"--risk", "5", "--all-types", plan}, "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it"},
+      {{"--risk", "5", "--all-types", plan},
+       "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it"},
   };
   for (const Case& test : cases) {
     const ToolRun run = RunTool(test.arguments);
@@ -181,7 +187,8 @@ TEST_F(RiskCommandTest, TheRiskOptionsAndTheirCompany) {
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.output, "time_type,id,name,start,end\n11,P,P,0,3\n11,a,Alpha,0,1\n11,b,b,1,3\n");
   EXPECT_EQ(plain.messages,
-            "vkt-solve: note: uncertain durations and risk events are read by --risk only; this run schedules the durations\n");
+            "vkt-solve: note: uncertain durations and risk events are read by --risk only; this run schedules the "
+            "durations\n");
 }
 
 }  // namespace

@@ -15,12 +15,24 @@ TEST(ScheduleCalendar, AcceptsOnlyRealDatesInTheTwoForms) {
     const char* text;
     bool accepted;
   } cases[] = {
-      {"2027-03-01", true},        {"2027-03-01T08:30", true}, {"2024-02-29", true},
-      {"0001-01-01", true},        {"9999-12-31T23:59", true}, {"2023-02-29", false},
-      {"2100-02-29", false},       {"2027-13-01", false},      {"2027-04-31", false},
-      {"2027-00-10", false},       {"0000-01-01", false},      {"2027-03-01T24:00", false},
-      {"2027-03-01T12:60", false}, {"2027-3-1", false},        {"2027-03-01 08:30", false},
-      {"2027-03-01T8:30", false},  {"+027-03-01", false},      {"2027-03-01T08:30Z", false},
+      {"2027-03-01", true},
+      {"2027-03-01T08:30", true},
+      {"2024-02-29", true},
+      {"0001-01-01", true},
+      {"9999-12-31T23:59", true},
+      {"2023-02-29", false},
+      {"2100-02-29", false},
+      {"2027-13-01", false},
+      {"2027-04-31", false},
+      {"2027-00-10", false},
+      {"0000-01-01", false},
+      {"2027-03-01T24:00", false},
+      {"2027-03-01T12:60", false},
+      {"2027-3-1", false},
+      {"2027-03-01 08:30", false},
+      {"2027-03-01T8:30", false},
+      {"+027-03-01", false},
+      {"2027-03-01T08:30Z", false},
       {"", false},
   };
   for (const auto& entry : cases) {
@@ -73,8 +85,8 @@ TEST(ScheduleCalendar, HasNoDateOutsideTheYearsItCanWrite) {
   EXPECT_EQ(last->DateText(0.9997), std::nullopt) << "rounds up to the year 10000";
   EXPECT_EQ(first->DateText(-0.001), std::nullopt);
   EXPECT_EQ(first->DateText(-0.0003), "0001-01-01") << "rounds to the first minute";
-  for (const double time : {1e300, -1e300, std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN()}) {
+  for (const double time :
+       {1e300, -1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(first->DateText(time), std::nullopt) << time;
   }
   EXPECT_EQ(first->DayText(0.0, 1), std::nullopt) << "the day before the first one";

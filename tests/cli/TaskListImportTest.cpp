@@ -89,7 +89,7 @@ TEST(CsvTaskList, ReadsParentIdsAndCommaSeparatedReferences) {
   // Dig ends at 1/16; Pour 1/16 to 5 + 1/16; Cure starts a day after Pour;
   // Slab spans Pour and Cure.
   const Times expected = {{"project", {0, 5.0625}}, {"A", {0, 0.0625}},      {"S", {0.0625, 5.0625}},
-                          {"B", {0.0625, 5.0625}},   {"C", {1.0625, 3.0625}}, {"D", {3.0625, 3.0625}}};
+                          {"B", {0.0625, 5.0625}},  {"C", {1.0625, 3.0625}}, {"D", {3.0625, 3.0625}}};
   EXPECT_EQ(times, expected);
 }
 
@@ -171,24 +171,26 @@ TEST(MspdiImport, SchedulesEveryLinkTypeAndLagFormatByHand) {
       Task("6", "<OutlineLevel>1</OutlineLevel><Duration>PT3H59M60S</Duration>" + Link("4", 1, 24000, 41)) +
       // An elapsed lag of zero and a start no earlier than the project's start
       // hold exactly.
-      Task("8", "<OutlineLevel>1</OutlineLevel><Duration>PT0H0M0S</Duration><ConstraintType>4</ConstraintType>"
-                "<ConstraintDate>2027-01-04T08:00:00</ConstraintDate>" + Link("6", 1, 0, 8)));
+      Task("8",
+           "<OutlineLevel>1</OutlineLevel><Duration>PT0H0M0S</Duration><ConstraintType>4</ConstraintType>"
+           "<ConstraintDate>2027-01-04T08:00:00</ConstraintDate>" +
+               Link("6", 1, 0, 8)));
   ModelDescription model;
   const Times times = Schedule(ReadMspdiModel, text, &model);
-  const Times expected = {{"0", {0, 8}},     {"1", {0, 2}},     {"2", {3, 4}},     {"7", {0.5, 3.5}},
-                          {"3", {0.5, 3.5}}, {"4", {1.5, 2.5}}, {"5", {1, 3}},     {"6", {7.5, 8}},
-                          {"8", {8, 8}}};
+  const Times expected = {{"0", {0, 8}},     {"1", {0, 2}}, {"2", {3, 4}},   {"7", {0.5, 3.5}}, {"3", {0.5, 3.5}},
+                          {"4", {1.5, 2.5}}, {"5", {1, 3}}, {"6", {7.5, 8}}, {"8", {8, 8}}};
   EXPECT_EQ(times, expected);
   EXPECT_EQ(model.activities[0].name, "T0");
   EXPECT_TRUE(model.notes.empty());
 }
 
 TEST(MspdiImport, CountsWhatItIgnoresInOneNote) {
-  const std::string text = Mspdi(
-      Task("1", "<ID>1</ID><Start>2027-01-04T08:00:00</Start><Duration>PT8H0M0S</Duration>"
-                "<Deadline>2027-01-08T17:00:00</Deadline><ExtendedAttribute><FieldID>1</FieldID></ExtendedAttribute>"
-                "<Baseline><Number>0</Number></Baseline><Baseline><Number>1</Number></Baseline>"),
-      "<Calendars><Calendar><UID>1</UID></Calendar></Calendars>\n") ;
+  const std::string text =
+      Mspdi(Task("1",
+                 "<ID>1</ID><Start>2027-01-04T08:00:00</Start><Duration>PT8H0M0S</Duration>"
+                 "<Deadline>2027-01-08T17:00:00</Deadline><ExtendedAttribute><FieldID>1</FieldID></ExtendedAttribute>"
+                 "<Baseline><Number>0</Number></Baseline><Baseline><Number>1</Number></Baseline>"),
+            "<Calendars><Calendar><UID>1</UID></Calendar></Calendars>\n");
   const std::string withMore = text.substr(0, text.find("</Project>")) +
                                "<Resources><Resource/><Resource/></Resources>"
                                "<Assignments><Assignment/></Assignments></Project>\n";
@@ -213,8 +215,9 @@ TEST(MspdiImport, RefusesWhatItCannotComputeExactlyNamingTaskAndLine) {
       {second(Link("1", 1, 4800, 8)), "plan:8: task UID 2 \"T2\": an elapsed lag counts calendar time"},
       {second(Link("9", 1, 0, 7)), "plan:8: task UID 2 \"T2\": predecessor link: unknown task \"9\""},
       {second(Link("1", 4, 0, 7)), "plan:8: task UID 2 \"T2\": link type 4 is not one of 0 to 3"},
-      {second("<PredecessorLink><Type>1</Type></PredecessorLink>"), "plan:8: task UID 2 \"T2\": a predecessor link "
-                                                                    "without a PredecessorUID"},
+      {second("<PredecessorLink><Type>1</Type></PredecessorLink>"),
+       "plan:8: task UID 2 \"T2\": a predecessor link "
+       "without a PredecessorUID"},
       {second("<PredecessorLink><PredecessorUID>1</PredecessorUID><CrossProject>1</CrossProject></PredecessorLink>"),
        "plan:8: task UID 2 \"T2\": links to other projects are not supported"},
       {second("<Duration>PT8H</Duration><DurationFormat>8</DurationFormat>"),
@@ -231,8 +234,9 @@ TEST(MspdiImport, RefusesWhatItCannotComputeExactlyNamingTaskAndLine) {
        "plan:8: task UID 2 \"T2\": date constraints (type 4) are not supported yet"},
       {second("<ConstraintType>7</ConstraintType><ConstraintDate>2027-02-05T08:00:00</ConstraintDate>"),
        "plan:8: task UID 2 \"T2\": date constraints (type 7) are not supported yet"},
-      {second("<OutlineLevel>x</OutlineLevel>"), "plan:8: task UID 2 \"T2\": <OutlineLevel> holds \"x\", not an "
-                                                 "integer"},
+      {second("<OutlineLevel>x</OutlineLevel>"),
+       "plan:8: task UID 2 \"T2\": <OutlineLevel> holds \"x\", not an "
+       "integer"},
       {second("<OutlineLevel>3</OutlineLevel>"), "plan:8: task \"2\" has outline level 3 under level 1"},
       {Mspdi(one + one), "plan:8: the id \"1\" is given twice"},
       {Mspdi(one + "<Task><Name>x</Name></Task>\n"), "plan:8: a task without a UID"},
@@ -253,8 +257,9 @@ TEST(PlanImport, TasksPlacedAsLateAsPossible) {
   EXPECT_EQ(csv.at("Wrap"), std::make_pair(3.0, 4.0));
   EXPECT_EQ(csv.at("Build"), std::make_pair(0.0, 4.0));
   const Times xml = Schedule(ReadMspdiModel, Mspdi(Task("1", "<Duration>PT32H0M0S</Duration>") +
-                                                   Task("2", "<Duration>PT8H0M0S</Duration><ConstraintType>1"
-                                                             "</ConstraintType>")));
+                                                   Task("2",
+                                                        "<Duration>PT8H0M0S</Duration><ConstraintType>1"
+                                                        "</ConstraintType>")));
   EXPECT_EQ(xml.at("2"), std::make_pair(3.0, 4.0));
 }
 
@@ -292,16 +297,20 @@ TEST(PlanImport, TheSamePlanInEveryFormatSchedulesIdentically) {
                                        "4,Test,4h,\"3,1SS+2d\",2\n5,Ship,0d,2FF-1d;1SF+4d,1\n");
   // The document's tasks under a root named as the project is.
   std::string document = Mspdi(
-                        "<Task><UID>1</UID><Name>Design</Name><OutlineLevel>1</OutlineLevel>"
-                        "<Duration>PT24H0M0S</Duration></Task>\n"
-                        "<Task><UID>2</UID><Name>Build</Name><OutlineLevel>1</OutlineLevel><Summary>1</Summary></Task>\n"
-                        "<Task><UID>3</UID><Name>Code</Name><OutlineLevel>2</OutlineLevel>"
-                        "<Duration>PT16H0M0S</Duration>" + Link("1", 1, 4800, 7) + "</Task>\n"
-                        "<Task><UID>4</UID><Name>Test</Name><OutlineLevel>2</OutlineLevel>"
-                        "<Duration>PT4H0M0S</Duration>" + Link("3", 1, 0, 7) + Link("1", 3, 9600, 7) + "</Task>\n"
-                        "<Task><UID>5</UID><Name>Ship</Name><OutlineLevel>1</OutlineLevel>"
-                        "<Duration>PT0H0M0S</Duration>" + Link("2", 0, -4800, 7) + Link("1", 2, 19200, 7) +
-                        "</Task>\n");
+      "<Task><UID>1</UID><Name>Design</Name><OutlineLevel>1</OutlineLevel>"
+      "<Duration>PT24H0M0S</Duration></Task>\n"
+      "<Task><UID>2</UID><Name>Build</Name><OutlineLevel>1</OutlineLevel><Summary>1</Summary></Task>\n"
+      "<Task><UID>3</UID><Name>Code</Name><OutlineLevel>2</OutlineLevel>"
+      "<Duration>PT16H0M0S</Duration>" +
+      Link("1", 1, 4800, 7) +
+      "</Task>\n"
+      "<Task><UID>4</UID><Name>Test</Name><OutlineLevel>2</OutlineLevel>"
+      "<Duration>PT4H0M0S</Duration>" +
+      Link("3", 1, 0, 7) + Link("1", 3, 9600, 7) +
+      "</Task>\n"
+      "<Task><UID>5</UID><Name>Ship</Name><OutlineLevel>1</OutlineLevel>"
+      "<Duration>PT0H0M0S</Duration>" +
+      Link("2", 0, -4800, 7) + Link("1", 2, 19200, 7) + "</Task>\n");
   document.replace(document.find("House"), 5, "project");
   const std::string xml = scratch.File("plan.xml", document);
   const auto reference = RunTool({"--format", "csv", "--float", json});

@@ -112,17 +112,17 @@ TEST_F(ToolTest, CsvAndTableOutputOfTheHandCheckedModel) {
 
   const ToolRun table = RunTool({House()});
   EXPECT_EQ(table.status, 0) << table.messages;
-  EXPECT_EQ(table.output,
-            "Schedule of " + House() + "\n"
-            "activity            start  end  duration\n"
-            "House                   0   14        14\n"
-            "  Design                0    4         4\n"
-            "  Build                 4    9         5\n"
-            "    Frame               4    9         5\n"
-            "    Wire                6    9         3\n"
-            "  Paint                 7    9         2\n"
-            "  Cure                 11   12         1\n"
-            "  Final inspection     13   14         1\n");
+  EXPECT_EQ(table.output, "Schedule of " + House() +
+                              "\n"
+                              "activity            start  end  duration\n"
+                              "House                   0   14        14\n"
+                              "  Design                0    4         4\n"
+                              "  Build                 4    9         5\n"
+                              "    Frame               4    9         5\n"
+                              "    Wire                6    9         3\n"
+                              "  Paint                 7    9         2\n"
+                              "  Cure                 11   12         1\n"
+                              "  Final inspection     13   14         1\n");
 }
 
 TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
@@ -139,8 +139,10 @@ TEST_F(ToolTest, TheSolvedTimeTypesFollowTheOptionsAndThePreference) {
       {{}, withPreference.c_str(), {"12"}, "Time type 12 (displayed type 5)"},
       {{"--displayed", "7"}, withPreference.c_str(), {"14"}, "Time type 14 (displayed type 7)"},
       {{"--displayed", "2"}, houseModel, {"11"}, "Time type 11 (displayed type 4)"},
-      {{"--all-types"}, withPreference.c_str(),
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, "Time type 1 (displayed type 1)"},
+      {{"--all-types"},
+       withPreference.c_str(),
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
+       "Time type 1 (displayed type 1)"},
   };
   for (const Case& solve : cases) {
     std::vector<std::string> arguments = solve.options;
@@ -206,8 +208,7 @@ TEST_F(ToolTest, WhatIfEditsChangeTheScheduleInOrder) {
 TEST_F(ToolTest, FakeActivitiesNameTheirParentInJson) {
   const ToolRun run = RunTool({"--add-fake", "Build,1", "--add-fake", "House,2", "--format=json", House()});
   ASSERT_EQ(run.status, 0) << run.messages;
-  EXPECT_NE(run.output.find(R"({"id": "fake-1", "name": "fake-1", "parent": "Build", "start": )"),
-            std::string::npos)
+  EXPECT_NE(run.output.find(R"({"id": "fake-1", "name": "fake-1", "parent": "Build", "start": )"), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find(R"({"id": "fake-2", "name": "fake-2", "parent": "House", "start": 0, "end": 2, )"),
             std::string::npos)
@@ -266,7 +267,8 @@ TEST_F(ToolTest, AnEndlessLoopIsAWarningThatNamesTheLoopInOrder) {
   const std::string prefix = "These constraints contradict each other, in a cycle through ";
   const std::size_t line = run.messages.find(prefix);
   ASSERT_NE(line, std::string::npos) << run.messages;
-  const std::string loop = run.messages.substr(line + prefix.size(), run.messages.find(':', line) - line - prefix.size());
+  const std::string loop =
+      run.messages.substr(line + prefix.size(), run.messages.find(':', line) - line - prefix.size());
   const std::vector<std::string> rotations = {"A -> B -> C -> A", "B -> C -> A -> B", "C -> A -> B -> C"};
   EXPECT_NE(std::find(rotations.begin(), rotations.end(), loop), rotations.end()) << loop;
   // Three durations of 1 along links of lag 0.
@@ -304,15 +306,19 @@ TEST_F(ToolTest, AFailedSolveShowsUncomputedTimesAsMissing) {
       {{loop}, {"\nP             -    -         -\n", "\n  A           -    -         -\n"}, {" 0 "}},
       {{"--set-duration", "A=2", "--format", "csv", loop}, {"\n11,P,P,,\n", "\n11,A,A,,\n"}, {",0,", ",2\n"}},
       {{"--all-types", "--format", "csv", typeFiveLoop},
-       {"\n4,P,P,0,0\n", "\n4,A,A,0,0\n", "\n5,P,P,,\n", "\n6,B,B,,\n", "\n14,A,A,,\n"}, {"\n11,P,P,0"}},
+       {"\n4,P,P,0,0\n", "\n4,A,A,0,0\n", "\n5,P,P,,\n", "\n6,B,B,,\n", "\n14,A,A,,\n"},
+       {"\n11,P,P,0"}},
       {{"--all-types", "--set-duration", "B=0", "--format", "csv", typeFiveLoop},
-       {"\n1,P,P,0,0\n", "\n4,A,A,0,0\n", "\n5,P,P,,\n", "\n12,B,B,,\n"}, {"\n8,P,P,0"}},
+       {"\n1,P,P,0,0\n", "\n4,A,A,0,0\n", "\n5,P,P,,\n", "\n12,B,B,,\n"},
+       {"\n8,P,P,0"}},
   };
   for (const Case& failed : cases) {
     const ToolRun run = RunTool(failed.arguments);
     EXPECT_EQ(run.status, 1) << run.messages;
-    for (const char* text : failed.present) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
-    for (const char* text : failed.absent) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    for (const char* text : failed.present)
+      EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    for (const char* text : failed.absent)
+      EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
   }
 }
 
@@ -369,8 +375,7 @@ TEST_F(ToolTest, TraceShowsTheLibraryLinesOnStandardError) {
   EXPECT_EQ(quiet.messages, "");
   const ToolRun traced = RunTool({"--trace", House()});
   EXPECT_EQ(traced.status, 0);
-  EXPECT_NE(traced.messages.find("Entering VKTModelTimeSolver - FULLSOLVE\n"), std::string::npos)
-      << traced.messages;
+  EXPECT_NE(traced.messages.find("Entering VKTModelTimeSolver - FULLSOLVE\n"), std::string::npos) << traced.messages;
   EXPECT_EQ(traced.output, quiet.output);
 }
 
@@ -434,7 +439,8 @@ TEST_F(ToolTest, InputFaultsExitWithTwoAndAMessageThatNamesThePlace) {
     std::string expectedMessage;
   };
   const std::string syntax = scratch.File("syntax.json", "{\n  \"root\": {\"id\": \"A\",}\n}");
-  const std::string content = scratch.File("content.json", R"({"root": {"id": "A", "children": [{"id": "B", "duration": -2}]}})");
+  const std::string content =
+      scratch.File("content.json", R"({"root": {"id": "A", "children": [{"id": "B", "duration": -2}]}})");
   const std::string project = scratch.File("p.sm", "jobs (incl. supersource/sink ):  x\n");
   const Case cases[] = {
       {{syntax}, "vkt-solve: error: " + syntax + ":2:22: "},
@@ -443,7 +449,8 @@ TEST_F(ToolTest, InputFaultsExitWithTwoAndAMessageThatNamesThePlace) {
       {{(scratch.Path() / "absent.json").string()}, "cannot read the model: No such file or directory"},
       {{scratch.File("plan.txt", "")}, "cannot tell the format from the extension"},
       {{"--set-duration", "Nobody=1", house}, "vkt-solve: error: --set-duration Nobody=1: unknown activity \"Nobody\""},
-      {{"--format", "yaml", house}, "vkt-solve: --format: expected table, csv, json or mspdi, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
+      {{"--format", "yaml", house},
+       "vkt-solve: --format: expected table, csv, json or mspdi, not \"yaml\"\nTry 'vkt-solve --help'.\n"},
       {{}, "vkt-solve: no MODEL given\n"},
   };
   for (const Case& fault : cases) {
@@ -459,8 +466,8 @@ TEST_F(ToolTest, HelpVersionAndChartOption) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("Usage: vkt-solve [OPTIONS] MODEL\n", 0), 0u);
   for (const char* option : {"--input-format", "--displayed", "--all-types", "--format", "--output", "--gantt",
-                             "--html", "--start-date", "--time-unit", "--trace", "--set-duration", "--add-relation", "--remove-relation", "--add-fake",
-                             "--move", "--version"}) {
+                             "--html", "--start-date", "--time-unit", "--trace", "--set-duration", "--add-relation",
+                             "--remove-relation", "--add-fake", "--move", "--version"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
   const ToolRun version = RunTool({"--version"});
@@ -510,9 +517,9 @@ TEST_F(ToolTest, HtmlReportListsTheRelationsThatTheEditsLeave) {
     {"id": "D", "duration": 1, "startStart": [{"activity": "A", "delay": 0, "mode": 2}],
      "predecessors": ["C"]}]}})";
   const std::string page = (scratch.Path() / "related.html").string();
-  const ToolRun run = RunTool({"--remove-relation", "A,B", "--remove-relation", "D,A,start-start",
-                               "--add-relation", "A,C,delay,2", "--html", page, "--format", "csv",
-                               scratch.File("related.json", relatedModel)});
+  const ToolRun run =
+      RunTool({"--remove-relation", "A,B", "--remove-relation", "D,A,start-start", "--add-relation", "A,C,delay,2",
+               "--html", page, "--format", "csv", scratch.File("related.json", relatedModel)});
   ASSERT_EQ(run.status, 0) << run.messages;
   // Rows: P 0, A 1, B 2, C 3, D 4; kinds: 0 precedence, 2 end-end, 3 delay.
   EXPECT_NE(ReadFile(page).find(R"("relations":{"from":[2,3,1],"to":[3,4,3],"kind":[2,0,3],)"

@@ -105,7 +105,8 @@ TEST_F(WhatIfMessageTest, EditsThatDoNothingOrSurpriseGiveANote) {
        "--remove-relation Pour,Walls: there is no such relation to remove; the edit changes nothing"},
       {{"--move", "PaintIn,Walls,Walls"},
        R"(--move PaintIn,Walls,Walls: "PaintIn" is a child of "Walls" already; the move changes nothing)"},
-      {{"--set-duration", "Walls=9"}, R"(--set-duration Walls=9: this duration has no effect: "Walls" spans its children)"},
+      {{"--set-duration", "Walls=9"},
+       R"(--set-duration Walls=9: this duration has no effect: "Walls" spans its children)"},
       {{"--add-relation", "Pour,Cure,start-start"},
        R"(--add-relation Pour,Cure,start-start: a what-if start-start link without a delay holds the starts of "Pour" and "Cure" together (both record the link), while a model's "startStart" only says "no earlier than")"},
       {{"--add-relation", "PaintIn,PaintOut,end-end,0"}, R"(holds the ends of "PaintIn" and "PaintOut" together)"},
@@ -116,9 +117,10 @@ TEST_F(WhatIfMessageTest, EditsThatDoNothingOrSurpriseGiveANote) {
     EXPECT_NE(run.messages.find("vkt-solve: note: "), std::string::npos) << run.messages;
     EXPECT_NE(run.messages.find(noted.note), std::string::npos) << run.messages;
   }
-  for (const std::vector<std::string>& silent : std::vector<std::vector<std::string>>{
-           {"--remove-relation", "Pour,Cure,precedence"}, {"--set-duration", "Kit=6"},
-           {"--add-relation", "Pour,Cure,start-start,1"}}) {
+  for (const std::vector<std::string>& silent :
+       std::vector<std::vector<std::string>>{{"--remove-relation", "Pour,Cure,precedence"},
+                                             {"--set-duration", "Kit=6"},
+                                             {"--add-relation", "Pour,Cure,start-start,1"}}) {
     EXPECT_EQ(Run(silent).messages, "") << silent[1];
   }
 }

@@ -43,14 +43,12 @@ struct SolvedTimes {
   friend bool operator==(const SolvedTimes&, const SolvedTimes&) = default;
 };
 
-inline SolvedTimes SolvedTimesOf(const ActivityTree& tree, const ORXHashObject& results,
-                                 int timeType) {
+inline SolvedTimes SolvedTimesOf(const ActivityTree& tree, const ORXHashObject& results, int timeType) {
   SolvedTimes times;
   for (const ReferenceActivity_var& activity : tree.Activities()) {
     const std::string name = activity->GetName().Text();
     times.model[name] = ModelSpanOf(*activity, timeType);
-    times.results[name] = {ResultSpanOf(results, tree.Handle(name)),
-                           CustomizedDurationOf(*activity, timeType)};
+    times.results[name] = {ResultSpanOf(results, tree.Handle(name)), CustomizedDurationOf(*activity, timeType)};
   }
   return times;
 }
@@ -66,9 +64,7 @@ inline int SolverCountOf(VKTTimeSolverService& service) {
 // table whose records it releases before the service goes.
 class CollapsedWorld : public SolveWorld {
  public:
-  explicit CollapsedWorld(ActivityTree tree) : SolveWorld(std::move(tree)) {
-    Service().LinkSolvers();
-  }
+  explicit CollapsedWorld(ActivityTree tree) : SolveWorld(std::move(tree)) { Service().LinkSolvers(); }
   ~CollapsedWorld() { ReleaseResults(_results); }
 
   ORXHashObject& Results() { return _results; }
@@ -84,9 +80,7 @@ class CollapsedWorld : public SolveWorld {
     return Service().SolvePassToResults(timeType, _results, warning);
   }
 
-  Span ModelSpan(std::string_view name, int timeType) {
-    return ModelSpanOf(*Tree()[name], timeType);
-  }
+  Span ModelSpan(std::string_view name, int timeType) { return ModelSpanOf(*Tree()[name], timeType); }
   Span ResultSpan(std::string_view name) { return ResultSpanOf(_results, Tree().Handle(name)); }
   double CustomizedDuration(std::string_view name, int timeType) {
     return CustomizedDurationOf(*Tree()[name], timeType);

@@ -16,16 +16,28 @@ namespace {
 // delay) and durations that differ between the three duration families.
 ActivityTree TreeWithCollapsedActivities() {
   return ActivityTreeBuilder("Project")
-      .Child("Z").Child("C").Child("Q", 2.0)
-      .Child("X", 0.0, "C").Child("Y", 0.0, "C").Child("K", 2.0, "C")
-      .Child("K1", 0.0, "K").Child("K2", 1.0, "K")
-      .Durations("Z", 5.0, 3.0, 1.0).Durations("C", 6.0, 9.0, 4.0)
-      .Durations("X", 1.0, 2.0, 3.0).Durations("Y", 1.0, 4.0, 1.0)
+      .Child("Z")
+      .Child("C")
+      .Child("Q", 2.0)
+      .Child("X", 0.0, "C")
+      .Child("Y", 0.0, "C")
+      .Child("K", 2.0, "C")
+      .Child("K1", 0.0, "K")
+      .Child("K2", 1.0, "K")
+      .Durations("Z", 5.0, 3.0, 1.0)
+      .Durations("C", 6.0, 9.0, 4.0)
+      .Durations("X", 1.0, 2.0, 3.0)
+      .Durations("Y", 1.0, 4.0, 1.0)
       .Durations("K1", 1.0, 2.0, 0.5)
-      .Precedence("Z", "X").Precedence("X", "Y").Precedence("K1", "K2")
-      .Precedence("C", "Q").Precedence("Y", "Q")
-      .DelayPrecedence("Z", "Y", 1.0, 0).StartStart("X", "K", 0.5, 0)
-      .Collapsed("C").Collapsed("K")
+      .Precedence("Z", "X")
+      .Precedence("X", "Y")
+      .Precedence("K1", "K2")
+      .Precedence("C", "Q")
+      .Precedence("Y", "Q")
+      .DelayPrecedence("Z", "Y", 1.0, 0)
+      .StartStart("X", "K", 0.5, 0)
+      .Collapsed("C")
+      .Collapsed("K")
       .Build();
 }
 
@@ -75,8 +87,7 @@ TEST(ExpansionLifetime, AllTimeTypesMatchEachSolvedAlone) {
     CollapsedWorld allTypes(TreeWithCollapsedActivities());
     const int solverCount = allTypes.SolverCount();
     for (int timeType = 1; timeType <= 14; ++timeType) {
-      const std::string label =
-          std::string(toResults ? "results" : "model") + " time type " + std::to_string(timeType);
+      const std::string label = std::string(toResults ? "results" : "model") + " time type " + std::to_string(timeType);
       CollapsedWorld alone(TreeWithCollapsedActivities());
       if (toResults) {
         ASSERT_EQ(allTypes.SolveResults(timeType), S_OK) << label;

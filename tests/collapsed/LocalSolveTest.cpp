@@ -13,18 +13,22 @@ namespace {
 constexpr int timeType = 1;
 
 // The model start and end of a unit solver.
-Span ModelTimes(VKTUnitTimeSolver* solver) {
-  return {solver->GetStartTime(timeType), solver->GetEndTime(timeType)};
-}
+Span ModelTimes(VKTUnitTimeSolver* solver) { return {solver->GetStartTime(timeType), solver->GetEndTime(timeType)}; }
 
 // Only the subtree and the relations between siblings reach the manager:
 // X's predecessor Z lies outside, U1's predecessor X under another parent.
 TEST(SubTreeNetwork, SolvesTheSubtreeWithSiblingRelationsOnly) {
   CollapsedWorld world(ActivityTreeBuilder("Project")
-                           .Child("Z", 5.0).Child("T", 0.0)
-                           .Child("X", 1.0, "T").Child("Y", 2.0, "T").Child("W", 0.0, "T")
-                           .Child("U", 0.0, "T").Child("U1", 1.0, "U")
-                           .Precedence("Z", "X").Precedence("X", "Y").Precedence("X", "U1")
+                           .Child("Z", 5.0)
+                           .Child("T", 0.0)
+                           .Child("X", 1.0, "T")
+                           .Child("Y", 2.0, "T")
+                           .Child("W", 0.0, "T")
+                           .Child("U", 0.0, "T")
+                           .Child("U1", 1.0, "U")
+                           .Precedence("Z", "X")
+                           .Precedence("X", "Y")
+                           .Precedence("X", "U1")
                            .Build());
   VKTUnitTimeSolver* top = world.Solver("T");
   top->SetStartTime(timeType, 42.0);
@@ -47,8 +51,11 @@ TEST(SubTreeNetwork, SolvesTheSubtreeWithSiblingRelationsOnly) {
 // its own duration, in the unit solver and in the activity.
 TEST(SubTreeNetwork, FailureLeavesTheReset) {
   CollapsedWorld world(ActivityTreeBuilder("Project")
-                           .Child("T", 0.0).Child("A", 2.0, "T").Child("B", 3.0, "T")
-                           .Precedence("A", "B").Precedence("B", "A")
+                           .Child("T", 0.0)
+                           .Child("A", 2.0, "T")
+                           .Child("B", 3.0, "T")
+                           .Precedence("A", "B")
+                           .Precedence("B", "A")
                            .Build());
   world.Solver("A")->SetStartTime(timeType, 7.0);
   world.Solver("B")->SetEndTime(timeType, 9.0);
@@ -81,12 +88,8 @@ struct ComparisonCase {
 TEST(CompareSolverStart, OrdersByStartWithinTolerance) {
   const double notANumber = std::numeric_limits<double>::quiet_NaN();
   const std::vector<ComparisonCase> cases{
-      {1.0, 2.0, -1},
-      {2.0, 1.0, 1},
-      {1.0, 1.0 + 5e-9, 0},
-      {1.0 + 5e-9, 1.0, 0},
-      {1.0, 1.0 + 2e-8, -1},
-      {notANumber, 1.0, 0},
+      {1.0, 2.0, -1},       {2.0, 1.0, 1},         {1.0, 1.0 + 5e-9, 0},
+      {1.0 + 5e-9, 1.0, 0}, {1.0, 1.0 + 2e-8, -1}, {notANumber, 1.0, 0},
   };
   for (const ComparisonCase& comparison : cases) {
     VKTUnitTimeSolver* first = SolverStartingAt(comparison.first);

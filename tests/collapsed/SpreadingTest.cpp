@@ -26,18 +26,26 @@ const std::vector<SpreadCase>& SpreadCases() {
       {"FourChildrenShareTheSpan",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("P", 10.0).Child("C", 10.0).Precedence("P", "C")
-             .Child("W", 1.0, "C").Child("X", 2.0, "C").Child("Y", 3.0, "C").Child("Z", 4.0, "C")
+             .Child("P", 10.0)
+             .Child("C", 10.0)
+             .Precedence("P", "C")
+             .Child("W", 1.0, "C")
+             .Child("X", 2.0, "C")
+             .Child("Y", 3.0, "C")
+             .Child("Z", 4.0, "C")
              .Collapsed("C")
              .Build();
        },
-       {{"C", {10, 20}}, {"W", {10, 12.5}}, {"X", {10, 12.5}}, {"Y", {10, 12.5}},
-        {"Z", {10, 12.5}}}},
+       {{"C", {10, 20}}, {"W", {10, 12.5}}, {"X", {10, 12.5}}, {"Y", {10, 12.5}}, {"Z", {10, 12.5}}}},
       {"ChainTakesConsecutiveThirds",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("C", 9.0).Child("A", 5.0, "C").Child("B", 1.0, "C").Child("D", 2.0, "C")
-             .Precedence("A", "B").Precedence("B", "D")
+             .Child("C", 9.0)
+             .Child("A", 5.0, "C")
+             .Child("B", 1.0, "C")
+             .Child("D", 2.0, "C")
+             .Precedence("A", "B")
+             .Precedence("B", "D")
              .Collapsed("C")
              .Build();
        },
@@ -45,7 +53,10 @@ const std::vector<SpreadCase>& SpreadCases() {
       {"OnlyTheSuccessorWaits",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("C", 9.0).Child("A", 5.0, "C").Child("B", 1.0, "C").Child("D", 2.0, "C")
+             .Child("C", 9.0)
+             .Child("A", 5.0, "C")
+             .Child("B", 1.0, "C")
+             .Child("D", 2.0, "C")
              .Precedence("B", "D")
              .Collapsed("C")
              .Build();
@@ -54,8 +65,12 @@ const std::vector<SpreadCase>& SpreadCases() {
       {"ExpandedChildSharesWithItsOwnChildren",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("C", 8.0).Child("E", 0.0, "C").Child("F", 1.0, "C")
-             .Child("G1", 1.0, "E").Child("G2", 1.0, "E").Precedence("G1", "G2")
+             .Child("C", 8.0)
+             .Child("E", 0.0, "C")
+             .Child("F", 1.0, "C")
+             .Child("G1", 1.0, "E")
+             .Child("G2", 1.0, "E")
+             .Precedence("G1", "G2")
              .Collapsed("C")
              .Build();
        },
@@ -65,8 +80,11 @@ const std::vector<SpreadCase>& SpreadCases() {
       {"FirstPlacedIgnoresItsPredecessors",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("C", 9.0).Child("S", 1.0, "C").Child("E", 0.0, "C")
-             .Precedence("E", "S").LowerBound("E", 5.0)
+             .Child("C", 9.0)
+             .Child("S", 1.0, "C")
+             .Child("E", 0.0, "C")
+             .Precedence("E", "S")
+             .LowerBound("E", 5.0)
              .Collapsed("C")
              .Build();
        },
@@ -74,9 +92,14 @@ const std::vector<SpreadCase>& SpreadCases() {
       {"CollapsedInsideCollapsed",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("C", 8.0).Child("K", 3.0, "C").Child("L", 1.0, "C")
-             .Child("K1", 1.0, "K").Child("K2", 1.0, "K").Precedence("K1", "K2")
-             .Collapsed("C").Collapsed("K")
+             .Child("C", 8.0)
+             .Child("K", 3.0, "C")
+             .Child("L", 1.0, "C")
+             .Child("K1", 1.0, "K")
+             .Child("K2", 1.0, "K")
+             .Precedence("K1", "K2")
+             .Collapsed("C")
+             .Collapsed("K")
              .Build();
        },
        {{"K", {0, 4}}, {"L", {0, 4}}, {"K1", {0, 2}}, {"K2", {2, 4}}}},
@@ -85,7 +108,10 @@ const std::vector<SpreadCase>& SpreadCases() {
       {"PredecessorOutsideDoesNotDelay",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("Z", 5.0).Child("C", 6.0).Child("Y", 1.0, "C").Child("X", 1.0, "C")
+             .Child("Z", 5.0)
+             .Child("C", 6.0)
+             .Child("Y", 1.0, "C")
+             .Child("X", 1.0, "C")
              .Precedence("Z", "X")
              .Collapsed("C")
              .Build();
@@ -100,9 +126,7 @@ void PrintTo(const SpreadCase& spreadCase, std::ostream* out) { *out << spreadCa
 
 enum class Variant { Model, Results };
 
-void PrintTo(Variant variant, std::ostream* out) {
-  *out << (variant == Variant::Model ? "model" : "results");
-}
+void PrintTo(Variant variant, std::ostream* out) { *out << (variant == Variant::Model ? "model" : "results"); }
 
 class Spreading : public testing::TestWithParam<std::tuple<SpreadCase, Variant>> {};
 
@@ -117,28 +141,30 @@ TEST_P(Spreading, PlacesEveryDescendant) {
   }
 
   for (const auto& [name, span] : spreadCase.expected) {
-    const Span solved =
-        variant == Variant::Model ? world.ModelSpan(name, timeType) : world.ResultSpan(name);
+    const Span solved = variant == Variant::Model ? world.ModelSpan(name, timeType) : world.ResultSpan(name);
     EXPECT_NEAR(solved.start, span.start, 1e-9) << name;
     EXPECT_NEAR(solved.end, span.end, 1e-9) << name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Spreading,
-    testing::Combine(testing::ValuesIn(SpreadCases()),
-                     testing::Values(Variant::Model, Variant::Results)),
-    [](const testing::TestParamInfo<Spreading::ParamType>& parameter) {
-      return std::string(std::get<0>(parameter.param).name) +
-             (std::get<1>(parameter.param) == Variant::Model ? "_Model" : "_Results");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, Spreading,
+                         testing::Combine(testing::ValuesIn(SpreadCases()),
+                                          testing::Values(Variant::Model, Variant::Results)),
+                         [](const testing::TestParamInfo<Spreading::ParamType>& parameter) {
+                           return std::string(std::get<0>(parameter.param).name) +
+                                  (std::get<1>(parameter.param) == Variant::Model ? "_Model" : "_Results");
+                         });
 
 // A results solve puts the places into records and customized durations
 // only; the activities keep the starts and durations of the local solve.
 TEST(SpreadingToResults, LeavesTheLocalScheduleInTheActivities) {
   CollapsedWorld world(ActivityTreeBuilder("Project")
-                           .Child("P", 10.0).Child("C", 10.0).Precedence("P", "C")
-                           .Child("A", 1.0, "C").Child("B", 2.0, "C").Precedence("A", "B")
+                           .Child("P", 10.0)
+                           .Child("C", 10.0)
+                           .Precedence("P", "C")
+                           .Child("A", 1.0, "C")
+                           .Child("B", 2.0, "C")
+                           .Precedence("A", "B")
                            .Collapsed("C")
                            .Build());
 
@@ -156,10 +182,8 @@ TEST(SpreadingToResults, LeavesTheLocalScheduleInTheActivities) {
 // The tree building gives a collapsed root its children, which the pass
 // solves; the root is not expanded a second time.
 TEST(SpreadingRoot, CollapsedRootKeepsThePassSchedule) {
-  CollapsedWorld world(ActivityTreeBuilder("Project")
-                           .Child("A", 2.0).Child("B", 3.0).Precedence("A", "B")
-                           .Collapsed("Project")
-                           .Build());
+  CollapsedWorld world(
+      ActivityTreeBuilder("Project").Child("A", 2.0).Child("B", 3.0).Precedence("A", "B").Collapsed("Project").Build());
   ASSERT_EQ(world.SolverCount(), 3);
 
   ASSERT_EQ(world.SolveModel(timeType), S_OK);
@@ -172,9 +196,7 @@ TEST(SpreadingRoot, CollapsedRootKeepsThePassSchedule) {
 
 // Unit solvers that are not collapsed are left as they are.
 TEST(SpreadingGuards, ExpandedOrActivityLessSolversAreUntouched) {
-  CollapsedWorld world(ActivityTreeBuilder("Project")
-                           .Child("E", 4.0).Child("E1", 1.0, "E")
-                           .Build());
+  CollapsedWorld world(ActivityTreeBuilder("Project").Child("E", 4.0).Child("E1", 1.0, "E").Build());
   ReferenceActivity* expanded = world.Tree()["E"];
   expanded->ClearWriteLog();
   auto* withoutActivity = new VKTUnitTimeSolver(VKTITimedActivity_var());

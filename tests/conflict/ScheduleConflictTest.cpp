@@ -83,8 +83,12 @@ TEST(ScheduleConflictTest, NamesTheCycleAndItsOvershoot) {
       // C starts exactly 3 after A starts, but A (5) and B (4) put it 9 after.
       {"an exact lag against a path",
        ActivityTreeBuilder("Project")
-           .Child("A", 5.0).Child("B", 4.0).Child("C", 2.0)
-           .Precedence("A", "B").Precedence("B", "C").StartStart("A", "C", 3.0, 2)
+           .Child("A", 5.0)
+           .Child("B", 4.0)
+           .Child("C", 2.0)
+           .Precedence("A", "B")
+           .Precedence("B", "C")
+           .StartStart("A", "C", 3.0, 2)
            .Build(),
        {"A lasts [5,5]", "A.F -> B.S [0,]", "B lasts [4,4]", "B.F -> C.S [0,]", "A.S -> C.S [3,3] max"},
        6.0},
@@ -95,8 +99,11 @@ TEST(ScheduleConflictTest, NamesTheCycleAndItsOvershoot) {
       // X ends within Phase, which Z follows, and X follows Z.
       {"a loop through a parent",
        ActivityTreeBuilder("Project")
-           .Child("Phase").Child("X", 3.0, "Phase").Child("Z", 2.0)
-           .Precedence("Phase", "Z").Precedence("Z", "X")
+           .Child("Phase")
+           .Child("X", 3.0, "Phase")
+           .Child("Z", 2.0)
+           .Precedence("Phase", "Z")
+           .Precedence("Z", "X")
            .Build(),
        {"X lasts [3,3]", "X.F in Phase", "Phase.F -> Z.S [0,]", "Z lasts [2,2]", "Z.F -> X.S [0,]"},
        5.0},
@@ -107,14 +114,23 @@ TEST(ScheduleConflictTest, NamesTheCycleAndItsOvershoot) {
        2.0},
       // B ends at least 1 after A ends, and at most 0 after it.
       {"a finish-to-finish maximum",
-       ActivityTreeBuilder("Project").Child("A", 4.0).Child("B", 1.0).Precedence("A", "B").EndEnd("A", "B", 0.0, 1).Build(),
+       ActivityTreeBuilder("Project")
+           .Child("A", 4.0)
+           .Child("B", 1.0)
+           .Precedence("A", "B")
+           .EndEnd("A", "B", 0.0, 1)
+           .Build(),
        {"A.F -> B.S [0,]", "B lasts [1,1]", "A.F -> B.F [0,0] max"},
        1.0},
       // 0.1 + 0.25 against 0.3, exactly on the network's integers.
       {"fractions of a unit",
        ActivityTreeBuilder("Project")
-           .Child("A", 0.1).Child("B", 0.25).Child("C", 1.0)
-           .Precedence("A", "B").Precedence("B", "C").StartStart("A", "C", 0.3, 2)
+           .Child("A", 0.1)
+           .Child("B", 0.25)
+           .Child("C", 1.0)
+           .Precedence("A", "B")
+           .Precedence("B", "C")
+           .StartStart("A", "C", 0.3, 2)
            .Build(),
        {"A lasts [0.1,0.1]", "A.F -> B.S [0,]", "B lasts [0.25,0.25]", "B.F -> C.S [0,]", "A.S -> C.S [0.3,0.3] max"},
        0.05},
@@ -131,8 +147,12 @@ TEST(ScheduleConflictTest, NamesTheCycleAndItsOvershoot) {
 // through A and B puts C's start 1 + 4 after A's, 2 past its exact lag 3.
 TEST(ScheduleConflictTest, FollowsTheEditedNetwork) {
   const ActivityTree tree = ActivityTreeBuilder("Project")
-                                .Child("A", 1.0).Child("B", 1.0).Child("C", 1.0)
-                                .Precedence("A", "B").Precedence("B", "C").StartStart("A", "C", 3.0, 2)
+                                .Child("A", 1.0)
+                                .Child("B", 1.0)
+                                .Child("C", 1.0)
+                                .Precedence("A", "B")
+                                .Precedence("B", "C")
+                                .StartStart("A", "C", 3.0, 2)
                                 .Build();
   ORXHandle<VKTModelCustomizedTimeSolver> solver(
       new VKTModelCustomizedTimeSolver(VKTITimedActivity_var(tree.Root()), 1, 4));
@@ -153,21 +173,21 @@ TEST(ScheduleConflictTest, FollowsTheEditedNetwork) {
 // A network that holds, a sum past the range of times, a time type out of
 // range and a missing network leave no constraints.
 TEST(ScheduleConflictTest, FindsNoneWhereNoConstraintsContradict) {
-  const ActivityTree chain = ActivityTreeBuilder("Project").Child("A", 2.0).Child("B", 3.0).Precedence("A", "B").Build();
+  const ActivityTree chain =
+      ActivityTreeBuilder("Project").Child("A", 2.0).Child("B", 3.0).Precedence("A", "B").Build();
   const ORXHandle<VKTScheduleConflict> holds = ConflictOf(chain);
   EXPECT_EQ(holds->Find(kTimeType), S_FALSE);
   EXPECT_TRUE(holds->Constraints().empty());
   EXPECT_EQ(holds->Find(15), E_INVALIDARG);
 
-  const ActivityTree far = ActivityTreeBuilder("Project")
-                               .Child("A", 6e11).Child("B", 6e11).Precedence("A", "B")
-                               .Build();
+  const ActivityTree far =
+      ActivityTreeBuilder("Project").Child("A", 6e11).Child("B", 6e11).Precedence("A", "B").Build();
   const ORXHandle<VKTScheduleConflict> outOfRange = ConflictOf(far);
   EXPECT_EQ(outOfRange->Find(kTimeType), S_FALSE) << "times out of range are no contradiction";
   EXPECT_TRUE(outOfRange->Constraints().empty());
 
-  const ActivityTree loop = ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0)
-                                .Precedence("A", "B").Precedence("B", "A").Build();
+  const ActivityTree loop =
+      ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Precedence("B", "A").Build();
   const ORXHandle<VKTScheduleConflict> found = ConflictOf(loop);
   ASSERT_EQ(found->Find(kTimeType), S_OK);
   EXPECT_EQ(found->Find(0), E_INVALIDARG);

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "customized/CustomizedWorld.h"
 #include "VKTTimeGroups.h"
+#include "customized/CustomizedWorld.h"
 
 namespace {
 
@@ -44,8 +44,12 @@ void Solve(CustomizedWorld& world) {
 // R { Y 5, X 1 after Y, C 2 collapsed { c 1 } }
 ActivityTree TreeWithMovableSuccessor() {
   return ActivityTreeBuilder("R")
-      .Child("Y", 5.0).Child("X", 1.0).Child("C", 2.0).Child("c", 1.0, "C")
-      .Precedence("Y", "X").Collapsed("C")
+      .Child("Y", 5.0)
+      .Child("X", 1.0)
+      .Child("C", 2.0)
+      .Child("c", 1.0, "C")
+      .Precedence("Y", "X")
+      .Collapsed("C")
       .Build();
 }
 
@@ -80,10 +84,8 @@ TEST(CollapsedEdit, AMovedChildIsSpreadOverTheCollapsedActivity) {
 // recorded once the network is linked again, leads out of C and places it
 // no later.
 TEST(CollapsedEdit, AnAddedChildIsSpreadWithTheCollapsedActivitysOwn) {
-  CustomizedWorld world(ActivityTreeBuilder("R")
-                            .Child("Y", 5.0).Child("C", 2.0).Child("c", 1.0, "C")
-                            .Collapsed("C")
-                            .Build());
+  CustomizedWorld world(
+      ActivityTreeBuilder("R").Child("Y", 5.0).Child("C", 2.0).Child("c", 1.0, "C").Collapsed("C").Build());
   ReferenceActivity_var added = ReferenceActivity::Create("N");
   added->SetNominalDurations(1.0, 1.0, 1.0);
   added->AddPrecedence(PrecedenceFamily::Predecessor, 1, world.Tree()["Y"], 0.0, 0);
@@ -111,28 +113,32 @@ TEST(CollapsedEdit, AnAddedChildIsSpreadWithTheCollapsedActivitysOwn) {
 // alike in the three duration families, so every time type gives these spans.
 TEST(CollapsedEdit, CollapsedMovedUnderCollapsedSolvesAlikeEveryTimeAndType) {
   CustomizedWorld world(ActivityTreeBuilder("P")
-                            .Child("A", 2.0).Child("C1", 6.0).Child("C2", 3.0)
-                            .Child("a", 1.0, "C1").Child("b", 1.0, "C1")
-                            .Child("d", 1.0, "C2").Child("e", 2.0, "C2")
-                            .Precedence("A", "C1").Precedence("a", "b")
-                            .Collapsed("C1").Collapsed("C2")
+                            .Child("A", 2.0)
+                            .Child("C1", 6.0)
+                            .Child("C2", 3.0)
+                            .Child("a", 1.0, "C1")
+                            .Child("b", 1.0, "C1")
+                            .Child("d", 1.0, "C2")
+                            .Child("e", 2.0, "C2")
+                            .Precedence("A", "C1")
+                            .Precedence("a", "b")
+                            .Collapsed("C1")
+                            .Collapsed("C2")
                             .Build(),
                         SolverState::Linked, 0);
   ASSERT_EQ(world.Solver().MoveChild(world["C2"], world["P"], world["C1"]), S_OK);
   const Spans expected{{"P", {0, 8}}, {"A", {0, 2}}, {"C1", {2, 8}}, {"C2", {2, 4}},
-                       {"a", {2, 4}}, {"b", {4, 6}}, {"d", {2, 3}}, {"e", {2, 3}}};
+                       {"a", {2, 4}}, {"b", {4, 6}}, {"d", {2, 3}},  {"e", {2, 3}}};
 
   for (int solve = 1; solve <= 2; ++solve) {
     Solve(world);
     for (int timeType = 1; timeType <= 14; ++timeType) {
-      EXPECT_EQ(ModelSpans(world, expected, timeType), expected)
-          << "solve " << solve << ", time type " << timeType;
+      EXPECT_EQ(ModelSpans(world, expected, timeType), expected) << "solve " << solve << ", time type " << timeType;
       // Time types of one group share the activity's times; the unit
       // solvers keep each pass's own.
       for (const char* name : {"C1", "C2"}) {
         VKTUnitTimeSolver* solver = world.UnitSolver(name);
-        EXPECT_EQ((Span{solver->GetStartTime(timeType), solver->GetEndTime(timeType)}),
-                  expected.at(name))
+        EXPECT_EQ((Span{solver->GetStartTime(timeType), solver->GetEndTime(timeType)}), expected.at(name))
             << name << ", solve " << solve << ", time type " << timeType;
       }
     }
@@ -157,8 +163,13 @@ TEST(CollapsedEdit, CollapsedMovedUnderCollapsedSolvesAlikeEveryTimeAndType) {
 // the records of a results solve, and again in the next solves.
 TEST(CollapsedEdit, AFakeUnderACollapsedActivityTakesAShareOfItsOwnDuration) {
   CustomizedWorld world(ActivityTreeBuilder("R")
-                            .Child("A", 2.0).Child("C", 6.0).Child("c1", 1.0, "C").Child("c2", 1.0, "C")
-                            .Precedence("A", "C").Precedence("c1", "c2").Collapsed("C")
+                            .Child("A", 2.0)
+                            .Child("C", 6.0)
+                            .Child("c1", 1.0, "C")
+                            .Child("c2", 1.0, "C")
+                            .Precedence("A", "C")
+                            .Precedence("c1", "c2")
+                            .Collapsed("C")
                             .Build());
   VKTITimedActivity_var fake;
   ASSERT_EQ(world.Solver().AddFakeChild(world["C"], 10.0, fake), S_OK);

@@ -5,8 +5,8 @@
 
 #include <memory>
 #include <string_view>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "ActivityTree.h"
 #include "ActivityTreeBuilder.h"

@@ -22,7 +22,10 @@ using Spans = std::map<std::string, Span>;
 // R { A 2, B 3 after A, P { Q 1 } }, solved for time type 11.
 ActivityTree SmallTree() {
   return ActivityTreeBuilder("R")
-      .Child("A", 2.0).Child("B", 3.0).Child("P", 0.0).Child("Q", 1.0, "P")
+      .Child("A", 2.0)
+      .Child("B", 3.0)
+      .Child("P", 0.0)
+      .Child("Q", 1.0, "P")
       .Precedence("A", "B")
       .Build();
 }
@@ -49,33 +52,40 @@ std::vector<HookEdit> HookEdits() {
   using Type = VKTModelCustomizedTimeSolver::VKTPrecedenceCustomizedType;
   return {
       {"MoveChild B under P",
-       [](CustomizedWorld& w) { return w.Solver().MoveChild(w["B"], w["R"], w["P"]); }, false,
+       [](CustomizedWorld& w) { return w.Solver().MoveChild(w["B"], w["R"], w["P"]); },
+       false,
        {{"R", {0, 5}}, {"A", {0, 2}}, {"B", {2, 5}}, {"P", {0, 5}}, {"Q", {0, 1}}}},
       {"AddFakeChild of 4 under P",
        [](CustomizedWorld& w) {
          VKTITimedActivity_var fake;
          return w.Solver().AddFakeChild(w["P"], 4.0, fake);
        },
-       false, {{"R", {0, 5}}, {"A", {0, 2}}, {"B", {2, 5}}, {"P", {0, 4}}, {"Q", {0, 1}}}},
+       false,
+       {{"R", {0, 5}}, {"A", {0, 2}}, {"B", {2, 5}}, {"P", {0, 4}}, {"Q", {0, 1}}}},
       {"RemoveConstraintBetweenSolver A B",
-       [](CustomizedWorld& w) { return w.Solver().RemoveConstraintBetweenSolver(w["A"], w["B"]); }, false,
+       [](CustomizedWorld& w) { return w.Solver().RemoveConstraintBetweenSolver(w["A"], w["B"]); },
+       false,
        {{"R", {0, 3}}, {"A", {0, 2}}, {"B", {0, 3}}, {"P", {0, 1}}, {"Q", {0, 1}}}},
       {"RemoveConstraintBetweenSolver A B precedence",
        [](CustomizedWorld& w) {
          return w.Solver().RemoveConstraintBetweenSolver(w["A"], w["B"], Type::VKTCustomizedPrecedence);
        },
-       false, {{"R", {0, 3}}, {"A", {0, 2}}, {"B", {0, 3}}, {"P", {0, 1}}, {"Q", {0, 1}}}},
+       false,
+       {{"R", {0, 3}}, {"A", {0, 2}}, {"B", {0, 3}}, {"P", {0, 1}}, {"Q", {0, 1}}}},
       {"AddConstraintBetweenSolver B before Q",
        [](CustomizedWorld& w) {
          return w.Solver().AddConstraintBetweenSolver(w["B"], w["Q"], Type::VKTCustomizedPrecedence, 0.0);
        },
-       false, {{"R", {0, 6}}, {"A", {0, 2}}, {"B", {2, 5}}, {"P", {5, 6}}, {"Q", {5, 6}}}},
+       false,
+       {{"R", {0, 6}}, {"A", {0, 2}}, {"B", {2, 5}}, {"P", {5, 6}}, {"Q", {5, 6}}}},
       // A task that becomes an instant is stated anew, once the pass is over.
       {"ChangeDurationSolver A to 0",
-       [](CustomizedWorld& w) { return w.Solver().ChangeDurationSolver(w["A"], 0.0); }, true,
+       [](CustomizedWorld& w) { return w.Solver().ChangeDurationSolver(w["A"], 0.0); },
+       true,
        {{"R", {0, 3}}, {"A", {0, 0}}, {"B", {0, 3}}, {"P", {0, 1}}, {"Q", {0, 1}}}},
       {"ChangeDurationSolver A to 4",
-       [](CustomizedWorld& w) { return w.Solver().ChangeDurationSolver(w["A"], 4.0); }, true,
+       [](CustomizedWorld& w) { return w.Solver().ChangeDurationSolver(w["A"], 4.0); },
+       true,
        {{"R", {0, 7}}, {"A", {0, 4}}, {"B", {4, 7}}, {"P", {0, 1}}, {"Q", {0, 1}}}},
   };
 }
@@ -152,10 +162,8 @@ TEST(EditsDuringSolve, ASolveFromInsideASolveDoesNotRun) {
 // then, is refused as it is outside a solve, and no solve sees it.
 // R { A 2, C 4 collapsed { c 1 } }: C spans [0, 4] and c alone fills it.
 TEST(EditsDuringSolve, ADurationForAChildOfACollapsedActivityIsRefusedAsOutside) {
-  CustomizedWorld world(ActivityTreeBuilder("R")
-                            .Child("A", 2.0).Child("C", 4.0).Child("c", 1.0, "C")
-                            .Collapsed("C")
-                            .Build());
+  CustomizedWorld world(
+      ActivityTreeBuilder("R").Child("A", 2.0).Child("C", 4.0).Child("c", 1.0, "C").Collapsed("C").Build());
   const Spans spans{{"R", {0, 4}}, {"A", {0, 2}}, {"C", {0, 4}}, {"c", {0, 4}}};
   const auto solved = [&] {
     ORXUnicodeString warning;

@@ -304,9 +304,12 @@ int AnotherTable(std::optional<ORXHashObject> (&)[2], ActivityTree&) { return 1;
 
 TEST(KeptNetworkEdits, SolvesFillTheRecordsTheTableHoldsNow) {
   const TableChange changes[] = {
-      {"a record's values edited", EditValues},   {"a record replaced", ReplaceRecord},
-      {"a record removed", RemoveRecord},         {"the table cleared and refilled", ClearAndRefill},
-      {"a new table in the same place", NewTableInTheSamePlace}, {"another table", AnotherTable},
+      {"a record's values edited", EditValues},
+      {"a record replaced", ReplaceRecord},
+      {"a record removed", RemoveRecord},
+      {"the table cleared and refilled", ClearAndRefill},
+      {"a new table in the same place", NewTableInTheSamePlace},
+      {"another table", AnotherTable},
   };
   // The records are first found while the network is stated, then on the
   // kept network; a change may come after either.

@@ -16,7 +16,7 @@ using Type = VKTModelCustomizedTimeSolver::VKTPrecedenceCustomizedType;
 
 // The children of every named activity's unit solver, by position.
 std::map<std::string, std::vector<void*>> ChildrenByName(CustomizedWorld& world,
-                                                        const std::vector<std::string>& names) {
+                                                         const std::vector<std::string>& names) {
   std::map<std::string, std::vector<void*>> snapshot;
   for (const std::string& name : names) {
     ORXRawCollPV* children = nullptr;
@@ -53,8 +53,7 @@ TEST(CustomizedMove, RefusedMovesChangeNoChildrenList) {
   };
   for (const RefusedMove& move : moves) {
     SCOPED_TRACE(move.behaviour);
-    EXPECT_EQ(world.Solver().MoveChild(world[move.activity], world[move.oldParent],
-                                       world[move.newParent]),
+    EXPECT_EQ(world.Solver().MoveChild(world[move.activity], world[move.oldParent], world[move.newParent]),
               E_INVALIDARG);
     EXPECT_EQ(ChildrenByName(world, names), before);
   }
@@ -76,8 +75,7 @@ TEST(CustomizedMove, FindsADescendantAHundredThousandLevelsDown) {
   const std::string deepest = "Level" + std::to_string(depth);
   const std::string aboveDeepest = "Level" + std::to_string(depth - 1);
 
-  EXPECT_EQ(world.Solver().MoveChild(world["Level1"], world["Level0"], world[deepest]),
-            E_INVALIDARG);
+  EXPECT_EQ(world.Solver().MoveChild(world["Level1"], world["Level0"], world[deepest]), E_INVALIDARG);
   EXPECT_EQ(world.Solver().MoveChild(world[deepest], world[aboveDeepest], world["Level0"]), S_OK);
   ORXRawCollPV* rootChildren = nullptr;
   world.Solver().GetRootSolver()->GetChildren(rootChildren);
@@ -103,8 +101,7 @@ TEST(CustomizedTwoPointLinks, APositiveDelayIsALagOfBAfterAOnly) {
   const std::vector<TwoPointLinkCase> cases = {
       {"start-start, B starts 2 after A", startStart, 2.0, 0.0, {0, 3}, {2, 4}, 2.0, false},
       {"start-start, together", startStart, 0.0, 4.0, {4, 7}, {4, 6}, 0.0, true},
-      {"start-start, negative delay is together", startStart, -1.0, 4.0, {4, 7}, {4, 6}, 0.0,
-       true},
+      {"start-start, negative delay is together", startStart, -1.0, 4.0, {4, 7}, {4, 6}, 0.0, true},
       {"end-end, B ends 2 after A", endEnd, 2.0, 0.0, {0, 3}, {3, 5}, 2.0, false},
       {"end-end, together", endEnd, 0.0, 4.0, {3, 6}, {4, 6}, 0.0, true},
   };
@@ -114,9 +111,7 @@ TEST(CustomizedTwoPointLinks, APositiveDelayIsALagOfBAfterAOnly) {
     builder.Child("A", 3.0).Child("B", 2.0);
     if (testCase.lowerBoundOfB > 0.0) builder.LowerBound("B", testCase.lowerBoundOfB);
     CustomizedWorld world(builder.Build());
-    ASSERT_EQ(world.Solver().AddConstraintBetweenSolver(world["A"], world["B"], testCase.type,
-                                                        testCase.delay),
-              S_OK);
+    ASSERT_EQ(world.Solver().AddConstraintBetweenSolver(world["A"], world["B"], testCase.type, testCase.delay), S_OK);
 
     VKTUnitTimeSolver* a = world.UnitSolver("A");
     VKTUnitTimeSolver* b = world.UnitSolver("B");
@@ -144,8 +139,7 @@ TEST(CustomizedTwoPointLinks, APositiveDelayIsALagOfBAfterAOnly) {
 }
 
 TEST(CustomizedTwoPointLinks, ASecondLinkBetweenTheSamePairKeepsTheFirst) {
-  CustomizedWorld world(
-      ActivityTreeBuilder("Project").Child("A", 3.0).Child("B", 2.0).Child("C", 1.0).Build());
+  CustomizedWorld world(ActivityTreeBuilder("Project").Child("A", 3.0).Child("B", 2.0).Child("C", 1.0).Build());
   VKTModelCustomizedTimeSolver& solver = world.Solver();
   const Type startStart = VKTModelCustomizedTimeSolver::VKTCustomizedStartStart;
   solver.AddConstraintBetweenSolver(world["A"], world["B"], startStart, 2.0);
@@ -203,9 +197,9 @@ TEST(CustomizedRemoval, ATypedRemovalTakesOutOnlyTheRelationFromAToB) {
   EXPECT_TRUE(Holds(b->DelaySuccessors(), a));
 
   EXPECT_EQ(solver.RemoveConstraintBetweenSolver(activityA, activityB), S_OK);
-  for (const ORXRawCollPV* list : std::initializer_list<const ORXRawCollPV*>{predecessorsOfA, predecessorsOfB, delayPredecessorsOfA,
-                                   delayPredecessorsOfB, a->Successors(), b->Successors(),
-                                   a->DelaySuccessors(), b->DelaySuccessors()}) {
+  for (const ORXRawCollPV* list : std::initializer_list<const ORXRawCollPV*>{
+           predecessorsOfA, predecessorsOfB, delayPredecessorsOfA, delayPredecessorsOfB, a->Successors(),
+           b->Successors(), a->DelaySuccessors(), b->DelaySuccessors()}) {
     EXPECT_EQ(list->Size(), 0);
   }
 }

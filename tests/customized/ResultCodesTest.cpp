@@ -16,12 +16,8 @@ using Type = VKTModelCustomizedTimeSolver::VKTPrecedenceCustomizedType;
 
 // Project { A 3, B 2, Phase { C 1 } }, with Loose and Stray outside the tree.
 ActivityTree CodesTree() {
-  ActivityTree tree = ActivityTreeBuilder("Project")
-                          .Child("A", 3.0)
-                          .Child("B", 2.0)
-                          .Child("Phase")
-                          .Child("C", 1.0, "Phase")
-                          .Build();
+  ActivityTree tree =
+      ActivityTreeBuilder("Project").Child("A", 3.0).Child("B", 2.0).Child("Phase").Child("C", 1.0, "Phase").Build();
   for (const char* name : {"Loose", "Stray"}) tree.Add(ReferenceActivity::Create(name).Get());
   return tree;
 }
@@ -51,34 +47,28 @@ TEST(CustomizedResultCodes, EachOperationAnswersAsDesigned) {
          return s.AddFakeChild(w["A"], 1.0, fake);
        },
        S_OK},
-      {"inert: move", inert, [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["A"]); },
-       S_OK},
-      {"inert: duration", inert, [](W& w, S& s) { return s.ChangeDurationSolver(w["A"], 1.0); },
-       S_OK},
+      {"inert: move", inert, [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["A"]); }, S_OK},
+      {"inert: duration", inert, [](W& w, S& s) { return s.ChangeDurationSolver(w["A"], 1.0); }, S_OK},
       {"inert: add no relation", inert,
        [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(0), 0.0); }, S_OK},
       {"inert: add start-start", inert,
-       [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(2), 1.0); },
+       [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(2), 1.0); }, E_INVALIDARG},
+      {"inert: remove all", inert, [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["B"]); },
        E_INVALIDARG},
-      {"inert: remove all", inert,
-       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["B"]); }, E_INVALIDARG},
       {"inert: remove no relation", inert,
        [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["B"], Type(0)); }, S_OK},
       {"inert: remove precedence", inert,
-       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["B"], Type(1)); },
-       E_INVALIDARG},
+       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["B"], Type(1)); }, E_INVALIDARG},
 
       // Building again.
       {"second build", linked, [](W&, S& s) { return s.CreateSolversFromDatabaseModel(); }, S_OK},
 
       // AddChild and AddFakeChild.
       {"add null child", linked, [](W& w, S& s) { return s.AddChild(none, w["A"]); }, S_OK},
-      {"add child to null parent", linked, [](W& w, S& s) { return s.AddChild(w["Loose"], none); },
-       S_OK},
-      {"add child that has a solver", linked, [](W& w, S& s) { return s.AddChild(w["B"], w["A"]); },
+      {"add child to null parent", linked, [](W& w, S& s) { return s.AddChild(w["Loose"], none); }, S_OK},
+      {"add child that has a solver", linked, [](W& w, S& s) { return s.AddChild(w["B"], w["A"]); }, E_INVALIDARG},
+      {"add child to a parent outside", linked, [](W& w, S& s) { return s.AddChild(w["Loose"], w["Stray"]); },
        E_INVALIDARG},
-      {"add child to a parent outside", linked,
-       [](W& w, S& s) { return s.AddChild(w["Loose"], w["Stray"]); }, E_INVALIDARG},
       {"add child", linked, [](W& w, S& s) { return s.AddChild(w["Loose"], w["A"]); }, S_OK},
       {"add fake to null parent", linked,
        [](W&, S& s) {
@@ -101,61 +91,55 @@ TEST(CustomizedResultCodes, EachOperationAnswersAsDesigned) {
 
       // MoveChild.
       {"move null", linked, [](W& w, S& s) { return s.MoveChild(none, w["Phase"], w["A"]); }, S_OK},
-      {"move between the same parents", linked,
-       [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["Phase"]); }, S_OK},
-      {"move an activity outside", linked,
-       [](W& w, S& s) { return s.MoveChild(w["Loose"], w["Phase"], w["A"]); }, E_INVALIDARG},
-      {"move from a parent outside", linked,
-       [](W& w, S& s) { return s.MoveChild(w["C"], w["Stray"], w["A"]); }, E_INVALIDARG},
-      {"move to a parent outside", linked,
-       [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["Stray"]); }, E_INVALIDARG},
-      {"move from a parent it is not under", linked,
-       [](W& w, S& s) { return s.MoveChild(w["C"], w["A"], w["B"]); }, E_INVALIDARG},
-      {"move under itself", linked,
-       [](W& w, S& s) { return s.MoveChild(w["Phase"], w["Project"], w["Phase"]); }, E_INVALIDARG},
-      {"move under its own child", linked,
-       [](W& w, S& s) { return s.MoveChild(w["Phase"], w["Project"], w["C"]); }, E_INVALIDARG},
+      {"move between the same parents", linked, [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["Phase"]); },
+       S_OK},
+      {"move an activity outside", linked, [](W& w, S& s) { return s.MoveChild(w["Loose"], w["Phase"], w["A"]); },
+       E_INVALIDARG},
+      {"move from a parent outside", linked, [](W& w, S& s) { return s.MoveChild(w["C"], w["Stray"], w["A"]); },
+       E_INVALIDARG},
+      {"move to a parent outside", linked, [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["Stray"]); },
+       E_INVALIDARG},
+      {"move from a parent it is not under", linked, [](W& w, S& s) { return s.MoveChild(w["C"], w["A"], w["B"]); },
+       E_INVALIDARG},
+      {"move under itself", linked, [](W& w, S& s) { return s.MoveChild(w["Phase"], w["Project"], w["Phase"]); },
+       E_INVALIDARG},
+      {"move under its own child", linked, [](W& w, S& s) { return s.MoveChild(w["Phase"], w["Project"], w["C"]); },
+       E_INVALIDARG},
       {"move", linked, [](W& w, S& s) { return s.MoveChild(w["C"], w["Phase"], w["A"]); }, S_OK},
 
       // ChangeDurationSolver.
-      {"duration of null", linked, [](W&, S& s) { return s.ChangeDurationSolver(none, 1.0); },
-       S_OK},
-      {"duration of an activity outside", linked,
-       [](W& w, S& s) { return s.ChangeDurationSolver(w["Loose"], 1.0); }, E_INVALIDARG},
+      {"duration of null", linked, [](W&, S& s) { return s.ChangeDurationSolver(none, 1.0); }, S_OK},
+      {"duration of an activity outside", linked, [](W& w, S& s) { return s.ChangeDurationSolver(w["Loose"], 1.0); },
+       E_INVALIDARG},
       {"duration", linked, [](W& w, S& s) { return s.ChangeDurationSolver(w["A"], 1.0); }, S_OK},
 
       // AddConstraintBetweenSolver.
       {"add no relation between nulls", linked,
        [](W&, S& s) { return s.AddConstraintBetweenSolver(none, none, Type(0), 0.0); }, S_OK},
-      {"add from null", linked,
-       [](W& w, S& s) { return s.AddConstraintBetweenSolver(none, w["B"], Type(1), 0.0); },
+      {"add from null", linked, [](W& w, S& s) { return s.AddConstraintBetweenSolver(none, w["B"], Type(1), 0.0); },
        E_INVALIDARG},
-      {"add to itself", linked,
-       [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["A"], Type(2), 0.0); },
+      {"add to itself", linked, [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["A"], Type(2), 0.0); },
        E_INVALIDARG},
       {"add to an activity outside", linked,
-       [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["Loose"], Type(1), 0.0); },
-       E_INVALIDARG},
+       [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["Loose"], Type(1), 0.0); }, E_INVALIDARG},
       {"add delay precedence without delay", linked,
        [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(4), 0.0); }, S_OK},
       {"add an unknown type", linked,
        [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(7), 1.0); }, S_OK},
-      {"add precedence", linked,
-       [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(1), 0.0); }, S_OK},
+      {"add precedence", linked, [](W& w, S& s) { return s.AddConstraintBetweenSolver(w["A"], w["B"], Type(1), 0.0); },
+       S_OK},
 
       // RemoveConstraintBetweenSolver.
-      {"remove all from itself", linked,
-       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["A"]); }, S_OK},
-      {"remove all from null", linked,
-       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(none, w["B"]); }, E_INVALIDARG},
-      {"remove all to an activity outside", linked,
-       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["Loose"]); },
+      {"remove all from itself", linked, [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["A"]); },
+       S_OK},
+      {"remove all from null", linked, [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(none, w["B"]); },
        E_INVALIDARG},
+      {"remove all to an activity outside", linked,
+       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["Loose"]); }, E_INVALIDARG},
       {"remove no relation between nulls", linked,
        [](W&, S& s) { return s.RemoveConstraintBetweenSolver(none, none, Type(0)); }, S_OK},
       {"remove a type to an activity outside", linked,
-       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["Loose"], Type(2)); },
-       E_INVALIDARG},
+       [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["Loose"], Type(2)); }, E_INVALIDARG},
       {"remove a type from itself", linked,
        [](W& w, S& s) { return s.RemoveConstraintBetweenSolver(w["A"], w["A"], Type(3)); }, S_OK},
       {"remove an unknown type", linked,

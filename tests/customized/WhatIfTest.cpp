@@ -62,13 +62,12 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
   ASSERT_EQ(solver().AddFakeChild(activities["Project"], 2.0, review), S_OK);
   ASSERT_FALSE(review.IsNull());
   activities["Review"] = review;
-  ASSERT_EQ(solver().AddConstraintBetweenSolver(activities["Build"], review,
-                                                Customized::VKTCustomizedPrecedence, 0.0),
+  ASSERT_EQ(solver().AddConstraintBetweenSolver(activities["Build"], review, Customized::VKTCustomizedPrecedence, 0.0),
             S_OK);
   ASSERT_EQ(solver().ChangeDurationSolver(activities["Design"], 5.0), S_OK);
-  const std::vector<ExpectedSpan> withReview = {
-      {"Design", {0, 5}}, {"Build", {5, 9}}, {"Review", {9, 11}}, {"Phase", {0, 3}},
-      {"Test", {0, 2}},   {"Ship", {2, 3}},  {"Project", {0, 11}}};
+  const std::vector<ExpectedSpan> withReview = {{"Design", {0, 5}},  {"Build", {5, 9}}, {"Review", {9, 11}},
+                                                {"Phase", {0, 3}},   {"Test", {0, 2}},  {"Ship", {2, 3}},
+                                                {"Project", {0, 11}}};
   SolveAndExpect(withReview);
   EXPECT_EQ(world.Tree()["Design"]->GetNominalDuration(), 3.0);
 
@@ -77,8 +76,7 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
                                                 Customized::VKTCustomizedStartStart, 1.0),
             S_OK);
   const std::vector<ExpectedSpan> withStartStart = {
-      {"Design", {0, 5}}, {"Test", {1, 3}}, {"Ship", {3, 4}}, {"Phase", {1, 4}},
-      {"Project", {0, 11}}};
+      {"Design", {0, 5}}, {"Test", {1, 3}}, {"Ship", {3, 4}}, {"Phase", {1, 4}}, {"Project", {0, 11}}};
   SolveAndExpect(withStartStart);
 
   // Ship ends 2 after Build ends.
@@ -90,19 +88,19 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
   SolveAndExpect(withEndEnd);
 
   // Ship starts at least 1 after the review ends.
-  ASSERT_EQ(solver().AddConstraintBetweenSolver(review, activities["Ship"],
-                                                Customized::VKTCustomizedDelayPrecedence, 1.0),
-            S_OK);
+  ASSERT_EQ(
+      solver().AddConstraintBetweenSolver(review, activities["Ship"], Customized::VKTCustomizedDelayPrecedence, 1.0),
+      S_OK);
   SolveAndExpect({{"Ship", {12, 13}}, {"Phase", {1, 13}}, {"Project", {0, 13}}});
 
   // Taking the relations out again, latest first, walks back the same way.
-  ASSERT_EQ(solver().RemoveConstraintBetweenSolver(review, activities["Ship"],
-                                                   Customized::VKTCustomizedDelayPrecedence),
-            S_OK);
+  ASSERT_EQ(
+      solver().RemoveConstraintBetweenSolver(review, activities["Ship"], Customized::VKTCustomizedDelayPrecedence),
+      S_OK);
   SolveAndExpect(withEndEnd);
-  ASSERT_EQ(solver().RemoveConstraintBetweenSolver(activities["Build"], activities["Ship"],
-                                                   Customized::VKTCustomizedEndEnd),
-            S_OK);
+  ASSERT_EQ(
+      solver().RemoveConstraintBetweenSolver(activities["Build"], activities["Ship"], Customized::VKTCustomizedEndEnd),
+      S_OK);
   SolveAndExpect(withStartStart);
   ASSERT_EQ(solver().RemoveConstraintBetweenSolver(activities["Design"], activities["Test"],
                                                    Customized::VKTCustomizedStartStart),
@@ -111,9 +109,9 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
 
   // The review moves into Phase, with its precedence: Phase now spans it.
   ASSERT_EQ(solver().MoveChild(review, activities["Project"], activities["Phase"]), S_OK);
-  const std::vector<ExpectedSpan> reviewInPhase = {
-      {"Design", {0, 5}}, {"Build", {5, 9}}, {"Review", {9, 11}}, {"Phase", {0, 11}},
-      {"Test", {0, 2}},   {"Ship", {2, 3}},  {"Project", {0, 11}}};
+  const std::vector<ExpectedSpan> reviewInPhase = {{"Design", {0, 5}},  {"Build", {5, 9}}, {"Review", {9, 11}},
+                                                   {"Phase", {0, 11}},  {"Test", {0, 2}},  {"Ship", {2, 3}},
+                                                   {"Project", {0, 11}}};
 
   // Into a table of results: the activities keep the previous solve's times
   // and receive only customized durations.
@@ -134,15 +132,10 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
 
   // Design back to its own duration of 3.
   ASSERT_EQ(solver().ChangeDurationSolver(activities["Design"], -1.0), S_OK);
-  SolveAndExpect({{"Design", {0, 3}},
-                  {"Build", {3, 7}},
-                  {"Review", {7, 9}},
-                  {"Phase", {0, 9}},
-                  {"Project", {0, 9}}});
+  SolveAndExpect({{"Design", {0, 3}}, {"Build", {3, 7}}, {"Review", {7, 9}}, {"Phase", {0, 9}}, {"Project", {0, 9}}});
 
   // Without its precedence the review starts with Phase.
-  ASSERT_EQ(solver().RemoveConstraintBetweenSolver(activities["Build"], review,
-                                                   Customized::VKTCustomizedPrecedence),
+  ASSERT_EQ(solver().RemoveConstraintBetweenSolver(activities["Build"], review, Customized::VKTCustomizedPrecedence),
             S_OK);
   SolveAndExpect({{"Review", {0, 2}}, {"Phase", {0, 3}}, {"Project", {0, 7}}});
 }
@@ -150,8 +143,7 @@ TEST_F(WhatIfSequence, EditsSolveAsWorkedOutByHand) {
 TEST(CustomizedLifetime, AFakeActivityOutlivesTheSolverInTheCallersHandle) {
   VKTITimedActivity_var review;
   {
-    CustomizedWorld world(
-        ActivityTreeBuilder("Project").Child("Phase").Child("Test", 2.0, "Phase").Build());
+    CustomizedWorld world(ActivityTreeBuilder("Project").Child("Phase").Child("Test", 2.0, "Phase").Build());
     ASSERT_EQ(world.Solver().AddFakeChild(world["Phase"], 2.5, review), S_OK);
     ORXUnicodeString warnings;
     world.Solver().FullSolve(warnings);
@@ -216,10 +208,10 @@ TEST(CustomizedResultsSolve, ReportsEveryTimeTypeWhileItsRecordsHoldIt) {
       const int timeType = static_cast<int>(type);
       reported.push_back(timeType);
       const double c = timeType % 7 == 5 ? 3.0 : timeType % 7 == 0 ? 4.0 : 2.0;
-      const std::map<std::string, Span> expected{
-          {"R", {0, c + 2}}, {"C", {0, c}}, {"c", {0, c}}, {"X", {c, c + 2}}};
+      const std::map<std::string, Span> expected{{"R", {0, c + 2}}, {"C", {0, c}}, {"c", {0, c}}, {"X", {c, c + 2}}};
       for (const auto& [name, span] : expected) {
-        EXPECT_EQ(RecordSpanOf(results, world[name]), span) << name << ", time type " << timeType << ", solve " << solve;
+        EXPECT_EQ(RecordSpanOf(results, world[name]), span)
+            << name << ", time type " << timeType << ", solve " << solve;
       }
     });
     EXPECT_EQ(warnings, ORXUnicodeString(""));

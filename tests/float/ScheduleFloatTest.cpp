@@ -38,8 +38,7 @@ ORXHandle<VKTScheduleFloat> ComputeFloat(const ActivityTree& tree, std::optional
   return figures;
 }
 
-void ExpectFigures(const VKTScheduleFloat& figures, const ActivityTree& tree,
-                   const std::vector<Expected>& expected) {
+void ExpectFigures(const VKTScheduleFloat& figures, const ActivityTree& tree, const std::vector<Expected>& expected) {
   for (const Expected& row : expected) {
     SCOPED_TRACE(row.name);
     VKTScheduleFloat::ActivityFloat found;
@@ -112,9 +111,7 @@ TEST(ScheduleFloatTest, StartStartAndEndEndLagsCarryTheLateDates) {
                                 .EndEnd("A", "C", 2.0, 0)
                                 .Build();
   ExpectFigures(*ComputeFloat(tree), tree,
-                {{"A", 0, 4, 0, 0, true},
-                 {"B", 4, 6, 3, 3, false},
-                 {"C", 3, 6, 0, 0, true}});
+                {{"A", 0, 4, 0, 0, true}, {"B", 4, 6, 3, 3, false}, {"C", 3, 6, 0, 0, true}});
 }
 
 // X 5 then S 1; P 2 must end at most 1 before S starts, so S pulls P to
@@ -132,10 +129,7 @@ TEST(ScheduleFloatTest, MaximumLagPullsItsPredecessorOntoTheCriticalPath) {
                                 .Precedence("P", "Q")
                                 .Build();
   ExpectFigures(*ComputeFloat(tree), tree,
-                {{"X", 0, 5, 0, 0, true},
-                 {"S", 5, 6, 0, 0, true},
-                 {"P", 2, 4, 0, 0, true},
-                 {"Q", 4, 7, 0, 0, true}});
+                {{"X", 0, 5, 0, 0, true}, {"S", 5, 6, 0, 0, true}, {"P", 2, 4, 0, 0, true}, {"Q", 4, 7, 0, 0, true}});
 }
 
 // B starts exactly 2 after A starts, C 5 ends the project: A and B share a
@@ -148,25 +142,17 @@ TEST(ScheduleFloatTest, ExactLagSharesTheFloatOfBothEnds) {
                                 .StartStart("A", "B", 2.0, 2)
                                 .Build();
   ExpectFigures(*ComputeFloat(tree), tree,
-                {{"A", 2, 5, 2, 0, false},
-                 {"B", 4, 5, 2, 0, false},
-                 {"C", 0, 5, 0, 0, true}});
+                {{"A", 2, 5, 2, 0, false}, {"B", 4, 5, 2, 0, false}, {"C", 0, 5, 0, 0, true}});
 }
 
 // B may not start before 5: A ends at 2 with 3 of float behind the bound,
 // and the bound itself is not a late date. The project's late start is its
 // children's earliest late start, 3.
 TEST(ScheduleFloatTest, LowerBoundLeavesFloatBehindIt) {
-  const ActivityTree tree = ActivityTreeBuilder("Project")
-                                .Child("A", 2.0)
-                                .Child("B", 3.0)
-                                .Precedence("A", "B")
-                                .LowerBound("B", 5.0)
-                                .Build();
+  const ActivityTree tree =
+      ActivityTreeBuilder("Project").Child("A", 2.0).Child("B", 3.0).Precedence("A", "B").LowerBound("B", 5.0).Build();
   ExpectFigures(*ComputeFloat(tree), tree,
-                {{"Project", 3, 8, 0, std::nullopt, true},
-                 {"A", 3, 5, 3, 3, false},
-                 {"B", 5, 8, 0, 0, true}});
+                {{"Project", 3, 8, 0, std::nullopt, true}, {"A", 3, 5, 3, 3, false}, {"B", 5, 8, 0, 0, true}});
 }
 
 // Milestone M (no duration) between A 3 and B 2, beside C 6: the milestone
@@ -180,11 +166,9 @@ TEST(ScheduleFloatTest, InstantHasOneLateDate) {
                                 .Precedence("A", "M")
                                 .Precedence("M", "B")
                                 .Build();
-  ExpectFigures(*ComputeFloat(tree), tree,
-                {{"A", 1, 4, 1, 0, false},
-                 {"M", 4, 4, 1, 0, false},
-                 {"B", 4, 6, 1, 1, false},
-                 {"C", 0, 6, 0, 0, true}});
+  ExpectFigures(
+      *ComputeFloat(tree), tree,
+      {{"A", 1, 4, 1, 0, false}, {"M", 4, 4, 1, 0, false}, {"B", 4, 6, 1, 1, false}, {"C", 0, 6, 0, 0, true}});
 
   // A project that is one instant is its own horizon, a leaf with nothing
   // after it: its free float is its total float, 0.
@@ -206,9 +190,7 @@ TEST(ScheduleFloatTest, CollapsedActivityIsALeafAndItsChildrenGetNone) {
                                 .Build();
   const ORXHandle<VKTScheduleFloat> figures = ComputeFloat(tree);
   ExpectFigures(*figures, tree,
-                {{"Phase", 2, 6, 2, 2, false},
-                 {"Open", 0, 6, 0, std::nullopt, true},
-                 {"Z", 0, 6, 0, 0, true}});
+                {{"Phase", 2, 6, 2, 2, false}, {"Open", 0, 6, 0, std::nullopt, true}, {"Z", 0, 6, 0, 0, true}});
   ExpectNoFigures(*figures, tree, "X");
   ExpectNoFigures(*figures, tree, "Y");
 }
@@ -256,12 +238,7 @@ TEST(ScheduleFloatTest, FreeFloatCountsTheLinksOfTheActivityAndItsAncestors) {
   };
   const auto withoutSuccessor = []() -> ActivityTree {
     // Project { P { A 3, B 5 }, C 8 }: A [0, 3] may end by 8, P's end too.
-    return ActivityTreeBuilder("Project")
-        .Child("P")
-        .Child("A", 3.0, "P")
-        .Child("B", 5.0, "P")
-        .Child("C", 8.0)
-        .Build();
+    return ActivityTreeBuilder("Project").Child("P").Child("A", 3.0, "P").Child("B", 5.0, "P").Child("C", 8.0).Build();
   };
   const auto ownSuccessor = []() -> ActivityTree {
     // Project { A 3, B 2 after A, not before 5, C 9 }: B [5, 7] late 7-9;
@@ -341,12 +318,8 @@ TEST(ScheduleFloatTest, FiguresFollowTheEditedNetwork) {
 // Constraints that cannot hold, a time type out of range, a value too large
 // for the network and a deadline that is not a number leave no figures.
 TEST(ScheduleFloatTest, FailuresLeaveNoFigures) {
-  const ActivityTree loop = ActivityTreeBuilder("Project")
-                                .Child("A", 1.0)
-                                .Child("B", 1.0)
-                                .Precedence("A", "B")
-                                .Precedence("B", "A")
-                                .Build();
+  const ActivityTree loop =
+      ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Precedence("B", "A").Build();
   ORXHandle<VKTScheduleFloat> figures(new VKTScheduleFloat(VKTITimedActivity_var(loop.Root())));
   figures->Release();
   EXPECT_EQ(figures->Compute(kTimeType), E_FAIL);

@@ -27,8 +27,7 @@ class ReportBuilder {
  public:
   ReportBuilder() { _report.timeTypes.push_back({11, {}}); }
 
-  ReportBuilder& Activity(std::string id, std::size_t depth, std::optional<double> start,
-                          std::optional<double> end) {
+  ReportBuilder& Activity(std::string id, std::size_t depth, std::optional<double> start, std::optional<double> end) {
     ReportActivity activity;
     activity.name = id;
     activity.id = std::move(id);
@@ -59,8 +58,7 @@ class ReportBuilder {
     _report.timeTypes.front().times.back().slack = slack;
     return *this;
   }
-  ReportBuilder& Relation(std::size_t from, std::size_t to,
-                          ReportRelationKind kind = ReportRelationKind::Precedence) {
+  ReportBuilder& Relation(std::size_t from, std::size_t to, ReportRelationKind kind = ReportRelationKind::Precedence) {
     _report.relations.push_back({from, to, kind, 0.0, 0});
     return *this;
   }
@@ -124,7 +122,8 @@ TEST(GanttChart, HasOneRowPerActivityInReportOrderWithItsNameIndentedByDepth) {
   const ScheduleReport report = ReportBuilder()
                                     .Activity("house", 0, 0.0, 9.0)
                                     .Activity("shell", 1, 0.0, 9.0)
-                                    .Activity("roof", 2, 0.0, 4.0).Name("Roof & <gutters>")
+                                    .Activity("roof", 2, 0.0, 4.0)
+                                    .Name("Roof & <gutters>")
                                     .Activity("walls", 2, 4.0, 9.0)
                                     .Activity("handover", 1, 9.0, 9.0)
                                     .Build();
@@ -155,7 +154,8 @@ TEST(GanttChart, DrawsTheKindOfBarThatEachActivityNeeds) {
                                     .Activity("milestone", 1, 3.0, 3.0)
                                     .Activity("phase", 1, 3.0, 8.0)
                                     .Activity("phase-work", 2, 3.0, 8.0)
-                                    .Activity("folded", 1, 1.0, 5.0).Collapsed()
+                                    .Activity("folded", 1, 1.0, 5.0)
+                                    .Collapsed()
                                     .Activity("folded-work", 2, 1.0, 5.0)
                                     .Activity("empty-phase", 1, 4.0, 4.0)
                                     .Activity("empty-phase-gate", 2, 4.0, 4.0)
@@ -203,11 +203,16 @@ TEST(GanttChart, DrawsTheKindOfBarThatEachActivityNeeds) {
 // total float is a thin bar from the activity's end for that long.
 TEST(GanttChart, MarksTheCriticalPathAndDrawsTotalFloat) {
   const ScheduleReport report = ReportBuilder()
-                                    .Activity("project", 0, 0.0, 10.0).Float(0.0, true)
-                                    .Activity("first", 1, 0.0, 4.0).Float(0.0, true)
-                                    .Activity("second", 1, 4.0, 10.0).Float(0.0, true)
-                                    .Activity("side", 1, 4.0, 6.0).Float(4.0, false)
-                                    .Activity("late", 1, 2.0, 5.0).Float(-1.0, true)
+                                    .Activity("project", 0, 0.0, 10.0)
+                                    .Float(0.0, true)
+                                    .Activity("first", 1, 0.0, 4.0)
+                                    .Float(0.0, true)
+                                    .Activity("second", 1, 4.0, 10.0)
+                                    .Float(0.0, true)
+                                    .Activity("side", 1, 4.0, 6.0)
+                                    .Float(4.0, false)
+                                    .Activity("late", 1, 2.0, 5.0)
+                                    .Float(-1.0, true)
                                     .Activity("unknown", 1, 1.0, 3.0)
                                     .Relation(1, 2)
                                     .Relation(1, 3)
@@ -274,10 +279,9 @@ TEST(GanttChart, LabelsTheTicksWithDatesFromTheStartDate) {
     labels.push_back(tick->text);
     baselines.push_back(std::stod(tick->Attribute("y")));
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{
-                        "2027-03-01", "22:00", "2027-03-01", "22:30", "2027-03-01", "23:00", "2027-03-01",
-                        "23:30", "2027-03-02", "2027-03-02", "00:30", "2027-03-02", "01:00", "2027-03-02",
-                        "01:30", "2027-03-02", "02:00"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"2027-03-01", "22:00", "2027-03-01", "22:30", "2027-03-01", "23:00",
+                                              "2027-03-01", "23:30", "2027-03-02", "2027-03-02", "00:30", "2027-03-02",
+                                              "01:00", "2027-03-02", "01:30", "2027-03-02", "02:00"}));
   ASSERT_EQ(baselines.size(), labels.size());
   EXPECT_LT(baselines[0], baselines[1]);
   EXPECT_EQ(baselines[8], baselines[1]) << "a date alone stands on the lower line";
@@ -302,8 +306,8 @@ TEST(GanttChart, DrawsEachRelationFromAndToThePointsOfItsKind) {
   const double successorSpans[][2] = {{8.0, 10.0}, {3.0, 9.0}, {0.0, 1.0}};
   for (const auto& kind : kinds) {
     for (const auto& successor : successorSpans) {
-      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind.kind) << ", successor at "
-                                      << successor[0] << ".." << successor[1]);
+      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind.kind) << ", successor at " << successor[0]
+                                      << ".." << successor[1]);
       const ScheduleReport report = ReportBuilder()
                                         .Activity("R", 0, 0.0, 10.0)
                                         .Activity("P", 1, 2.0, 6.0)
@@ -361,10 +365,10 @@ TEST(GanttChart, LeavesOutRelationsThatCannotBeDrawn) {
                                     .Activity("A", 1, 0.0, 2.0)
                                     .Activity("B", 1, std::nullopt, std::nullopt)
                                     .Activity("C", 1, 2.0, 4.0)
-                                    .Relation(1, 1)   // to itself
-                                    .Relation(1, 2)   // to an activity without times
-                                    .Relation(2, 3)   // from one
-                                    .Relation(1, 9)   // to a row that does not exist
+                                    .Relation(1, 1)  // to itself
+                                    .Relation(1, 2)  // to an activity without times
+                                    .Relation(2, 3)  // from one
+                                    .Relation(1, 9)  // to a row that does not exist
                                     .Relation(1, 3)
                                     .Build();
   const SvgDocument document = Chart(report);
@@ -391,8 +395,7 @@ TEST(GanttChart, ShowsTheWarningOfAFailedSolveAsABanner) {
 
   const std::vector<std::string> lines =
       BannerLines(Chart(builder.Warning("No schedule: a loop.\r\nEndless loop through activities: A -> B").Build()));
-  EXPECT_EQ(lines, (std::vector<std::string>{"No schedule: a loop.",
-                                             "Endless loop through activities: A -> B"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"No schedule: a loop.", "Endless loop through activities: A -> B"}));
 
   std::string longLine;
   for (int word = 0; word < 80; ++word) longLine += (word == 0 ? "" : " ") + std::string("precedence");
@@ -407,16 +410,24 @@ TEST(GanttChart, StaysWellFormedWhateverTheTextsHold) {
   const std::string markup = "A & B <c> \"d\" 'e' ]]> &amp;";
   const std::string controls = std::string("tab\there, nul\0, bell\x07", 22);
   const std::string brokenUtf8 = "caf\xC3 \xFF\xFE \xED\xA0\x80";
-  const std::string unicode = "Fa\xC3\xA7" "ade \xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x8F\xA0";
+  const std::string unicode =
+      "Fa\xC3\xA7"
+      "ade \xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x8F\xA0";
   const std::string longName(500, 'x');
 
   ReportBuilder builder;
-  builder.Activity(markup, 0, 0.0, 3.0).Name(markup)
-      .Activity(controls, 1, 0.0, 1.0).Name(controls)
-      .Activity(brokenUtf8, 1, 1.0, 2.0).Name(brokenUtf8)
-      .Activity(unicode, 1, 2.0, 3.0).Name(unicode)
-      .Activity("long", 1, 0.0, 3.0).Name(longName)
-      .Relation(1, 2).Relation(2, 3)
+  builder.Activity(markup, 0, 0.0, 3.0)
+      .Name(markup)
+      .Activity(controls, 1, 0.0, 1.0)
+      .Name(controls)
+      .Activity(brokenUtf8, 1, 1.0, 2.0)
+      .Name(brokenUtf8)
+      .Activity(unicode, 1, 2.0, 3.0)
+      .Name(unicode)
+      .Activity("long", 1, 0.0, 3.0)
+      .Name(longName)
+      .Relation(1, 2)
+      .Relation(2, 3)
       .Warning(markup + "\n" + controls + "\n" + brokenUtf8);
   ScheduleReport report = builder.Build();
   report.modelName = markup + brokenUtf8;
@@ -477,8 +488,7 @@ TEST(WriteGanttChart, WritesTheChartOrNamesThePathItCannotWrite) {
 }
 
 // The chart that vkt-solve writes for `arguments` and `model`, with its exit status.
-SvgDocument ChartOfCommand(std::vector<std::string> arguments, const std::string& model,
-                           int& status) {
+SvgDocument ChartOfCommand(std::vector<std::string> arguments, const std::string& model, int& status) {
   const TemporaryDirectory directory("gantt-command");
   const std::string chart = (directory.Path() / "chart.svg").string();
   arguments.insert(arguments.begin(), {"--gantt", chart});

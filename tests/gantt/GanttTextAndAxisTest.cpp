@@ -29,7 +29,8 @@ TEST(EscapeXmlText, ReplacesMarkupAndKeepsOtherCharacters) {
       {"plain", "plain"},
       {"Tom & Jerry", "Tom &amp; Jerry"},
       {"<b>\"x\" 'y'</b>", "&lt;b&gt;&quot;x&quot; &apos;y&apos;&lt;/b&gt;"},
-      {"Caf\xC3\xA9 \xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x8F\xA0", "Caf\xC3\xA9 \xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x8F\xA0"},
+      {"Caf\xC3\xA9 \xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x8F\xA0",
+       "Caf\xC3\xA9 \xE5\xB7\xA5\xE7\xA8\x8B \xF0\x9F\x8F\xA0"},
       {"line\nnext\ttab", "line&#10;next&#9;tab"},
   };
   for (const EscapeCase& testCase : cases) {
@@ -42,10 +43,10 @@ TEST(EscapeXmlText, ReplacesWhatXmlCannotHoldWithTheReplacementCharacter) {
   const EscapeCase cases[] = {
       {std::string("a\0b", 3), "a" + replacement + "b"},
       {"\x01\x1F", replacement + replacement},
-      {"\xEF\xBF\xBE", replacement},                          // U+FFFE
-      {"x\xC3", "x" + replacement},                           // cut sequence
-      {"\xC0\xAF", replacement + replacement},                // overlong '/'
-      {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
+      {"\xEF\xBF\xBE", replacement},                                                // U+FFFE
+      {"x\xC3", "x" + replacement},                                                 // cut sequence
+      {"\xC0\xAF", replacement + replacement},                                      // overlong '/'
+      {"\xED\xA0\x80", replacement + replacement + replacement},                    // surrogate
       {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},  // above U+10FFFF
   };
   for (const EscapeCase& testCase : cases) {
@@ -89,12 +90,8 @@ struct AxisCase {
 
 TEST(ChooseTimeAxis, CoversTheRangeWithReadableSteps) {
   const AxisCase cases[] = {
-      {0.0, 63.0, 10.0, 0.0, 70.0},
-      {0.0, 10.0, 1.0, 0.0, 10.0},
-      {3.0, 19.0, 2.0, 2.0, 20.0},
-      {0.0, 0.37, 0.05, 0.0, 0.4},
-      {-12.0, 7.0, 2.0, -12.0, 8.0},
-      {1200.0, 98000.0, 10000.0, 0.0, 100000.0},
+      {0.0, 63.0, 10.0, 0.0, 70.0}, {0.0, 10.0, 1.0, 0.0, 10.0},   {3.0, 19.0, 2.0, 2.0, 20.0},
+      {0.0, 0.37, 0.05, 0.0, 0.4},  {-12.0, 7.0, 2.0, -12.0, 8.0}, {1200.0, 98000.0, 10000.0, 0.0, 100000.0},
   };
   for (const AxisCase& testCase : cases) {
     const GanttTimeAxis axis = ChooseTimeAxis(testCase.earliest, testCase.latest, 10);
@@ -110,9 +107,9 @@ TEST(ChooseTimeAxis, GivesAUsableAxisForDegenerateRanges) {
   const double largest = std::numeric_limits<double>::max();
   const double notANumber = std::numeric_limits<double>::quiet_NaN();
   const double ranges[][2] = {
-      {5.0, 5.0},   {0.0, 0.0},         {9.0, 2.0},       {-largest, largest},
-      {largest, largest}, {1e15, 1e15 + 0.125}, {notANumber, 4.0}, {0.0, 1e-300},
-      {-std::numeric_limits<double>::infinity(), 1.0},
+      {5.0, 5.0},          {0.0, 0.0},         {9.0, 2.0},
+      {-largest, largest}, {largest, largest}, {1e15, 1e15 + 0.125},
+      {notANumber, 4.0},   {0.0, 1e-300},      {-std::numeric_limits<double>::infinity(), 1.0},
   };
   for (const auto& range : ranges) {
     const GanttTimeAxis axis = ChooseTimeAxis(range[0], range[1], 10);
@@ -152,9 +149,8 @@ TEST(FormatTickLabel, ShowsAsManyDecimalsAsTheStepNeeds) {
     double step;
     const char* expected;
   } cases[] = {
-      {40.0, 10.0, "40"},    {0.5, 0.5, "0.5"},      {0.25, 0.05, "0.25"},
-      {-0.0, 1.0, "0"},      {-4.0, 2.0, "-4"},      {2e12, 1e12, "2e+12"},
-      {3e-7, 1e-7, "3e-07"}, {1234560.0, 10.0, "1234560"},
+      {40.0, 10.0, "40"}, {0.5, 0.5, "0.5"},     {0.25, 0.05, "0.25"},  {-0.0, 1.0, "0"},
+      {-4.0, 2.0, "-4"},  {2e12, 1e12, "2e+12"}, {3e-7, 1e-7, "3e-07"}, {1234560.0, 10.0, "1234560"},
   };
   for (const auto& testCase : cases) {
     EXPECT_EQ(FormatTickLabel(testCase.value, testCase.step), testCase.expected)

@@ -89,11 +89,9 @@ inline SvgDocument ParseSvg(const std::string& text) {
   XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* characters, int length) {
     auto& state = *static_cast<Reader*>(data);
     if (state.open.empty()) return;
-    state.document.elements[state.open.back()].text.append(characters,
-                                                           static_cast<std::size_t>(length));
+    state.document.elements[state.open.back()].text.append(characters, static_cast<std::size_t>(length));
   });
-  const bool wellFormed =
-      XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+  const bool wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
   if (!wellFormed) {
     reader.document.elements.clear();
     reader.document.error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +

@@ -33,15 +33,15 @@ Records RecordsOf(VKTUnitTimeSolver* node, void (VKTUnitTimeSolver::*links)(ORXR
   (node->*links)(list);
   Records records;
   for (int position = 1; position <= list->Size(); ++position) {
-    records.push_back({static_cast<VKTUnitTimeSolver*>((*list)[position]),
-                       (*(node->*delays)())[position], (*(node->*modes)())[position]});
+    records.push_back({static_cast<VKTUnitTimeSolver*>((*list)[position]), (*(node->*delays)())[position],
+                       (*(node->*modes)())[position]});
   }
   return records;
 }
 
 Records StartStartRecords(VKTUnitTimeSolver* node) {
-  return RecordsOf(node, &VKTUnitTimeSolver::GetStartStartLinks,
-                   &VKTUnitTimeSolver::StartStartDelays, &VKTUnitTimeSolver::StartStartModes);
+  return RecordsOf(node, &VKTUnitTimeSolver::GetStartStartLinks, &VKTUnitTimeSolver::StartStartDelays,
+                   &VKTUnitTimeSolver::StartStartModes);
 }
 
 Records EndEndRecords(VKTUnitTimeSolver* node) {
@@ -50,8 +50,7 @@ Records EndEndRecords(VKTUnitTimeSolver* node) {
 }
 
 Records DelayPredecessorRecords(VKTUnitTimeSolver* node) {
-  return RecordsOf(node, &VKTUnitTimeSolver::GetDelayPredecessors,
-                   &VKTUnitTimeSolver::DelayPredecessorDelays,
+  return RecordsOf(node, &VKTUnitTimeSolver::GetDelayPredecessors, &VKTUnitTimeSolver::DelayPredecessorDelays,
                    &VKTUnitTimeSolver::DelayPredecessorModes);
 }
 
@@ -85,7 +84,9 @@ TEST(LinkSolvers, PrecedenceGivesBothSidesTheirRecord) {
 
 TEST(LinkSolvers, StartStartListOneAlsoGivesDelayPrecedencesOfNoDelay) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("N", 1.0)
+                       .Child("A", 1.0)
+                       .Child("B", 1.0)
+                       .Child("N", 1.0)
                        .Query("N", PrecedenceFamily::StartStart, 1, {"A", "B"}, {2.0, 3.0}, {1})
                        .Build());
   world.Service().LinkSolvers();
@@ -100,19 +101,21 @@ TEST(LinkSolvers, StartStartListOneAlsoGivesDelayPrecedencesOfNoDelay) {
 
 TEST(LinkSolvers, ModeNeedsItsDelayToBeUsed) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("C", 1.0).Child("N", 1.0)
-                       .Query("N", PrecedenceFamily::DelayPredecessor, 1, {"A", "B", "C"},
-                              {1.0, 2.0}, {1, 2, 1})
+                       .Child("A", 1.0)
+                       .Child("B", 1.0)
+                       .Child("C", 1.0)
+                       .Child("N", 1.0)
+                       .Query("N", PrecedenceFamily::DelayPredecessor, 1, {"A", "B", "C"}, {1.0, 2.0}, {1, 2, 1})
                        .Build());
   world.Service().LinkSolvers();
   EXPECT_EQ(DelayPredecessorRecords(world.Solver("N")),
-            (Records{{world.Solver("A"), 1.0, 1}, {world.Solver("B"), 2.0, 2},
-                     {world.Solver("C"), 0.0, 0}}));
+            (Records{{world.Solver("A"), 1.0, 1}, {world.Solver("B"), 2.0, 2}, {world.Solver("C"), 0.0, 0}}));
 }
 
 TEST(LinkSolvers, FirstQueryOfAKindKeepsItsDelayAndMode) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("N", 1.0)
+                       .Child("A", 1.0)
+                       .Child("N", 1.0)
                        .EndEnd("A", "N", 1.0, 1, 5)
                        .EndEnd("A", "N", 4.0, 2, 6)
                        .Build());
@@ -133,9 +136,7 @@ TEST(LinkSolvers, ActivitiesOutsideTheTreeAndNonActivitiesAreIgnored) {
 }
 
 TEST(LinkSolvers, ActivityWithoutPrecedencesIsNotLinked) {
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("N", 1.0).Precedence("A", "N")
-                       .Build());
+  SolveWorld world(ActivityTreeBuilder("Project").Child("A", 1.0).Child("N", 1.0).Precedence("A", "N").Build());
   world.Tree()["N"]->SetOffersPrecedence(false);
   world.Service().LinkSolvers();
   EXPECT_TRUE(Predecessors(world.Solver("N")).empty());
@@ -180,9 +181,12 @@ TEST(LinkSolvers, ChildrenRuleLinksEachNewEarliestChild) {
 
 TEST(LinkSolvers, ChildrenRuleSkipsChildrenWithTheirOwnStartStartRecords) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("Other", 1.0).Child("N")
-                       .Child("C0", 1.0, "N").Child("C1", 1.0, "N")
-                       .StartTime("C0", 3, 0, 5.0).StartTime("C1", 3, 0, 2.0)
+                       .Child("Other", 1.0)
+                       .Child("N")
+                       .Child("C0", 1.0, "N")
+                       .Child("C1", 1.0, "N")
+                       .StartTime("C0", 3, 0, 5.0)
+                       .StartTime("C1", 3, 0, 2.0)
                        .StartStart("Other", "N", 0.0, 0, 4)
                        .Build());
   // C1 already holds a start-start record when N is linked.
@@ -198,7 +202,9 @@ TEST(LinkSolvers, ChildrenRuleSkipsChildrenWithTheirOwnStartStartRecords) {
 // that the third end-end query (step 12) left when its answer was empty.
 TEST(LinkSolvers, ThirdDelayQueryUsesTheModesLeftByTheThirdEndEndQuery) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("N", 1.0)
+                       .Child("A", 1.0)
+                       .Child("B", 1.0)
+                       .Child("N", 1.0)
                        .Query("N", PrecedenceFamily::EndEnd, 3, {}, {}, {2})
                        .Query("N", PrecedenceFamily::DelayPredecessor, 3, {"A"}, {4.0}, {1})
                        .Build());
@@ -207,7 +213,9 @@ TEST(LinkSolvers, ThirdDelayQueryUsesTheModesLeftByTheThirdEndEndQuery) {
 
   // When step 12 answers something, its second linking empties the lists.
   SolveWorld emptied(ActivityTreeBuilder("Project")
-                         .Child("A", 1.0).Child("B", 1.0).Child("N", 1.0)
+                         .Child("A", 1.0)
+                         .Child("B", 1.0)
+                         .Child("N", 1.0)
                          .Query("N", PrecedenceFamily::EndEnd, 3, {"B"}, {1.0}, {2})
                          .Query("N", PrecedenceFamily::DelayPredecessor, 3, {"A"}, {4.0}, {1})
                          .Build());
@@ -221,7 +229,9 @@ TEST(LinkSolvers, ThirdDelayQueryUsesTheModesLeftByTheThirdEndEndQuery) {
 // take no lists.
 TEST(LinkSolvers, ScratchListsAreFreshForEachNode) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("First", 1.0).Child("Second", 1.0)
+                       .Child("A", 1.0)
+                       .Child("First", 1.0)
+                       .Child("Second", 1.0)
                        .Query("First", PrecedenceFamily::EndEnd, 7, {}, {6.0}, {2})
                        .Query("Second", PrecedenceFamily::EndEnd, 4, {"A"})
                        .Build());
@@ -234,8 +244,11 @@ TEST(LinkSolvers, ScratchListsAreFreshForEachNode) {
 TEST(LinkSolvers, LinksOnlyTheUnitSolversWithinTheLimit) {
   const ScopedMaxUnitSolvers limit(2);
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("C", 1.0)
-                       .Precedence("A", "B").Precedence("A", "C")
+                       .Child("A", 1.0)
+                       .Child("B", 1.0)
+                       .Child("C", 1.0)
+                       .Precedence("A", "B")
+                       .Precedence("A", "C")
                        .Build());
   world.Service().LinkSolvers();
   EXPECT_EQ(Predecessors(world.Solver("B")), std::vector<VKTUnitTimeSolver*>{world.Solver("A")});
@@ -250,11 +263,9 @@ TEST(LinkActivityList, KindOutsideZeroToThreeOrNullNodeLinksNothing) {
   ORXRawCollint modes;
   VKTUnitTimeSolver* n = world.Solver("N");
   for (int kind : {-1, 4}) {
-    world.Service().LinkActivityList(world.Service().GetSolverTable(), kind, n, activities, delays,
-                                     modes);
+    world.Service().LinkActivityList(world.Service().GetSolverTable(), kind, n, activities, delays, modes);
   }
-  world.Service().LinkActivityList(world.Service().GetSolverTable(), 0, nullptr, activities, delays,
-                                   modes);
+  world.Service().LinkActivityList(world.Service().GetSolverTable(), 0, nullptr, activities, delays, modes);
   EXPECT_TRUE(Predecessors(n).empty());
   EXPECT_TRUE(StartStartRecords(n).empty());
   EXPECT_TRUE(EndEndRecords(n).empty());

@@ -34,9 +34,7 @@ struct RandomModel {
 
 RandomModel MakeRandomModel(unsigned seed) {
   std::mt19937 random(seed);
-  const auto below = [&random](int bound) {
-    return static_cast<int>(random() % static_cast<unsigned>(bound));
-  };
+  const auto below = [&random](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
   const int count = 6 + below(40);
   ActivityTreeBuilder builder("A0");
   for (int index = 1; index < count; ++index) {
@@ -45,8 +43,7 @@ RandomModel MakeRandomModel(unsigned seed) {
     builder.StartTime(name, 3, 0, below(9) - 2);
     if (below(10) == 0) builder.Collapsed(name);
   }
-  RandomModel model{builder.Build(), ActivityTreeBuilder("Elsewhere").Child("Stranger").Build(),
-                    PlainObject()};
+  RandomModel model{builder.Build(), ActivityTreeBuilder("Elsewhere").Child("Stranger").Build(), PlainObject()};
   const std::vector<ReferenceActivity_var>& activities = model.tree.Activities();
   const auto any = [&]() { return activities[static_cast<std::size_t>(below(count))].Get(); };
 
@@ -66,12 +63,9 @@ RandomModel MakeRandomModel(unsigned seed) {
                                               : any();
         query.related.Append(ORXBaseUnknown_var(related));
       }
-      for (int delays = below(query.related.Size() + 2); delays > 0; --delays)
-        query.delays.push_back(0.5 * below(6));
-      for (int modes = below(query.related.Size() + 2); modes > 0; --modes)
-        query.modes.push_back(below(3));
-      owner->SetPrecedenceQuery(family, 1 + below(PrecedenceVariantCount(family)),
-                                std::move(query));
+      for (int delays = below(query.related.Size() + 2); delays > 0; --delays) query.delays.push_back(0.5 * below(6));
+      for (int modes = below(query.related.Size() + 2); modes > 0; --modes) query.modes.push_back(below(3));
+      owner->SetPrecedenceQuery(family, 1 + below(PrecedenceVariantCount(family)), std::move(query));
     }
   }
   return model;
@@ -79,8 +73,7 @@ RandomModel MakeRandomModel(unsigned seed) {
 
 // Lets every activity of the model offer its answers at once, or none.
 void OfferRelations(const RandomModel& model, bool offers) {
-  for (const ReferenceActivity_var& activity : model.tree.Activities())
-    activity->SetOffersRelations(offers);
+  for (const ReferenceActivity_var& activity : model.tree.Activities()) activity->SetOffersRelations(offers);
 }
 
 // The records of every unit solver below and including the root, each
@@ -92,8 +85,7 @@ std::string DescribeNetwork(VKTUnitTimeSolver* root) {
       for (void* child : *children) solvers.push_back(static_cast<VKTUnitTimeSolver*>(child));
   }
   std::map<const void*, std::size_t> positions;
-  for (std::size_t position = 0; position < solvers.size(); ++position)
-    positions.emplace(solvers[position], position);
+  for (std::size_t position = 0; position < solvers.size(); ++position) positions.emplace(solvers[position], position);
 
   std::ostringstream text;
   const auto list = [&](const char* name, const ORXRawCollPV* others, const ORXRawColldouble* delays,
@@ -141,8 +133,7 @@ std::vector<std::uint32_t> ReferenceCounts(const RandomModel& model) {
 // A service on `top` with its unit-solver tree built.
 struct BuiltService {
   explicit BuiltService(ReferenceActivity* top)
-      : root(new VKTUnitTimeSolver(VKTITimedActivity_var(top))),
-        service(new VKTTimeSolverService(root, 0)) {
+      : root(new VKTUnitTimeSolver(VKTITimedActivity_var(top))), service(new VKTTimeSolverService(root, 0)) {
     service->BuildSolverTree(root);
   }
   ~BuiltService() {
@@ -212,11 +203,9 @@ TEST(LinkThroughAnswers, NeverTrustsSlotsOfAnotherTableOrAnEarlierState) {
       {"another service linked on a subtree", otherService(1, true)},
       {"the table edited after the build",
        [](const RandomModel& model, VKTTimeSolverService& service) {
-         service.AddChild(VKTITimedActivity_var(model.outside["Stranger"]),
-                          VKTITimedActivity_var(model.tree.Root()));
+         service.AddChild(VKTITimedActivity_var(model.outside["Stranger"]), VKTITimedActivity_var(model.tree.Root()));
        }},
-      {"linked once already",
-       [](const RandomModel&, VKTTimeSolverService& service) { service.LinkSolvers(); }},
+      {"linked once already", [](const RandomModel&, VKTTimeSolverService& service) { service.LinkSolvers(); }},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.description);

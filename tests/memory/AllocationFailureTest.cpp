@@ -117,7 +117,7 @@ struct Expected {
 
 // The times of the project when B lasts `durationOfB`, B starting at 2.
 std::vector<Expected> ProjectTimes(double durationOfB) {
-  return {{"Project", {0.0, 6.0}}, {"A", {0.0, 2.0}}, {"B", {2.0, 2.0 + durationOfB}},
+  return {{"Project", {0.0, 6.0}}, {"A", {0.0, 2.0}},  {"B", {2.0, 2.0 + durationOfB}},
           {"C", {2.0, 6.0}},       {"c1", {2.0, 4.0}}, {"c2", {4.0, 6.0}}};
 }
 
@@ -130,8 +130,7 @@ void ExpectActivityTimes(const ActivityTree& tree, const std::vector<Expected>& 
   }
 }
 
-void ExpectRecordTimes(const ActivityTree& tree, const ORXHashObject& results,
-                       const std::vector<Expected>& expected) {
+void ExpectRecordTimes(const ActivityTree& tree, const ORXHashObject& results, const std::vector<Expected>& expected) {
   for (const Expected& entry : expected) {
     EXPECT_EQ(RecordSpanOf(results, tree.Handle(entry.activity)), entry.span) << entry.activity;
   }
@@ -174,11 +173,10 @@ TEST(AllocationFailure, AVeltNetworkShortOfAStatementDoesNotPropagate) {
     HRESULT propagated = S_OK;
     {
       const FailingAllocation failing(before);
-      for (const HRESULT answer :
-           {manager->DeclareTask("A"), manager->DeclareTask("B"),
-            manager->RestrictTask("A", ORXVeltTaskLength, From(20, true), true),
-            manager->RestrictTask("B", ORXVeltTaskLength, From(30, true), true),
-            manager->AddTemporalRelation("A", "B", ORXVeltEndToStart, From(5, false), 1, "")}) {
+      for (const HRESULT answer : {manager->DeclareTask("A"), manager->DeclareTask("B"),
+                                   manager->RestrictTask("A", ORXVeltTaskLength, From(20, true), true),
+                                   manager->RestrictTask("B", ORXVeltTaskLength, From(30, true), true),
+                                   manager->AddTemporalRelation("A", "B", ORXVeltEndToStart, From(5, false), 1, "")}) {
         // A statement on a variable whose declaration was refused is refused too.
         EXPECT_TRUE(answer == S_OK || answer == E_OUTOFMEMORY || (refused && answer == E_INVALIDARG)) << answer;
         refused = refused || answer == E_OUTOFMEMORY;
@@ -236,8 +234,7 @@ TEST(AllocationFailure, TheEditableNetworkSolvesRightAfterAFailedSolve) {
   const std::string outOfMemory = VKTOutOfMemoryWarningText().Text();
   const long failed = FailEachAllocationInTurn([&outOfMemory](long before) {
     ActivityTree tree = Project();
-    ORXHandle<VKTModelCustomizedTimeSolver> network(
-        new VKTModelCustomizedTimeSolver(tree.Handle("Project"), 1, 4));
+    ORXHandle<VKTModelCustomizedTimeSolver> network(new VKTModelCustomizedTimeSolver(tree.Handle("Project"), 1, 4));
     network->Release();  // the handle keeps the one reference it took
     network->CreateSolversFromDatabaseModel();
     network->LinkSolversFromDatabaseModel();

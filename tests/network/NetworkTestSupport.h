@@ -44,8 +44,7 @@ class CountedNode : public VKTUnitTimeSolver {
 // first runs `onDestroy` when one is set.
 class LoggedActivity : public ReferenceActivity {
  public:
-  LoggedActivity(const std::string& name, std::vector<std::string>& log,
-                 std::function<void()> onDestroy)
+  LoggedActivity(const std::string& name, std::vector<std::string>& log, std::function<void()> onDestroy)
       : ReferenceActivity(name), _name(name), _log(log), _onDestroy(std::move(onDestroy)) {}
 
   // A new activity in a handle that holds its only reference.

@@ -36,13 +36,12 @@ const ORXRawCollPV* ListOf(Node& node) {
 }
 
 const RelationKind relationKinds[] = {
-    {"predecessor", &Node::AddPredecessor, &Node::RemovePredecessor,
-     &ListOf<&Node::GetPredecessors>, nullptr, nullptr, nullptr, nullptr},
-    {"successor", &Node::AddSuccessor, &Node::RemoveSuccessor, &ListOf<&Node::GetSuccessors>,
-     nullptr, nullptr, nullptr, nullptr},
-    {"start-start", &Node::AddStartStartLink, &Node::RemoveStartStartLink,
-     &ListOf<&Node::GetStartStartLinks>, [](Node& node) { return node.StartStartDelays(); },
-     [](Node& node) { return node.StartStartModes(); },
+    {"predecessor", &Node::AddPredecessor, &Node::RemovePredecessor, &ListOf<&Node::GetPredecessors>, nullptr, nullptr,
+     nullptr, nullptr},
+    {"successor", &Node::AddSuccessor, &Node::RemoveSuccessor, &ListOf<&Node::GetSuccessors>, nullptr, nullptr, nullptr,
+     nullptr},
+    {"start-start", &Node::AddStartStartLink, &Node::RemoveStartStartLink, &ListOf<&Node::GetStartStartLinks>,
+     [](Node& node) { return node.StartStartDelays(); }, [](Node& node) { return node.StartStartModes(); },
      [](Node& node, Node* other) { return node.GetStartStartDelay(other); },
      [](Node& node, Node* other) { return node.GetStartStartMode(other); }},
     {"end-end", &Node::AddEndEndLink, &Node::RemoveEndEndLink, &ListOf<&Node::GetEndEndLinks>,
@@ -73,9 +72,7 @@ struct RecordWorld {
   NodePointer c = NewNode();
   NodePointer d = NewNode();
 
-  void Add(const RelationKind& kind, Node* other, double delay, int mode) {
-    ((*owner).*kind.add)(other, delay, mode);
-  }
+  void Add(const RelationKind& kind, Node* other, double delay, int mode) { ((*owner).*kind.add)(other, delay, mode); }
   void Remove(const RelationKind& kind, Node* other) { ((*owner).*kind.remove)(other); }
   std::vector<Node*> Others(const RelationKind& kind) { return Entries(*kind.others(*owner)); }
 

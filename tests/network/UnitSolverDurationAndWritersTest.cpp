@@ -36,8 +36,7 @@ TEST(UnitSolverDuration, OverrideWinsForEveryTimeTypeElseTheNominalDurationOfThe
   const ReferenceActivity_var activity = ActivityWithDurations();
   const auto node = NewNode(activity);
   for (const Case& testCase : cases) {
-    SCOPED_TRACE(testing::Message() << "override " << testCase.durationOverride << ", time type "
-                                    << testCase.timeType);
+    SCOPED_TRACE(testing::Message() << "override " << testCase.durationOverride << ", time type " << testCase.timeType);
     node->SetDuration(testCase.durationOverride);
     EXPECT_EQ(node->GetDuration(testCase.timeType), testCase.expected);
     // The base class answers the same through the virtual GetActivity.
@@ -64,9 +63,8 @@ TEST(UnitSolverWriters, EachTimeTypeReachesItsTimeGroupAndFlag) {
     int flag;
   };
   const Case cases[] = {
-      {1, 3, 1},  {2, 3, 1},  {3, 3, 1},  {4, 3, 1},   {5, 4, 1},   {6, 3, 1},
-      {7, 5, 1},  {8, 3, 0},  {9, 3, 0},  {10, 3, 0},  {11, 3, 0},  {12, 4, 0},
-      {13, 3, 0}, {14, 5, 0}, {0, -1, 0}, {15, -1, 0}, {-1, -1, 0},
+      {1, 3, 1},  {2, 3, 1},  {3, 3, 1},  {4, 3, 1},  {5, 4, 1},  {6, 3, 1},  {7, 5, 1},   {8, 3, 0},   {9, 3, 0},
+      {10, 3, 0}, {11, 3, 0}, {12, 4, 0}, {13, 3, 0}, {14, 5, 0}, {0, -1, 0}, {15, -1, 0}, {-1, -1, 0},
   };
   // The node's own writers, then the base class's through the virtual GetActivity.
   for (const bool throughTheBase : {false, true}) {
@@ -122,10 +120,8 @@ TEST(UnitSolverTimeTables, StartAtZeroAndIgnoreIndexesOutsideTheTables) {
   const Table tables[] = {
       {"end", &VKTUnitTimeSolver::GetEndTime, &VKTUnitTimeSolver::SetEndTime},
       {"start", &VKTUnitTimeSolver::GetStartTime, &VKTUnitTimeSolver::SetStartTime},
-      {"customized end", &VKTUnitTimeSolver::GetCustomizedEndTime,
-       &VKTUnitTimeSolver::SetCustomizedEndTime},
-      {"customized start", &VKTUnitTimeSolver::GetCustomizedStartTime,
-       &VKTUnitTimeSolver::SetCustomizedStartTime},
+      {"customized end", &VKTUnitTimeSolver::GetCustomizedEndTime, &VKTUnitTimeSolver::SetCustomizedEndTime},
+      {"customized start", &VKTUnitTimeSolver::GetCustomizedStartTime, &VKTUnitTimeSolver::SetCustomizedStartTime},
   };
   for (const Table& table : tables) {
     SCOPED_TRACE(table.name);
@@ -180,8 +176,7 @@ TEST(UnitSolverTimeTables, KeepEveryTypeOfEveryTableApart) {
       (solver.*tables[table].set)(timeType, valueOf(table, timeType));
       const auto partner = static_cast<std::size_t>(tables[table].partner);
       const double partnerValue = partner > table ? valueOf(partner, timeType) : 0.0;
-      ASSERT_EQ((solver.*tables[partner].get)(timeType), partnerValue)
-          << "table " << partner << ", type " << timeType;
+      ASSERT_EQ((solver.*tables[partner].get)(timeType), partnerValue) << "table " << partner << ", type " << timeType;
     }
   }
   for (std::size_t table = 0; table < tables.size(); ++table) {

@@ -63,7 +63,8 @@ TEST(UnitSolverName, NamingAfterAPositionWritesItsDecimalTextAndTheNextNameRepla
     int named;
   };
   const Case cases[] = {
-      {1, "1", 1}, {42, "42", 42}, {INT_MAX, "2147483647", INT_MAX}, {0, "0", 0}, {-7, "-7", 0}, {INT_MIN, "-2147483648", 0},
+      {1, "1", 1}, {42, "42", 42}, {INT_MAX, "2147483647", INT_MAX},
+      {0, "0", 0}, {-7, "-7", 0},  {INT_MIN, "-2147483648", 0},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testing::Message() << "position " << testCase.position);

@@ -74,9 +74,8 @@ TEST(UnitSolverRelease, RootReleasesEveryNodeChildrenLastToFirstEachBeforeItsAct
   root = node("Root");
   VKTUnitTimeSolver* a = node("A");
   VKTUnitTimeSolver* b = node("B");
-  auto* b2 = new CountedNode(
-      LoggedActivity::Create("B2", released, [&] { rootListsGone = PredecessorsGone(*root); }),
-      liveNodes);
+  auto* b2 = new CountedNode(LoggedActivity::Create("B2", released, [&] { rootListsGone = PredecessorsGone(*root); }),
+                             liveNodes);
   root->AddChild(a);
   root->AddChild(b);
   a->AddChild(node("A1"));

@@ -23,17 +23,18 @@ std::vector<VKTUnitTimeSolver*> Collect(SolveWorld& world, VKTUnitTimeSolver* st
 
 TEST(CollectSolvers, BreadthFirstWithoutTheStart) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A").Child("B")
-                       .Child("A1", 1.0, "A").Child("A2", 1.0, "A").Child("B1", 1.0, "B")
+                       .Child("A")
+                       .Child("B")
+                       .Child("A1", 1.0, "A")
+                       .Child("A2", 1.0, "A")
+                       .Child("B1", 1.0, "B")
                        .Child("A11", 1.0, "A1")
                        .Build());
-  const std::vector<VKTUnitTimeSolver*> expected{
-      world.Solver("A"), world.Solver("B"), world.Solver("A1"), world.Solver("A2"),
-      world.Solver("B1"), world.Solver("A11")};
+  const std::vector<VKTUnitTimeSolver*> expected{world.Solver("A"),  world.Solver("B"),  world.Solver("A1"),
+                                                 world.Solver("A2"), world.Solver("B1"), world.Solver("A11")};
   EXPECT_EQ(Collect(world, world.Root()), expected);
   EXPECT_EQ(Collect(world, world.Solver("A")),
-            (std::vector<VKTUnitTimeSolver*>{world.Solver("A1"), world.Solver("A2"),
-                                            world.Solver("A11")}));
+            (std::vector<VKTUnitTimeSolver*>{world.Solver("A1"), world.Solver("A2"), world.Solver("A11")}));
   EXPECT_TRUE(Collect(world, nullptr).empty());
   EXPECT_TRUE(Collect(world, world.Solver("B1")).empty());
 }
@@ -55,16 +56,14 @@ TEST(CollectSolvers, StopsAtTheDefaultLimitAndSaysSo) {
   SolveWorld world(builder.Build());
   TraceCapture trace;
 
-  for (const std::optional<int> preference : {std::optional<int>(), std::optional<int>(0),
-                                              std::optional<int>(-4)}) {
+  for (const std::optional<int> preference : {std::optional<int>(), std::optional<int>(0), std::optional<int>(-4)}) {
     SCOPED_TRACE(preference.value_or(1));
     const ScopedMaxUnitSolvers limit(preference);
     trace.lines.clear();
     const std::vector<VKTUnitTimeSolver*> collected = Collect(world, world.Root());
     ASSERT_EQ(collected.size(), static_cast<std::size_t>(cap));
     EXPECT_EQ(collected.back(), world.Solver("G99C899"));
-    EXPECT_EQ(trace.lines, std::vector<std::string>{
-                               "Unit solvers left out of the network beyond the first 100000"});
+    EXPECT_EQ(trace.lines, std::vector<std::string>{"Unit solvers left out of the network beyond the first 100000"});
   }
   EXPECT_EQ(world.Service().GetSolversLeftOut(), 3);
   ScopedPreference::Absent("VKTTimeSolverPreferences");
@@ -96,7 +95,10 @@ TEST(CollectSolvers, TheLimitFollowsThePreference) {
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.limit);
     SolveWorld world(ActivityTreeBuilder("Project")
-                         .Child("A").Child("B").Child("A1", 1.0, "A").Child("A2", 1.0, "A")
+                         .Child("A")
+                         .Child("B")
+                         .Child("A1", 1.0, "A")
+                         .Child("A2", 1.0, "A")
                          .Child("B1", 1.0, "B")
                          .Build());
     const ScopedMaxUnitSolvers limit(testCase.limit);

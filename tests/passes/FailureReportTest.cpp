@@ -74,17 +74,24 @@ TEST(ReportFailure, DelayModeNamesTheRelationsTwoActivitiesWhenItCan) {
 
 TEST(ReportFailure, OtherFailuresLeaveNoWarningAndTraceTheLoop) {
   const Case cases[] = {
-      {"a loop", "Cycle of positive lag", {{"2", 2}, {"3", 1}, {"3", 2}, {"2", 1}}, "",
+      {"a loop",
+       "Cycle of positive lag",
+       {{"2", 2}, {"3", 1}, {"3", 2}, {"2", 1}},
+       "",
        "Endless loop through activities: A -> B"},
-      {"loop through the root", "Cycle of positive lag", {{"1", 1}, {"3", 1}, {"3", 2}, {"1", 2}},
-       "", "Endless loop through activities: Project -> B"},
-      {"items that are no positions", "Cycle of positive lag",
-       {{"x", 1}, {"2", 2}, {"77", 1}, {"3", 1}}, "", "Endless loop through activities: A -> B"},
+      {"loop through the root",
+       "Cycle of positive lag",
+       {{"1", 1}, {"3", 1}, {"3", 2}, {"1", 2}},
+       "",
+       "Endless loop through activities: Project -> B"},
+      {"items that are no positions",
+       "Cycle of positive lag",
+       {{"x", 1}, {"2", 2}, {"77", 1}, {"3", 1}},
+       "",
+       "Endless loop through activities: A -> B"},
       {"no position at all", "Out of memory", {}, "", ""},
   };
   for (const Case& testCase : cases) RunCase(testCase);
 }
 
-TEST(ReportFailure, NoRecordLeavesNoWarningAndCountsAsMemoryRunOut) {
-  RunCase({"no record", "", {}, "", ""}, false);
-}
+TEST(ReportFailure, NoRecordLeavesNoWarningAndCountsAsMemoryRunOut) { RunCase({"no record", "", {}, "", ""}, false); }

@@ -22,7 +22,8 @@ ORXUnicodeString FullSolve(ActivityTree& tree) {
 // A lasts 3, 4 or 5 by time type family; B follows it.
 TEST(FullSolve, EveryTimeTypeReachesItsGroupAndFlag) {
   ActivityTree tree = ActivityTreeBuilder("Project")
-                          .Child("A").Child("B", 2.0)
+                          .Child("A")
+                          .Child("B", 2.0)
                           .Durations("A", 3.0, 4.0, 5.0)
                           .Precedence("A", "B")
                           .Build();
@@ -43,17 +44,16 @@ TEST(FullSolve, EveryTimeTypeReachesItsGroupAndFlag) {
 }
 
 TEST(FullSolve, CycleGivesTheEndlessLoopWarning) {
-  ActivityTree tree = ActivityTreeBuilder("Project")
-                          .Child("A", 1.0).Child("B", 1.0)
-                          .Precedence("A", "B").Precedence("B", "A")
-                          .Build();
+  ActivityTree tree =
+      ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Precedence("B", "A").Build();
   EXPECT_EQ(FullSolve(tree).Text(), VKTInfiniteLoopWarningText().Text());
   EXPECT_FALSE(VKTInfiniteLoopWarningText().IsEmpty());
 }
 
 TEST(FullSolve, UnsatisfiableExactDelayGivesTheDelayModeWarningWithBothNames) {
   ActivityTree tree = ActivityTreeBuilder("Project")
-                          .Child("Pour", 3.0).Child("Cure", 2.0)
+                          .Child("Pour", 3.0)
+                          .Child("Cure", 2.0)
                           .DelayPrecedence("Pour", "Cure", 1.0, 2)
                           .StartStart("Pour", "Cure", 0.5, 2)
                           .Build();

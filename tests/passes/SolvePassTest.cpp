@@ -37,8 +37,11 @@ void ExpectActivity(SolveWorld& world, std::string_view name, double start, doub
 
 TEST(SolvePass, PlainChain) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 3.0).Child("B", 2.0).Child("C", 1.0)
-                       .Precedence("A", "B").Precedence("B", "C", 2)
+                       .Child("A", 3.0)
+                       .Child("B", 2.0)
+                       .Child("C", 1.0)
+                       .Precedence("A", "B")
+                       .Precedence("B", "C", 2)
                        .Build());
   ORXUnicodeString warning("untouched on success");
   ASSERT_EQ(SolveOnce(world, warning), S_OK);
@@ -85,14 +88,20 @@ TEST(SolvePass, LinksAndDelayPrecedencesHonourTheirDelayMode) {
       {Delay, 2.0, 2, 10.0, 5.0, 10.0},
   };
   for (const Case& testCase : cases) {
-    SCOPED_TRACE(::testing::Message() << "family " << testCase.family << " mode " << testCase.mode
-                                      << " bound of B " << testCase.lowerBoundOfB);
+    SCOPED_TRACE(::testing::Message() << "family " << testCase.family << " mode " << testCase.mode << " bound of B "
+                                      << testCase.lowerBoundOfB);
     ActivityTreeBuilder builder("Project");
     builder.Child("A", 3.0).Child("B", 2.0).LowerBound("A", 2.0).LowerBound("B", testCase.lowerBoundOfB);
     switch (testCase.family) {
-      case StartStart: builder.StartStart("A", "B", testCase.delay, testCase.mode); break;
-      case EndEnd: builder.EndEnd("A", "B", testCase.delay, testCase.mode); break;
-      case Delay: builder.DelayPrecedence("A", "B", testCase.delay, testCase.mode); break;
+      case StartStart:
+        builder.StartStart("A", "B", testCase.delay, testCase.mode);
+        break;
+      case EndEnd:
+        builder.EndEnd("A", "B", testCase.delay, testCase.mode);
+        break;
+      case Delay:
+        builder.DelayPrecedence("A", "B", testCase.delay, testCase.mode);
+        break;
     }
     SolveWorld world(builder.Build());
     ORXUnicodeString warning;
@@ -107,7 +116,10 @@ TEST(SolvePass, LinksAndDelayPrecedencesHonourTheirDelayMode) {
 
 TEST(SolvePass, InstantsTakeOneValue) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 3.0).Child("Milestone", 0.0).Child("Tiny", 5e-8).Child("Short", 1e-7)
+                       .Child("A", 3.0)
+                       .Child("Milestone", 0.0)
+                       .Child("Tiny", 5e-8)
+                       .Child("Short", 1e-7)
                        .Precedence("A", "Milestone")
                        .Build());
   ORXUnicodeString warning;
@@ -124,16 +136,17 @@ TEST(SolvePass, InstantsTakeOneValue) {
 // exactly, far beyond what a double holds as an integer (2^53).
 TEST(SolvePass, LargeTimesSolveExactly) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("Long", 1e9).Child("Dated", 1.0).Child("Longer", 1e11)
+                       .Child("Long", 1e9)
+                       .Child("Dated", 1.0)
+                       .Child("Longer", 1e11)
                        .Child("Unknown", std::nan(""))
-                       .LowerBound("Dated", 2e9).Precedence("Long", "Longer")
+                       .LowerBound("Dated", 2e9)
+                       .Precedence("Long", "Longer")
                        .Build());
   ORXUnicodeString warning;
   ASSERT_EQ(SolveOnce(world, warning), S_OK);
-  for (const auto& [name, start, end] : {std::tuple{"Long", 0.0, 1e9},
-                                         std::tuple{"Dated", 2e9, 2000000001.0},
-                                         std::tuple{"Longer", 1e9, 1.01e11},
-                                         std::tuple{"Project", 0.0, 1.01e11}}) {
+  for (const auto& [name, start, end] : {std::tuple{"Long", 0.0, 1e9}, std::tuple{"Dated", 2e9, 2000000001.0},
+                                         std::tuple{"Longer", 1e9, 1.01e11}, std::tuple{"Project", 0.0, 1.01e11}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(world.Solver(name)->GetStartTime(TimeType), start);
     EXPECT_EQ(world.Solver(name)->GetEndTime(TimeType), end);
@@ -153,21 +166,15 @@ TEST(SolvePass, ValuesBeyondTheRangeFailTheSolveAndAreNamed) {
     std::string named;  // activity and value, one line each
   };
   const Case cases[] = {
-      {"duration", [](ActivityTreeBuilder& b) { b.Durations("A", 9.3e11, 1.0, 1.0); },
-       "A\n930000000000"},
+      {"duration", [](ActivityTreeBuilder& b) { b.Durations("A", 9.3e11, 1.0, 1.0); }, "A\n930000000000"},
       {"infinite duration",
-       [](ActivityTreeBuilder& b) { b.Durations("A", std::numeric_limits<double>::infinity(), 1.0, 1.0); },
-       "A\ninf"},
+       [](ActivityTreeBuilder& b) { b.Durations("A", std::numeric_limits<double>::infinity(), 1.0, 1.0); }, "A\ninf"},
       {"lower bound", [](ActivityTreeBuilder& b) { b.LowerBound("B", 9.3e11); }, "B\n930000000000"},
-      {"delay", [](ActivityTreeBuilder& b) { b.DelayPrecedence("A", "B", 9.3e11); },
-       "B\n930000000000"},
-      {"negative delay", [](ActivityTreeBuilder& b) { b.DelayPrecedence("A", "B", -9.3e11); },
-       "B\n-930000000000"},
+      {"delay", [](ActivityTreeBuilder& b) { b.DelayPrecedence("A", "B", 9.3e11); }, "B\n930000000000"},
+      {"negative delay", [](ActivityTreeBuilder& b) { b.DelayPrecedence("A", "B", -9.3e11); }, "B\n-930000000000"},
       {"start-start delay",
-       [](ActivityTreeBuilder& b) { b.StartStart("A", "B", std::numeric_limits<double>::infinity()); },
-       "B\ninf"},
-      {"end-end delay", [](ActivityTreeBuilder& b) { b.EndEnd("A", "B", std::nan(""), 1); },
-       "B\nnan"},
+       [](ActivityTreeBuilder& b) { b.StartStart("A", "B", std::numeric_limits<double>::infinity()); }, "B\ninf"},
+      {"end-end delay", [](ActivityTreeBuilder& b) { b.EndEnd("A", "B", std::nan(""), 1); }, "B\nnan"},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.description);
@@ -192,10 +199,7 @@ TEST(SolvePass, ValuesBeyondTheRangeFailTheSolveAndAreNamed) {
 TEST(SolvePass, TimesThatAddUpBeyondTheRangeFailWithTheRangeText) {
   for (const bool toResults : {false, true}) {
     SCOPED_TRACE(toResults ? "results" : "model");
-    SolveWorld world(ActivityTreeBuilder("Project")
-                         .Child("A", 9e11).Child("B", 9e11)
-                         .Precedence("A", "B")
-                         .Build());
+    SolveWorld world(ActivityTreeBuilder("Project").Child("A", 9e11).Child("B", 9e11).Precedence("A", "B").Build());
     world.Service().LinkSolvers();
     TraceCapture trace;
     ORXHashObject results(16);
@@ -221,8 +225,11 @@ TEST(SolvePass, TimesThatAddUpBeyondTheRangeFailWithTheRangeText) {
 // which value was not held.
 TEST(SolvePass, AValueBeyondTheRangeInACollapsedActivityIsAWarning) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("C", 10.0).Collapsed("C")
-                       .Child("c1", 9.3e11, "C").Child("c2", 1.0, "C")
+                       .Child("A", 1.0)
+                       .Child("C", 10.0)
+                       .Collapsed("C")
+                       .Child("c1", 9.3e11, "C")
+                       .Child("c2", 1.0, "C")
                        .Precedence("A", "C")
                        .Build());
   world.Service().LinkSolvers();
@@ -243,9 +250,7 @@ TEST(SolvePass, LoneRootOfNoDurationIsOneInstant) {
 }
 
 TEST(SolvePass, ParentsAreAlignedOnTheirChildren) {
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("Phase").Child("X", 2.0, "Phase").LowerBound("X", 3.0)
-                       .Build());
+  SolveWorld world(ActivityTreeBuilder("Project").Child("Phase").Child("X", 2.0, "Phase").LowerBound("X", 3.0).Build());
   ORXUnicodeString warning;
   ASSERT_EQ(SolveOnce(world, warning), S_OK);
   ExpectActivity(world, "X", 3.0, 2.0);
@@ -255,8 +260,11 @@ TEST(SolvePass, ParentsAreAlignedOnTheirChildren) {
 
 TEST(SolvePass, CycleFailsWithoutWarningAndTracesTheLoop) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("C", 4.0)
-                       .Precedence("A", "B").Precedence("B", "A")
+                       .Child("A", 1.0)
+                       .Child("B", 1.0)
+                       .Child("C", 4.0)
+                       .Precedence("A", "B")
+                       .Precedence("B", "A")
                        .Build());
   TraceCapture trace;
   ORXUnicodeString warning("before");
@@ -277,8 +285,10 @@ TEST(SolvePass, CycleFailsWithoutWarningAndTracesTheLoop) {
 // B must start exactly 1 after A starts, and also after A (3 long) ends.
 TEST(SolvePass, UnsatisfiableExactDelayNamesBothActivities) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 3.0).Child("B", 2.0)
-                       .StartStart("A", "B", 1.0, 2).Precedence("A", "B")
+                       .Child("A", 3.0)
+                       .Child("B", 2.0)
+                       .StartStart("A", "B", 1.0, 2)
+                       .Precedence("A", "B")
                        .Build());
   ORXUnicodeString warning;
   ASSERT_EQ(SolveOnce(world, warning), E_FAIL);
@@ -341,7 +351,10 @@ namespace {
 // Project { A 2, B 3 { B1 4, B2 5 } }, A before B.
 ActivityTree ProjectWithNestedB() {
   return ActivityTreeBuilder("Project")
-      .Child("A", 2.0).Child("B", 3.0).Child("B1", 4.0, "B").Child("B2", 5.0, "B")
+      .Child("A", 2.0)
+      .Child("B", 3.0)
+      .Child("B1", 4.0, "B")
+      .Child("B2", 5.0, "B")
       .Precedence("A", "B")
       .Build();
 }
@@ -387,9 +400,7 @@ TEST(SolvePass, ALimitInsideAChildrenListKeepsTheChildrenTakenInside) {
 }
 
 TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 3.0).Child("B", 2.0).Precedence("A", "B")
-                       .Build());
+  SolveWorld world(ActivityTreeBuilder("Project").Child("A", 3.0).Child("B", 2.0).Precedence("A", "B").Build());
   world.Service().LinkSolvers();
   ORXHashObject results;
   auto* earlier = new VKTTimeSolverResults();
@@ -407,8 +418,7 @@ TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
     double start;
     double end;
   };
-  for (const Expected& expected : {Expected{"A", 0.0, 3.0}, Expected{"B", 3.0, 5.0},
-                                   Expected{"Project", 0.0, 5.0}}) {
+  for (const Expected& expected : {Expected{"A", 0.0, 3.0}, Expected{"B", 3.0, 5.0}, Expected{"Project", 0.0, 5.0}}) {
     SCOPED_TRACE(expected.name);
     VKTTimeSolverResults* record = ResultOf(results, world.Tree().Handle(expected.name));
     ASSERT_NE(record, nullptr);
@@ -434,10 +444,8 @@ TEST(SolvePassToResults, FillsTheTableAndUpdatesItsRecords) {
 }
 
 TEST(SolvePassToResults, FailedPassAddsNothingToTheTable) {
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0)
-                       .Precedence("A", "B").Precedence("B", "A")
-                       .Build());
+  SolveWorld world(
+      ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Precedence("B", "A").Build());
   world.Service().LinkSolvers();
   ORXHashObject results;
   ORXUnicodeString warning;
@@ -454,12 +462,22 @@ TEST(SolvePassToResults, FailedPassAddsNothingToTheTable) {
 TEST(FullSolve, WritesWhatTheSamePassesOneByOneWrite) {
   const auto build = [] {
     return ActivityTreeBuilder("Project")
-        .Child("A", 2.0).Child("B").Child("P", 0.0).Child("P1", 1.5, "P").Child("P2", 2.5, "P")
-        .Child("C", 6.0).Collapsed("C").Child("c1", 2.0, "C").Child("c2", 3.0, "C")
+        .Child("A", 2.0)
+        .Child("B")
+        .Child("P", 0.0)
+        .Child("P1", 1.5, "P")
+        .Child("P2", 2.5, "P")
+        .Child("C", 6.0)
+        .Collapsed("C")
+        .Child("c1", 2.0, "C")
+        .Child("c2", 3.0, "C")
         .Durations("B", 0.0, 3.0, 0.0)
         .LowerBound("P1", 4.0)
-        .Precedence("A", "B").StartStart("B", "P", 1.0, 0).EndEnd("P1", "P2", 0.5, 1)
-        .DelayPrecedence("A", "C", 0.25, 0).Precedence("c1", "c2")
+        .Precedence("A", "B")
+        .StartStart("B", "P", 1.0, 0)
+        .EndEnd("P1", "P2", 0.5, 1)
+        .DelayPrecedence("A", "C", 0.25, 0)
+        .Precedence("c1", "c2")
         .Build();
   };
   SolveWorld driven(build());

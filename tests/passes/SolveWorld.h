@@ -17,10 +17,6 @@ class SolveWorld : public ServiceWorld {
 
   // The named activity's start and duration for a time type of group 3
   // (time types 1 to 4 and 6 write with flag 1).
-  double ActivityStart(std::string_view name, int flag = 1) {
-    return Tree()[name]->GetStartTime(3, flag);
-  }
-  double ActivityDuration(std::string_view name, int flag = 1) {
-    return Tree()[name]->GetDuration(3, flag);
-  }
+  double ActivityStart(std::string_view name, int flag = 1) { return Tree()[name]->GetStartTime(3, flag); }
+  double ActivityDuration(std::string_view name, int flag = 1) { return Tree()[name]->GetDuration(3, flag); }
 };

@@ -14,8 +14,7 @@ namespace {
 
 class VeltValueTest : public ::testing::Test {
  protected:
-  VeltValueTest()
-      : root(new VKTUnitTimeSolver(VKTITimedActivity_var())), service(new VKTTimeSolverService(root, 0)) {}
+  VeltValueTest() : root(new VKTUnitTimeSolver(VKTITimedActivity_var())), service(new VKTTimeSolverService(root, 0)) {}
   ~VeltValueTest() override {
     service->Release();
     root->Release();

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
-#include <fstream>
 #include <sstream>
 
 #include "SolveCommand.h"
@@ -55,7 +55,8 @@ TEST(PlanFiles, ReportsOfEveryFormatEqualTheTools) {
     const vkt::Schedule schedule = vkt::Solve(vkt::ReadPlan(path));
     EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Json), ToolOutput({"--format", "json", path}));
     EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Table), ToolOutput({path}));
-    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Csv, true), ToolOutput({"--format", "csv", "--float", path}));
+    EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Csv, true),
+              ToolOutput({"--format", "csv", "--float", path}));
     ToolOutput({"--gantt", svg, "--html", html, path});
     EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Svg), FileText(svg));
     EXPECT_EQ(vkt::WriteReport(schedule, vkt::ReportFormat::Html), FileText(html));

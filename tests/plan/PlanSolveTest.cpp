@@ -85,9 +85,7 @@ TEST(PlanSolve, DeadlineMovesTheLateDatesOnly) {
   vkt::SolveOptions options;
   options.deadline = 8.0;
   const vkt::Schedule schedule = vkt::Solve(SmallPlan(), options);
-  ExpectTimes(schedule, {{"Project", 0, 5, 3, 8, 3, false},
-                         {"A", 0, 3, 3, 6, 3, false},
-                         {"E", 3, 4, 7, 8, 4, false}});
+  ExpectTimes(schedule, {{"Project", 0, 5, 3, 8, 3, false}, {"A", 0, 3, 3, 6, 3, false}, {"E", 3, 4, 7, 8, 4, false}});
 }
 
 TEST(PlanSolve, AllTypesAndTheDisplayedTypeChooseTheTimeTypes) {
@@ -267,7 +265,10 @@ TEST(PlanSolve, RandomPlansGiveTheComponentInterfacesFiguresBitForBit) {
     ORXUnicodeString warnings;
     solver->FullSolve(twins.tree.Handle("Project"), warnings, 1, 4);
     ASSERT_EQ(warnings.IsEmpty(), schedule.Warning().empty()) << schedule.Warning();
-    if (!warnings.IsEmpty()) { ++warned; continue; }
+    if (!warnings.IsEmpty()) {
+      ++warned;
+      continue;
+    }
     ASSERT_TRUE(SUCCEEDED(figures->Compute(11)));
     for (const vkt::ScheduledActivity& activity : schedule.Activities()) {
       SCOPED_TRACE(activity.id);

@@ -90,7 +90,8 @@ TEST(WhatIfSession, ManyDurationEditsMatchFreshSolvesOfTheEditedPlan) {
     session.SetDuration("a" + std::to_string(index), duration);
     durations[index] = duration;
     vkt::Plan edited("Project");
-    for (int other = 1; other <= count; ++other) edited.AddActivity(Leaf("a" + std::to_string(other), durations[other]));
+    for (int other = 1; other <= count; ++other)
+      edited.AddActivity(Leaf("a" + std::to_string(other), durations[other]));
     for (const vkt::Link& link : plan.Links()) edited.AddLink(link);
     const vkt::Schedule kept = session.Solve();
     const vkt::Schedule fresh = vkt::Solve(edited);

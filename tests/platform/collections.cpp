@@ -57,8 +57,8 @@ TEST_F(RawCollPVTest, InsertAtPlacesBeforeAPositionAndAppendsOutsideTheRange) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {1, {9, 1, 2, 3}}, {2, {1, 9, 2, 3}}, {3, {1, 2, 9, 3}},
-      {4, {1, 2, 3, 9}}, {0, {1, 2, 3, 9}}, {-3, {1, 2, 3, 9}}, {42, {1, 2, 3, 9}},
+      {1, {9, 1, 2, 3}}, {2, {1, 9, 2, 3}},  {3, {1, 2, 9, 3}},  {4, {1, 2, 3, 9}},
+      {0, {1, 2, 3, 9}}, {-3, {1, 2, 3, 9}}, {42, {1, 2, 3, 9}},
   };
   for (const Case& c : cases) {
     ORXRawCollPV list = ListOf({1, 2, 3});
@@ -219,8 +219,7 @@ TEST(RawCollPVSortTest, SortsLikeAStableReferenceSort) {
 
   std::vector<const Keyed*> expected;
   for (const Keyed& element : elements) expected.push_back(&element);
-  std::stable_sort(expected.begin(), expected.end(),
-                   [](const Keyed* a, const Keyed* b) { return a->key < b->key; });
+  std::stable_sort(expected.begin(), expected.end(), [](const Keyed* a, const Keyed* b) { return a->key < b->key; });
   ASSERT_EQ(list.Size(), 300);
   for (int position = 1; position <= list.Size(); ++position) {
     EXPECT_EQ(list[position], expected[static_cast<std::size_t>(position - 1)]) << position;
@@ -314,9 +313,8 @@ TEST(HashObjectTest, ForEachVisitsEveryEntryOnce) {
     table.Insert(&keys[index], &values[index]);
   }
   std::map<const void*, void*> visited;
-  table.ForEach([&](const void* key, void* value) {
-    EXPECT_TRUE(visited.emplace(key, value).second) << "a key visited twice";
-  });
+  table.ForEach(
+      [&](const void* key, void* value) { EXPECT_TRUE(visited.emplace(key, value).second) << "a key visited twice"; });
   ASSERT_EQ(visited.size(), keys.size());
   for (std::size_t index = 0; index < keys.size(); ++index) {
     EXPECT_EQ(visited[&keys[index]], &values[index]);

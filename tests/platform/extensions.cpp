@@ -28,8 +28,8 @@ class ICounter : public virtual ORXBaseUnknown {
  public:
   static constexpr IID interfaceId{"ICounter"};
   static ORXMetaClass* MetaObject() {
-    return fct_RetrieveMetaObject(interfaceId.name, ORXInterfaceClass,
-                                  ORXBaseUnknown::MetaObject(), "ORXNull", "PlatformTests", 0);
+    return fct_RetrieveMetaObject(interfaceId.name, ORXInterfaceClass, ORXBaseUnknown::MetaObject(), "ORXNull",
+                                  "PlatformTests", 0);
   }
   virtual int Next() = 0;
 
@@ -84,8 +84,7 @@ class CounterExtension : public ICounter {
   int _count = 0;
 };
 
-ORX_DEFINE_META_CLASS(CounterExtension, ORXExtensionClass, ICounter::MetaObject(), kLateType,
-                      "PlatformTests")
+ORX_DEFINE_META_CLASS(CounterExtension, ORXExtensionClass, ICounter::MetaObject(), kLateType, "PlatformTests")
 
 ORXBaseUnknown* CreateCounterExtension(ORXBaseUnknown* component, const IID& iid) {
   ++counterFactoryCalls;
@@ -93,8 +92,8 @@ ORXBaseUnknown* CreateCounterExtension(ORXBaseUnknown* component, const IID& iid
                      []() -> ORXBaseUnknown* { return new CounterExtension(); });
 }
 
-const ORXFillDictionary counterEntry(CounterExtension::MetaObject(), ICounter::MetaObject(),
-                                     &CreateCounterExtension, nullptr, 1);
+const ORXFillDictionary counterEntry(CounterExtension::MetaObject(), ICounter::MetaObject(), &CreateCounterExtension,
+                                     nullptr, 1);
 
 using ILabel_var = ORXHandle<ILabel>;
 using ICounter_var = ORXHandle<ICounter>;
@@ -200,9 +199,7 @@ TEST_F(ExtensionTest, InterfacesWithoutAnEntryAreNotOffered) {
 }
 
 TEST_F(ExtensionTest, AdapterCreationRefusesNullArguments) {
-  const ORXExtensionConstructor construct = []() -> ORXBaseUnknown* {
-    return new CounterExtension();
-  };
+  const ORXExtensionConstructor construct = []() -> ORXBaseUnknown* { return new CounterExtension(); };
   ORXMetaClass* meta = CounterExtension::MetaObject();
   EXPECT_EQ(ToCreateBOA(nullptr, meta, ICounter::interfaceId, construct), nullptr);
   EXPECT_EQ(ToCreateBOA(_component, nullptr, ICounter::interfaceId, construct), nullptr);

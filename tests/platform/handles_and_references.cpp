@@ -170,8 +170,7 @@ TEST_F(HandleTest, ListsOfEveryLengthKeepOrderCountsAndBlocks) {
     std::vector<ORXBaseUnknown*> iterated;
     for (const ORXBaseUnknown_var& item : list) iterated.push_back(item.Get());
     EXPECT_EQ(iterated, expected);
-    const auto firstCount =
-        static_cast<std::uint32_t>(std::count(expected.begin(), expected.end(), first.Get()));
+    const auto firstCount = static_cast<std::uint32_t>(std::count(expected.begin(), expected.end(), first.Get()));
     EXPECT_EQ(_component->ReferenceCountForTests(), 2 + 2 * firstCount);
     list = moved;
     EXPECT_EQ(_component->ReferenceCountForTests(), 2 + 2 * firstCount);
@@ -192,7 +191,7 @@ TEST(ORXComCmpTest, ComparesTheObjectsBehindThePointers) {
   bool secondDestroyed = false;
   const IGreeting_var first(new GreetingComponent(firstDestroyed));
   const IGreeting_var second(new GreetingComponent(secondDestroyed));
-  first->Release();   // the handles now hold the only references
+  first->Release();  // the handles now hold the only references
   second->Release();
   ORXBaseUnknown* firstAsBase = first.Get();
 

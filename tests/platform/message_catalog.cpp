@@ -12,8 +12,7 @@ namespace {
 
 const ORXUnicodeString kDefault("DEFAULT");
 
-std::string Message(const char* catalog, const char* key,
-                    const std::vector<ORXUnicodeString>& parameters = {}) {
+std::string Message(const char* catalog, const char* key, const std::vector<ORXUnicodeString>& parameters = {}) {
   return ORXMsgCatalog::BuildMessage(catalog, key, parameters, kDefault).Text();
 }
 
@@ -94,10 +93,8 @@ TEST_F(MsgCatalogTest, AbsentTextsGiveTheDefault) {
 }
 
 TEST_F(MsgCatalogTest, ReplacesNumberedParametersOnce) {
-  _directory.WriteFile("PlatformTestParameters.CATNls",
-                       "Move = \"from /p1 to /p2, /p3 stays, /p0 too\";\n");
-  EXPECT_EQ(Message("PlatformTestParameters", "Move", {"A/p2", "B"}),
-            "from A/p2 to B, /p3 stays, /p0 too");
+  _directory.WriteFile("PlatformTestParameters.CATNls", "Move = \"from /p1 to /p2, /p3 stays, /p0 too\";\n");
+  EXPECT_EQ(Message("PlatformTestParameters", "Move", {"A/p2", "B"}), "from A/p2 to B, /p3 stays, /p0 too");
   EXPECT_EQ(Message("PlatformTestParameters", "Move"), "from /p1 to /p2, /p3 stays, /p0 too");
 }
 

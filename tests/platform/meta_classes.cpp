@@ -14,10 +14,9 @@ class MetaDerivedComponent : public MetaBaseComponent {
   ORX_DECLARE_META_CLASS(MetaDerivedComponent)
 };
 
-ORX_DEFINE_META_CLASS(MetaBaseComponent, ORXComponentClass, ORXBaseUnknown::MetaObject(),
-                      "ORXNull", "PlatformTests")
-ORX_DEFINE_META_CLASS(MetaDerivedComponent, ORXComponentClass, MetaBaseComponent::MetaObject(),
-                      "ORXNull", "PlatformTests")
+ORX_DEFINE_META_CLASS(MetaBaseComponent, ORXComponentClass, ORXBaseUnknown::MetaObject(), "ORXNull", "PlatformTests")
+ORX_DEFINE_META_CLASS(MetaDerivedComponent, ORXComponentClass, MetaBaseComponent::MetaObject(), "ORXNull",
+                      "PlatformTests")
 
 // A derived component seen only through its base pointer.
 ORXBaseUnknown_var NewDerivedComponent() {
@@ -41,12 +40,9 @@ TEST(MetaClassTest, IsAKindOfFollowsTheBaseChain) {
     int expected;
   };
   const Case cases[] = {
-      {"MetaDerivedComponent", 1},
-      {"MetaBaseComponent", 1},
-      {"ORXBaseUnknown", 1},
-      {"ORXModify", 0},
-      {"MetaDerived", 0},
-      {nullptr, 0},
+      {"MetaDerivedComponent", 1}, {"MetaBaseComponent", 1},
+      {"ORXBaseUnknown", 1},       {"ORXModify", 0},
+      {"MetaDerived", 0},          {nullptr, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(component->IsAKindOf(c.name), c.expected) << (c.name ? c.name : "null");
@@ -66,8 +62,8 @@ TEST(MetaClassTest, DescribesTheClassItWasDefinedFor) {
 
 TEST(MetaClassTest, RetrievingAgainAnswersTheFirstMetaObjectUnchanged) {
   ORXMetaClass* first = MetaBaseComponent::MetaObject();
-  ORXMetaClass* again = fct_RetrieveMetaObject("MetaBaseComponent", ORXExtensionClass, nullptr,
-                                               "OtherLateType", "OtherFramework", 1);
+  ORXMetaClass* again =
+      fct_RetrieveMetaObject("MetaBaseComponent", ORXExtensionClass, nullptr, "OtherLateType", "OtherFramework", 1);
   EXPECT_EQ(again, first);
   EXPECT_EQ(again->TypeOfClass(), ORXComponentClass);
   EXPECT_EQ(again->BaseMetaClass(), ORXBaseUnknown::MetaObject());

@@ -62,8 +62,7 @@ bool AdvisedForHugePages(const void* block) {
 // Blocks of any size start on a slab boundary, read as zero and can be
 // written to their last byte; two blocks alive at once do not overlap.
 TEST(SlabSource, BlocksAreAlignedZeroFilledAndWritableToTheirEnd) {
-  for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, Slab - 1, Slab, Slab + 1,
-                                  3 * Slab + 5}) {
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, Slab - 1, Slab, Slab + 1, 3 * Slab + 5}) {
     SCOPED_TRACE(bytes);
     void* block = ORXSlabSource::Map(bytes);
     void* other = ORXSlabSource::Map(bytes);
@@ -107,8 +106,7 @@ TEST(FixedBlockPool, BlocksAreAlignedDisjointAndTheLastFreedComesBackFirst) {
     std::size_t alignment;
     std::size_t blockBytes;
   };
-  for (const Case& shape : {Case{1, 8, 8}, Case{24, 8, 24}, Case{20, 16, 32}, Case{264, 8, 264},
-                            Case{100, 64, 128}}) {
+  for (const Case& shape : {Case{1, 8, 8}, Case{24, 8, 24}, Case{20, 16, 32}, Case{264, 8, 264}, Case{100, 64, 128}}) {
     SCOPED_TRACE(shape.bytes);
     ORXFixedBlockPool pool(shape.bytes, shape.alignment);
     EXPECT_EQ(pool.BlockBytes(), shape.blockBytes);
@@ -123,8 +121,7 @@ TEST(FixedBlockPool, BlocksAreAlignedDisjointAndTheLastFreedComesBackFirst) {
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t index = 1; index < sorted.size(); ++index)
       EXPECT_GE(sorted[index] - sorted[index - 1], static_cast<std::ptrdiff_t>(shape.blockBytes));
-    for (int index = 0; index < 5; ++index)
-      EXPECT_EQ(blocks[static_cast<std::size_t>(index)][shape.bytes - 1], index);
+    for (int index = 0; index < 5; ++index) EXPECT_EQ(blocks[static_cast<std::size_t>(index)][shape.bytes - 1], index);
     EXPECT_EQ(pool.InUse(), 5u);
 
     pool.Free(blocks[1]);
@@ -224,9 +221,7 @@ class PooledProbe {
  public:
   virtual ~PooledProbe() = default;
   static void* operator new(std::size_t size) { return ORXClassPool<PooledProbe>::Allocate(size); }
-  static void operator delete(void* memory, std::size_t size) {
-    ORXClassPool<PooledProbe>::Free(memory, size);
-  }
+  static void operator delete(void* memory, std::size_t size) { ORXClassPool<PooledProbe>::Free(memory, size); }
   std::uint64_t value = 7;
 };
 

@@ -25,11 +25,11 @@ struct CheckedCase {
 
 TEST(CompilerSpellings, CheckedSumsReportEveryOverflowAndOnlyThose) {
   const CheckedCase cases[] = {
-      {kMax, '+', 1, true, 0},         {kMin, '+', -1, true, 0},      {kMax, '+', kMax, true, 0},
-      {kMin, '+', kMin, true, 0},      {kMax, '+', kMin, false, -1},  {kMin, '+', 0, false, kMin},
-      {kMax, '+', 0, false, kMax},     {kMax - 1, '+', 1, false, kMax}, {kMin, '-', 1, true, 0},
-      {kMax, '-', -1, true, 0},        {0, '-', kMin, true, 0},       {kMax, '-', kMin, true, 0},
-      {-1, '-', kMin, false, kMax},    {kMin, '-', -1, false, kMin + 1}, {0, '-', kMax, false, -kMax},
+      {kMax, '+', 1, true, 0},      {kMin, '+', -1, true, 0},         {kMax, '+', kMax, true, 0},
+      {kMin, '+', kMin, true, 0},   {kMax, '+', kMin, false, -1},     {kMin, '+', 0, false, kMin},
+      {kMax, '+', 0, false, kMax},  {kMax - 1, '+', 1, false, kMax},  {kMin, '-', 1, true, 0},
+      {kMax, '-', -1, true, 0},     {0, '-', kMin, true, 0},          {kMax, '-', kMin, true, 0},
+      {-1, '-', kMin, false, kMax}, {kMin, '-', -1, false, kMin + 1}, {0, '-', kMax, false, -kMax},
       {kMin, '-', kMin, false, 0},
   };
   for (const CheckedCase& c : cases) {

@@ -21,9 +21,8 @@ namespace {
 class TraceCaptureTest : public testing::Test {
  protected:
   void SetUp() override {
-    ORXTrace::SetSink([this](const std::string& traceName, const std::string& line) {
-      _lines.push_back(traceName + "|" + line);
-    });
+    ORXTrace::SetSink(
+        [this](const std::string& traceName, const std::string& line) { _lines.push_back(traceName + "|" + line); });
   }
   void TearDown() override { ORXTrace::SetSink({}); }
 
@@ -38,8 +37,7 @@ TEST_F(TraceCaptureTest, SinkReceivesTheTraceNameAndEachLine) {
   trace.TraPutLN(nullptr);
   trace.TraPutLN(nullptr, 5);
   const std::vector<std::string> expected = {"PlatformTestTr|plain", "PlatformTestTr|Entering X 3",
-                                             "PlatformTestTr|count=-12", "PlatformTestTr|",
-                                             "PlatformTestTr|5"};
+                                             "PlatformTestTr|count=-12", "PlatformTestTr|", "PlatformTestTr|5"};
   EXPECT_EQ(_lines, expected);
 }
 
@@ -51,11 +49,8 @@ TEST(TraceOutputTest, WithoutSinkOnlyATraceNamedInTheEnvironmentWrites) {
     const char* expectedStderr;
   };
   const Case cases[] = {
-      {"STDOUT", "1", "line 7\n", ""},
-      {"STDERR", "1", "", "line 7\n"},
-      {"STDOUT", "", "line 7\n", ""},
-      {"STDOUT", nullptr, "", ""},
-      {"STDERR", nullptr, "", ""},
+      {"STDOUT", "1", "line 7\n", ""}, {"STDERR", "1", "", "line 7\n"}, {"STDOUT", "", "line 7\n", ""},
+      {"STDOUT", nullptr, "", ""},     {"STDERR", nullptr, "", ""},
   };
   for (const Case& c : cases) {
     const ScopedEnvironmentVariable variable("PlatformTestOutputTr", c.variable);
@@ -156,21 +151,17 @@ TEST_F(PreferenceTest, ReadAnswersStoredKeysAndLeavesTheValueOtherwise) {
 }
 
 TEST_F(PreferenceTest, RepositoriesExistFromCreationToDeletion) {
-  EXPECT_EQ(ORXSysPreferenceRepository::GetPreferenceRepository("PlatformTestPreferences"),
-            nullptr);
+  EXPECT_EQ(ORXSysPreferenceRepository::GetPreferenceRepository("PlatformTestPreferences"), nullptr);
   ORXSysPreferenceRepository* created =
       ORXSysPreferenceRepository::CreatePreferenceRepository("PlatformTestPreferences");
   created->WritePreference("Key", 1);
-  EXPECT_EQ(ORXSysPreferenceRepository::CreatePreferenceRepository("PlatformTestPreferences"),
-            created);
-  EXPECT_EQ(ORXSysPreferenceRepository::GetPreferenceRepository("PlatformTestPreferences"),
-            created);
+  EXPECT_EQ(ORXSysPreferenceRepository::CreatePreferenceRepository("PlatformTestPreferences"), created);
+  EXPECT_EQ(ORXSysPreferenceRepository::GetPreferenceRepository("PlatformTestPreferences"), created);
   int value = 0;
   EXPECT_EQ(created->ReadPreference("Key", value, 1), S_OK);
 
   ORXSysPreferenceRepository::DeletePreferenceRepository("PlatformTestPreferences");
-  EXPECT_EQ(ORXSysPreferenceRepository::GetPreferenceRepository("PlatformTestPreferences"),
-            nullptr);
+  EXPECT_EQ(ORXSysPreferenceRepository::GetPreferenceRepository("PlatformTestPreferences"), nullptr);
 }
 
 TEST_F(PreferenceTest, NullNamesFindAndCreateNothing) {

@@ -31,10 +31,12 @@ TEST(UnicodeStringTest, BuildFromIntUsesAnIntFormatOrFallsBackToDecimal) {
     const char* expected;
   };
   const Case cases[] = {
-      {42, "%d", "42"},        {-7, "%4d", "  -7"},      {255, "%x", "ff"},
-      {5, "step %d%%", "step 5%"}, {3, "%s", "3"},      {3, "%f", "3"},
-      {3, "%d and %d", "3"},   {3, "%ld", "3"},          {3, "%", "3"},
-      {3, "no conversion", "3"}, {3, nullptr, "3"},
+      {42, "%d", "42"},      {-7, "%4d", "  -7"},
+      {255, "%x", "ff"},     {5, "step %d%%", "step 5%"},
+      {3, "%s", "3"},        {3, "%f", "3"},
+      {3, "%d and %d", "3"}, {3, "%ld", "3"},
+      {3, "%", "3"},         {3, "no conversion", "3"},
+      {3, nullptr, "3"},
   };
   for (const Case& c : cases) {
     ORXUnicodeString text;
@@ -50,9 +52,8 @@ TEST(UnicodeStringTest, BuildFromDoubleUsesAFloatFormatOrFallsBackToShortest) {
     const char* expected;
   };
   const Case cases[] = {
-      {12.5, "%g", "12.5"},   {0.0, "%g", "0"},     {1e-5, "%g", "1e-05"},
-      {2.0, "%.3f", "2.000"}, {12.5, "%s", "12.5"}, {12.5, "%d", "12.5"},
-      {12.5, "%n", "12.5"},   {12.5, nullptr, "12.5"},
+      {12.5, "%g", "12.5"}, {0.0, "%g", "0"},     {1e-5, "%g", "1e-05"}, {2.0, "%.3f", "2.000"},
+      {12.5, "%s", "12.5"}, {12.5, "%d", "12.5"}, {12.5, "%n", "12.5"},  {12.5, nullptr, "12.5"},
   };
   for (const Case& c : cases) {
     ORXUnicodeString text;

@@ -71,8 +71,10 @@ TEST(AlignStartOnChildren, ParentMovesToItsEarliestChildWhenItsEndAllows) {
 
 TEST(AlignStartOnChildren, ChildrenAreAlignedBeforeTheirParentReadsThem) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("Phase").Child("Late", 1.0)
-                       .Child("X", 1.0, "Phase").Child("Y", 1.0, "Phase")
+                       .Child("Phase")
+                       .Child("Late", 1.0)
+                       .Child("X", 1.0, "Phase")
+                       .Child("Y", 1.0, "Phase")
                        .Build());
   SetTimes(world.Root(), 0.0, 9.0);
   SetTimes(world.Solver("Phase"), 0.0, 8.0);  // as the manager may leave it
@@ -139,8 +141,7 @@ TEST(AlignStartOnChildrenToResults, FillsRecordsAndCustomizedTimesOnly) {
   EXPECT_EQ(project->GetEndTime(), 10.0);
   EXPECT_EQ(root->GetCustomizedStartTime(TimeType), 2.5);
   EXPECT_EQ(root->GetStartTime(TimeType), 7.0);
-  EXPECT_EQ(world.Tree()["Project"]->LastWritten(ActivityWriteOperation::SetCustomizedDuration, 3, 1),
-            7.5);
+  EXPECT_EQ(world.Tree()["Project"]->LastWritten(ActivityWriteOperation::SetCustomizedDuration, 3, 1), 7.5);
   EXPECT_EQ(LastStartWritten(world, "Project"), std::nullopt);
 
   // A leaf's record is found and updated, or made with its start only.

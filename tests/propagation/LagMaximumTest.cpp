@@ -54,9 +54,15 @@ TEST(LagMaximum, CutsTheRangeOfEachModeAndKind) {
     VKTUnitTimeSolver* a = world.Solver("A");
     VKTUnitTimeSolver* b = world.Solver("B");
     switch (testCase.kind) {
-      case DelayPrecedence: b->AddDelayPredecessor(a, testCase.delay, testCase.mode, testCase.maximum); break;
-      case StartStart: b->AddStartStartLink(a, testCase.delay, testCase.mode, testCase.maximum); break;
-      case EndEnd: b->AddEndEndLink(a, testCase.delay, testCase.mode, testCase.maximum); break;
+      case DelayPrecedence:
+        b->AddDelayPredecessor(a, testCase.delay, testCase.mode, testCase.maximum);
+        break;
+      case StartStart:
+        b->AddStartStartLink(a, testCase.delay, testCase.mode, testCase.maximum);
+        break;
+      case EndEnd:
+        b->AddEndEndLink(a, testCase.delay, testCase.mode, testCase.maximum);
+        break;
     }
     const Lines expected = testCase.expected.empty() ? Lines{} : Lines{testCase.expected};
     EXPECT_EQ(RelationsOf(world, {"Project", "A", "B"}), expected);
@@ -91,7 +97,9 @@ TEST(LagMaximum, StaysWithItsRecordAndTheFirstRecordKeepsItsValues) {
 // delay precedence that a start-start query of variant 1 adds takes none.
 TEST(LagMaximum, LinkingTakesTheMaximaOfTheAnswers) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("C", 1.0)
+                       .Child("A", 1.0)
+                       .Child("B", 1.0)
+                       .Child("C", 1.0)
                        .DelayPrecedence("A", "C", 2.0, 0)
                        .DelayPrecedence("B", "C", 1.0, 0)
                        .StartStart("A", "C", 3.0, 0, 1)

@@ -22,31 +22,31 @@ class RecordingVeltManager final : public ORXVeltManager {
 
   static const char* PartName(unsigned char part) {
     switch (part) {
-      case ORXVeltTaskStart: return "start";
-      case ORXVeltTaskEnd: return "end";
-      case ORXVeltTaskLength: return "length";
-      default: return "?";
+      case ORXVeltTaskStart:
+        return "start";
+      case ORXVeltTaskEnd:
+        return "end";
+      case ORXVeltTaskLength:
+        return "length";
+      default:
+        return "?";
     }
   }
 
   HRESULT DeclareTask(const char* name) override { return Note("DeclareTask " + std::string(name)); }
-  HRESULT DeclareInstant(const char* name) override {
-    return Note("DeclareInstant " + std::string(name));
-  }
+  HRESULT DeclareInstant(const char* name) override { return Note("DeclareInstant " + std::string(name)); }
   HRESULT AddChildTask(const char* parent, const char* child) override {
     return Note("AddChildTask " + std::string(parent) + " " + child);
   }
-  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range,
-                       bool) override {
+  HRESULT RestrictTask(const char* name, unsigned char part, const ORXVeltValueInterval& range, bool) override {
     return Note("RestrictTask " + std::string(name) + " " + PartName(part) + " " + Describe(range));
   }
   HRESULT RestrictInstant(const char* name, const ORXVeltValueInterval& range) override {
     return Note("RestrictInstant " + std::string(name) + " " + Describe(range));
   }
-  HRESULT AddTemporalRelation(const char* from, const char* to, unsigned char code,
-                              const ORXVeltValueInterval& lag, int, const char*) override {
-    return Note("Relation " + std::string(from) + " -> " + to + " code " + std::to_string(code) +
-                " " + Describe(lag));
+  HRESULT AddTemporalRelation(const char* from, const char* to, unsigned char code, const ORXVeltValueInterval& lag,
+                              int, const char*) override {
+    return Note("Relation " + std::string(from) + " -> " + to + " code " + std::to_string(code) + " " + Describe(lag));
   }
   HRESULT Propagate(int, int, int, bool) override { return Note("Propagate"); }
   HRESULT GetSolveStatus(int& status) const override {

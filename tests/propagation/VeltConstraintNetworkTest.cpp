@@ -92,7 +92,7 @@ TEST(HierarchyConstraints, LeafLengthIsTruncatedTowardZero) {
       {2.5, "[25000000, 25000000]"},
       {1.5e-7, "[1, 1]"},  // toward zero, not to the nearest
       {1e-7, "[1, 1]"},
-      {5e-8, ""},          // scales to 0
+      {5e-8, ""},  // scales to 0
       {0.0, ""},
       {-2.0, ""},
       {std::nan(""), ""},
@@ -131,9 +131,12 @@ TEST(HierarchyConstraints, OnlyAPositiveLowerBoundRestrictsTheStart) {
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.bound);
-    SolveWorld world(
-        ActivityTreeBuilder("Project").Child("A").Child("M").LowerBound("A", testCase.bound)
-            .LowerBound("M", testCase.bound).Build());
+    SolveWorld world(ActivityTreeBuilder("Project")
+                         .Child("A")
+                         .Child("M")
+                         .LowerBound("A", testCase.bound)
+                         .LowerBound("M", testCase.bound)
+                         .Build());
     NameInOrder(world, {"Project", "A", "M"});
     world.Solver("M")->SetZeroDuration(1);
     Lines expected{"RestrictTask 1 start [0, +inf)", "AddChildTask 1 2"};
@@ -194,8 +197,7 @@ TEST(HierarchyConstraints, HundredThousandLevelsDeep) {
   service->AddHierarchyConstraints(&manager, 1, root, nullptr);
   ASSERT_EQ(manager.calls.size(), static_cast<std::size_t>(depth) + 1);
   EXPECT_EQ(manager.calls[1], "AddChildTask 1 2");
-  EXPECT_EQ(manager.calls.back(), "AddChildTask " + std::to_string(depth) + " " +
-                                      std::to_string(depth + 1));
+  EXPECT_EQ(manager.calls.back(), "AddChildTask " + std::to_string(depth) + " " + std::to_string(depth + 1));
   service->Release();
   root->Release();
 }
@@ -234,10 +236,18 @@ TEST(PrecedenceConstraints, EachKindAndDelayModeGivesItsCodeAndLag) {
     VKTUnitTimeSolver* a = world.Solver("A");
     VKTUnitTimeSolver* b = world.Solver("B");
     switch (testCase.kind) {
-      case Precedence: b->AddPredecessor(a, testCase.delay, testCase.mode); break;
-      case DelayPrecedence: b->AddDelayPredecessor(a, testCase.delay, testCase.mode); break;
-      case StartStart: b->AddStartStartLink(a, testCase.delay, testCase.mode); break;
-      case EndEnd: b->AddEndEndLink(a, testCase.delay, testCase.mode); break;
+      case Precedence:
+        b->AddPredecessor(a, testCase.delay, testCase.mode);
+        break;
+      case DelayPrecedence:
+        b->AddDelayPredecessor(a, testCase.delay, testCase.mode);
+        break;
+      case StartStart:
+        b->AddStartStartLink(a, testCase.delay, testCase.mode);
+        break;
+      case EndEnd:
+        b->AddEndEndLink(a, testCase.delay, testCase.mode);
+        break;
     }
     const Lines expected = testCase.expected.empty() ? Lines{} : Lines{testCase.expected};
     EXPECT_EQ(PrecedencesOf(world), expected);
@@ -245,9 +255,8 @@ TEST(PrecedenceConstraints, EachKindAndDelayModeGivesItsCodeAndLag) {
 }
 
 TEST(PrecedenceConstraints, ListsAreVisitedInOrderFromTheSuccessorsSide) {
-  SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("A", 1.0).Child("B", 1.0).Child("C", 1.0).Child("D", 1.0)
-                       .Build());
+  SolveWorld world(
+      ActivityTreeBuilder("Project").Child("A", 1.0).Child("B", 1.0).Child("C", 1.0).Child("D", 1.0).Build());
   NameInOrder(world, {"Project", "A", "B", "C", "D"});
   VKTUnitTimeSolver* d = world.Solver("D");
   d->AddEndEndLink(world.Solver("A"), 0.0, 0);
@@ -258,10 +267,8 @@ TEST(PrecedenceConstraints, ListsAreVisitedInOrderFromTheSuccessorsSide) {
   world.Solver("A")->AddSuccessor(d, 0.0, 0);
   world.Solver("C")->AddDelaySuccessor(d, 0.0, 0);
 
-  EXPECT_EQ(PrecedencesOf(world), (Lines{"Relation 2 -> 5 code 6 [0, +inf)",
-                                         "Relation 4 -> 5 code 6 [0, +inf)",
-                                         "Relation 3 -> 5 code 4 [0, +inf)",
-                                         "Relation 2 -> 5 code 7 [0, +inf)"}));
+  EXPECT_EQ(PrecedencesOf(world), (Lines{"Relation 2 -> 5 code 6 [0, +inf)", "Relation 4 -> 5 code 6 [0, +inf)",
+                                         "Relation 3 -> 5 code 4 [0, +inf)", "Relation 2 -> 5 code 7 [0, +inf)"}));
 }
 
 TEST(PrecedenceConstraints, UnnamedOrSelfNamedPredecessorsStateNothing) {
@@ -320,31 +327,34 @@ TEST(PrecedenceConstraints, LagsMatchWhatTheFindersAnswer) {
     for (void* entry : *list) {
       auto* other = static_cast<VKTUnitTimeSolver*>(entry);
       if (other == successor) continue;
-      reference.AddTemporalRelation(other->Name().ConvertToChar(), "2", code,
-                                    lagOf(delayOf(other), modeOf(other)), 1, "");
+      reference.AddTemporalRelation(other->Name().ConvertToChar(), "2", code, lagOf(delayOf(other), modeOf(other)), 1,
+                                    "");
     }
   };
   ORXRawCollPV* list = nullptr;
   successor->GetDelayPredecessors(list);
-  stateFromFinders(list, ORXVeltEndToStart,
-                   [&](VKTUnitTimeSolver* o) { return successor->GetDelayPredecessorDelay(o); },
-                   [&](VKTUnitTimeSolver* o) { return successor->GetDelayPredecessorMode(o); });
+  stateFromFinders(
+      list, ORXVeltEndToStart, [&](VKTUnitTimeSolver* o) { return successor->GetDelayPredecessorDelay(o); },
+      [&](VKTUnitTimeSolver* o) { return successor->GetDelayPredecessorMode(o); });
   successor->GetStartStartLinks(list);
-  stateFromFinders(list, ORXVeltStartToStart,
-                   [&](VKTUnitTimeSolver* o) { return successor->GetStartStartDelay(o); },
-                   [&](VKTUnitTimeSolver* o) { return successor->GetStartStartMode(o); });
+  stateFromFinders(
+      list, ORXVeltStartToStart, [&](VKTUnitTimeSolver* o) { return successor->GetStartStartDelay(o); },
+      [&](VKTUnitTimeSolver* o) { return successor->GetStartStartMode(o); });
   successor->GetEndEndLinks(list);
-  stateFromFinders(list, ORXVeltEndToEnd,
-                   [&](VKTUnitTimeSolver* o) { return successor->GetEndEndDelay(o); },
-                   [&](VKTUnitTimeSolver* o) { return successor->GetEndEndMode(o); });
+  stateFromFinders(
+      list, ORXVeltEndToEnd, [&](VKTUnitTimeSolver* o) { return successor->GetEndEndDelay(o); },
+      [&](VKTUnitTimeSolver* o) { return successor->GetEndEndMode(o); });
 
   EXPECT_EQ(PrecedencesOf(world), reference.calls);
 }
 
 TEST(PrecedenceConstraints, SiblingVariantKeepsOnlyRelationsUnderOneParent) {
   SolveWorld world(ActivityTreeBuilder("Project")
-                       .Child("P1").Child("P2")
-                       .Child("A", 1.0, "P1").Child("B", 1.0, "P1").Child("C", 1.0, "P2")
+                       .Child("P1")
+                       .Child("P2")
+                       .Child("A", 1.0, "P1")
+                       .Child("B", 1.0, "P1")
+                       .Child("C", 1.0, "P2")
                        .Build());
   NameInOrder(world, {"Project", "P1", "P2", "A", "B", "C"});
   VKTUnitTimeSolver* b = world.Solver("B");
@@ -352,8 +362,8 @@ TEST(PrecedenceConstraints, SiblingVariantKeepsOnlyRelationsUnderOneParent) {
   b->AddStartStartLink(world.Solver("C"), 0.0, 0);
 
   EXPECT_EQ(PrecedencesOf(world, true), (Lines{"Relation 4 -> 5 code 6 [0, +inf)"}));
-  EXPECT_EQ(PrecedencesOf(world, false), (Lines{"Relation 4 -> 5 code 6 [0, +inf)",
-                                                "Relation 6 -> 5 code 4 [0, +inf)"}));
+  EXPECT_EQ(PrecedencesOf(world, false),
+            (Lines{"Relation 4 -> 5 code 6 [0, +inf)", "Relation 6 -> 5 code 4 [0, +inf)"}));
 }
 
 TEST(PrecedenceConstraints, NullManagerOrListStatesNothing) {

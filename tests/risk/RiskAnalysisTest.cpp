@@ -112,7 +112,8 @@ TEST(RiskAnalysisTest, ParallelBranchesShareTheCriticalityByTheirOdds) {
 // What does not vary has no spread: B fixed at 5 beside an uncertain A that
 // never reaches it, and a plan finish of 5 in every sample.
 TEST(RiskAnalysisTest, FixedDurationsGiveNoSpread) {
-  const ActivityTree tree = ActivityTreeBuilder("Plan").Child("A", 2.0).Child("B", 5.0).Child("M", 0.0).Precedence("B", "M").Build();
+  const ActivityTree tree =
+      ActivityTreeBuilder("Plan").Child("A", 2.0).Child("B", 5.0).Child("M", 0.0).Precedence("B", "M").Build();
   RiskRun run(tree);
   run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeTriangular(1, 2, 4));
   const VKTRiskResults results = run.Run(500);
@@ -196,8 +197,12 @@ TEST(RiskAnalysisTest, SamplesThatBreakAMaximumLagAreCounted) {
 
 // Every sample failing is an answer, not an error.
 TEST(RiskAnalysisTest, ARunWhereEverySampleFailsReportsIt) {
-  const ActivityTree tree =
-      ActivityTreeBuilder("Plan").Child("A", 1.0).Child("B", 2.0).StartStart("A", "B", 0.0, 2).EndEnd("A", "B", 3.0, 1).Build();
+  const ActivityTree tree = ActivityTreeBuilder("Plan")
+                                .Child("A", 1.0)
+                                .Child("B", 2.0)
+                                .StartStart("A", "B", 0.0, 2)
+                                .EndEnd("A", "B", 3.0, 1)
+                                .Build();
   RiskRun run(tree);
   run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeUniform(6, 10));
   const VKTRiskResults results = run.Run(100);
@@ -242,21 +247,35 @@ TEST(RiskAnalysisTest, ThreadCountsGiveIdenticalFigures) {
 
 // Inputs that the network cannot vary are refused, naming the activity.
 TEST(RiskAnalysisTest, InputsThatCannotVaryAreRefused) {
-  const ActivityTree tree =
-      ActivityTreeBuilder("Plan").Child("Phase", 0.0).Child("A", 2.0, "Phase").Child("M", 0.0).Child("C", 3.0)
-          .Child("Box", 4.0).Child("B", 1.0, "Box").Collapsed("Box").Build();
+  const ActivityTree tree = ActivityTreeBuilder("Plan")
+                                .Child("Phase", 0.0)
+                                .Child("A", 2.0, "Phase")
+                                .Child("M", 0.0)
+                                .Child("C", 3.0)
+                                .Child("Box", 4.0)
+                                .Child("B", 1.0, "Box")
+                                .Collapsed("Box")
+                                .Build();
   struct Case {
     const char* what;
     std::function<void(RiskRun&)> prepare;
     const char* error;
   };
   const Case cases[] = {
-      {"a parent", [](RiskRun& run) { run.analysis->SetUncertainDuration(run.Handle("Phase"), VKTUncertainDuration::MakeUniform(1, 2)); },
+      {"a parent",
+       [](RiskRun& run) {
+         run.analysis->SetUncertainDuration(run.Handle("Phase"), VKTUncertainDuration::MakeUniform(1, 2));
+       },
        "Phase: an activity with children takes its span from them and cannot vary"},
-      {"a milestone", [](RiskRun& run) { run.analysis->SetUncertainDuration(run.Handle("M"), VKTUncertainDuration::MakeUniform(1, 2)); },
+      {"a milestone",
+       [](RiskRun& run) {
+         run.analysis->SetUncertainDuration(run.Handle("M"), VKTUncertainDuration::MakeUniform(1, 2));
+       },
        "M: an activity of duration 0 is a milestone and cannot vary; give it a duration"},
       {"a child of a collapsed activity",
-       [](RiskRun& run) { run.analysis->SetUncertainDuration(run.Handle("B"), VKTUncertainDuration::MakeUniform(1, 2)); },
+       [](RiskRun& run) {
+         run.analysis->SetUncertainDuration(run.Handle("B"), VKTUncertainDuration::MakeUniform(1, 2));
+       },
        "an activity given an uncertain duration, a correlation or a risk event is not in the network (the children of "
        "collapsed activities are not, nor those beyond the limit of unit solvers)"},
       {"a correlation without uncertainty",
@@ -267,7 +286,8 @@ TEST(RiskAnalysisTest, InputsThatCannotVaryAreRefused) {
        "C: a correlated activity needs an uncertain duration"},
       {"a correlation below what three allow",
        [](RiskRun& run) {
-         for (const char* name : {"A", "C"}) run.analysis->SetUncertainDuration(run.Handle(name), VKTUncertainDuration::MakeUniform(1, 2));
+         for (const char* name : {"A", "C"})
+           run.analysis->SetUncertainDuration(run.Handle(name), VKTUncertainDuration::MakeUniform(1, 2));
          run.analysis->AddCorrelationGroup({run.Handle("A"), run.Handle("C")}, -1.5);
        },
        "a correlation group of 2 activities needs a rank correlation between -1.000000 and 1"},

@@ -166,10 +166,12 @@ TEST(RiskDrawsTest, CorrelatedMembersHaveTheGivenRankCorrelation) {
 // lies within a bin of the value of its rank, and is exact at width 1.
 TEST(BinnedCountsTest, MergedSplitsEqualTheWholeAndQuantilesStayWithinABin) {
   SplitMixRandom random(5);
-  for (const std::int64_t spread : {std::int64_t{100}, std::int64_t{300}, std::int64_t{100000}, std::int64_t{1} << 40}) {
+  for (const std::int64_t spread :
+       {std::int64_t{100}, std::int64_t{300}, std::int64_t{100000}, std::int64_t{1} << 40}) {
     SCOPED_TRACE(spread);
     std::vector<std::int64_t> values;
-    for (int i = 0; i < 5000; ++i) values.push_back(static_cast<std::int64_t>(random.next() % static_cast<std::uint64_t>(spread)) - spread / 3);
+    for (int i = 0; i < 5000; ++i)
+      values.push_back(static_cast<std::int64_t>(random.next() % static_cast<std::uint64_t>(spread)) - spread / 3);
     VKTBinnedCounts whole;
     VKTBinnedCounts parts[3];
     for (std::size_t i = 0; i < values.size(); ++i) {

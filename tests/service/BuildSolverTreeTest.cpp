@@ -41,7 +41,10 @@ TEST(BuildSolverTree, BuildsOneUnitSolverPerChildDepthFirst) {
       {"children in order, grandchildren below expanded activities",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("A").Child("Phase").Child("C", 1.0, "Phase").Child("D", 1.0, "Phase")
+             .Child("A")
+             .Child("Phase")
+             .Child("C", 1.0, "Phase")
+             .Child("D", 1.0, "Phase")
              .Child("B")
              .Build();
        },
@@ -50,7 +53,9 @@ TEST(BuildSolverTree, BuildsOneUnitSolverPerChildDepthFirst) {
       {"a collapsed activity gets a unit solver and none below it",
        [] {
          return ActivityTreeBuilder("Project")
-             .Child("Phase").Child("C", 1.0, "Phase").Child("E", 1.0, "C")
+             .Child("Phase")
+             .Child("C", 1.0, "Phase")
+             .Child("E", 1.0, "C")
              .Collapsed("Phase")
              .Build();
        },
@@ -66,8 +71,7 @@ TEST(BuildSolverTree, BuildsOneUnitSolverPerChildDepthFirst) {
        {{"A", {1}}}},
       {"the first met depth first is the one in the table",
        [] {
-         ActivityTree tree =
-             ActivityTreeBuilder("Project").Child("Phase").Child("X", 1.0, "Phase").Build();
+         ActivityTree tree = ActivityTreeBuilder("Project").Child("Phase").Child("X", 1.0, "Phase").Build();
          tree["Project"]->AddChild(tree["X"]);
          return tree;
        },
@@ -188,12 +192,10 @@ TEST(BuildSolverTree, CyclesEndAtShallowAndDeepAncestors) {
   // and is descended into down to L74, as is L5; both stop at L75.
   const auto chain = [](int first, int last) {
     std::string text;
-    for (int level = first; level <= last; ++level)
-      text += (level == first ? "L" : "(L") + std::to_string(level);
+    for (int level = first; level <= last; ++level) text += (level == first ? "L" : "(L") + std::to_string(level);
     return text + std::string(static_cast<std::size_t>(last - first), ')');
   };
-  EXPECT_EQ(Shape(SolverAt(world.Root(), {2, 1, 1, 1, 1, 1})),
-            "L80(" + chain(70, 75) + "," + chain(5, 75) + ")");
+  EXPECT_EQ(Shape(SolverAt(world.Root(), {2, 1, 1, 1, 1, 1})), "L80(" + chain(70, 75) + "," + chain(5, 75) + ")");
 }
 
 }  // namespace

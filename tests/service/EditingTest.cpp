@@ -69,8 +69,8 @@ TEST(ServiceAddChild, ResultCodesAndTheTreeAfterwards) {
   for (const Case& testCase : cases) {
     SCOPED_TRACE(std::string(testCase.child) + " under " + testCase.parent);
     EditingWorld editing;
-    const HRESULT result = editing.world.Service().AddChild(editing.Handle(testCase.child),
-                                                            editing.Handle(testCase.parent));
+    const HRESULT result =
+        editing.world.Service().AddChild(editing.Handle(testCase.child), editing.Handle(testCase.parent));
     EXPECT_EQ(result, testCase.result);
     EXPECT_EQ(Shape(editing.world.Root()), testCase.shape);
     EXPECT_EQ(editing.world.Service().GetSolverTable().Size(), testCase.tableSize);
@@ -103,8 +103,7 @@ TEST(ServiceAddFakeChild, ResultCodesAndWhatIsCreated) {
     SCOPED_TRACE(testCase.parent);
     EditingWorld editing;
     VKTITimedActivity_var fake;
-    const HRESULT result =
-        editing.world.Service().AddFakeChild(editing.Handle(testCase.parent), 2.5, fake);
+    const HRESULT result = editing.world.Service().AddFakeChild(editing.Handle(testCase.parent), 2.5, fake);
     EXPECT_EQ(result, testCase.result);
     EXPECT_EQ(editing.world.Service().GetFakeNodeCount(), testCase.fakeNodes);
     EXPECT_EQ(Shape(editing.world.Root()), testCase.shape);
@@ -135,9 +134,8 @@ TEST(ServiceAddFakeChild, TheFakeActivityHasItsDurationAndItsUnitSolver) {
 ORXBaseUnknown* NoExtension(ORXBaseUnknown*, const IID&) { return nullptr; }
 
 TEST(ServiceAddFakeChild, FailsWhenTheFakeActivityOffersNoActivityInterface) {
-  const ORXFillDictionary withoutExtension(VKTETimedActivityFakeNode::MetaObject(),
-                                           VKTITimedActivity::MetaObject(), &NoExtension, nullptr,
-                                           1);
+  const ORXFillDictionary withoutExtension(VKTETimedActivityFakeNode::MetaObject(), VKTITimedActivity::MetaObject(),
+                                           &NoExtension, nullptr, 1);
   {
     EditingWorld editing;
     VKTITimedActivity_var fake;

@@ -22,29 +22,17 @@ struct RangeCase {
 TEST(SetupPassRange, SelectsTheTimeTypesOfEverySetting) {
   using enum Preference;
   const RangeCase cases[] = {
-      {0, -1, NoRepository, 0, -1},
-      {2, 5, Value, 5, -1},
-      {1, 1, NoRepository, 0, 11},
-      {1, 2, NoRepository, 0, 11},
-      {1, 3, NoRepository, 0, 11},
-      {1, 4, NoRepository, 0, 11},
-      {1, 5, Value, 7, 12},
-      {1, 6, NoRepository, 0, 11},
-      {1, 7, NoRepository, 0, 14},
-      {1, -1, NoRepository, 0, 11},
-      {1, -1, NoKey, 0, 11},
-      {1, 0, Value, 5, 12},
-      {1, 8, Value, 7, 14},
-      {1, -1, Value, 9, 0},
-      {1, 0, Value, 0, 0},
+      {0, -1, NoRepository, 0, -1}, {2, 5, Value, 5, -1},        {1, 1, NoRepository, 0, 11},
+      {1, 2, NoRepository, 0, 11},  {1, 3, NoRepository, 0, 11}, {1, 4, NoRepository, 0, 11},
+      {1, 5, Value, 7, 12},         {1, 6, NoRepository, 0, 11}, {1, 7, NoRepository, 0, 14},
+      {1, -1, NoRepository, 0, 11}, {1, -1, NoKey, 0, 11},       {1, 0, Value, 5, 12},
+      {1, 8, Value, 7, 14},         {1, -1, Value, 9, 0},        {1, 0, Value, 0, 0},
   };
   for (const RangeCase& testCase : cases) {
-    SCOPED_TRACE(testing::Message() << "flag " << int{testCase.displayedTypeOnly}
-                                    << ", displayed type " << testCase.displayedType
-                                    << ", preference " << testCase.preferenceValue);
+    SCOPED_TRACE(testing::Message() << "flag " << int{testCase.displayedTypeOnly} << ", displayed type "
+                                    << testCase.displayedType << ", preference " << testCase.preferenceValue);
     const ScopedTimeDisplayed preference(
-        testCase.preference == Value ? std::optional<int>(testCase.preferenceValue)
-                                     : std::nullopt,
+        testCase.preference == Value ? std::optional<int>(testCase.preferenceValue) : std::nullopt,
         testCase.preference != NoRepository);
     ServiceWorld world(ActivityTreeBuilder("Project").Build(), testCase.displayedTypeOnly);
     if (testCase.displayedType != -1) world.Service().SetDisplayedType(testCase.displayedType);

@@ -26,10 +26,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Station: Pump (12.5), then Valve (2.5) after it, and a unit solver without activity.
 ActivityTree PumpTree() {
-  return ActivityTreeBuilder("Station")
-      .Child("Pump", 12.5).Child("Valve", 2.5)
-      .Precedence("Pump", "Valve")
-      .Build();
+  return ActivityTreeBuilder("Station").Child("Pump", 12.5).Child("Valve", 2.5).Precedence("Pump", "Valve").Build();
 }
 
 void BuildWithSolverWithoutActivity(ServiceWorld& world) {
@@ -78,8 +75,10 @@ TEST_F(ResultDumpTest, NothingIsWrittenWhenTheDumpIsNotAskedFor) {
 // never solved show the times that the unit solvers started with.
 TEST_F(ResultDumpTest, AFailedSolveDumpsEveryTimeTypeOfItsRange) {
   ServiceWorld world(ActivityTreeBuilder("Station")
-                         .Child("Pump", 1.0).Child("Valve", 1.0)
-                         .Precedence("Pump", "Valve").Precedence("Valve", "Pump")
+                         .Child("Pump", 1.0)
+                         .Child("Valve", 1.0)
+                         .Precedence("Pump", "Valve")
+                         .Precedence("Valve", "Pump")
                          .Build(),
                      0);
   world.BuildAndLink();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ORXSysPreferenceRepository.h"
-#include "VKTTimeSolverModule.h"
 #include "VKTTimeGroups.h"
+#include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 #include "support/ServiceWorld.h"
@@ -53,8 +53,7 @@ class ScopedTimeDisplayed {
   explicit ScopedTimeDisplayed(std::optional<int> value, bool withRepository = true) {
     ORXSysPreferenceRepository::DeletePreferenceRepository(Repository);
     if (!withRepository) return;
-    ORXSysPreferenceRepository* repository =
-        ORXSysPreferenceRepository::CreatePreferenceRepository(Repository);
+    ORXSysPreferenceRepository* repository = ORXSysPreferenceRepository::CreatePreferenceRepository(Repository);
     if (value) repository->WritePreference("TimeDisplayed", *value);
   }
   ScopedTimeDisplayed(const ScopedTimeDisplayed&) = delete;
@@ -63,8 +62,7 @@ class ScopedTimeDisplayed {
 
   // Changes the value while the object lives.
   void Set(int value) {
-    ORXSysPreferenceRepository::CreatePreferenceRepository(Repository)->WritePreference(
-        "TimeDisplayed", value);
+    ORXSysPreferenceRepository::CreatePreferenceRepository(Repository)->WritePreference("TimeDisplayed", value);
   }
 };
 

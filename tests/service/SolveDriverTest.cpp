@@ -26,11 +26,16 @@ struct Durations {
 // - D starts after C ends and C starts after D starts: a loop when C lasts.
 ActivityTree FailingByDuration(Durations a, Durations c) {
   return ActivityTreeBuilder("Project")
-      .Child("A").Child("B", 1.0).Child("C").Child("D", 1.0)
+      .Child("A")
+      .Child("B", 1.0)
+      .Child("C")
+      .Child("D", 1.0)
       .Durations("A", a.nominal, a.type5, a.type7)
       .Durations("C", c.nominal, c.type5, c.type7)
-      .StartStart("A", "B", 1.0, 2).Precedence("A", "B")
-      .Precedence("C", "D").StartStart("D", "C", 0.0, 0)
+      .StartStart("A", "B", 1.0, 2)
+      .Precedence("A", "B")
+      .Precedence("C", "D")
+      .StartStart("D", "C", 0.0, 0)
       .Build();
 }
 
@@ -45,16 +50,13 @@ struct Overload {
 };
 
 const Overload& ModelOverload() {
-  static const Overload overload{"model", false,
-                                 [](VKTTimeSolverService& service, ORXUnicodeString& warning) {
-                                   service.FullSolve(warning);
-                                 }};
+  static const Overload overload{
+      "model", false, [](VKTTimeSolverService& service, ORXUnicodeString& warning) { service.FullSolve(warning); }};
   return overload;
 }
 
 const Overload& ResultsOverload() {
-  static const Overload overload{"results", true,
-                                 [](VKTTimeSolverService& service, ORXUnicodeString& warning) {
+  static const Overload overload{"results", true, [](VKTTimeSolverService& service, ORXUnicodeString& warning) {
                                    ORXHashObject results;
                                    service.FullSolve(99, results, warning);
                                    ReleaseResults(results);
@@ -86,10 +88,8 @@ TEST(SolveDriver, StopsAtTheFirstFailingPassWithItsWarning) {
   const std::string delayModeWarning = VKTUnsolvableDelayModeWarningText().Text() + "\nA\nB";
   const Case cases[] = {
       {"every pass succeeds", Short, Instant, "", GroupsOfTimeTypes(1, 14)},
-      {"pass 5 finds a loop", Short, {0.0, 2.0, 0.0}, VKTInfiniteLoopWarningText().Text(),
-       GroupsOfTimeTypes(1, 5)},
-      {"pass 5 finds an unsolvable delay mode", {0.5, 3.0, 0.5}, Instant, delayModeWarning,
-       GroupsOfTimeTypes(1, 5)},
+      {"pass 5 finds a loop", Short, {0.0, 2.0, 0.0}, VKTInfiniteLoopWarningText().Text(), GroupsOfTimeTypes(1, 5)},
+      {"pass 5 finds an unsolvable delay mode", {0.5, 3.0, 0.5}, Instant, delayModeWarning, GroupsOfTimeTypes(1, 5)},
   };
   ASSERT_FALSE(VKTInfiniteLoopWarningText().IsEmpty());
   for (const Overload* overload : {&ModelOverload(), &ResultsOverload()}) {

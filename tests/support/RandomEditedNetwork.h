@@ -26,8 +26,8 @@
 #include "ORXHashObject.h"
 #include "ORXUnicodeString.h"
 #include "VKTModelCustomizedTimeSolver.h"
-#include "network/UnitSolverLists.h"
 #include "VKTTimeGroups.h"
+#include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "service/VKTTimeSolverService.h"
 #include "support/SolveResults.h"
@@ -164,8 +164,8 @@ inline RandomModel MakeRandomModel(RandomChoices& choices, const RandomModelShap
     // Start-start and end-end queries 1 to 3 also make the successor follow
     // the predecessor's end, which a bounded lag between starts or ends
     // rarely allows.
-    const bool alsoFollows = relation.family == PrecedenceFamily::StartStart ||
-                             relation.family == PrecedenceFamily::EndEnd;
+    const bool alsoFollows =
+        relation.family == PrecedenceFamily::StartStart || relation.family == PrecedenceFamily::EndEnd;
     if (alsoFollows && relation.variant <= 3) relation.mode = 0;
     model.relations.push_back(relation);
   }
@@ -195,8 +195,7 @@ inline ActivityTree BuildTree(const RandomModel& model) {
         builder.EndEnd(predecessor, successor, relation.delay, relation.mode, relation.variant);
         break;
       case PrecedenceFamily::DelayPredecessor:
-        builder.DelayPrecedence(predecessor, successor, relation.delay, relation.mode,
-                                relation.variant);
+        builder.DelayPrecedence(predecessor, successor, relation.delay, relation.mode, relation.variant);
         break;
     }
   }
@@ -230,23 +229,32 @@ struct NetworkEdit {
 
 inline const char* EditKindName(EditKind kind) {
   switch (kind) {
-    case EditKind::AddNewChild: return "AddNewChild";
-    case EditKind::AddExistingChild: return "AddExistingChild";
-    case EditKind::AddFakeChild: return "AddFakeChild";
-    case EditKind::MoveChild: return "MoveChild";
-    case EditKind::ChangeDuration: return "ChangeDuration";
-    case EditKind::AddConstraint: return "AddConstraint";
-    case EditKind::RemoveConstraints: return "RemoveConstraints";
-    case EditKind::RemoveConstraint: return "RemoveConstraint";
-    case EditKind::Relink: return "Relink";
+    case EditKind::AddNewChild:
+      return "AddNewChild";
+    case EditKind::AddExistingChild:
+      return "AddExistingChild";
+    case EditKind::AddFakeChild:
+      return "AddFakeChild";
+    case EditKind::MoveChild:
+      return "MoveChild";
+    case EditKind::ChangeDuration:
+      return "ChangeDuration";
+    case EditKind::AddConstraint:
+      return "AddConstraint";
+    case EditKind::RemoveConstraints:
+      return "RemoveConstraints";
+    case EditKind::RemoveConstraint:
+      return "RemoveConstraint";
+    case EditKind::Relink:
+      return "Relink";
   }
   return "?";
 }
 
 inline std::string Describe(const NetworkEdit& edit) {
   std::ostringstream text;
-  text << EditKindName(edit.kind) << "(" << edit.first << ", " << edit.second << ", " << edit.third
-       << ", type " << edit.type << ", " << edit.value << ")";
+  text << EditKindName(edit.kind) << "(" << edit.first << ", " << edit.second << ", " << edit.third << ", type "
+       << edit.type << ", " << edit.value << ")";
   return text.str();
 }
 
@@ -282,8 +290,7 @@ inline bool TiedToLine(const RandomModel& model, int activity, int parent) {
 
 // `count` random edits for a network of `model`, with moves and additions
 // under collapsed activities among them.
-inline std::vector<NetworkEdit> MakeRandomEdits(RandomChoices& choices, const RandomModel& model,
-                                                int count) {
+inline std::vector<NetworkEdit> MakeRandomEdits(RandomChoices& choices, const RandomModel& model, int count) {
   std::vector<NetworkEdit> edits;
   const int modelSize = static_cast<int>(model.activities.size());
   for (int index = 0; index < count; ++index) {
@@ -385,8 +392,7 @@ class EditedNetwork {
     const auto type = static_cast<Customized::VKTPrecedenceCustomizedType>(edit.type);
     switch (edit.kind) {
       case EditKind::AddNewChild: {
-        ReferenceActivity_var added =
-            ReferenceActivity::Create("added-" + std::to_string(_added.size() + 1));
+        ReferenceActivity_var added = ReferenceActivity::Create("added-" + std::to_string(_added.size() + 1));
         added->SetNominalDurations(edit.value, edit.value, edit.value);
         added->AddPrecedence(PrecedenceFamily::Predecessor, 1, second.Get(), 0.0, 0);
         _added.push_back(added);
@@ -402,8 +408,7 @@ class EditedNetwork {
         return result;
       }
       case EditKind::MoveChild: {
-        const VKTITimedActivity_var oldParent =
-            edit.third >= 0 ? Actor(edit.third) : ParentActivityInNetwork(first);
+        const VKTITimedActivity_var oldParent = edit.third >= 0 ? Actor(edit.third) : ParentActivityInNetwork(first);
         return _solver->MoveChild(first, oldParent, second);
       }
       case EditKind::ChangeDuration:
@@ -492,8 +497,7 @@ class EditedNetwork {
       std::vector<double>& times = snapshot.times[_labels[index]];
       if (_logged[index] != nullptr) {
         for (const ActivityWriteRecord& write : _logged[index]->WriteLog()) {
-          times.insert(times.end(), {static_cast<double>(write.operation),
-                                     static_cast<double>(write.group),
+          times.insert(times.end(), {static_cast<double>(write.operation), static_cast<double>(write.group),
                                      static_cast<double>(write.flag), write.value});
         }
       }
@@ -529,8 +533,7 @@ inline std::string SnapshotDifference(const NetworkSnapshot& edited, const Netwo
     return "warnings \"" + edited.warnings + "\" against \"" + fresh.warnings + "\"";
   }
   if (edited.solverCount != fresh.solverCount) {
-    return "unit solvers " + std::to_string(edited.solverCount) + " against " +
-           std::to_string(fresh.solverCount);
+    return "unit solvers " + std::to_string(edited.solverCount) + " against " + std::to_string(fresh.solverCount);
   }
   // A failed solve leaves times that only say it failed.
   if (edited.warnings != "|") return "";
@@ -538,14 +541,12 @@ inline std::string SnapshotDifference(const NetworkSnapshot& edited, const Netwo
     const auto found = fresh.times.find(label);
     if (found == fresh.times.end()) return label + " missing in the fresh network";
     if (times.size() != found->second.size()) {
-      return label + ": " + std::to_string(times.size()) + " values against " +
-             std::to_string(found->second.size());
+      return label + ": " + std::to_string(times.size()) + " values against " + std::to_string(found->second.size());
     }
     for (std::size_t index = 0; index < times.size(); ++index) {
       if (times[index] == found->second[index]) continue;
       std::ostringstream text;
-      text << label << " value " << index << ": " << times[index] << " against "
-           << found->second[index];
+      text << label << " value " << index << ": " << times[index] << " against " << found->second[index];
       return text.str();
     }
   }

@@ -15,8 +15,7 @@ class ScopedPreference {
   ScopedPreference(std::string repository, const std::string& key, std::optional<int> value)
       : _repository(std::move(repository)) {
     ORXSysPreferenceRepository::DeletePreferenceRepository(_repository.c_str());
-    ORXSysPreferenceRepository* created =
-        ORXSysPreferenceRepository::CreatePreferenceRepository(_repository.c_str());
+    ORXSysPreferenceRepository* created = ORXSysPreferenceRepository::CreatePreferenceRepository(_repository.c_str());
     if (value) created->WritePreference(key.c_str(), *value);
   }
   // Makes sure that the repository does not exist.

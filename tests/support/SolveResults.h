@@ -20,15 +20,12 @@ struct Span {
 
 // Releases every record of a results table and empties it.
 inline void ReleaseResults(ORXHashObject& results) {
-  results.ForEach([](const void*, void* value) {
-    static_cast<VKTTimeSolverResults*>(value)->Release();
-  });
+  results.ForEach([](const void*, void* value) { static_cast<VKTTimeSolverResults*>(value)->Release(); });
   results.RemoveAll();
 }
 
 // The record of an activity in a results table, or null.
-inline VKTTimeSolverResults* ResultOf(const ORXHashObject& results,
-                                      const VKTITimedActivity_var& activity) {
+inline VKTTimeSolverResults* ResultOf(const ORXHashObject& results, const VKTITimedActivity_var& activity) {
   return static_cast<VKTTimeSolverResults*>(results.Get(activity.Get()));
 }
 

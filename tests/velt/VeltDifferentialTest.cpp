@@ -107,8 +107,10 @@ struct Reference {
     for (const Edge& edge : all) reversed.push_back(Edge{edge.to, edge.from, edge.weight, edge.upperEnd});
     std::vector<std::int64_t> negated(count, kNone);
     for (int point = 0; point < count; ++point) {
-      if (!open[point]) negated[point] = -values[point];
-      else if (upper[point] != kNoUpper) negated[point] = -upper[point];
+      if (!open[point])
+        negated[point] = -values[point];
+      else if (upper[point] != kNoUpper)
+        negated[point] = -upper[point];
     }
     if (!relax(reversed, open, negated)) return std::nullopt;
     for (int point = 0; point < count; ++point) {
@@ -266,7 +268,8 @@ void buildRandomNetwork(const Shape& shape, Random& random, NetworkBuilder& buil
   std::vector<char> instantKinds(tasks - 1, 0);
   instantKinds.insert(instantKinds.end(), instants, 1);
   for (std::size_t i = instantKinds.size(); i > 1; --i) {
-    std::swap(instantKinds[i - 1], instantKinds[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i) - 1))]);
+    std::swap(instantKinds[i - 1],
+              instantKinds[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i) - 1))]);
   }
   builder.declare(false);
   for (const char instant : instantKinds) builder.declare(instant != 0);
@@ -356,14 +359,14 @@ void expectExplainedFailure(const Reference& reference, const std::vector<ORXVel
   if (incoherent) {
     const std::vector<ORXVeltErrorItem>& items = errors.front().items;
     ASSERT_EQ(items.size(), 3u);
-    const bool named = std::any_of(reference.relations.begin(), reference.relations.end(),
-                                   [&](const Reference::Relation& relation) {
-                                     return relation.lag.HasMax() && relation.code == items[0].value &&
-                                            reference.variables[relation.from].name == items[1].text &&
-                                            reference.variables[relation.to].name == items[2].text &&
-                                            relation.fromPoint == pointOfItem(reference, items[1]) &&
-                                            relation.toPoint == pointOfItem(reference, items[2]);
-                                   });
+    const bool named =
+        std::any_of(reference.relations.begin(), reference.relations.end(), [&](const Reference::Relation& relation) {
+          return relation.lag.HasMax() && relation.code == items[0].value &&
+                 reference.variables[relation.from].name == items[1].text &&
+                 reference.variables[relation.to].name == items[2].text &&
+                 relation.fromPoint == pointOfItem(reference, items[1]) &&
+                 relation.toPoint == pointOfItem(reference, items[2]);
+        });
     EXPECT_TRUE(named) << "no relation with a maximum from " << items[1].text << " to " << items[2].text;
   }
 
@@ -410,7 +413,8 @@ void expectConstraintsHold(const Reference& reference, const std::vector<std::in
 // of the negated times over reversed edges; kNone where no edge leads to it.
 std::vector<std::int64_t> latestValues(const Reference& reference, int horizonPoint, std::int64_t horizon) {
   std::vector<Reference::Edge> reversed;
-  for (const Reference::Edge& edge : reference.edges()) reversed.push_back({edge.to, edge.from, edge.weight, edge.upperEnd});
+  for (const Reference::Edge& edge : reference.edges())
+    reversed.push_back({edge.to, edge.from, edge.weight, edge.upperEnd});
   std::vector<std::int64_t> negated(static_cast<std::size_t>(reference.pointCount()), kNone);
   negated[horizonPoint] = -horizon;
   EXPECT_TRUE(Reference::relax(reversed, std::vector<char>(negated.size(), 1), negated));
@@ -480,9 +484,8 @@ void expectLatestValuesMatch(ORXVeltManager& manager, const Reference& reference
       std::int64_t value = 0;
       const HRESULT result = variable.instant
                                  ? latest->GetLatestInstantValue(name, value)
-                                 : latest->GetLatestTaskValue(name, point == variable.firstPoint ? ORXVeltTaskStart
-                                                                                                : ORXVeltTaskEnd,
-                                                              value);
+                                 : latest->GetLatestTaskValue(
+                                       name, point == variable.firstPoint ? ORXVeltTaskStart : ORXVeltTaskEnd, value);
       EXPECT_EQ(result, expected[point] == kNone ? E_FAIL : S_OK) << "point " << point;
       if (expected[point] != kNone) {
         EXPECT_EQ(value, expected[point]) << "point " << point;
@@ -563,14 +566,13 @@ TEST(VeltDifferentialTest, LargeComponentsMatchPlainBellmanFord) {
   }
 }
 
-
 // Networks whose bounds and lags sit at the limits of 64-bit times. No
 // reference solves them; a solved one must satisfy every constraint, checked
 // in 128-bit arithmetic, with INT64_MIN read as INT64_MIN + 1 as documented.
 TEST(VeltDifferentialTest, ValuesAtTheLimitsSatisfyEveryConstraint) {
   using Wide = ORXWideInteger;
-  constexpr std::int64_t kLimits[] = {kNone, kNone + 1, kNone + 2, -1000000000000, -3, 0, 5,
-                                      1000000000000, kNoUpper - 2, kNoUpper - 1, kNoUpper};
+  constexpr std::int64_t kLimits[] = {kNone, kNone + 1,     kNone + 2,    -1000000000000, -3,      0,
+                                      5,     1000000000000, kNoUpper - 2, kNoUpper - 1,   kNoUpper};
   const auto read = [](std::int64_t value) { return value == kNone ? kNone + 1 : value; };
   struct Constraint {
     int from;

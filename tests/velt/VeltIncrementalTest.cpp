@@ -82,9 +82,9 @@ class ManagerTarget final : public Target {
         ASSERT_EQ(manager_.RestrictTask(first.c_str(), ORXVeltTaskLength, statement.range, true), S_OK);
         return;
       case StatementLog::Kind::Relation:
-        ASSERT_EQ(manager_.AddTemporalRelation(first.c_str(), second.c_str(), statement.codeOrPart, statement.range,
-                                               1, ""),
-                  S_OK);
+        ASSERT_EQ(
+            manager_.AddTemporalRelation(first.c_str(), second.c_str(), statement.codeOrPart, statement.range, 1, ""),
+            S_OK);
         return;
     }
   }
@@ -132,8 +132,8 @@ class NetworkTarget final : public Target {
         network_.restrictLength(statement.first, timeRangeOf(statement.range));
         return;
       case StatementLog::Kind::Relation:
-        ASSERT_TRUE(
-            network_.addRelation(statement.first, statement.second, statement.codeOrPart, timeRangeOf(statement.range)));
+        ASSERT_TRUE(network_.addRelation(statement.first, statement.second, statement.codeOrPart,
+                                         timeRangeOf(statement.range)));
         return;
     }
   }
@@ -201,14 +201,16 @@ class RandomChanges {
     const std::int64_t choice = random_.between(0, 19);
     const std::vector<int> live = liveRelations();
     if (choice < 6 && !live.empty()) {
-      const int relation = live[static_cast<std::size_t>(random_.between(0, static_cast<std::int64_t>(live.size()) - 1))];
+      const int relation =
+          live[static_cast<std::size_t>(random_.between(0, static_cast<std::int64_t>(live.size()) - 1))];
       const ORXVeltValueInterval lag = randomLag();
       log_.statements[log_.relationStatements[relation]].range = lag;
       for (Target* target : targets) target->changeLag(relation, lag);
       return;
     }
     if (choice < 11 && !live.empty()) {
-      const int relation = live[static_cast<std::size_t>(random_.between(0, static_cast<std::int64_t>(live.size()) - 1))];
+      const int relation =
+          live[static_cast<std::size_t>(random_.between(0, static_cast<std::int64_t>(live.size()) - 1))];
       log_.statements[log_.relationStatements[relation]].removed = true;
       for (Target* target : targets) target->removeRelation(relation);
       return;
@@ -241,7 +243,8 @@ class RandomChanges {
   }
 
   void stateAfresh(Target& target) const {
-    for (int variable = 0; variable < log_.variableCount(); ++variable) target.declare(variable, log_.instants[variable]);
+    for (int variable = 0; variable < log_.variableCount(); ++variable)
+      target.declare(variable, log_.instants[variable]);
     for (const StatementLog::Statement& statement : log_.statements) {
       if (!statement.removed) target.apply(statement);
     }

@@ -44,7 +44,8 @@ struct RandomNetwork {
       instant.push_back(random.percent(8) ? 1 : 0);
     }
     std::vector<char> hasChildren(instant.size(), 0);
-    for (std::size_t variable = 1; variable < instant.size(); ++variable) hasChildren[static_cast<std::size_t>(parent[variable])] = 1;
+    for (std::size_t variable = 1; variable < instant.size(); ++variable)
+      hasChildren[static_cast<std::size_t>(parent[variable])] = 1;
     std::vector<int> ends;
     for (int variable = 1; variable < static_cast<int>(instant.size()); ++variable) {
       if (hasChildren[static_cast<std::size_t>(variable)] != 0) continue;
@@ -75,7 +76,8 @@ struct RandomNetwork {
     ManagerPtr manager = createManager();
     for (std::size_t variable = 0; variable < instant.size(); ++variable) {
       const std::string name = Name(static_cast<int>(variable));
-      EXPECT_EQ(instant[variable] != 0 ? manager->DeclareInstant(name.c_str()) : manager->DeclareTask(name.c_str()), S_OK);
+      EXPECT_EQ(instant[variable] != 0 ? manager->DeclareInstant(name.c_str()) : manager->DeclareTask(name.c_str()),
+                S_OK);
     }
     EXPECT_EQ(manager->RestrictTask("1", ORXVeltTaskStart, atLeast(0), true), S_OK);
     for (std::size_t variable = 1; variable < instant.size(); ++variable) {
@@ -100,7 +102,8 @@ struct RandomNetwork {
       manager->RestrictTask(Name(leaves[leaf]).c_str(), ORXVeltTaskLength, exactly(lengths[leaf]), true);
     }
     for (const Relation& relation : relations) {
-      manager->AddTemporalRelation(Name(relation.from).c_str(), Name(relation.to).c_str(), relation.code, relation.lag, 1, "");
+      manager->AddTemporalRelation(Name(relation.from).c_str(), Name(relation.to).c_str(), relation.code, relation.lag,
+                                   1, "");
     }
     return manager;
   }
@@ -125,8 +128,7 @@ TEST(VeltLengthVariantTest, MatchesAFreshNetworkOfTheSameLengths) {
     const RandomNetwork network(random);
     ManagerPtr base = network.State(RandomLengths(random, network.leaves.size()));
     if (base->Propagate(1, 0, 0, false) != S_OK) continue;
-    const std::unique_ptr<ORXVeltLengthVariant> copy(
-        dynamic_cast<ORXVeltLengthVariants&>(*base).CreateLengthVariant());
+    const std::unique_ptr<ORXVeltLengthVariant> copy(dynamic_cast<ORXVeltLengthVariants&>(*base).CreateLengthVariant());
     ASSERT_NE(copy, nullptr);
     const auto count = static_cast<std::int32_t>(network.instant.size());
     for (int round = 0; round < 5; ++round) {

@@ -613,35 +613,50 @@ TEST(VeltPositionCallsTest, AnswerAsTheCallsByTheirDecimalNames) {
   };
   // Tasks 1, 2, 4, 3, 0, -1, then a text name and 5 after it; instant 6; 2 again.
   for (const int position : {1, 2, 4, 3, 0, -1}) {
-    both("declare task", [&](ORXVeltManager& m) { return m.DeclareTask(text(position).c_str()); },
-         [&](ORXVeltManager& m) { return m.DeclareTaskAt(position); });
+    both(
+        "declare task", [&](ORXVeltManager& m) { return m.DeclareTask(text(position).c_str()); },
+        [&](ORXVeltManager& m) { return m.DeclareTaskAt(position); });
   }
   for (ORXVeltManager* manager : {byName.get(), byPosition.get()}) ASSERT_EQ(manager->DeclareTask("x"), S_OK);
-  both("task after a text", [&](ORXVeltManager& m) { return m.DeclareTask("5"); },
-       [&](ORXVeltManager& m) { return m.DeclareTaskAt(5); });
-  both("instant", [&](ORXVeltManager& m) { return m.DeclareInstant("6"); },
-       [&](ORXVeltManager& m) { return m.DeclareInstantAt(6); });
-  both("repeated", [&](ORXVeltManager& m) { return m.DeclareInstant("2"); },
-       [&](ORXVeltManager& m) { return m.DeclareInstantAt(2); });
+  both(
+      "task after a text", [&](ORXVeltManager& m) { return m.DeclareTask("5"); },
+      [&](ORXVeltManager& m) { return m.DeclareTaskAt(5); });
+  both(
+      "instant", [&](ORXVeltManager& m) { return m.DeclareInstant("6"); },
+      [&](ORXVeltManager& m) { return m.DeclareInstantAt(6); });
+  both(
+      "repeated", [&](ORXVeltManager& m) { return m.DeclareInstant("2"); },
+      [&](ORXVeltManager& m) { return m.DeclareInstantAt(2); });
 
-  both("child", [&](ORXVeltManager& m) { return m.AddChildTask("1", "4"); },
-       [&](ORXVeltManager& m) { return m.AddChildTaskAt(1, 4); });
-  both("instant as a child", [&](ORXVeltManager& m) { return m.AddChildTask("1", "6"); },
-       [&](ORXVeltManager& m) { return m.AddChildTaskAt(1, 6); });
-  both("start", [&](ORXVeltManager& m) { return m.RestrictTask("3", kStart, atLeast(7), true); },
-       [&](ORXVeltManager& m) { return m.RestrictTaskAt(3, kStart, atLeast(7), true); });
-  both("length", [&](ORXVeltManager& m) { return m.RestrictTask("-1", kLength, exactly(4), true); },
-       [&](ORXVeltManager& m) { return m.RestrictTaskAt(-1, kLength, exactly(4), true); });
-  both("instant value", [&](ORXVeltManager& m) { return m.RestrictInstant("6", atLeast(2)); },
-       [&](ORXVeltManager& m) { return m.RestrictInstantAt(6, atLeast(2)); });
-  both("unknown", [&](ORXVeltManager& m) { return m.RestrictInstant("9", atLeast(2)); },
-       [&](ORXVeltManager& m) { return m.RestrictInstantAt(9, atLeast(2)); });
-  both("relation", [&](ORXVeltManager& m) { return m.AddTemporalRelation("3", "4", ORXVeltEndToEnd, atLeast(1), 1, ""); },
-       [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(3, 4, ORXVeltEndToEnd, atLeast(1), 1, ""); });
-  both("relation from 0", [&](ORXVeltManager& m) { return m.AddTemporalRelation("-1", "0", ORXVeltEndToStart, atLeast(0), 1, ""); },
-       [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(-1, 0, ORXVeltEndToStart, atLeast(0), 1, ""); });
-  both("bad code", [&](ORXVeltManager& m) { return m.AddTemporalRelation("3", "4", 9, atLeast(1), 1, ""); },
-       [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(3, 4, 9, atLeast(1), 1, ""); });
+  both(
+      "child", [&](ORXVeltManager& m) { return m.AddChildTask("1", "4"); },
+      [&](ORXVeltManager& m) { return m.AddChildTaskAt(1, 4); });
+  both(
+      "instant as a child", [&](ORXVeltManager& m) { return m.AddChildTask("1", "6"); },
+      [&](ORXVeltManager& m) { return m.AddChildTaskAt(1, 6); });
+  both(
+      "start", [&](ORXVeltManager& m) { return m.RestrictTask("3", kStart, atLeast(7), true); },
+      [&](ORXVeltManager& m) { return m.RestrictTaskAt(3, kStart, atLeast(7), true); });
+  both(
+      "length", [&](ORXVeltManager& m) { return m.RestrictTask("-1", kLength, exactly(4), true); },
+      [&](ORXVeltManager& m) { return m.RestrictTaskAt(-1, kLength, exactly(4), true); });
+  both(
+      "instant value", [&](ORXVeltManager& m) { return m.RestrictInstant("6", atLeast(2)); },
+      [&](ORXVeltManager& m) { return m.RestrictInstantAt(6, atLeast(2)); });
+  both(
+      "unknown", [&](ORXVeltManager& m) { return m.RestrictInstant("9", atLeast(2)); },
+      [&](ORXVeltManager& m) { return m.RestrictInstantAt(9, atLeast(2)); });
+  both(
+      "relation",
+      [&](ORXVeltManager& m) { return m.AddTemporalRelation("3", "4", ORXVeltEndToEnd, atLeast(1), 1, ""); },
+      [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(3, 4, ORXVeltEndToEnd, atLeast(1), 1, ""); });
+  both(
+      "relation from 0",
+      [&](ORXVeltManager& m) { return m.AddTemporalRelation("-1", "0", ORXVeltEndToStart, atLeast(0), 1, ""); },
+      [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(-1, 0, ORXVeltEndToStart, atLeast(0), 1, ""); });
+  both(
+      "bad code", [&](ORXVeltManager& m) { return m.AddTemporalRelation("3", "4", 9, atLeast(1), 1, ""); },
+      [&](ORXVeltManager& m) { return m.AddTemporalRelationAt(3, 4, 9, atLeast(1), 1, ""); });
 
   for (ORXVeltManager* manager : {byName.get(), byPosition.get()}) ASSERT_EQ(manager->Propagate(1, 0, 0, false), S_OK);
   for (const int position : {1, 2, 3, 4, 5, 0, -1, 6, 9}) {
@@ -655,7 +670,8 @@ TEST(VeltPositionCallsTest, AnswerAsTheCallsByTheirDecimalNames) {
     }
     std::int64_t named = -1;
     std::int64_t positioned = -2;
-    EXPECT_EQ(byName->GetInstantValue(text(position).c_str(), named), byPosition->GetInstantValueAt(position, positioned))
+    EXPECT_EQ(byName->GetInstantValue(text(position).c_str(), named),
+              byPosition->GetInstantValueAt(position, positioned))
         << position;
     EXPECT_EQ(named, positioned) << position;
   }
@@ -835,8 +851,8 @@ TEST_F(VeltPropagatorTest, LatestValueBelowTheSmallestTimeFails) {
 // and change.
 TEST(VeltStorageScopeTest, LaterManagersSolveTheirOwnNetworks) {
   const ORXVeltStorageScope scope;
-  for (const auto& [tasks, length] : {std::pair{150000, 1}, std::pair{300000, 2}, std::pair{300000, 3},
-                                      std::pair{150000, 4}}) {
+  for (const auto& [tasks, length] :
+       {std::pair{150000, 1}, std::pair{300000, 2}, std::pair{300000, 3}, std::pair{150000, 4}}) {
     SCOPED_TRACE(tasks);
     ManagerPtr manager = createManager();
     ASSERT_EQ(manager->Reserve(tasks, tasks), S_OK);
@@ -976,8 +992,7 @@ TEST_F(VeltPropagatorTest, DeclaredValueRangeReadsWhatSingleCallsRead) {
         const HRESULT one = manager_->GetDeclaredValues(window.first + i, expectedStarts[i], expectedEnds[i]);
         if (FAILED(one) && SUCCEEDED(expectedAnswer)) expectedAnswer = one;
       }
-      EXPECT_EQ(manager_->GetDeclaredValueRange(window.first, window.count, starts.data(), ends.data()),
-                expectedAnswer)
+      EXPECT_EQ(manager_->GetDeclaredValueRange(window.first, window.count, starts.data(), ends.data()), expectedAnswer)
           << state << " from " << window.first << " count " << window.count;
       EXPECT_EQ(starts, expectedStarts) << state << " from " << window.first;
       EXPECT_EQ(ends, expectedEnds) << state << " from " << window.first;

@@ -10,10 +10,10 @@
 namespace {
 
 // The options that take a value, besides the what-if edits.
-const char* const valueOptions[] = {"--input-format", "--displayed", "--format", "--output",
-                                    "--gantt",        "--html",      "--start-date", "--time-unit",
-                                    "--max-activities", "--deadline", "--status-date", "--pdf", "--paper", "--title",
-                                    "--risk", "--seed", "--threads"};
+const char* const valueOptions[] = {"--input-format", "--displayed",  "--format",    "--output",         "--gantt",
+                                    "--html",         "--start-date", "--time-unit", "--max-activities", "--deadline",
+                                    "--status-date",  "--pdf",        "--paper",     "--title",          "--risk",
+                                    "--seed",         "--threads"};
 
 // True for an option that takes a value.
 bool TakesValue(const std::string& option) {
@@ -77,8 +77,7 @@ bool ApplyRiskOption(const std::string& option, const std::string& value, SolveO
 }
 
 // Stores one option that takes a value.
-bool ApplyValueOption(const std::string& option, const std::string& value, SolveOptions& options,
-                      std::string& error) {
+bool ApplyValueOption(const std::string& option, const std::string& value, SolveOptions& options, std::string& error) {
   if (option == "--input-format") {
     ModelFormat format = ModelFormat::Json;
     if (!ModelFormatFromName(value, format)) {
@@ -114,7 +113,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     options.maxActivities = limit;
     return true;
   }
-  if (option == "--risk" || option == "--seed" || option == "--threads") return ApplyRiskOption(option, value, options, error);
+  if (option == "--risk" || option == "--seed" || option == "--threads")
+    return ApplyRiskOption(option, value, options, error);
   if (option == "--deadline") {
     double deadline = 0.0;
     const char* end = value.data() + value.size();
@@ -284,12 +284,14 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     return false;
   }
   if (!options.startDate.empty()) {
-    options.calendar = ScheduleCalendar::FromStartDate(
-        options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
+    options.calendar =
+        ScheduleCalendar::FromStartDate(options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
   }
   if (!options.statusDate.empty()) {
-    const std::int64_t status = ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
-    options.statusTime = static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
+    const std::int64_t status =
+        ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
+    options.statusTime =
+        static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
   }
   return true;
 }
@@ -298,8 +300,7 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
 
 // Options come as "--name value" or "--name=value"; "-" alone is a model
 // (standard input) and "--" ends the options.
-bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options,
-                      std::string& error) {
+bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options, std::string& error) {
   options = SolveOptions{};
   std::size_t modelCount = 0;
   bool optionsEnded = false;

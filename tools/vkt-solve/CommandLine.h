@@ -58,8 +58,7 @@ struct SolveOptions {
 
 // Reads the arguments (without the program name) into `options`; false with
 // `error` set on a usage fault. --help and --version need nothing else.
-bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options,
-                      std::string& error);
+bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options, std::string& error);
 
 // The text that --help prints.
 std::string UsageText();

@@ -81,12 +81,13 @@ std::string WriteReport(const ScheduleReport& report, const SolveOptions& option
 
 // Refuses output files that would overwrite the model or each other.
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {"--output", &options.outputPath}, {"--gantt", &options.ganttPath}, {"--html", &options.htmlPath},
-      {"--pdf", &options.pdfPath}};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--output", &options.outputPath},
+                                                                {"--gantt", &options.ganttPath},
+                                                                {"--html", &options.htmlPath},
+                                                                {"--pdf", &options.pdfPath}};
   // A model read from standard input is guarded too when a file stands behind it.
   std::error_code code;
-  const std::string modelFile = options.modelPath != "-"                              ? options.modelPath
+  const std::string modelFile = options.modelPath != "-"                               ? options.modelPath
                                 : std::filesystem::is_regular_file("/dev/stdin", code) ? "/dev/stdin"
                                                                                        : "";
   for (const auto& [option, path] : outputs) {
@@ -158,8 +159,9 @@ int RunRisk(const SolveOptions& options, ModelFormat format, std::istream& input
     return exitWarning;
   }
   if (results.failedSamples > 0) {
-    Say(messages, "note: ", std::to_string(results.failedSamples) + " of " + std::to_string(results.samples) +
-                                " samples failed and are left out of the figures");
+    Say(messages, "note: ",
+        std::to_string(results.failedSamples) + " of " + std::to_string(results.samples) +
+            " samples failed and are left out of the figures");
   }
   return exitScheduled;
 }
@@ -200,7 +202,8 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
   }
   if (model->hasRiskInputs) {
-    Say(messages, "note: ", "uncertain durations and risk events are read by --risk only; this run schedules the durations");
+    Say(messages,
+        "note: ", "uncertain durations and risk events are read by --risk only; this run schedules the durations");
   }
 
   doing = "solving";
@@ -212,7 +215,8 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   report->modelName = ModelDisplayName(options.modelPath);
   report->calendar = options.calendar;
   report->title = options.title;
-  if (HasUndatedTime(*report)) Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
+  if (HasUndatedTime(*report))
+    Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");
   // Each file is finished as a temporary file in turn, standard output is
   // written after them all, and only then are the files put in place.
   doing = "writing the report";
@@ -254,8 +258,8 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
 
 // The steps of the run; memory that runs out on the way unwinds them, which
 // removes every temporary file, and the message needs no memory of its own.
-int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
-                    std::ostream& output, std::ostream& messages, ModelTeardown teardown) {
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+                    std::ostream& messages, ModelTeardown teardown) {
   const char* doing = "starting";
   try {
     return RunSolveSteps(arguments, input, output, messages, teardown, doing);

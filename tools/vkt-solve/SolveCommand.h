@@ -20,9 +20,8 @@ inline constexpr int exitOutOfMemory = 3;
 // ends the run with exitOutOfMemory, a message that says what the run was
 // doing, and no file written. With
 // ModelTeardown::AtProcessExit the model stays until the process ends.
-int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input,
-                    std::ostream& output, std::ostream& messages,
-                    ModelTeardown teardown = ModelTeardown::Free);
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+                    std::ostream& messages, ModelTeardown teardown = ModelTeardown::Free);
 
 // "vkt-solve 0.1.0"
 std::string VersionText();

@@ -18,8 +18,7 @@ namespace {
 // The start of "Lay bricks" when "Pour slab" lasts 5 on the editable
 // network of `project`, or -1 when it has no record.
 double BricksStartWithALongerSlab(const ActivityTree& project) {
-  ORXHandle<VKTModelCustomizedTimeSolver> network(
-      new VKTModelCustomizedTimeSolver(project.Handle("Project"), 1, 4));
+  ORXHandle<VKTModelCustomizedTimeSolver> network(new VKTModelCustomizedTimeSolver(project.Handle("Project"), 1, 4));
   network->Release();  // the handle keeps the one reference it took
   network->CreateSolversFromDatabaseModel();
   network->LinkSolversFromDatabaseModel();
@@ -54,8 +53,7 @@ int main() {
   const double slabEnd = project["Pour slab"]->GetEndTime(3, 0);
   const double bricksStart = project["Lay bricks"]->GetStartTime(3, 0);
   const double bricksEnd = project["Lay bricks"]->GetEndTime(3, 0);
-  std::printf("Pour slab ends at %g; Lay bricks runs from %g to %g\n", slabEnd, bricksStart,
-              bricksEnd);
+  std::printf("Pour slab ends at %g; Lay bricks runs from %g to %g\n", slabEnd, bricksStart, bricksEnd);
   if (!warnings.IsEmpty()) {
     std::fprintf(stderr, "unexpected warning: %s\n", warnings.ConvertToChar());
     return 1;

@@ -1,7 +1,6 @@
-// Built with WITH_FORMATS against the formats library too. Builds "Lay bricks" after "Pour slab" with the installed value-type API,
-// solves it, tries a longer slab in a what-if session, then reads the plan
-// named on the command line and prints its JSON report; exits 1 on any
-// difference from the times worked by hand.
+// Built with WITH_FORMATS against the formats library too. Builds "Lay bricks" after "Pour slab" with the installed
+// value-type API, solves it, tries a longer slab in a what-if session, then reads the plan named on the command line
+// and prints its JSON report; exits 1 on any difference from the times worked by hand.
 #include <VKTTimeSolver/Plan.h>
 #include <VKTTimeSolver/Schedule.h>
 #include <VKTTimeSolver/WhatIf.h>

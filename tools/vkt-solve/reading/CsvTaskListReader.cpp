@@ -269,9 +269,10 @@ class CsvTaskListReader {
     } else if (unit == "mo" || unit == "mon" || unit == "month" || unit == "months") {
       return CellFault(record, column, "\"" + text + "\": months have no fixed number of working days; use d or w");
     } else if (unit.size() > 1 && unit[0] == 'e') {
-      return CellFault(record, column, "\"" + text +
-                                           "\": elapsed units count calendar time, which needs calendars; the "
-                                           "schedule does not use calendars yet");
+      return CellFault(record, column,
+                       "\"" + text +
+                           "\": elapsed units count calendar time, which needs calendars; the "
+                           "schedule does not use calendars yet");
     } else {
       return CellFault(record, column, "\"" + text + "\" has an unknown unit \"" + unit + "\" (use d, h, w or min)");
     }
@@ -342,12 +343,14 @@ class CsvTaskListReader {
         found = {id, type, lag, ""};
       }
       if (readings.empty()) {
-        return CellFault(record, column, "\"" + reference + "\" names no known task (expected an id, then FS, SS, FF "
-                                                            "or SF, then a lag such as +2d)");
+        return CellFault(record, column,
+                         "\"" + reference +
+                             "\" names no known task (expected an id, then FS, SS, FF "
+                             "or SF, then a lag such as +2d)");
       }
       if (readings.size() > 1) {
-        return CellFault(record, column, "\"" + reference + "\" can be read as a link to " + readings[0] + " or to " +
-                                             readings[1]);
+        return CellFault(record, column,
+                         "\"" + reference + "\" can be read as a link to " + readings[0] + " or to " + readings[1]);
       }
       found.place = std::to_string(record.line) + ": column " + std::to_string(column + 1) + " (" +
                     Trim(_header[column]) + ") \"" + reference + "\"";
@@ -412,8 +415,10 @@ class CsvTaskListReader {
           if (kind == "alap" || kind == "as late as possible") {
             task.asLateAsPossible = true;
           } else if (!kind.empty() && kind != "asap" && kind != "as soon as possible") {
-            return CellFault(record, column, "\"" + cell + "\": date constraints are not supported yet (ASAP and "
-                                             "ALAP are)");
+            return CellFault(record, column,
+                             "\"" + cell +
+                                 "\": date constraints are not supported yet (ASAP and "
+                                 "ALAP are)");
           }
           break;
         }

@@ -9,5 +9,4 @@
 
 // Reads the CSV task list `text` into `model`; false with `error` naming
 // `fileName`, the row and the column of the first fault.
-bool ReadCsvTaskList(const std::string& text, const std::string& fileName, ModelDescription& model,
-                     std::string& error);
+bool ReadCsvTaskList(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error);

@@ -12,8 +12,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <concepts>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -354,16 +354,34 @@ bool JsonEventScanner<Handler>::ScanEscape() {
   if (_at == _end) return false;
   const char escaped = *_at++;
   switch (escaped) {
-    case '"': _text += '"'; return true;
-    case '\\': _text += '\\'; return true;
-    case '/': _text += '/'; return true;
-    case 'b': _text += '\b'; return true;
-    case 'f': _text += '\f'; return true;
-    case 'n': _text += '\n'; return true;
-    case 'r': _text += '\r'; return true;
-    case 't': _text += '\t'; return true;
-    case 'u': break;
-    default: return false;
+    case '"':
+      _text += '"';
+      return true;
+    case '\\':
+      _text += '\\';
+      return true;
+    case '/':
+      _text += '/';
+      return true;
+    case 'b':
+      _text += '\b';
+      return true;
+    case 'f':
+      _text += '\f';
+      return true;
+    case 'n':
+      _text += '\n';
+      return true;
+    case 'r':
+      _text += '\r';
+      return true;
+    case 't':
+      _text += '\t';
+      return true;
+    case 'u':
+      break;
+    default:
+      return false;
   }
   unsigned codePoint = 0;
   if (!ReadHexQuad(codePoint)) return false;

@@ -20,8 +20,8 @@
 
 #include "ActivityIdIndex.h"
 #include "JsonEventScanner.h"
-#include "NumberText.h"
 #include "ModelChecks.h"
+#include "NumberText.h"
 #include "ORXCompiler.h"
 #include "PlannerLinks.h"
 #include "RiskModelFields.h"
@@ -77,8 +77,8 @@ std::string NoEffectText(PrecedenceFamily family, int variant, const std::string
   const char* familyName = family == PrecedenceFamily::StartStart ? "StartStartList"
                            : family == PrecedenceFamily::EndEnd   ? "EndEndList"
                                                                   : "DelayPredecessorList";
-  return "the query " + std::string(familyName) + std::to_string(variant) + " hands back no " +
-         field + "s, so a " + field + " here would have no effect";
+  return "the query " + std::string(familyName) + std::to_string(variant) + " hands back no " + field + "s, so a " +
+         field + " here would have no effect";
 }
 
 // Line and column (both from 1) of the byte at `offset` of `text`.
@@ -144,14 +144,29 @@ bool ReadInteger(const ReadValue& read, int& value) {
 
 // The fields of an activity object; the first eleven hold single values.
 enum ActivityField : int {
-  IdField, NameField, DurationField, DurationType5Field, DurationType7Field, LowerBoundField,
-  StartField, ExpandedField, DeadlineField, ScheduleField, ChildrenField, PredecessorsField, StartStartField, EndEndField,
-  DelayPredecessorsField, QueriesField, LinksField, UnknownField
+  IdField,
+  NameField,
+  DurationField,
+  DurationType5Field,
+  DurationType7Field,
+  LowerBoundField,
+  StartField,
+  ExpandedField,
+  DeadlineField,
+  ScheduleField,
+  ChildrenField,
+  PredecessorsField,
+  StartStartField,
+  EndEndField,
+  DelayPredecessorsField,
+  QueriesField,
+  LinksField,
+  UnknownField
 };
 constexpr std::string_view activityFieldNames[] = {
-    "id",         "name",  "duration", "durationType5", "durationType7",     "lowerBound", "start",
-    "expanded",   "deadline", "schedule", "children", "predecessors", "startStart", "endEnd", "delayPredecessors", "queries",
-    "links"};
+    "id",         "name",     "duration",          "durationType5", "durationType7", "lowerBound",
+    "start",      "expanded", "deadline",          "schedule",      "children",      "predecessors",
+    "startStart", "endEnd",   "delayPredecessors", "queries",       "links"};
 constexpr int valueFieldCount = PredecessorsField;
 constexpr int namedListCount = QueriesField - PredecessorsField;
 
@@ -187,10 +202,18 @@ constexpr LinkTypeName linkTypeNames[] = {{"FS", PlannerLinkType::FinishStart},
 int QueryRank(PrecedenceFamily family, int variant) {
   int prefixRank = 0;
   switch (family) {
-    case PrecedenceFamily::DelayPredecessor: prefixRank = 0; break;
-    case PrecedenceFamily::EndEnd: prefixRank = 1; break;
-    case PrecedenceFamily::Predecessor: prefixRank = 2; break;
-    case PrecedenceFamily::StartStart: prefixRank = 3; break;
+    case PrecedenceFamily::DelayPredecessor:
+      prefixRank = 0;
+      break;
+    case PrecedenceFamily::EndEnd:
+      prefixRank = 1;
+      break;
+    case PrecedenceFamily::Predecessor:
+      prefixRank = 2;
+      break;
+    case PrecedenceFamily::StartStart:
+      prefixRank = 3;
+      break;
   }
   return namedListCount + prefixRank * 10 + variant;
 }
@@ -418,8 +441,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     Place(ReadValue{ValueKind::String, 0.0, false}, value);
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& exception) override {
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& exception) override {
     _errorPosition = position;
     _errorReason = ParseErrorReason(exception.what());
     return false;
@@ -636,7 +658,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   void EndLink(const Frame& frame) {
     ActivityState& state = _activities[frame.state];
     const auto fault = [&](std::string_view below, std::string text) {
-      ListFault(state, linkListSlot, {"/links/" + std::to_string(_link.position) + std::string(below), std::move(text)});
+      ListFault(state, linkListSlot,
+                {"/links/" + std::to_string(_link.position) + std::string(below), std::move(text)});
     };
     if (_link.hasUnknown) return fault(PathStep(_link.unknownField), "unknown field \"" + _link.unknownField + "\"");
     const ReadValue& activity = _link.values[LinkActivityField];
@@ -721,8 +744,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     ActivityState& state = _activities[frame.state];
     const std::size_t position = frame.valueCount - 1;
     if (kind == ValueKind::String) {
-      state.relations.push_back(
-          {state.index, ListRank(state, frame.list), position, false, Lasting(text), 0.0, 0});
+      state.relations.push_back({state.index, ListRank(state, frame.list), position, false, Lasting(text), 0.0, 0});
       return Role::Skip;
     }
     if (kind == ValueKind::Object) {
@@ -752,8 +774,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     const ReadValue& activity = _entry.values[0];
     if (!activity.Present()) return fault("", "missing field \"activity\"");
     if (activity.kind != ValueKind::String) return fault("/activity", "activity must be an activity id");
-    PendingRelation relation{state.index, ListRank(state, frame.list), _entry.position, true,
-                             _entry.activity, 0.0, 0};
+    PendingRelation relation{state.index, ListRank(state, frame.list), _entry.position, true, _entry.activity, 0.0, 0};
     if (const ReadValue& delay = _entry.values[1]; delay.Present()) {
       if (!CarriesDelays(family, variant)) return fault("/delay", NoEffectText(family, variant, "delay"));
       if (delay.kind != ValueKind::Number) return fault("/delay", "delay must be a number");
@@ -832,7 +853,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (CheckQueries(state, fault)) return;
     }
     if (state.linksKind != ValueKind::Absent) {
-      if (state.linksKind != ValueKind::Array) return fault("/links", "links must be an array of links " + linkFieldsText);
+      if (state.linksKind != ValueKind::Array)
+        return fault("/links", "links must be an array of links " + linkFieldsText);
       if (ReportListFault(state, linkListSlot, fault)) return;
       for (const PendingLink& link : state.links) _links.push_back(link);
     }
@@ -888,7 +910,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       const std::string queryPath = "/queries" + PathStep(query.name);
       if (!query.known) {
         fault(queryPath, "unknown query \"" + query.name +
-                           "\" (queries are named without \"Get\", for instance \"PredecessorList2\")");
+                             "\" (queries are named without \"Get\", for instance \"PredecessorList2\")");
         return true;
       }
       for (int slot = 0; slot < namedListCount; ++slot) {
@@ -928,8 +950,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   // The path of activity `index`, built from its chain of parents.
   std::string ActivityPath(std::size_t index) const {
     std::vector<std::size_t> chain;
-    for (std::size_t current = index; current != ModelActivity::noParent;
-         current = _model.activities[current].parent) {
+    for (std::size_t current = index; current != ModelActivity::noParent; current = _model.activities[current].parent) {
       chain.push_back(current);
     }
     std::string path = "/root";
@@ -953,11 +974,16 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   static std::string_view CurrentKey(const Frame& frame) {
     if (frame.field < 0 || frame.field == UnknownField) return frame.currentKey;
     switch (frame.role) {
-      case Role::Activity: return activityFieldNames[frame.field];
-      case Role::Entry: return entryFieldNames[frame.field];
-      case Role::LinkEntry: return linkFieldNames[frame.field];
-      case Role::Top: return frame.field == 0 ? "root" : "timeDisplayed";
-      default: return frame.currentKey;
+      case Role::Activity:
+        return activityFieldNames[frame.field];
+      case Role::Entry:
+        return entryFieldNames[frame.field];
+      case Role::LinkEntry:
+        return linkFieldNames[frame.field];
+      case Role::Top:
+        return frame.field == 0 ? "root" : "timeDisplayed";
+      default:
+        return frame.currentKey;
     }
   }
 
@@ -1244,8 +1270,8 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
 
 // Reads the model from the events of `source`; a syntax fault or a field
 // named twice is reported with its place before any fault of content.
-bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                   std::string& error, JsonEventSource source) {
+bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error,
+                   JsonEventSource source) {
   // Every activity is an object, so the count of braces bounds theirs; a
   // text of little else gets no more room than a share of its own size.
   const std::size_t cap = text.size() / 32;
@@ -1282,7 +1308,6 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
   return RefuseIneffectiveFields(model, fileName, error);
 }
 
-bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                   std::string& error) {
+bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error) {
   return ReadJsonModel(text, fileName, model, error, JsonEventSource::ScannerFirst);
 }

@@ -10,8 +10,7 @@
 // Reads the JSON model in `text` into `model`. On a fault answers false and
 // sets `error` to a message that starts with `fileName` and then gives the
 // line and column (syntax) or the JSON path (content) of the fault.
-bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                   std::string& error);
+bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error);
 
 // Where the events of the text come from: the tool's own scanner, with the
 // JSON library reading the text again whenever the scanner cannot (any
@@ -19,5 +18,5 @@ bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDe
 // same message for every text.
 enum class JsonEventSource { ScannerFirst, LibraryOnly };
 
-bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                   std::string& error, JsonEventSource source);
+bool ReadJsonModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error,
+                   JsonEventSource source);

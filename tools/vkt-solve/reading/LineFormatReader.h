@@ -13,8 +13,7 @@
 
 class LineFormatReader {
  public:
-  LineFormatReader(const std::string& text, const std::string& fileName)
-      : _text(text), _fileName(fileName) {}
+  LineFormatReader(const std::string& text, const std::string& fileName) : _text(text), _fileName(fileName) {}
   virtual ~LineFormatReader() = default;
 
   // Reads the file into `model`; false with `error` naming the line of the
@@ -53,8 +52,7 @@ class LineFormatReader {
   // each named "job ID" with ids counted from `firstId`; says in the notes
   // that the project's resources are ignored.
   template <class Job>
-  void DescribeJobs(const std::vector<Job>& jobs, std::size_t firstId,
-                    ModelDescription& model) const {
+  void DescribeJobs(const std::vector<Job>& jobs, std::size_t firstId, ModelDescription& model) const {
     model = ModelDescription{};
     model.activities.resize(jobs.size() + 1);
     model.activities[0].id = "project";
@@ -81,9 +79,9 @@ class LineFormatReader {
 
   // Gives every activity `to` of the arcs one query of `family` and
   // `variant`, answered by the activities `from` in the order of the arcs.
-  static void StoreArcs(ModelDescription& model, std::vector<JobArc> arcs, PrecedenceFamily family,
-                        int variant) {
-    std::stable_sort(arcs.begin(), arcs.end(), [](const JobArc& left, const JobArc& right) { return left.to < right.to; });
+  static void StoreArcs(ModelDescription& model, std::vector<JobArc> arcs, PrecedenceFamily family, int variant) {
+    std::stable_sort(arcs.begin(), arcs.end(),
+                     [](const JobArc& left, const JobArc& right) { return left.to < right.to; });
     model.ReserveAnswers(arcs.size());
     for (const JobArc& arc : arcs) model.AppendAnswer(arc.to, family, variant, {arc.from, arc.delay, 0});
   }

@@ -5,8 +5,7 @@ namespace {
 // Durations, lower bound, expansion, and the initial start of every time
 // group under both flags.
 void SetInputs(ReferenceActivity& activity, const ModelActivity& description) {
-  activity.SetNominalDurations(description.duration, description.durationType5,
-                               description.durationType7);
+  activity.SetNominalDurations(description.duration, description.durationType5, description.durationType7);
   activity.SetTimeLowerBound(description.lowerBound);
   activity.SetExpanded(description.expanded);
   activity.SetEveryStartTime(description.start);
@@ -40,11 +39,10 @@ void ModelActivities::CreateAndLink(const ModelDescription& model) {
     activity.ReserveChildren(static_cast<int>(description.children.size()));
     for (std::size_t child : description.children) activity.AddReferenceChild(*_activities[child]);
     for (const ModelQuery& query : description.queries) {
-      if (query.entries.size() > 1)
-        activity.ReservePrecedences(query.family, query.variant, query.entries.size());
+      if (query.entries.size() > 1) activity.ReservePrecedences(query.family, query.variant, query.entries.size());
       for (const ModelRelatedActivity& entry : query.entries) {
-        activity.AddReferencePrecedence(query.family, query.variant,
-                                        *_activities[entry.activity], entry.delay, entry.mode);
+        activity.AddReferencePrecedence(query.family, query.variant, *_activities[entry.activity], entry.delay,
+                                        entry.mode);
       }
     }
   }

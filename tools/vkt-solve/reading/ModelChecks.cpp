@@ -9,8 +9,7 @@ namespace {
 // the only query whose linking reads the start of the children.
 bool ReadsChildStarts(const ModelActivity& activity) {
   return std::any_of(activity.queries.begin(), activity.queries.end(), [](const ModelQuery& query) {
-    return query.family == PrecedenceFamily::StartStart && query.variant == 4 &&
-           !query.entries.empty();
+    return query.family == PrecedenceFamily::StartStart && query.variant == 4 && !query.entries.empty();
   });
 }
 
@@ -43,8 +42,7 @@ std::string ActivitiesAre(const ModelDescription& model, const std::vector<std::
 
 std::string ModelActivityPath(const ModelDescription& model, std::size_t index) {
   std::vector<std::size_t> chain;
-  for (std::size_t current = index; current != ModelActivity::noParent;
-       current = model.activities[current].parent) {
+  for (std::size_t current = index; current != ModelActivity::noParent; current = model.activities[current].parent) {
     chain.push_back(current);
   }
   std::string path = "/root";
@@ -56,8 +54,7 @@ std::string ModelActivityPath(const ModelDescription& model, std::size_t index) 
   return path;
 }
 
-bool RefuseIneffectiveFields(const ModelDescription& model, const std::string& fileName,
-                             std::string& error) {
+bool RefuseIneffectiveFields(const ModelDescription& model, const std::string& fileName, std::string& error) {
   if (model.activities.empty()) return true;
   const ModelActivity& root = model.activities[0];
   if (root.lowerBound != 0.0) {
@@ -67,8 +64,7 @@ bool RefuseIneffectiveFields(const ModelDescription& model, const std::string& f
   for (std::size_t index = 0; index < model.activities.size(); ++index) {
     const ModelActivity& activity = model.activities[index];
     if (activity.start == 0.0) continue;
-    const bool read = activity.parent != ModelActivity::noParent &&
-                      ReadsChildStarts(model.activities[activity.parent]);
+    const bool read = activity.parent != ModelActivity::noParent && ReadsChildStarts(model.activities[activity.parent]);
     if (read) continue;
     error = fileName + ": " + ModelActivityPath(model, index) +
             "/start: start has no effect: it is read only for the children of an activity "
@@ -85,11 +81,11 @@ void NoteIgnoredInputs(ModelDescription& model) {
     const ModelActivity& activity = model.activities[index];
     const bool spansChildren = index == 0 || (activity.expanded && !activity.children.empty());
     if (spansChildren && HasDuration(activity)) summaryDurations.push_back(index);
-    const bool namesItself = std::any_of(activity.queries.begin(), activity.queries.end(),
-                                         [index](const ModelQuery& query) {
-      return std::any_of(query.entries.begin(), query.entries.end(),
-                         [index](const ModelRelatedActivity& entry) { return entry.activity == index; });
-    });
+    const bool namesItself =
+        std::any_of(activity.queries.begin(), activity.queries.end(), [index](const ModelQuery& query) {
+          return std::any_of(query.entries.begin(), query.entries.end(),
+                             [index](const ModelRelatedActivity& entry) { return entry.activity == index; });
+        });
     if (namesItself && index != 0) selfRelated.push_back(index);
   }
   if (!summaryDurations.empty()) {

@@ -13,8 +13,7 @@ std::string ModelActivityPath(const ModelDescription& model, std::size_t index);
 // Refuses a lower bound or a start on the root, which the solver never
 // reads, and a start that no query of the parent reads. False with `error`
 // naming `fileName` and the JSON path.
-bool RefuseIneffectiveFields(const ModelDescription& model, const std::string& fileName,
-                             std::string& error);
+bool RefuseIneffectiveFields(const ModelDescription& model, const std::string& fileName, std::string& error);
 
 // Adds a note for each kind of input that the solver ignores: durations of
 // the root and of expanded activities with children, relations that the

@@ -47,10 +47,10 @@ void ModelDescription::TakeListPlaces(const ModelDescription& other) {
   for (std::size_t index = 0; index < activities.size(); ++index) {
     const ModelActivity& original = other.activities[index];
     ModelActivity& activity = activities[index];
-    activity.children = SpanAt<std::size_t>(_children, OffsetIn(other._children, original.children),
-                                            original.children.size());
-    activity.queries = SpanAt<ModelQuery>(_queries, OffsetIn(other._queries, original.queries),
-                                          original.queries.size());
+    activity.children =
+        SpanAt<std::size_t>(_children, OffsetIn(other._children, original.children), original.children.size());
+    activity.queries =
+        SpanAt<ModelQuery>(_queries, OffsetIn(other._queries, original.queries), original.queries.size());
   }
   for (std::size_t index = 0; index < _queries.size(); ++index) {
     const std::span<const ModelRelatedActivity> original = other._queries[index].entries;
@@ -73,8 +73,7 @@ void ModelDescription::SetChildrenFromParents() {
     if (parent != ModelActivity::noParent) _children[filled[parent]++] = index;
   }
   for (std::size_t index = 0; index < activities.size(); ++index) {
-    activities[index].children =
-        SpanAt<std::size_t>(_children, begins[index], begins[index + 1] - begins[index]);
+    activities[index].children = SpanAt<std::size_t>(_children, begins[index], begins[index + 1] - begins[index]);
   }
 }
 
@@ -107,8 +106,8 @@ void ModelDescription::AppendAnswer(std::size_t owner, PrecedenceFamily family, 
     GrowAnswerStores(std::max<std::size_t>(16, 2 * _entries.capacity()));
   }
   ModelActivity& activity = activities[owner];
-  const bool sameQuery = owner == _lastOwner && !activity.queries.empty() &&
-                         activity.queries.back().family == family && activity.queries.back().variant == variant;
+  const bool sameQuery = owner == _lastOwner && !activity.queries.empty() && activity.queries.back().family == family &&
+                         activity.queries.back().variant == variant;
   if (!sameQuery) {
     const std::size_t begin = owner == _lastOwner ? OffsetIn(_queries, activity.queries) : _queries.size();
     _queries.push_back(ModelQuery{family, variant, {}});

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <optional>
-#include <utility>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ORXHugePageAllocator.h"
@@ -84,8 +84,7 @@ class ModelDescription {
   // `owner`, which it adds after the owner's last query unless that one is
   // of the same kind. The answers of one owner come one after the other,
   // grouped by query, before those of the next.
-  void AppendAnswer(std::size_t owner, PrecedenceFamily family, int variant,
-                    const ModelRelatedActivity& answer);
+  void AppendAnswer(std::size_t owner, PrecedenceFamily family, int variant, const ModelRelatedActivity& answer);
 
   // The preference "TimeDisplayed" to create before solving, when given.
   std::optional<int> timeDisplayed;

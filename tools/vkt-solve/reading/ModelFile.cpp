@@ -56,8 +56,8 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
 }
 
 // Reads `text` with the reader of `format`.
-bool ReadModelText(const std::string& text, const std::string& name, ModelFormat format,
-                   ModelDescription& model, std::string& error) {
+bool ReadModelText(const std::string& text, const std::string& name, ModelFormat format, ModelDescription& model,
+                   std::string& error) {
   switch (format) {
     case ModelFormat::Json:
       return ReadJsonModel(text, name, model, error);
@@ -114,8 +114,8 @@ bool ModelFormatFromContent(const std::string& path, ModelFormat& format) {
   return true;
 }
 
-bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
-                   ModelDescription& model, std::string& error, RiskModel* risk) {
+bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput, ModelDescription& model,
+                   std::string& error, RiskModel* risk) {
   std::string text;
   if (path == "-") {
     text = ReadAll(standardInput);

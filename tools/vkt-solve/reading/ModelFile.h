@@ -27,5 +27,5 @@ std::string ModelDisplayName(const std::string& path);
 // On a fault answers false with `error` naming the file and the place. The
 // risk inputs of a JSON model are checked when it gives them, and read into
 // `risk` when it is given.
-bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput,
-                   ModelDescription& model, std::string& error, RiskModel* risk = nullptr);
+bool ReadModelFile(const std::string& path, ModelFormat format, std::istream& standardInput, ModelDescription& model,
+                   std::string& error, RiskModel* risk = nullptr);

@@ -19,8 +19,18 @@ namespace {
 // ones included, and those of percent lags.
 bool IsElapsedFormat(int format) {
   switch (format) {
-    case 4: case 6: case 8: case 10: case 12: case 20:
-    case 36: case 38: case 40: case 42: case 44: case 52:
+    case 4:
+    case 6:
+    case 8:
+    case 10:
+    case 12:
+    case 20:
+    case 36:
+    case 38:
+    case 40:
+    case 42:
+    case 44:
+    case 52:
       return true;
     default:
       return false;
@@ -122,7 +132,8 @@ class MspdiDocument {
     _text.clear();
     const std::size_t line = XML_GetCurrentLineNumber(_parser);
     if (_stack.empty()) {
-      if (name != "Project") return Stop(_fileName + ":" + std::to_string(line) + ": the document is a " + name + ", not a Project");
+      if (name != "Project")
+        return Stop(_fileName + ":" + std::to_string(line) + ": the document is a " + name + ", not a Project");
       _sawProject = true;
     }
     _stack.push_back(name);
@@ -171,37 +182,63 @@ class MspdiDocument {
     const std::string& name = _stack.back();
     const bool inTask = _stack.size() >= 4 && _stack[1] == "Tasks" && _stack[2] == "Task";
     if (_stack.size() == 2) {
-      if (name == "Name") projectName = _text;
-      else if (name == "StartDate") startDate = _text;
-      else if (name == "MinutesPerDay") minutesPerDay = _text;
+      if (name == "Name")
+        projectName = _text;
+      else if (name == "StartDate")
+        startDate = _text;
+      else if (name == "MinutesPerDay")
+        minutesPerDay = _text;
       else if (name != "Tasks" && name != "Calendars" && name != "Resources" && name != "Assignments" &&
-               name != "ExtendedAttributes") ++ignored["project fields"];
+               name != "ExtendedAttributes")
+        ++ignored["project fields"];
     } else if (inTask && _stack.size() == 4) {
       MspdiTask& task = tasks.back();
-      if (name == "UID") task.uid = Trimmed();
-      else if (name == "Name") task.name = _text;
-      else if (name == "IsNull") task.isNull = Flag();
-      else if (name == "OutlineLevel") ReadInteger(task.outlineLevel.emplace());
-      else if (name == "OutlineNumber") task.outlineNumber = Trimmed();
-      else if (name == "Summary") task.summary = Flag();
-      else if (name == "Manual") task.manual = Flag();
-      else if (name == "Duration") task.duration = Trimmed();
-      else if (name == "DurationFormat") ReadInteger(task.durationFormat);
-      else if (name == "ConstraintType") ReadInteger(task.constraintType);
-      else if (name == "ConstraintDate") task.constraintDate = Trimmed();
-      else if (name == "Deadline") ++ignored["deadlines (not checked yet)"];
-      else if (name == "ID" || name == "Milestone") {}  // the row number and a mark, no part of the schedule
-      else if (name == "Baseline") ++ignored["baselines"];
-      else if (name == "ExtendedAttribute") ++ignored["extended attributes"];
-      else if (name != "PredecessorLink") ++ignored["task fields that the schedule computes or does not use"];
+      if (name == "UID")
+        task.uid = Trimmed();
+      else if (name == "Name")
+        task.name = _text;
+      else if (name == "IsNull")
+        task.isNull = Flag();
+      else if (name == "OutlineLevel")
+        ReadInteger(task.outlineLevel.emplace());
+      else if (name == "OutlineNumber")
+        task.outlineNumber = Trimmed();
+      else if (name == "Summary")
+        task.summary = Flag();
+      else if (name == "Manual")
+        task.manual = Flag();
+      else if (name == "Duration")
+        task.duration = Trimmed();
+      else if (name == "DurationFormat")
+        ReadInteger(task.durationFormat);
+      else if (name == "ConstraintType")
+        ReadInteger(task.constraintType);
+      else if (name == "ConstraintDate")
+        task.constraintDate = Trimmed();
+      else if (name == "Deadline")
+        ++ignored["deadlines (not checked yet)"];
+      else if (name == "ID" || name == "Milestone") {
+      }  // the row number and a mark, no part of the schedule
+      else if (name == "Baseline")
+        ++ignored["baselines"];
+      else if (name == "ExtendedAttribute")
+        ++ignored["extended attributes"];
+      else if (name != "PredecessorLink")
+        ++ignored["task fields that the schedule computes or does not use"];
     } else if (inTask && _stack.size() == 5 && _stack[3] == "PredecessorLink") {
       MspdiTask::Link& link = tasks.back().links.back();
-      if (name == "PredecessorUID") link.predecessor = Trimmed();
-      else if (name == "Type") ReadInteger(link.type);
-      else if (name == "LinkLag") ReadInteger(link.lag);
-      else if (name == "LagFormat") ReadInteger(link.lagFormat);
-      else if (name == "CrossProject") link.crossProject = Flag();
-      else ++ignored["link fields"];
+      if (name == "PredecessorUID")
+        link.predecessor = Trimmed();
+      else if (name == "Type")
+        ReadInteger(link.type);
+      else if (name == "LinkLag")
+        ReadInteger(link.lag);
+      else if (name == "LagFormat")
+        ReadInteger(link.lagFormat);
+      else if (name == "CrossProject")
+        link.crossProject = Flag();
+      else
+        ++ignored["link fields"];
     }
     _stack.pop_back();
     _text.clear();
@@ -328,16 +365,17 @@ class MspdiPlanReader {
     entry.level = level;
     entry.place = std::to_string(task.line);
     if (task.manual) {
-      return Fault(task.line, task, "a manually scheduled task keeps the file's start and finish, which the "
-                                    "schedule can place only once it uses calendars");
+      return Fault(task.line, task,
+                   "a manually scheduled task keeps the file's start and finish, which the "
+                   "schedule can place only once it uses calendars");
     }
     entry.asLateAsPossible = task.constraintType == 1;
     if (task.constraintType < 0 || task.constraintType > 7) {
       return Fault(task.line, task, "constraint type " + std::to_string(task.constraintType) + " is not one of 0 to 7");
     }
     if (task.constraintType >= 2 && !HoldsAlways(task)) {
-      return Fault(task.line, task, "date constraints (type " + std::to_string(task.constraintType) +
-                                        ") are not supported yet");
+      return Fault(task.line, task,
+                   "date constraints (type " + std::to_string(task.constraintType) + ") are not supported yet");
     }
     if (!task.summary && !task.duration.empty()) {
       double minutes = 0.0;
@@ -345,25 +383,28 @@ class MspdiPlanReader {
         return Fault(task.line, task, "the duration \"" + task.duration + "\" is not of the form PT8H0M0S");
       }
       if (minutes > 0.0 && IsElapsedFormat(task.durationFormat)) {
-        return Fault(task.line, task, "an elapsed duration counts calendar time, which needs calendars; the "
-                                      "schedule does not use calendars yet");
+        return Fault(task.line, task,
+                     "an elapsed duration counts calendar time, which needs calendars; the "
+                     "schedule does not use calendars yet");
       }
       entry.duration = minutes / _minutesPerDay;
       if (!SnapToSolverUnits(entry.duration)) {
-        return Fault(task.line, task, "the duration \"" + task.duration +
-                                          "\" is not a whole number of ten-millionths of a day");
+        return Fault(task.line, task,
+                     "the duration \"" + task.duration + "\" is not a whole number of ten-millionths of a day");
       }
     }
     for (const MspdiTask::Link& link : task.links) {
       if (link.predecessor.empty()) return Fault(link.line, task, "a predecessor link without a PredecessorUID");
       if (link.crossProject) return Fault(link.line, task, "links to other projects are not supported");
       if (IsPercentFormat(link.lagFormat)) {
-        return Fault(link.line, task, "percent lags are not supported: the lag is a share of the predecessor's "
-                                      "duration, which the link records cannot hold");
+        return Fault(link.line, task,
+                     "percent lags are not supported: the lag is a share of the predecessor's "
+                     "duration, which the link records cannot hold");
       }
       if (link.lag != 0 && IsElapsedFormat(link.lagFormat)) {
-        return Fault(link.line, task, "an elapsed lag counts calendar time, which needs calendars; the schedule "
-                                      "does not use calendars yet");
+        return Fault(link.line, task,
+                     "an elapsed lag counts calendar time, which needs calendars; the schedule "
+                     "does not use calendars yet");
       }
       static constexpr PlannerLinkType types[] = {PlannerLinkType::FinishFinish, PlannerLinkType::FinishStart,
                                                   PlannerLinkType::StartFinish, PlannerLinkType::StartStart};
@@ -372,8 +413,9 @@ class MspdiPlanReader {
       }
       double lag = static_cast<double>(link.lag) / 10.0 / _minutesPerDay;
       if (!SnapToSolverUnits(lag)) {
-        return Fault(link.line, task, "the lag of " + std::to_string(link.lag) +
-                                          " tenths of a minute is not a whole number of ten-millionths of a day");
+        return Fault(link.line, task,
+                     "the lag of " + std::to_string(link.lag) +
+                         " tenths of a minute is not a whole number of ten-millionths of a day");
       }
       entry.links.push_back({link.predecessor, types[link.type], lag,
                              std::to_string(link.line) + ": " + Named(task) + "predecessor link"});
@@ -403,8 +445,7 @@ bool LooksLikeXml(const std::string& text) {
   return at < text.size() && text[at] == '<';
 }
 
-bool ReadMspdiModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                    std::string& error) {
+bool ReadMspdiModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error) {
   MspdiDocument document(fileName);
   if (!document.Parse(text)) {
     error = document.Error();

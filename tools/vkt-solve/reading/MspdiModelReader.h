@@ -10,8 +10,7 @@
 
 // Reads the MSPDI document `text` into `model`; false with `error` naming
 // `fileName`, the line and the task (UID and name) of the first fault.
-bool ReadMspdiModel(const std::string& text, const std::string& fileName, ModelDescription& model,
-                    std::string& error);
+bool ReadMspdiModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error);
 
 // True when `text` opens like an XML document (after a byte-order mark and
 // blanks), which no other model format does.

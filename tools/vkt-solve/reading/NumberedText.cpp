@@ -6,8 +6,7 @@ namespace {
 
 // Blanks between words; a carriage return counts as one.
 bool IsBlank(char character) {
-  return character == ' ' || character == '\t' || character == '\r' || character == '\f' ||
-         character == '\v';
+  return character == ' ' || character == '\t' || character == '\r' || character == '\f' || character == '\v';
 }
 
 }  // namespace

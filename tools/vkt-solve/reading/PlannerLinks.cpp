@@ -38,10 +38,14 @@ struct QueryOfList {
 };
 QueryOfList QueryOf(RecordList list) {
   switch (list) {
-    case RecordList::Precedence: return {PrecedenceFamily::Predecessor, 1, 0};
-    case RecordList::StartStart: return {PrecedenceFamily::StartStart, 5, 1};
-    case RecordList::EndEnd: return {PrecedenceFamily::EndEnd, 5, 2};
-    case RecordList::DelayPrecedence: break;
+    case RecordList::Precedence:
+      return {PrecedenceFamily::Predecessor, 1, 0};
+    case RecordList::StartStart:
+      return {PrecedenceFamily::StartStart, 5, 1};
+    case RecordList::EndEnd:
+      return {PrecedenceFamily::EndEnd, 5, 2};
+    case RecordList::DelayPrecedence:
+      break;
   }
   return {PrecedenceFamily::DelayPredecessor, 1, 3};
 }
@@ -51,10 +55,18 @@ QueryOfList QueryOf(RecordList list) {
 void ListsOfQuery(PrecedenceFamily family, int variant, RecordList lists[2], int& count) {
   count = 1;
   switch (family) {
-    case PrecedenceFamily::Predecessor: lists[0] = RecordList::Precedence; return;
-    case PrecedenceFamily::DelayPredecessor: lists[0] = RecordList::DelayPrecedence; return;
-    case PrecedenceFamily::StartStart: lists[0] = RecordList::StartStart; break;
-    case PrecedenceFamily::EndEnd: lists[0] = RecordList::EndEnd; break;
+    case PrecedenceFamily::Predecessor:
+      lists[0] = RecordList::Precedence;
+      return;
+    case PrecedenceFamily::DelayPredecessor:
+      lists[0] = RecordList::DelayPrecedence;
+      return;
+    case PrecedenceFamily::StartStart:
+      lists[0] = RecordList::StartStart;
+      break;
+    case PrecedenceFamily::EndEnd:
+      lists[0] = RecordList::EndEnd;
+      break;
   }
   if (variant <= 3) lists[count++] = RecordList::DelayPrecedence;
 }
@@ -63,16 +75,23 @@ void ListsOfQuery(PrecedenceFamily family, int variant, RecordList lists[2], int
 // range there, without relying on a duration: B's record of A, or A's of B
 // for an SF link, whose range turns round. False for an SF link without a
 // maximum.
-bool PlaceOfLink(PlannerLinkType type, double lag, double maxLag, bool& reversed, RecordList& list,
-                 double& low, double& high) {
+bool PlaceOfLink(PlannerLinkType type, double lag, double maxLag, bool& reversed, RecordList& list, double& low,
+                 double& high) {
   reversed = false;
   low = lag;
   high = maxLag;
   switch (type) {
-    case PlannerLinkType::FinishStart: list = RecordList::DelayPrecedence; return true;
-    case PlannerLinkType::StartStart: list = RecordList::StartStart; return true;
-    case PlannerLinkType::FinishFinish: list = RecordList::EndEnd; return true;
-    case PlannerLinkType::StartFinish: break;
+    case PlannerLinkType::FinishStart:
+      list = RecordList::DelayPrecedence;
+      return true;
+    case PlannerLinkType::StartStart:
+      list = RecordList::StartStart;
+      return true;
+    case PlannerLinkType::FinishFinish:
+      list = RecordList::EndEnd;
+      return true;
+    case PlannerLinkType::StartFinish:
+      break;
   }
   if (!(maxLag < unbounded)) return false;
   reversed = true;
@@ -120,9 +139,7 @@ std::string NoFixedDuration(const ModelDescription& model, std::size_t index) {
 }
 
 // The duration that the solver gives a leaf: none for an instant.
-double SolvedDuration(const ModelActivity& activity) {
-  return activity.duration < 1e-7 ? 0.0 : activity.duration;
-}
+double SolvedDuration(const ModelActivity& activity) { return activity.duration < 1e-7 ? 0.0 : activity.duration; }
 
 // A delay whose value in the solver's units (times 1e7, toward zero) is
 // exactly that of `lag` less that of `duration`, so that the record and the
@@ -177,11 +194,11 @@ class LinkStatement {
       Ask({link.owner, link.other, RecordList::Precedence}, 0.0, unbounded, link);
       return true;
     }
-    const std::string summaryConflict =
-        SummaryStartConflict(link.type, link.maxLag != unbounded, IsSummary(_model, link.owner), IsSummary(_model, link.other));
+    const std::string summaryConflict = SummaryStartConflict(
+        link.type, link.maxLag != unbounded, IsSummary(_model, link.owner), IsSummary(_model, link.other));
     if (!summaryConflict.empty()) {
-      return Refuse(link.path, "\"" + _model.activities[link.owner].id + "\" to \"" +
-                                   _model.activities[link.other].id + "\": " + summaryConflict);
+      return Refuse(link.path, "\"" + _model.activities[link.owner].id + "\" to \"" + _model.activities[link.other].id +
+                                   "\": " + summaryConflict);
     }
     bool reversed = false;
     RecordList list = RecordList::Precedence;
@@ -189,8 +206,9 @@ class LinkStatement {
     double high = unbounded;
     if (PlaceOfLink(link.type, link.lag, link.maxLag, reversed, list, low, high)) {
       if (reversed && link.other == 0) {
-        return Refuse(link.path, "an SF link with a maxLag is held by a record of the activity it names, and the "
-                                 "root's records are never linked; name another activity");
+        return Refuse(link.path,
+                      "an SF link with a maxLag is held by a record of the activity it names, and the "
+                      "root's records are never linked; name another activity");
       }
       Ask({reversed ? link.other : link.owner, reversed ? link.owner : link.other, list}, low, high, link);
       if (reversed) _startFinishRecords.emplace_back(link.other, link.owner);
@@ -210,8 +228,10 @@ class LinkStatement {
           DelayLessDuration(link.lag, SolvedDuration(_model.activities[link.other])), unbounded, link);
       return true;
     }
-    return Refuse(link.path, "an SF link without a maxLag holds exactly only through one fixed duration of the two "
-                             "activities, and neither has one: " + ownerWhyNot + ", " + otherWhyNot);
+    return Refuse(link.path,
+                  "an SF link without a maxLag holds exactly only through one fixed duration of the two "
+                  "activities, and neither has one: " +
+                      ownerWhyNot + ", " + otherWhyNot);
   }
 
   // Appends the records asked for, after checking them against the fields'
@@ -226,9 +246,10 @@ class LinkStatement {
     }
     for (const LinkRecord& record : _records) {
       if (record.lag > record.maxLag) {
-        return Refuse(record.links.front()->path,
-                      "the links " + LinkPaths(record.links) + " contradict each other: together the lag must be at least " +
-                          NumberText(record.lag) + " and at most " + NumberText(record.maxLag));
+        return Refuse(record.links.front()->path, "the links " + LinkPaths(record.links) +
+                                                      " contradict each other: together the lag must be at least " +
+                                                      NumberText(record.lag) + " and at most " +
+                                                      NumberText(record.maxLag));
       }
       const PlannerLinkRecord stated = RecordOfRange(record.place.list, record.lag, record.maxLag);
       RecordPlace place = record.place;
@@ -240,8 +261,12 @@ class LinkStatement {
                           "\" in the same way; state the relation once, as a link or as the field");
       }
       const QueryOfList query = QueryOf(place.list);
-      _answers.push_back({place.owner, query.rank, query.family, query.variant,
-                          {place.other, stated.delay, stated.mode}, stated.maximum});
+      _answers.push_back({place.owner,
+                          query.rank,
+                          query.family,
+                          query.variant,
+                          {place.other, stated.delay, stated.mode},
+                          stated.maximum});
     }
     return true;
   }

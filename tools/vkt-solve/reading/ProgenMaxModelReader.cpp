@@ -70,8 +70,7 @@ class ProgenMaxReader final : public LineFormatReader {
     }
     if (words.size() < 3) return Fault(line, "the row of job " + expected + " is incomplete");
     if (words[1] != "1") {
-      return Fault(line, "job " + expected + " has mode " + words[1] +
-                             "; only single-mode projects can be read");
+      return Fault(line, "job " + expected + " has mode " + words[1] + "; only single-mode projects can be read");
     }
     return true;
   }
@@ -144,7 +143,7 @@ class ProgenMaxReader final : public LineFormatReader {
 
 }  // namespace
 
-bool ReadProgenMaxModel(const std::string& text, const std::string& fileName,
-                        ModelDescription& model, std::string& error) {
+bool ReadProgenMaxModel(const std::string& text, const std::string& fileName, ModelDescription& model,
+                        std::string& error) {
   return ProgenMaxReader(text, fileName).Read(model, error);
 }

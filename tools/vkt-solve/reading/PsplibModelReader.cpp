@@ -42,8 +42,8 @@ class PsplibReader final : public LineFormatReader {
     if (line == 0) return Fault(EndLine(), "no line \"jobs (incl. supersource/sink ):\"");
     const std::vector<std::string> words = _text.Words(line);
     long long count = 0;
-    if (_text.Line(line).find(':') == std::string::npos ||
-        !NumberedText::ReadInteger(words.back(), count) || count < 1) {
+    if (_text.Line(line).find(':') == std::string::npos || !NumberedText::ReadInteger(words.back(), count) ||
+        count < 1) {
       return Fault(line, "the number of jobs must be a positive integer");
     }
     if (count > static_cast<long long>(_text.LineCount())) {
@@ -77,8 +77,7 @@ class PsplibReader final : public LineFormatReader {
   // Reads the row of `job` in the section whose rows start at `first` into
   // `line` and `words`, and checks the job number and the mode count that
   // open it.
-  bool ReadJobRow(std::size_t first, std::size_t job, std::size_t& line,
-                  std::vector<std::string>& words) {
+  bool ReadJobRow(std::size_t first, std::size_t job, std::size_t& line, std::vector<std::string>& words) {
     line = first + job - 1;
     if (line > _text.LineCount()) return Fault(line, "the file ends before the row of job " + std::to_string(job));
     words = _text.Words(line);
@@ -92,8 +91,7 @@ class PsplibReader final : public LineFormatReader {
     if (words.size() < 3) return Fault(line, "the row of job " + words[0] + " is incomplete");
     long long modes = 0;
     if (!NumberedText::ReadInteger(words[1], modes) || modes != 1) {
-      return Fault(line, "job " + words[0] + " has " + words[1] +
-                             " modes; only single-mode projects can be read");
+      return Fault(line, "job " + words[0] + " has " + words[1] + " modes; only single-mode projects can be read");
     }
     return true;
   }
@@ -118,8 +116,8 @@ class PsplibReader final : public LineFormatReader {
         long long successor = 0;
         if (!NumberedText::ReadInteger(words[index], successor) || successor < 1 ||
             successor > static_cast<long long>(_jobs.size())) {
-          return Fault(line, "successor \"" + words[index] + "\" is not a job (1 to " +
-                                 std::to_string(_jobs.size()) + ")");
+          return Fault(line,
+                       "successor \"" + words[index] + "\" is not a job (1 to " + std::to_string(_jobs.size()) + ")");
         }
         _jobs[job - 1].successors.push_back(successor);
       }
@@ -147,7 +145,8 @@ class PsplibReader final : public LineFormatReader {
     DescribeJobs(_jobs, 1, model);
     std::vector<JobArc> arcs;
     for (std::size_t job = 1; job <= _jobs.size(); ++job) {
-      for (long long successor : _jobs[job - 1].successors) arcs.push_back({static_cast<std::size_t>(successor), job, 0.0});
+      for (long long successor : _jobs[job - 1].successors)
+        arcs.push_back({static_cast<std::size_t>(successor), job, 0.0});
     }
     StoreArcs(model, std::move(arcs), PrecedenceFamily::Predecessor, 1);
   }
@@ -157,7 +156,7 @@ class PsplibReader final : public LineFormatReader {
 
 }  // namespace
 
-bool ReadPsplibModel(const std::string& text, const std::string& fileName,
-                     ModelDescription& model, std::string& error) {
+bool ReadPsplibModel(const std::string& text, const std::string& fileName, ModelDescription& model,
+                     std::string& error) {
   return PsplibReader(text, fileName).Read(model, error);
 }

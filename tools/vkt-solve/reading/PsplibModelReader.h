@@ -10,5 +10,4 @@
 
 // Reads the project in `text` into `model`. On a fault answers false and sets
 // `error` to a message that starts with "fileName:line:".
-bool ReadPsplibModel(const std::string& text, const std::string& fileName,
-                     ModelDescription& model, std::string& error);
+bool ReadPsplibModel(const std::string& text, const std::string& fileName, ModelDescription& model, std::string& error);

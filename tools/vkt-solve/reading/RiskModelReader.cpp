@@ -78,7 +78,8 @@ bool ReadDistribution(const Json& object, const std::string& path, VKTUncertainD
   double minimum = 0.0, mostLikely = 0.0, maximum = 0.0;
   if (name == "triangular" || name == "pert") {
     double shape = 4.0;
-    if (!OnlyFields(object, {"distribution", "min", "mostLikely", "max", name == "pert" ? "shape" : "min"}, path, fault) ||
+    if (!OnlyFields(object, {"distribution", "min", "mostLikely", "max", name == "pert" ? "shape" : "min"}, path,
+                    fault) ||
         !NumberAt(object, "min", path, minimum, fault) || !NumberAt(object, "mostLikely", path, mostLikely, fault) ||
         !NumberAt(object, "max", path, maximum, fault) || !NumberAt(object, "shape", path, shape, fault, false)) {
       return false;
@@ -90,8 +91,8 @@ bool ReadDistribution(const Json& object, const std::string& path, VKTUncertainD
     duration = name == "pert" ? VKTUncertainDuration::MakePert(minimum, mostLikely, maximum, shape)
                               : VKTUncertainDuration::MakeTriangular(minimum, mostLikely, maximum);
   } else if (name == "uniform") {
-    if (!OnlyFields(object, {"distribution", "min", "max"}, path, fault) || !NumberAt(object, "min", path, minimum, fault) ||
-        !NumberAt(object, "max", path, maximum, fault)) {
+    if (!OnlyFields(object, {"distribution", "min", "max"}, path, fault) ||
+        !NumberAt(object, "min", path, minimum, fault) || !NumberAt(object, "max", path, maximum, fault)) {
       return false;
     }
     duration = VKTUncertainDuration::MakeUniform(minimum, maximum);
@@ -242,8 +243,8 @@ bool ReadRiskSection(const Json& section, const std::unordered_map<std::string, 
 
 }  // namespace
 
-bool ReadRiskModel(const std::string& text, const std::string& fileName, const ModelDescription& model,
-                   RiskModel& risk, std::string& error) {
+bool ReadRiskModel(const std::string& text, const std::string& fileName, const ModelDescription& model, RiskModel& risk,
+                   std::string& error) {
   risk = RiskModel();
   Json document = Json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_object() || !document.contains("root")) {
@@ -288,7 +289,8 @@ bool ReadRiskModel(const std::string& text, const std::string& fileName, const M
     }
   }
   if (fault.text.empty()) {
-    if (const auto section = document.find("risk"); section != document.end()) ReadRiskSection(*section, ids, risk, fault);
+    if (const auto section = document.find("risk"); section != document.end())
+      ReadRiskSection(*section, ids, risk, fault);
   }
   if (fault.text.empty()) return true;
   error = fileName + ": " + fault.path + ": " + fault.text;

@@ -15,5 +15,5 @@
 #include "ModelDescription.h"
 #include "RiskModel.h"
 
-bool ReadRiskModel(const std::string& text, const std::string& fileName, const ModelDescription& model,
-                   RiskModel& risk, std::string& error);
+bool ReadRiskModel(const std::string& text, const std::string& fileName, const ModelDescription& model, RiskModel& risk,
+                   std::string& error);

@@ -32,8 +32,8 @@ bool ParentsFromLevels(const std::vector<TaskListEntry>& tasks, const std::strin
 
 // The parent of every task from the parent ids.
 bool ParentsFromIds(const std::vector<TaskListEntry>& tasks,
-                    const std::unordered_map<std::string, std::size_t>& indexById,
-                    const std::string& fileName, std::vector<std::size_t>& parents, std::string& error) {
+                    const std::unordered_map<std::string, std::size_t>& indexById, const std::string& fileName,
+                    std::vector<std::size_t>& parents, std::string& error) {
   for (const TaskListEntry& task : tasks) {
     if (task.parentId.empty()) {
       parents.push_back(none);
@@ -41,8 +41,8 @@ bool ParentsFromIds(const std::vector<TaskListEntry>& tasks,
     }
     const auto found = indexById.find(task.parentId);
     if (found == indexById.end()) {
-      error = fileName + ":" + task.place + ": task \"" + task.id + "\" names an unknown parent \"" +
-              task.parentId + "\"";
+      error =
+          fileName + ":" + task.place + ": task \"" + task.id + "\" names an unknown parent \"" + task.parentId + "\"";
       return false;
     }
     parents.push_back(found->second);
@@ -62,9 +62,9 @@ bool SnapToSolverUnits(double& days) {
   return true;
 }
 
-bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline outline,
-                      const std::string& rootId, const std::string& rootName,
-                      const std::string& fileName, ModelDescription& model, std::string& error) {
+bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline outline, const std::string& rootId,
+                      const std::string& rootName, const std::string& fileName, ModelDescription& model,
+                      std::string& error) {
   std::unordered_map<std::string, std::size_t> indexById;
   for (std::size_t index = 0; index < tasks.size(); ++index) {
     const TaskListEntry& task = tasks[index];
@@ -104,8 +104,8 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
     stack.push_back({child + 1, 0});
   }
   if (order.size() != tasks.size()) {
-    const std::size_t lost = static_cast<std::size_t>(
-        std::find(position.begin(), position.end(), none) - position.begin());
+    const std::size_t lost =
+        static_cast<std::size_t>(std::find(position.begin(), position.end(), none) - position.begin());
     error = fileName + ":" + tasks[lost].place + ": task \"" + tasks[lost].id +
             "\" is its own ancestor through its parents";
     return false;
@@ -161,13 +161,13 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
     return left.owner != right.owner ? left.owner < right.owner : left.rank < right.rank;
   });
   model.ReserveAnswers(planned.size());
-  for (const PlannedAnswer& answer : planned) model.AppendAnswer(answer.owner, answer.family, answer.variant, answer.entry);
+  for (const PlannedAnswer& answer : planned)
+    model.AppendAnswer(answer.owner, answer.family, answer.variant, answer.entry);
   std::sort(durationHolders.begin(), durationHolders.end());
   durationHolders.erase(std::unique(durationHolders.begin(), durationHolders.end()), durationHolders.end());
   model.linkedDurations = std::move(durationHolders);
   std::sort(startFinishRecords.begin(), startFinishRecords.end());
-  startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()),
-                           startFinishRecords.end());
+  startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
   model.startFinishRecords = std::move(startFinishRecords);
   return true;
 }

@@ -42,10 +42,11 @@ enum class TaskListOutline { Levels, ParentIds };
 // depth-first order (the file's order among siblings). A task with children
 // spans them, so its duration is left out. False with `error` (after
 // `fileName:place: `) on a repeated or unknown id, an outline level that
-// skips a level, a parent cycle, a task without children or duration, a summary placed as late as possible, or links the solver cannot state exactly.
-bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline outline,
-                      const std::string& rootId, const std::string& rootName,
-                      const std::string& fileName, ModelDescription& model, std::string& error);
+// skips a level, a parent cycle, a task without children or duration, a summary placed as late as possible, or links
+// the solver cannot state exactly.
+bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline outline, const std::string& rootId,
+                      const std::string& rootName, const std::string& fileName, ModelDescription& model,
+                      std::string& error);
 
 // Sets a duration or lag of `days` days to the nearest whole number of
 // ten-millionths of a day, the solver's resolution, as a decimal number of

@@ -14,9 +14,7 @@ void AppendEscape(const char* prefix, unsigned value, std::string& text) {
 // The length of the valid UTF-8 sequence at `position` (1 for plain ASCII),
 // or 0 when the bytes there are no valid sequence.
 std::size_t SequenceLength(const std::string& text, std::size_t position) {
-  const auto byte = [&](std::size_t offset) {
-    return static_cast<unsigned char>(text[position + offset]);
-  };
+  const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[position + offset]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
   unsigned minimum = 0;

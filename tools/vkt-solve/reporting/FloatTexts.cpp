@@ -2,8 +2,8 @@
 
 #include "NumberText.h"
 
-FloatTexts FloatTextsOf(const ReportTimes& times, const char* missing, const char* critical,
-                        const char* notCritical, NumberForm form) {
+FloatTexts FloatTextsOf(const ReportTimes& times, const char* missing, const char* critical, const char* notCritical,
+                        NumberForm form) {
   if (!times.slack) return {missing, missing, missing, missing, missing};
   const ReportFloat& slack = *times.slack;
   return {NumberTextOr(slack.lateStart, missing, form), NumberTextOr(slack.lateEnd, missing, form),

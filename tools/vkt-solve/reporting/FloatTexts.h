@@ -17,5 +17,5 @@ struct FloatTexts {
 
 // Numbers as NumberText writes them in `form`, `missing` for a figure the
 // row lacks, and `critical` or `notCritical` for the mark.
-FloatTexts FloatTextsOf(const ReportTimes& times, const char* missing, const char* critical,
-                        const char* notCritical, NumberForm form = NumberForm::Exact);
+FloatTexts FloatTextsOf(const ReportTimes& times, const char* missing, const char* critical, const char* notCritical,
+                        NumberForm form = NumberForm::Exact);

@@ -177,8 +177,7 @@ ChartFrame FrameOf(const ScheduleReport& report) {
   for (std::size_t index = 0; index < report.activities.size(); ++index) {
     const ReportActivity& activity = report.activities[index];
     const double nameWidth =
-        static_cast<double>(std::min(CountCharacters(activity.name), longestShownName) + 3) *
-        characterWidth;
+        static_cast<double>(std::min(CountCharacters(activity.name), longestShownName) + 3) * characterWidth;
     labelWidth = std::max(labelWidth, IndentOf(activity) + nameWidth);
     if (const std::optional<TimeSpan> span = SpanOf(report, index)) {
       earliest = std::min(earliest.value_or(span->start), span->start);
@@ -212,22 +211,19 @@ void AppendTitle(const ScheduleReport& report, const ChartFrame& frame, std::str
     title += (title.empty() ? "" : " \xE2\x80\x94 ");
     title += TimeTypeLabel(report.timeTypes.front().timeType);
   }
-  svg += "<text class=\"title\" x=\"" + Coordinate(margin) + "\" y=\"20\">" +
-         EscapeXmlText(title) + "</text>\n";
+  svg += "<text class=\"title\" x=\"" + Coordinate(margin) + "\" y=\"20\">" + EscapeXmlText(title) + "</text>\n";
   if (report.relations.size() <= ganttMostDrawnRelations) return;
-  svg += "<text class=\"note\" x=\"" + Coordinate(frame.width - margin) +
-         "\" y=\"20\" text-anchor=\"end\">" + std::to_string(report.relations.size()) +
-         " relations not drawn (more than " + std::to_string(ganttMostDrawnRelations) +
-         ")</text>\n";
+  svg += "<text class=\"note\" x=\"" + Coordinate(frame.width - margin) + "\" y=\"20\" text-anchor=\"end\">" +
+         std::to_string(report.relations.size()) + " relations not drawn (more than " +
+         std::to_string(ganttMostDrawnRelations) + ")</text>\n";
 }
 
 // The warning of a failed solve in a box above the chart, one text per line.
 void AppendBanner(const ChartFrame& frame, std::string& svg) {
   if (frame.bannerLines.empty()) return;
   const double boxHeight = static_cast<double>(frame.bannerLines.size()) * bannerLineHeight + 12.0;
-  svg += "<g class=\"banner\"><rect x=\"" + Coordinate(margin) + "\" y=\"" +
-         Coordinate(frame.bannerTop) + "\" width=\"" + Coordinate(frame.width - margin * 2.0) +
-         "\" height=\"" + Coordinate(boxHeight) +
+  svg += "<g class=\"banner\"><rect x=\"" + Coordinate(margin) + "\" y=\"" + Coordinate(frame.bannerTop) +
+         "\" width=\"" + Coordinate(frame.width - margin * 2.0) + "\" height=\"" + Coordinate(boxHeight) +
          "\" rx=\"3\" fill=\"#fdecec\" stroke=\"#c0392b\"/>\n";
   for (std::size_t line = 0; line < frame.bannerLines.size(); ++line) {
     const double baseline = frame.bannerTop + 6.0 + bannerLineHeight * static_cast<double>(line + 1) - 4.0;
@@ -241,16 +237,15 @@ void AppendBanner(const ChartFrame& frame, std::string& svg) {
 void AppendStripes(const ScheduleReport& report, const ChartFrame& frame, std::string& svg) {
   svg += "<g class=\"stripes\" fill=\"#f4f6f8\">\n";
   for (std::size_t row = 1; row < report.activities.size(); row += 2) {
-    svg += "<rect x=\"0\" y=\"" + Coordinate(frame.RowTop(row)) + "\" width=\"" +
-           Coordinate(frame.width) + "\" height=\"" + Coordinate(rowHeight) + "\"/>\n";
+    svg += "<rect x=\"0\" y=\"" + Coordinate(frame.RowTop(row)) + "\" width=\"" + Coordinate(frame.width) +
+           "\" height=\"" + Coordinate(rowHeight) + "\"/>\n";
   }
   svg += "</g>\n";
 }
 
 // The label of one tick: its number, or its date on one line and its time
 // of day on the line below.
-std::string TickLabel(const ScheduleReport& report, const ChartFrame& frame, double tick,
-                      const std::string& x) {
+std::string TickLabel(const ScheduleReport& report, const ChartFrame& frame, double tick, const std::string& x) {
   const std::string baseline = Coordinate(frame.rowsTop - 8.0);
   const std::string opening = "<text class=\"tick\" x=\"" + x + "\" y=\"";
   const std::string anchor = "\" text-anchor=\"middle\">";
@@ -258,8 +253,8 @@ std::string TickLabel(const ScheduleReport& report, const ChartFrame& frame, dou
   const std::string date = report.calendar->DateText(tick).value_or("-");
   const std::size_t timeOfDay = date.find('T');
   if (timeOfDay == std::string::npos) return opening + baseline + anchor + date + "</text>\n";
-  return opening + Coordinate(frame.rowsTop - 8.0 - dateLineHeight) + anchor + date.substr(0, timeOfDay) +
-         "</text>\n" + opening + baseline + anchor + date.substr(timeOfDay + 1) + "</text>\n";
+  return opening + Coordinate(frame.rowsTop - 8.0 - dateLineHeight) + anchor + date.substr(0, timeOfDay) + "</text>\n" +
+         opening + baseline + anchor + date.substr(timeOfDay + 1) + "</text>\n";
 }
 
 // Tick labels above the rows and a grid line through them for every tick.
@@ -269,8 +264,8 @@ void AppendAxis(const ScheduleReport& report, const ChartFrame& frame, std::stri
   svg += "<g class=\"axis\">\n";
   for (const double tick : frame.axis.ticks) {
     const std::string x = Coordinate(frame.X(tick));
-    svg += "<line class=\"grid\" x1=\"" + x + "\" y1=\"" + gridTop + "\" x2=\"" + x + "\" y2=\"" +
-           gridBottom + "\"/>\n";
+    svg +=
+        "<line class=\"grid\" x1=\"" + x + "\" y1=\"" + gridTop + "\" x2=\"" + x + "\" y2=\"" + gridBottom + "\"/>\n";
     svg += TickLabel(report, frame, tick, x);
   }
   svg += "</g>\n";
@@ -288,10 +283,9 @@ std::string_view BarKindOf(const ReportActivity& activity, const TimeSpan& span)
 std::string BarOf(std::string_view kind, double left, double right, double middle) {
   const std::string top = Coordinate(middle - 6.0);
   if (kind == "milestone") {
-    return "<polygon class=\"milestone-bar\" points=\"" + Coordinate(left) + "," + top + " " +
-           Coordinate(left + 6.0) + "," + Coordinate(middle) + " " + Coordinate(left) + "," +
-           Coordinate(middle + 6.0) + " " + Coordinate(left - 6.0) + "," + Coordinate(middle) +
-           "\"/>";
+    return "<polygon class=\"milestone-bar\" points=\"" + Coordinate(left) + "," + top + " " + Coordinate(left + 6.0) +
+           "," + Coordinate(middle) + " " + Coordinate(left) + "," + Coordinate(middle + 6.0) + " " +
+           Coordinate(left - 6.0) + "," + Coordinate(middle) + "\"/>";
   }
   const double width = std::max(right - left, 1.0);
   if (kind == "summary") {
@@ -301,19 +295,18 @@ std::string BarOf(std::string_view kind, double left, double right, double middl
     const std::string barBottom = Coordinate(middle + 1.0);
     const std::string capBottom = Coordinate(middle + 5.0);
     return "<polygon class=\"summary-bar\" points=\"" + Coordinate(left) + "," + barTop + " " +
-           Coordinate(left + width) + "," + barTop + " " + Coordinate(left + width) + "," +
-           capBottom + " " + Coordinate(left + width - cap) + "," + barBottom + " " +
-           Coordinate(left + cap) + "," + barBottom + " " + Coordinate(left) + "," + capBottom +
-           "\"/>";
+           Coordinate(left + width) + "," + barTop + " " + Coordinate(left + width) + "," + capBottom + " " +
+           Coordinate(left + width - cap) + "," + barBottom + " " + Coordinate(left + cap) + "," + barBottom + " " +
+           Coordinate(left) + "," + capBottom + "\"/>";
   }
-  return "<rect class=\"" + std::string(kind) + "-bar\" x=\"" + Coordinate(left) + "\" y=\"" + top +
-         "\" width=\"" + Coordinate(width) + "\" height=\"12\" rx=\"2\"/>";
+  return "<rect class=\"" + std::string(kind) + "-bar\" x=\"" + Coordinate(left) + "\" y=\"" + top + "\" width=\"" +
+         Coordinate(width) + "\" height=\"12\" rx=\"2\"/>";
 }
 
 // The thin bar of an activity's total float, from its end onward.
 std::string FloatBarOf(double left, double right, double middle) {
-  return "<rect class=\"float-bar\" x=\"" + Coordinate(left) + "\" y=\"" + Coordinate(middle + 3.0) +
-         "\" width=\"" + Coordinate(std::max(right - left, 1.0)) + "\" height=\"3\"/>";
+  return "<rect class=\"float-bar\" x=\"" + Coordinate(left) + "\" y=\"" + Coordinate(middle + 3.0) + "\" width=\"" +
+         Coordinate(std::max(right - left, 1.0)) + "\" height=\"3\"/>";
 }
 
 // One group per activity: its name indented by depth (collapsed ones
@@ -326,12 +319,10 @@ void AppendRows(const ScheduleReport& report, const ChartFrame& frame, std::stri
     const bool collapsed = activity.hasChildren && !activity.expanded;
     const ReportFloat* slack = FloatOf(report, row);
 
-    svg += "<g class=\"row " + std::string(kind) + (activity.fake ? " fake" : "") +
-           (collapsed ? " collapsed" : "") + (IsCritical(report, row) ? " critical" : "") +
-           "\" data-id=\"" + EscapeXmlText(activity.id) + "\">";
+    svg += "<g class=\"row " + std::string(kind) + (activity.fake ? " fake" : "") + (collapsed ? " collapsed" : "") +
+           (IsCritical(report, row) ? " critical" : "") + "\" data-id=\"" + EscapeXmlText(activity.id) + "\">";
     std::string tooltip = activity.name + " (" + activity.id + ")";
-    tooltip += span ? ": " + TimeText(span->start) + " \xE2\x80\x93 " + TimeText(span->end)
-                    : ": no time";
+    tooltip += span ? ": " + TimeText(span->start) + " \xE2\x80\x93 " + TimeText(span->end) : ": no time";
     if (span && report.calendar) {
       tooltip += " (" + report.calendar->DateTextOr(span->start, "-") + " \xE2\x80\x93 " +
                  report.calendar->DateTextOr(span->end, "-") + ")";
@@ -358,10 +349,14 @@ void AppendRows(const ScheduleReport& report, const ChartFrame& frame, std::stri
 // The word for a relation kind, as the command line spells it.
 std::string_view RelationKindName(ReportRelationKind kind) {
   switch (kind) {
-    case ReportRelationKind::Precedence: return "precedence";
-    case ReportRelationKind::StartStart: return "start-start";
-    case ReportRelationKind::EndEnd: return "end-end";
-    case ReportRelationKind::Delay: return "delay";
+    case ReportRelationKind::Precedence:
+      return "precedence";
+    case ReportRelationKind::StartStart:
+      return "start-start";
+    case ReportRelationKind::EndEnd:
+      return "end-end";
+    case ReportRelationKind::Delay:
+      return "delay";
   }
   return "precedence";
 }
@@ -370,8 +365,8 @@ std::string_view RelationKindName(ReportRelationKind kind) {
 // for a start-start link), into the successor's start (its end for an
 // end-end link), through the gap above or below the successor's row when the
 // successor's point lies behind the predecessor's.
-std::string RelationPath(const ChartFrame& frame, const ReportRelation& relation,
-                         const TimeSpan& from, const TimeSpan& to) {
+std::string RelationPath(const ChartFrame& frame, const ReportRelation& relation, const TimeSpan& from,
+                         const TimeSpan& to) {
   const bool leavesFromStart = relation.kind == ReportRelationKind::StartStart;
   const bool entersAtEnd = relation.kind == ReportRelationKind::EndEnd;
   const double fromX = frame.X(leavesFromStart ? from.start : from.end);
@@ -404,16 +399,14 @@ void AppendRelations(const ScheduleReport& report, const ChartFrame& frame, std:
 
     const ReportActivity& predecessor = report.activities[relation.from];
     const ReportActivity& successor = report.activities[relation.to];
-    std::string tooltip = predecessor.name + " \xE2\x86\x92 " + successor.name + ": " +
-                          std::string(RelationKindName(relation.kind));
+    std::string tooltip =
+        predecessor.name + " \xE2\x86\x92 " + successor.name + ": " + std::string(RelationKindName(relation.kind));
     if (relation.kind != ReportRelationKind::Precedence) tooltip += ", delay " + TimeText(relation.delay);
     const bool critical = IsCritical(report, relation.from) && IsCritical(report, relation.to);
-    svg += "<path class=\"relation " + std::string(RelationKindName(relation.kind)) +
-           (critical ? " critical" : "") +
-           "\" data-from=\"" + EscapeXmlText(predecessor.id) + "\" data-to=\"" +
-           EscapeXmlText(successor.id) + "\" d=\"" + RelationPath(frame, relation, *from, *to) +
-           "\" marker-end=\"url(#arrow-head)\"><title>" + EscapeXmlText(tooltip) +
-           "</title></path>\n";
+    svg += "<path class=\"relation " + std::string(RelationKindName(relation.kind)) + (critical ? " critical" : "") +
+           "\" data-from=\"" + EscapeXmlText(predecessor.id) + "\" data-to=\"" + EscapeXmlText(successor.id) +
+           "\" d=\"" + RelationPath(frame, relation, *from, *to) + "\" marker-end=\"url(#arrow-head)\"><title>" +
+           EscapeXmlText(tooltip) + "</title></path>\n";
   }
   svg += "</g>\n";
 }
@@ -435,8 +428,8 @@ void AppendLegend(const ScheduleReport& report, const ChartFrame& frame, std::st
   for (const auto& entry : entries) {
     const double left = entry.kind == "milestone" ? x + 6.0 : x;
     svg += BarOf(entry.kind, left, left + 28.0, middle) + "\n";
-    svg += "<text class=\"note\" x=\"" + Coordinate(x + 36.0) + "\" y=\"" + textY + "\">" +
-           std::string(entry.text) + "</text>\n";
+    svg += "<text class=\"note\" x=\"" + Coordinate(x + 36.0) + "\" y=\"" + textY + "\">" + std::string(entry.text) +
+           "</text>\n";
     x += 44.0 + static_cast<double>(entry.text.size()) * 6.5;
   }
   const bool hasFloat = !report.timeTypes.empty() &&
@@ -457,9 +450,8 @@ void AppendLegend(const ScheduleReport& report, const ChartFrame& frame, std::st
 std::string RenderGanttChart(const ScheduleReport& report) {
   const ChartFrame frame = FrameOf(report);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Coordinate(frame.width) +
-         "\" height=\"" + Coordinate(frame.height) + "\" viewBox=\"0 0 " +
-         Coordinate(frame.width) + " " + Coordinate(frame.height) +
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Coordinate(frame.width) + "\" height=\"" +
+         Coordinate(frame.height) + "\" viewBox=\"0 0 " + Coordinate(frame.width) + " " + Coordinate(frame.height) +
          "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<style>\n" + std::string(styleSheet) + "</style>\n";
   svg += definitions;

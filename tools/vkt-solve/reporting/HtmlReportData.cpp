@@ -71,8 +71,7 @@ int RelationKindCode(ReportRelationKind kind) {
 }
 
 void AppendActivities(const ScheduleReport& report, std::string& text) {
-  const std::unordered_set<std::string> loopNames(report.loopActivities.begin(),
-                                                  report.loopActivities.end());
+  const std::unordered_set<std::string> loopNames(report.loopActivities.begin(), report.loopActivities.end());
   const std::vector<ReportActivity>& activities = report.activities;
   text += "\"activities\":{";
   AppendColumn(text, "id", activities.size(), [&](std::size_t row) { text += Quoted(activities[row].id); });
@@ -100,7 +99,8 @@ void AppendActivities(const ScheduleReport& report, std::string& text) {
 void AppendRelations(const ScheduleReport& report, std::string& text) {
   const std::vector<ReportRelation>& relations = report.relations;
   text += "\"relations\":{";
-  AppendColumn(text, "from", relations.size(), [&](std::size_t index) { text += std::to_string(relations[index].from); });
+  AppendColumn(text, "from", relations.size(),
+               [&](std::size_t index) { text += std::to_string(relations[index].from); });
   text += ',';
   AppendColumn(text, "to", relations.size(), [&](std::size_t index) { text += std::to_string(relations[index].to); });
   text += ',';
@@ -149,9 +149,11 @@ void AppendTimeType(const ScheduleReport& report, const ReportTimeType& solved, 
     return row < solved.times.size() ? solved.times[row].*field : std::nullopt;
   };
   text += "{\"timeType\":" + std::to_string(solved.timeType) + ',';
-  AppendColumn(text, "start", count, [&](std::size_t row) { text += NumberTextOr(timeOf(row, &ReportTimes::start), "null"); });
+  AppendColumn(text, "start", count,
+               [&](std::size_t row) { text += NumberTextOr(timeOf(row, &ReportTimes::start), "null"); });
   text += ',';
-  AppendColumn(text, "end", count, [&](std::size_t row) { text += NumberTextOr(timeOf(row, &ReportTimes::end), "null"); });
+  AppendColumn(text, "end", count,
+               [&](std::size_t row) { text += NumberTextOr(timeOf(row, &ReportTimes::end), "null"); });
   AppendFloatColumns(count, solved, text);
   text += '}';
 }

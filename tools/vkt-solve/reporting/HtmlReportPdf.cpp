@@ -141,11 +141,18 @@ bool PrintHtmlReportToPdf(const std::string& page, std::string& pdf, std::string
       return false;
     }
   }
-  std::vector<std::string> arguments = {chromium, "--headless", "--disable-gpu", "--no-first-run",
-                                        "--no-default-browser-check", "--disable-background-networking",
-                                        "--disable-component-update", "--disable-sync", "--disable-extensions",
+  std::vector<std::string> arguments = {chromium,
+                                        "--headless",
+                                        "--disable-gpu",
+                                        "--no-first-run",
+                                        "--no-default-browser-check",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--disable-extensions",
                                         "--user-data-dir=" + (folder.Path() / "profile").string(),
-                                        "--no-pdf-header-footer", "--print-to-pdf=" + pdfPath.string()};
+                                        "--no-pdf-header-footer",
+                                        "--print-to-pdf=" + pdfPath.string()};
   // chromium refuses to run as root inside its sandbox
   if (::geteuid() == 0) arguments.push_back("--no-sandbox");
   std::error_code code;

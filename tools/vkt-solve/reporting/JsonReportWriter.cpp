@@ -22,28 +22,26 @@ std::string DateValue(const ScheduleCalendar& calendar, const std::optional<doub
 // ["startDate", "endDate",] "lateStart", "lateEnd", ["lateStartDate",
 // "lateEndDate",] "totalFloat", "freeFloat", "critical"}, the dates with a
 // calendar only.
-void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTimes& times,
-                   std::string& text) {
+void WriteActivity(const ScheduleReport& report, std::size_t row, const ReportTimes& times, std::string& text) {
   const ReportActivity& activity = report.activities[row];
   text += "        {\"id\": " + Quoted(activity.id) + ", \"name\": " + Quoted(activity.name);
   if (activity.fake && activity.parent != ReportActivity::noParent) {
     text += ", \"parent\": " + Quoted(report.activities[activity.parent].id);
   }
-  text += ", \"start\": " + NumberTextOr(times.start, "null") + ", \"end\": " +
-          NumberTextOr(times.end, "null");
+  text += ", \"start\": " + NumberTextOr(times.start, "null") + ", \"end\": " + NumberTextOr(times.end, "null");
   const std::optional<ScheduleCalendar>& calendar = report.calendar;
   if (calendar) {
-    text += ", \"startDate\": " + DateValue(*calendar, times.start) + ", \"endDate\": " +
-            DateValue(*calendar, times.end);
+    text +=
+        ", \"startDate\": " + DateValue(*calendar, times.start) + ", \"endDate\": " + DateValue(*calendar, times.end);
   }
   const FloatTexts slack = FloatTextsOf(times, "null", "true", "false");
   text += ", \"lateStart\": " + slack.lateStart + ", \"lateEnd\": " + slack.lateEnd;
   if (calendar) {
     const std::optional<ReportFloat>& figures = times.slack;
-    text += ", \"lateStartDate\": " +
-            DateValue(*calendar, figures ? std::optional<double>(figures->lateStart) : std::nullopt) +
-            ", \"lateEndDate\": " +
-            DateValue(*calendar, figures ? std::optional<double>(figures->lateEnd) : std::nullopt);
+    text +=
+        ", \"lateStartDate\": " +
+        DateValue(*calendar, figures ? std::optional<double>(figures->lateStart) : std::nullopt) +
+        ", \"lateEndDate\": " + DateValue(*calendar, figures ? std::optional<double>(figures->lateEnd) : std::nullopt);
   }
   text += ", \"totalFloat\": " + slack.totalFloat + ", \"freeFloat\": " + slack.freeFloat +
           ", \"critical\": " + slack.critical + "}";

@@ -83,7 +83,8 @@ bool CheckMspdiLinks(const ModelDescription& model, std::string& error) {
       }
       for (const ModelRelatedActivity& entry : query.entries) {
         if (entry.mode != 0) {
-          error = "activity \"" + activity.id + "\" has a link with a maximum or exact lag, which MSPDI links "
+          error = "activity \"" + activity.id +
+                  "\" has a link with a maximum or exact lag, which MSPDI links "
                   "cannot say";
           return false;
         }
@@ -108,9 +109,15 @@ bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::st
     int type = 1;
     switch (relation.kind) {
       case ReportRelationKind::Precedence:
-      case ReportRelationKind::Delay: type = 1; break;
-      case ReportRelationKind::StartStart: type = 3; break;
-      case ReportRelationKind::EndEnd: type = 0; break;
+      case ReportRelationKind::Delay:
+        type = 1;
+        break;
+      case ReportRelationKind::StartStart:
+        type = 3;
+        break;
+      case ReportRelationKind::EndEnd:
+        type = 0;
+        break;
     }
     long long lag = 0;
     if (!TenthsOfMinutes(relation.kind == ReportRelationKind::Precedence ? 0.0 : relation.delay, lag)) {
@@ -125,18 +132,23 @@ bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::st
   const std::string start = date(0.0);
   std::string finish;
   if (!solved.times.empty()) finish = date(solved.times[0].end);
-  text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-         "<Project xmlns=\"http://schemas.microsoft.com/project\">\n";
+  text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Project xmlns=\"http://schemas.microsoft.com/project\">\n";
   text += "<Name>" + EscapeXmlText(report.activities[0].name) + "</Name>\n";
   text += "<ScheduleFromStart>1</ScheduleFromStart>\n<StartDate>" + start + "</StartDate>\n";
   if (!finish.empty()) text += "<FinishDate>" + finish + "</FinishDate>\n";
-  text += "<CalendarUID>1</CalendarUID>\n<MinutesPerDay>1440</MinutesPerDay>\n<MinutesPerWeek>10080</MinutesPerWeek>\n"
-          "<DaysPerMonth>30</DaysPerMonth>\n";
-  text += "<Calendars>\n<Calendar><UID>1</UID><Name>Around the clock</Name><IsBaseCalendar>1</IsBaseCalendar>"
-          "<WeekDays>";
+  text +=
+      "<CalendarUID>1</CalendarUID>\n<MinutesPerDay>1440</MinutesPerDay>\n<MinutesPerWeek>10080</MinutesPerWeek>\n"
+      "<DaysPerMonth>30</DaysPerMonth>\n";
+  text +=
+      "<Calendars>\n<Calendar><UID>1</UID><Name>Around the clock</Name><IsBaseCalendar>1</IsBaseCalendar>"
+      "<WeekDays>";
   for (int day = 1; day <= 7; ++day) {
-    text += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>1</DayWorking><WorkingTimes>"
-            "<WorkingTime><FromTime>00:00:00</FromTime><ToTime>00:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>";
+    text +=
+        "<WeekDay><DayType>" + std::to_string(day) +
+        "</DayType><DayWorking>1</DayWorking><WorkingTimes>"
+        "<WorkingTime><FromTime>00:00:00</FromTime><ToTime>00:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>";
   }
   text += "</WeekDays></Calendar>\n</Calendars>\n<Tasks>\n";
   std::vector<std::size_t> childNumber(report.activities.size(), 0);
@@ -166,8 +178,8 @@ bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::st
       const ReportFloat& slack = *times.slack;
       text += std::string("<Critical>") + (slack.critical ? "1" : "0") + "</Critical>";
       text += "<EarlyStart>" + date(times.start) + "</EarlyStart><EarlyFinish>" + date(times.end) +
-              "</EarlyFinish><LateStart>" + date(slack.lateStart) + "</LateStart><LateFinish>" +
-              date(slack.lateEnd) + "</LateFinish>";
+              "</EarlyFinish><LateStart>" + date(slack.lateStart) + "</LateStart><LateFinish>" + date(slack.lateEnd) +
+              "</LateFinish>";
       if (slack.freeFloat) text += Slack("FreeSlack", *slack.freeFloat);
       text += Slack("TotalSlack", slack.totalFloat);
     }

@@ -51,8 +51,7 @@ void AppendNumberText(std::string& text, double value, NumberForm form) {
   text.append(buffer, WriteNumber(buffer, buffer + sizeof buffer, value, form));
 }
 
-void AppendNumberTextOr(std::string& text, const std::optional<double>& value, const char* missing,
-                        NumberForm form) {
+void AppendNumberTextOr(std::string& text, const std::optional<double>& value, const char* missing, NumberForm form) {
   if (!value || !std::isfinite(*value)) {
     text += missing;
     return;

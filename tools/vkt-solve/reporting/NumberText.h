@@ -16,8 +16,7 @@ enum class NumberForm {
 
 std::string NumberText(double value, NumberForm form = NumberForm::Exact);
 // The text of `value` when it is a finite number, else `missing`.
-std::string NumberTextOr(const std::optional<double>& value, const char* missing,
-                         NumberForm form = NumberForm::Exact);
+std::string NumberTextOr(const std::optional<double>& value, const char* missing, NumberForm form = NumberForm::Exact);
 // The same texts appended to `text`, for writers of many numbers.
 void AppendNumberText(std::string& text, double value, NumberForm form = NumberForm::Exact);
 void AppendNumberTextOr(std::string& text, const std::optional<double>& value, const char* missing,

@@ -32,9 +32,9 @@ constexpr off_t atPosition = -1;
 bool WriteAll(int descriptor, const char* data, std::size_t size, off_t offset) {
   std::size_t written = 0;
   while (written < size) {
-    const ssize_t count = offset == atPosition
-                              ? ::write(descriptor, data + written, size - written)
-                              : ::pwrite(descriptor, data + written, size - written, offset + static_cast<off_t>(written));
+    const ssize_t count = offset == atPosition ? ::write(descriptor, data + written, size - written)
+                                               : ::pwrite(descriptor, data + written, size - written,
+                                                          offset + static_cast<off_t>(written));
     if (count < 0 && errno == EINTR) continue;
     if (count == 0) errno = EIO;
     if (count <= 0) return false;

@@ -13,8 +13,7 @@ std::int64_t MidnightMinutes(const std::chrono::year_month_day& date) {
   return static_cast<std::int64_t>(std::chrono::sys_days(date).time_since_epoch().count()) * minutesPerDay;
 }
 
-const std::int64_t earliestMinutes =
-    MidnightMinutes(std::chrono::year(1) / std::chrono::January / 1);
+const std::int64_t earliestMinutes = MidnightMinutes(std::chrono::year(1) / std::chrono::January / 1);
 const std::int64_t latestMinutes =
     MidnightMinutes(std::chrono::year(9999) / std::chrono::December / 31) + minutesPerDay - 1;
 
@@ -30,16 +29,14 @@ std::optional<int> Digits(const std::string& text, std::size_t position, std::si
 
 }  // namespace
 
-std::optional<ScheduleCalendar> ScheduleCalendar::FromStartDate(const std::string& start,
-                                                                ScheduleTimeUnit unit) {
+std::optional<ScheduleCalendar> ScheduleCalendar::FromStartDate(const std::string& start, ScheduleTimeUnit unit) {
   if (start.size() != 10 && start.size() != 16) return std::nullopt;
   if (start[4] != '-' || start[7] != '-') return std::nullopt;
   const std::optional<int> year = Digits(start, 0, 4);
   const std::optional<int> month = Digits(start, 5, 2);
   const std::optional<int> day = Digits(start, 8, 2);
   if (!year || !month || !day || *year < 1) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(*year),
-                                         std::chrono::month(static_cast<unsigned>(*month)),
+  const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
                                          std::chrono::day(static_cast<unsigned>(*day))};
   if (!date.ok()) return std::nullopt;
   int minuteOfDay = 0;
@@ -84,11 +81,10 @@ std::string ScheduleCalendar::FormatMinutes(std::int64_t minutes, bool withTime)
     minuteOfDay += minutesPerDay;
     --days;
   }
-  const std::chrono::year_month_day date{
-      std::chrono::sys_days(std::chrono::days(static_cast<int>(days)))};
+  const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(static_cast<int>(days)))};
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   std::string dateText = text;
   if (!withTime) return dateText;
   std::snprintf(text, sizeof text, "T%02d:%02d", static_cast<int>(minuteOfDay / 60),
@@ -125,8 +121,7 @@ bool ScheduleCalendar::IsMidnight(std::int64_t minutes) {
   return (minutes % minutesPerDay + minutesPerDay) % minutesPerDay == 0;
 }
 
-std::string ScheduleCalendar::DateTextOr(const std::optional<double>& time,
-                                         const char* missing) const {
+std::string ScheduleCalendar::DateTextOr(const std::optional<double>& time, const char* missing) const {
   if (!time) return missing;
   return DateText(*time).value_or(missing);
 }

@@ -38,8 +38,7 @@ class ScheduleCalendar {
   ScheduleTimeUnit Unit() const { return _unit; }
 
  private:
-  ScheduleCalendar(std::int64_t originMinutes, ScheduleTimeUnit unit)
-      : _originMinutes(originMinutes), _unit(unit) {}
+  ScheduleCalendar(std::int64_t originMinutes, ScheduleTimeUnit unit) : _originMinutes(originMinutes), _unit(unit) {}
 
   // `time` in minutes since 1970-01-01T00:00, to the nearest minute (halves
   // to the later one); nothing outside the years 0001 to 9999.

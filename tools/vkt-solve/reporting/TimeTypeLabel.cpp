@@ -2,6 +2,5 @@
 
 std::string TimeTypeLabel(int timeType) {
   const int displayedType = timeType > 7 ? timeType - 7 : timeType;
-  return "time type " + std::to_string(timeType) + " (displayed type " +
-         std::to_string(displayedType) + ")";
+  return "time type " + std::to_string(timeType) + " (displayed type " + std::to_string(displayedType) + ")";
 }

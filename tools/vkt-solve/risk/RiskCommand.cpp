@@ -100,7 +100,8 @@ bool RunRiskAnalysis(const SolveOptions& options, ModelFormat format, std::istre
   report.threads = options.threads.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 
   std::unordered_map<const VKTITimedActivity*, std::size_t> indexOf;
-  for (std::size_t index = 0; index < model.activities.size(); ++index) indexOf.emplace(activities.Handle(index).Get(), index);
+  for (std::size_t index = 0; index < model.activities.size(); ++index)
+    indexOf.emplace(activities.Handle(index).Get(), index);
   for (const VKTRiskActivityFigures& figures : report.results.activities) {
     const auto found = indexOf.find(figures.activity);
     if (found == indexOf.end()) continue;
@@ -110,7 +111,8 @@ bool RunRiskAnalysis(const SolveOptions& options, ModelFormat format, std::istre
     report.activities.push_back(std::move(row));
   }
   bool collapsedChildren = false;
-  for (const ModelActivity& activity : model.activities) collapsedChildren |= !activity.expanded && !activity.children.empty();
+  for (const ModelActivity& activity : model.activities)
+    collapsedChildren |= !activity.expanded && !activity.children.empty();
   if (collapsedChildren) {
     notes.push_back("the children of collapsed activities get no risk figures; their collapsed parent gets them");
   }

@@ -148,7 +148,8 @@ std::string WriteRiskSummary(const RiskReport& report) {
           NumberText(finish.least, NumberForm::Resolution) + ", greatest " +
           NumberText(finish.greatest, NumberForm::Resolution) + "\n ";
   for (const int k : {10, 20, 50, 80, 90, 95}) {
-    text += " P" + std::to_string(k) + " " + NumberText(finish.percentiles[static_cast<std::size_t>(k - 1)], NumberForm::Resolution);
+    text += " P" + std::to_string(k) + " " +
+            NumberText(finish.percentiles[static_cast<std::size_t>(k - 1)], NumberForm::Resolution);
   }
   text += "\n";
   if (results.deadlineProbability) {
@@ -162,7 +163,8 @@ std::string WriteRiskSummary(const RiskReport& report) {
     text += "\nStrongest drivers (rank correlation of the duration with the plan finish)\n";
     for (std::size_t rank = 0; rank < drivers.size(); ++rank) {
       const RiskReportActivity& activity = report.activities[drivers[rank]];
-      text += "  " + std::to_string(rank + 1) + ". " + Label(activity) + "  " + Fixed(*activity.figures.sensitivity, 3) + "\n";
+      text += "  " + std::to_string(rank + 1) + ". " + Label(activity) + "  " +
+              Fixed(*activity.figures.sensitivity, 3) + "\n";
     }
   }
   const std::vector<std::size_t> critical = Strongest(
@@ -172,7 +174,8 @@ std::string WriteRiskSummary(const RiskReport& report) {
     text += "\nHighest criticality indices (share of the samples in which the activity is critical)\n";
     for (std::size_t rank = 0; rank < critical.size(); ++rank) {
       const RiskReportActivity& activity = report.activities[critical[rank]];
-      text += "  " + std::to_string(rank + 1) + ". " + Label(activity) + "  " + Percent(activity.figures.criticality) + "\n";
+      text += "  " + std::to_string(rank + 1) + ". " + Label(activity) + "  " + Percent(activity.figures.criticality) +
+              "\n";
     }
   }
   for (std::size_t event = 0; event < results.eventOccurrences.size(); ++event) {
@@ -186,11 +189,11 @@ std::string WriteRiskSummary(const RiskReport& report) {
 
 std::string WriteRiskJson(const RiskReport& report) {
   const VKTRiskResults& results = report.results;
-  std::string text = "{\n  \"model\": " + JsonString(report.modelName) + ",\n  \"timeType\": " +
-                     std::to_string(report.timeType) + ",\n  \"seed\": " + std::to_string(report.seed) +
-                     ",\n  \"samples\": " + std::to_string(results.samples) + ",\n  \"failedSamples\": " +
-                     std::to_string(results.failedSamples) + ",\n  \"firstFailedSample\": " +
-                     (results.firstFailedSample < 0 ? std::string("null") : std::to_string(results.firstFailedSample)) + ",\n";
+  std::string text =
+      "{\n  \"model\": " + JsonString(report.modelName) + ",\n  \"timeType\": " + std::to_string(report.timeType) +
+      ",\n  \"seed\": " + std::to_string(report.seed) + ",\n  \"samples\": " + std::to_string(results.samples) +
+      ",\n  \"failedSamples\": " + std::to_string(results.failedSamples) + ",\n  \"firstFailedSample\": " +
+      (results.firstFailedSample < 0 ? std::string("null") : std::to_string(results.firstFailedSample)) + ",\n";
   const bool figures = results.failedSamples < results.samples;
   text += "  \"planFinish\": " + (figures ? JsonTimeFigures(results.planFinish) : std::string("null")) + ",\n";
   text += "  \"deadline\": " + (results.deadline ? JsonNumber(*results.deadline) : std::string("null")) + ",\n";
@@ -206,13 +209,18 @@ std::string WriteRiskJson(const RiskReport& report) {
   for (std::size_t index = 0; index < report.activities.size(); ++index) {
     const RiskReportActivity& activity = report.activities[index];
     const VKTRiskActivityFigures& row = activity.figures;
-    text += std::string(index == 0 ? "\n" : ",\n") + "    {\"id\": " + JsonString(activity.id) + ", \"name\": " +
-            JsonString(activity.name) + ", \"hasChildren\": " + (row.hasChildren ? "true" : "false") +
-            ", \"milestone\": " + (row.milestone ? "true" : "false") + ", \"uncertain\": " +
-            (row.uncertain ? "true" : "false");
-    for (std::size_t k = 0; k < 4; ++k) text += ", \"start" + std::string(kActivityPercentiles[k]).replace(0, 1, "P") + "\": " + JsonNumber(row.startPercentiles[k]);
-    for (std::size_t k = 0; k < 4; ++k) text += ", \"finish" + std::string(kActivityPercentiles[k]).replace(0, 1, "P") + "\": " + JsonNumber(row.finishPercentiles[k]);
-    text += ", \"percentileError\": " + JsonNumber(row.percentileError) + ", \"criticality\": " + JsonNumber(row.criticality) +
+    text += std::string(index == 0 ? "\n" : ",\n") + "    {\"id\": " + JsonString(activity.id) +
+            ", \"name\": " + JsonString(activity.name) + ", \"hasChildren\": " + (row.hasChildren ? "true" : "false") +
+            ", \"milestone\": " + (row.milestone ? "true" : "false") +
+            ", \"uncertain\": " + (row.uncertain ? "true" : "false");
+    for (std::size_t k = 0; k < 4; ++k)
+      text += ", \"start" + std::string(kActivityPercentiles[k]).replace(0, 1, "P") +
+              "\": " + JsonNumber(row.startPercentiles[k]);
+    for (std::size_t k = 0; k < 4; ++k)
+      text += ", \"finish" + std::string(kActivityPercentiles[k]).replace(0, 1, "P") +
+              "\": " + JsonNumber(row.finishPercentiles[k]);
+    text += ", \"percentileError\": " + JsonNumber(row.percentileError) +
+            ", \"criticality\": " + JsonNumber(row.criticality) +
             ", \"sensitivity\": " + (row.sensitivity ? JsonNumber(*row.sensitivity) : std::string("null"));
     if (row.finish) text += ", \"finish\": " + JsonTimeFigures(*row.finish);
     text += "}";
@@ -228,7 +236,8 @@ std::string WriteRiskCsv(const RiskReport& report) {
   CsvRow(text, "run", "", "seed", static_cast<double>(report.seed));
   CsvRow(text, "run", "", "time_type", report.timeType);
   CsvRow(text, "run", "", "failed_samples", static_cast<double>(results.failedSamples));
-  if (results.firstFailedSample >= 0) CsvRow(text, "run", "", "first_failed_sample", static_cast<double>(results.firstFailedSample));
+  if (results.firstFailedSample >= 0)
+    CsvRow(text, "run", "", "first_failed_sample", static_cast<double>(results.firstFailedSample));
   if (results.failedSamples == results.samples) return text;
   CsvTimeFigures(text, "plan", "", "finish_", results.planFinish);
   if (results.deadlineProbability) {

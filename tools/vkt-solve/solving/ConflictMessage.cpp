@@ -115,8 +115,8 @@ ConflictMessage WriteConflictMessage(std::vector<ConflictStep> steps, double ove
   }
 
   std::string& text = message.text;
-  text = "These constraints contradict each other, " + std::string(closed ? "in a cycle" : "in a chain") +
-         " through " + path + ":";
+  text = "These constraints contradict each other, " + std::string(closed ? "in a cycle" : "in a chain") + " through " +
+         path + ":";
   // A range that is empty holds the cycle with both its ends: one line.
   std::string previous;
   std::size_t listed = 0;

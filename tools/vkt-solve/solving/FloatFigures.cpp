@@ -2,9 +2,8 @@
 
 // Types are computed in order and stop at the first that has no solution, as
 // the solve stops at its first failed pass; a deadline changes no time.
-void ReadFloatFigures(VKTScheduleFloat& figures, const ScheduleTree& tree,
-                      const std::vector<std::size_t>& order, const SolveSettings& settings,
-                      ScheduleReport& report) {
+void ReadFloatFigures(VKTScheduleFloat& figures, const ScheduleTree& tree, const std::vector<std::size_t>& order,
+                      const SolveSettings& settings, ScheduleReport& report) {
   if (!settings.computeFloat) return;
   if (settings.deadline && FAILED(figures.SetDeadline(*settings.deadline))) return;
   for (const auto& [node, deadline] : tree.Deadlines()) {

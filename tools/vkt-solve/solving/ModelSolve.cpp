@@ -6,8 +6,8 @@
 #include "VKTModelTimeSolver.h"
 #include "VKTTimeGroups.h"
 
-void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings,
-                         const LibraryTraceCapture& trace, ScheduleReport& report) {
+void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings, const LibraryTraceCapture& trace,
+                         ScheduleReport& report) {
   // The float's network is built and linked before the solve writes any
   // start, so that it links what the solve's own linking reads (the children
   // rule of StartStartList4 reads the children's starts). It is built only

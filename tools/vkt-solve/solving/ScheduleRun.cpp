@@ -35,8 +35,8 @@ bool CheckLatePlacements(const ModelDescription& model, const SolveOptions& opti
 // the model are built, before the solve needs its memory.
 template <typename MakeTree, typename ReleaseModel>
 bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, std::ostream* traceEcho,
-                   ScheduleReport& report, std::string& error, ModelTeardown teardown,
-                   const MakeTree& makeTree, const ReleaseModel& releaseModel) {
+                   ScheduleReport& report, std::string& error, ModelTeardown teardown, const MakeTree& makeTree,
+                   const ReleaseModel& releaseModel) {
   std::vector<WhatIfEdit> edits = options.edits;
   if (!CheckWhatIfEdits(model, edits, report.notes, error)) return false;
   if (!CheckLatePlacements(model, options, error)) return false;
@@ -49,11 +49,11 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   settings.computeFloat = settings.computeFloat || activityDeadlines;
   // Read before the model is released. A model's displayed type counts as a
   // choice when it solves another type than the default 4.
-  report.timeTypeChosen = options.displayedType || options.allTypes ||
-                          (model.timeDisplayed && TimeTypeOfDisplayedType(*model.timeDisplayed) != TimeTypeOfDisplayedType(4));
+  report.timeTypeChosen =
+      options.displayedType || options.allTypes ||
+      (model.timeDisplayed && TimeTypeOfDisplayedType(*model.timeDisplayed) != TimeTypeOfDisplayedType(4));
   // The activities outlive the tree that holds their handles.
-  const TeardownAtEnd<const ModelActivities> activities(
-      std::make_unique<const ModelActivities>(model), teardown);
+  const TeardownAtEnd<const ModelActivities> activities(std::make_unique<const ModelActivities>(model), teardown);
   const TeardownAtEnd<ScheduleTree> tree(makeTree(*activities), teardown);
   releaseModel();
   const LibraryTraceCapture trace(traceEcho);
@@ -73,18 +73,16 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
 
 }  // namespace
 
-bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
-                 ModelTeardown teardown) {
+bool RunSchedule(const ModelDescription& model, const SolveOptions& options, std::ostream* traceEcho,
+                 ScheduleReport& report, std::string& error, ModelTeardown teardown) {
   const auto copyingTree = [&model](const ModelActivities& activities) {
     return std::make_unique<ScheduleTree>(model, activities);
   };
   return RunScheduleOf(model, options, traceEcho, report, error, teardown, copyingTree, [] {});
 }
 
-bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
-                 ModelTeardown teardown) {
+bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options, std::ostream* traceEcho,
+                 ScheduleReport& report, std::string& error, ModelTeardown teardown) {
   const ModelDescription& kept = *model;
   // The model is freed right after, so the tree may take its texts.
   const auto takingTree = [&model](const ModelActivities& activities) {

@@ -16,11 +16,9 @@
 // trace lines go to `traceEcho` when it is not null. Answers false with
 // `error` set when an edit is refused; nothing is solved then. With
 // ModelTeardown::AtProcessExit the activities stay until the process ends.
-bool RunSchedule(const ModelDescription& model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
-                 ModelTeardown teardown = ModelTeardown::Free);
+bool RunSchedule(const ModelDescription& model, const SolveOptions& options, std::ostream* traceEcho,
+                 ScheduleReport& report, std::string& error, ModelTeardown teardown = ModelTeardown::Free);
 // The same run that takes the model and frees it once the activities are
 // built, so that its memory serves the solve.
-bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options,
-                 std::ostream* traceEcho, ScheduleReport& report, std::string& error,
-                 ModelTeardown teardown = ModelTeardown::Free);
+bool RunSchedule(std::unique_ptr<ModelDescription> model, const SolveOptions& options, std::ostream* traceEcho,
+                 ScheduleReport& report, std::string& error, ModelTeardown teardown = ModelTeardown::Free);

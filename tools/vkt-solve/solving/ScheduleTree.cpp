@@ -75,13 +75,12 @@ void ScheduleTree::RemoveAnswers(std::size_t node, std::size_t other, std::optio
   }
 }
 
-void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind,
-                               double delay, std::optional<int> mode) {
+void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind, double delay,
+                               std::optional<int> mode) {
   _addedRelations.push_back({from, to, kind, delay, mode});
 }
 
-void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
-                                   std::optional<ReportRelationKind> kind) {
+void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind) {
   // Start-start and end-end links are held by both unit solvers, and the
   // network drops them in both directions.
   const bool bothWays = !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd;
@@ -97,8 +96,7 @@ void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to,
 }
 
 // Walks with an explicit stack: trees may be far deeper than the call stack.
-void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order,
-                            bool withRelations) const {
+void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& order, bool withRelations) const {
   struct Visit {
     std::size_t node;
     std::size_t depth;
@@ -118,8 +116,8 @@ void ScheduleTree::Describe(ScheduleReport& report, std::vector<std::size_t>& or
     const ModelActivity& node = nodes[visit.node];
     const std::span<const std::size_t> children = ChildrenOf(visit.node);
     rowOfNode[visit.node] = report.activities.size();
-    report.activities.push_back(ReportActivity{node.id, node.name, visit.depth, visit.parentRow,
-                                               !children.empty(), node.expanded, visit.node >= _modelCount});
+    report.activities.push_back(ReportActivity{node.id, node.name, visit.depth, visit.parentRow, !children.empty(),
+                                               node.expanded, visit.node >= _modelCount});
     order.push_back(visit.node);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
       stack.push_back({*child, visit.depth + 1, rowOfNode[visit.node]});

@@ -47,8 +47,7 @@ class ScheduleTree {
   // `newParent`.
   void Move(std::size_t node, std::size_t newParent);
 
-  void AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind, double delay,
-                   std::optional<int> mode);
+  void AddRelation(std::size_t from, std::size_t to, ReportRelationKind kind, double delay, std::optional<int> mode);
   // Removes the relations of `kind` from `from` to `to` (start-start and
   // end-end ones in either direction), or, without a kind, every relation
   // between the two in either direction.

@@ -40,8 +40,7 @@ bool SolveRanOutOfMemory(const std::string& warning) {
   return !outOfMemory.empty() && warning.rfind(outOfMemory, 0) == 0;
 }
 
-int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes,
-                            VKTScheduleFloat* network) {
+int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes, VKTScheduleFloat* network) {
   if (!SolveFailed(warning) || timeTypes.empty()) return noTimeType;
   if (timeTypes.size() == 1 || network == nullptr) return timeTypes.front();
   for (int timeType : timeTypes) {
@@ -72,8 +71,7 @@ void ClearTimesLeftOut(ScheduleReport& report, std::size_t limit) {
   // The children of a collapsed activity are placed with their parent.
   for (std::size_t row = 1; row < activities.size(); ++row) {
     const std::size_t parent = activities[row].parent;
-    if (!computed[row] && parent != ReportActivity::noParent && !activities[parent].expanded &&
-        computed[parent]) {
+    if (!computed[row] && parent != ReportActivity::noParent && !activities[parent].expanded && computed[parent]) {
       computed[row] = true;
     }
   }
@@ -85,8 +83,8 @@ void ClearTimesLeftOut(ScheduleReport& report, std::size_t limit) {
 }
 
 void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::string& warning,
-                     const LibraryTraceCapture& trace, const ScheduleTree& tree,
-                     const std::vector<std::size_t>& order, ScheduleReport& report) {
+                     const LibraryTraceCapture& trace, const ScheduleTree& tree, const std::vector<std::size_t>& order,
+                     ScheduleReport& report) {
   if (conflict.Find(timeType) != S_OK) return;
   // The activities by the implementation behind their handles, as the library keys them.
   std::unordered_map<const void*, const std::string*> names;

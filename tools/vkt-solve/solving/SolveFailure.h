@@ -26,8 +26,7 @@ bool SolveRanOutOfMemory(const std::string& warning);
 // not fail. The passes stop at the first failure; the failed type is the
 // first whose network `network` finds inconsistent, or the first type when
 // none is or there is no network.
-int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes,
-                            VKTScheduleFloat* network);
+int FirstUncomputedTimeType(const std::string& warning, const std::vector<int>& timeTypes, VKTScheduleFloat* network);
 
 // Clears the times of the report's activities that a solve limited to
 // `limit` unit solvers below the root left out: those after the first
@@ -42,5 +41,5 @@ void ClearTimesLeftOut(ScheduleReport& report, std::size_t limit);
 // message, which replaces the loop line, and the loop activities become the
 // cycle's. `order` gives the tree node of each report row.
 void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::string& warning,
-                     const LibraryTraceCapture& trace, const ScheduleTree& tree,
-                     const std::vector<std::size_t>& order, ScheduleReport& report);
+                     const LibraryTraceCapture& trace, const ScheduleTree& tree, const std::vector<std::size_t>& order,
+                     ScheduleReport& report);

@@ -25,9 +25,7 @@ class TimeDisplayedPreference {
   }
   TimeDisplayedPreference(const TimeDisplayedPreference&) = delete;
   TimeDisplayedPreference& operator=(const TimeDisplayedPreference&) = delete;
-  ~TimeDisplayedPreference() {
-    ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository);
-  }
+  ~TimeDisplayedPreference() { ORXSysPreferenceRepository::DeletePreferenceRepository(preferenceRepository); }
 };
 
 // The limit of unit solvers in the library for the time of one run: the
@@ -36,8 +34,7 @@ class UnitSolverLimit {
  public:
   explicit UnitSolverLimit(std::optional<int> maxActivities) {
     ORXSysPreferenceRepository::CreatePreferenceRepository(solverPreferences)
-        ->WritePreference(maxUnitSolversKey,
-                          maxActivities.value_or(std::numeric_limits<int>::max()));
+        ->WritePreference(maxUnitSolversKey, maxActivities.value_or(std::numeric_limits<int>::max()));
   }
   UnitSolverLimit(const UnitSolverLimit&) = delete;
   UnitSolverLimit& operator=(const UnitSolverLimit&) = delete;

@@ -6,8 +6,7 @@ int TimeTypeOfDisplayedType(int displayedType) {
   return 11;
 }
 
-SolveSettings ChooseSolveSettings(const SolveOptions& options,
-                                  std::optional<int> timeDisplayedPreference) {
+SolveSettings ChooseSolveSettings(const SolveOptions& options, std::optional<int> timeDisplayedPreference) {
   SolveSettings settings;
   // The JSON output, the chart and the page always show float; table and CSV on request.
   settings.computeFloat = options.showFloat || options.deadline || options.outputFormat == OutputFormat::Json ||

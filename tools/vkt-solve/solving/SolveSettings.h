@@ -24,8 +24,7 @@ struct SolveSettings {
 // The settings of the command line: one time type by default (chosen by the
 // preference "TimeDisplayed" when the model gives it, else displayed type
 // 4), the one of --displayed D, or 1 to 14 with --all-types.
-SolveSettings ChooseSolveSettings(const SolveOptions& options,
-                                  std::optional<int> timeDisplayedPreference);
+SolveSettings ChooseSolveSettings(const SolveOptions& options, std::optional<int> timeDisplayedPreference);
 
 // The time type solved for a displayed type: 12 for 5, 14 for 7, else 11.
 int TimeTypeOfDisplayedType(int displayedType);

@@ -114,8 +114,10 @@ bool ParsePlannerLink(WhatIfEdit& edit, const std::vector<std::string>& parts, P
   if (maxLag < lag) return Refuse(edit, "a maxLag not below the lag", error);
   PlannerLinkRecord record;
   if (!RecordOfLink(type, lag, maxLag, record)) {
-    return Refuse(edit, "a maxLag for an SF link: without one it holds exactly only through a fixed duration, "
-                        "which an edit cannot rely on (state such a link in the model)", error);
+    return Refuse(edit,
+                  "a maxLag for an SF link: without one it holds exactly only through a fixed duration, "
+                  "which an edit cannot rely on (state such a link in the model)",
+                  error);
   }
   edit.plannerLink = true;
   edit.linkType = type;
@@ -136,8 +138,9 @@ bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
   if (parts.size() >= 3 && !AnyEmpty(parts) && ParseLinkType(parts[2], linkType)) {
     return ParsePlannerLink(edit, parts, linkType, error);
   }
-  const char* form = "A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
-                     "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay";
+  const char* form =
+      "A,B,TYPE[,lag=N][,maxLag=M][,exactLag=E] with TYPE one of FS, SS, FF, SF, or "
+      "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay";
   if (parts.size() < 3 || parts.size() > 4 || AnyEmpty(parts)) return Refuse(edit, form, error);
   if (!ParseRelationKind(parts[2], edit.relationType)) return Refuse(edit, form, error);
   if (parts.size() == 4 && !ParseFiniteNumber(parts[3], edit.value)) {
@@ -212,8 +215,7 @@ const EditOption* FindEditOption(const std::string& option) {
 
 bool IsWhatIfEditOption(const std::string& option) { return FindEditOption(option) != nullptr; }
 
-bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
-                     std::string& error) {
+bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit, std::string& error) {
   edit = WhatIfEdit{};
   edit.option = option;
   edit.argument = argument;

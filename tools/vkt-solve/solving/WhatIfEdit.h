@@ -45,5 +45,4 @@ bool IsWhatIfEditOption(const std::string& option);
 
 // Parses the argument of one edit option ("--set-duration" and the others);
 // false with `error` set when it does not have the option's form.
-bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit,
-                     std::string& error);
+bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit, std::string& error);

@@ -46,8 +46,7 @@ class EditedShape {
       error = "unknown activity \"" + text + "\" (no activity has this id or this name)";
       return false;
     }
-    error = "the name \"" + text + "\" is carried by " + std::to_string(named.size()) +
-            " activities, with the ids ";
+    error = "the name \"" + text + "\" is carried by " + std::to_string(named.size()) + " activities, with the ids ";
     for (std::size_t position = 0; position < named.size(); ++position) {
       error += (position == 0 ? "\"" : ", \"") + Id(named[position]) + "\"";
     }
@@ -67,9 +66,7 @@ class EditedShape {
   bool HoldsLinkedDuration(std::size_t node) const {
     return std::binary_search(_model.linkedDurations.begin(), _model.linkedDurations.end(), node);
   }
-  bool IsCollapsed(std::size_t node) const {
-    return !IsFake(node) && !_model.activities[node].expanded;
-  }
+  bool IsCollapsed(std::size_t node) const { return !IsFake(node) && !_model.activities[node].expanded; }
 
   // The nearest collapsed activity above `node` in the model, below the root
   // (whose children always get unit solvers); noNode when there is none, and
@@ -196,15 +193,16 @@ class EditChecker {
     return true;
   }
 
-  bool CheckAddRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to,
-                        std::string& note, std::string& reason) const {
+  bool CheckAddRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to, std::string& note,
+                        std::string& reason) const {
     if (from == to) {
       reason = "a relation of an activity to itself is not possible";
       return false;
     }
     if (edit.plannerLink) {
       const auto isSummary = [&](std::size_t node) { return _shape.HasChildren(node) && !_shape.IsCollapsed(node); };
-      const std::string conflict = SummaryStartConflict(edit.linkType, edit.linkBounded, isSummary(to), isSummary(from));
+      const std::string conflict =
+          SummaryStartConflict(edit.linkType, edit.linkBounded, isSummary(to), isSummary(from));
       if (!conflict.empty()) {
         reason = conflict;
         return false;
@@ -214,10 +212,10 @@ class EditChecker {
     const bool endEnd = edit.relationType == 3;
     if ((startStart || endEnd) && edit.value <= 0.0 && !edit.plannerLink) {
       const char* points = startStart ? "starts" : "ends";
-      note = std::string("a what-if ") + (startStart ? "start-start" : "end-end") +
-             " link without a delay holds the " + points + " of " + Quoted(from) + " and " +
-             Quoted(to) + " together (both record the link), while a model's " +
-             (startStart ? "\"startStart\"" : "\"endEnd\"") + " only says \"no earlier than\"";
+      note = std::string("a what-if ") + (startStart ? "start-start" : "end-end") + " link without a delay holds the " +
+             points + " of " + Quoted(from) + " and " + Quoted(to) +
+             " together (both record the link), while a model's " + (startStart ? "\"startStart\"" : "\"endEnd\"") +
+             " only says \"no earlier than\"";
     }
     return true;
   }
@@ -227,15 +225,14 @@ class EditChecker {
     return true;
   }
 
-  bool CheckMove(std::size_t node, std::size_t oldParent, std::size_t newParent,
-                 std::string& note, std::string& reason) {
+  bool CheckMove(std::size_t node, std::size_t oldParent, std::size_t newParent, std::string& note,
+                 std::string& reason) {
     if (node == 0) {
       reason = "the root has no parent and cannot be moved";
       return false;
     }
     if (_shape.Parent(node) != oldParent) {
-      reason = "the parent of " + Quoted(node) + " is " + Quoted(_shape.Parent(node)) + ", not " +
-               Quoted(oldParent);
+      reason = "the parent of " + Quoted(node) + " is " + Quoted(_shape.Parent(node)) + ", not " + Quoted(oldParent);
       return false;
     }
     if (_shape.IsWithin(newParent, node)) {
@@ -255,8 +252,8 @@ class EditChecker {
 
 }  // namespace
 
-bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits,
-                      std::vector<std::string>& notes, std::string& error) {
+bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits, std::vector<std::string>& notes,
+                      std::string& error) {
   if (edits.empty() || model.activities.empty()) return true;
   EditedShape shape(model);
   EditChecker checker(shape);

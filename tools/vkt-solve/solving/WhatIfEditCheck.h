@@ -15,5 +15,5 @@
 // order. Refuses an edit that the network could not apply, with `error`
 // saying why in words; appends to `notes` what an accepted edit does that a
 // user may not expect, or that it does nothing.
-bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits,
-                      std::vector<std::string>& notes, std::string& error);
+bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits, std::vector<std::string>& notes,
+                      std::string& error);

@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ORXHashObject.h"
 #include "ORXHandle.h"
+#include "ORXHashObject.h"
 #include "ScheduleSolve.h"
 #include "SolveFailure.h"
 #include "VKTModelCustomizedTimeSolver.h"
@@ -51,9 +51,7 @@ std::unordered_map<const void*, VKTUnitTimeSolver*> SolversByActivity(VKTUnitTim
 }
 
 // True when `list` holds `other`.
-bool Holds(ORXRawCollPV* list, const VKTUnitTimeSolver* other) {
-  return list != nullptr && list->Locate(other) > 0;
-}
+bool Holds(ORXRawCollPV* list, const VKTUnitTimeSolver* other) { return list != nullptr && list->Locate(other) > 0; }
 
 // True when the network records a relation of customized `type` from `from`
 // to `to` (start-start and end-end in either direction), or with type 0 any
@@ -70,8 +68,8 @@ bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
   const bool delay = holds(to, &VKTUnitTimeSolver::GetDelayPredecessors, from);
   const bool startStart = holds(to, &VKTUnitTimeSolver::GetStartStartLinks, from) ||
                           holds(from, &VKTUnitTimeSolver::GetStartStartLinks, to);
-  const bool endEnd = holds(to, &VKTUnitTimeSolver::GetEndEndLinks, from) ||
-                      holds(from, &VKTUnitTimeSolver::GetEndEndLinks, to);
+  const bool endEnd =
+      holds(to, &VKTUnitTimeSolver::GetEndEndLinks, from) || holds(from, &VKTUnitTimeSolver::GetEndEndLinks, to);
   switch (type) {
     case 1:
       return precedence;
@@ -82,8 +80,7 @@ bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
     case 4:
       return delay;
     default:
-      return precedence || delay || startStart || endEnd ||
-             holds(from, &VKTUnitTimeSolver::GetPredecessors, to) ||
+      return precedence || delay || startStart || endEnd || holds(from, &VKTUnitTimeSolver::GetPredecessors, to) ||
              holds(from, &VKTUnitTimeSolver::GetDelayPredecessors, to);
   }
 }
@@ -92,15 +89,15 @@ bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
 // editable network and mirrors each one in the schedule tree.
 class WhatIfEditor {
  public:
-  WhatIfEditor(VKTModelCustomizedTimeSolver& solver, ScheduleTree& tree)
-      : _solver(solver), _tree(tree) {}
+  WhatIfEditor(VKTModelCustomizedTimeSolver& solver, ScheduleTree& tree) : _solver(solver), _tree(tree) {}
 
   // Applies `edit`; false with `error` naming it when the network refuses
   // it. A removal that finds nothing to remove adds a note.
   bool Apply(const WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error) {
     if (edit.kind == WhatIfEditKind::AddRelation && edit.plannerLink && LinkRecordTaken(edit)) {
-      error = Name(edit) + ": the network holds a relation of this kind between the two already, which would "
-                           "keep its own lags; remove it first with --remove-relation";
+      error = Name(edit) +
+              ": the network holds a relation of this kind between the two already, which would "
+              "keep its own lags; remove it first with --remove-relation";
       return false;
     }
     if (edit.kind == WhatIfEditKind::RemoveRelation && !HasRelation(edit)) {
@@ -182,10 +179,18 @@ class WhatIfEditor {
     if (earlier == nullptr || later == nullptr) return false;
     ORXRawCollPV* list = nullptr;
     switch (edit.relationType) {
-      case 1: later->GetPredecessors(list); break;
-      case 2: later->GetStartStartLinks(list); break;
-      case 3: later->GetEndEndLinks(list); break;
-      default: later->GetDelayPredecessors(list); break;
+      case 1:
+        later->GetPredecessors(list);
+        break;
+      case 2:
+        later->GetStartStartLinks(list);
+        break;
+      case 3:
+        later->GetEndEndLinks(list);
+        break;
+      default:
+        later->GetDelayPredecessors(list);
+        break;
     }
     return Holds(list, earlier);
   }
@@ -247,8 +252,8 @@ ReportTimeType RecordedTimes(const ScheduleTree& tree, const std::vector<std::si
 // each pass: the records keep one type at a time, and the unit solvers below
 // a collapsed activity do not outlive its spreading. The types from
 // `firstMissing` on, and any the solve did not reach, have no times.
-void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded,
-               int firstMissing, ScheduleReport& report) {
+void ReadTimes(const SolveSettings& settings, std::size_t rows, std::vector<ReportTimeType>& recorded, int firstMissing,
+               ScheduleReport& report) {
   report.timeTypes.clear();
   for (int timeType : settings.timeTypes) {
     const auto found = std::find_if(recorded.begin(), recorded.end(),
@@ -312,9 +317,8 @@ void WhatIfNetwork::Solve(const SolveSettings& settings, const LibraryTraceCaptu
   ReadFloatFigures(*figures, _tree, order, settings, report);
 }
 
-bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits,
-                 const SolveSettings& settings, const LibraryTraceCapture& trace,
-                 ScheduleReport& report, std::string& error) {
+bool SolveWhatIf(ScheduleTree& tree, const std::vector<WhatIfEdit>& edits, const SolveSettings& settings,
+                 const LibraryTraceCapture& trace, ScheduleReport& report, std::string& error) {
   WhatIfNetwork network(tree, settings);
   if (!network.Built()) {
     error = "the solver network could not be built";
