@@ -201,7 +201,8 @@ TEST(MspdiImport, CountsWhatItIgnoresInOneNote) {
   EXPECT_EQ(model.activities[0].name, "House");
   ASSERT_EQ(model.notes.size(), 1u);
   EXPECT_EQ(model.notes[0],
-            "plan: ignored: assignments: 1, baselines: 2, calendars (the schedule does not use calendars yet): 1, "
+            "plan: ignored: assignments: 1, baselines: 2, calendars (read and checked; the schedule does not use "
+            "calendars yet): 1, "
             "deadlines (not checked yet): 1, extended attributes: 1, resources: 2, task fields that the schedule "
             "computes or does not use: 1");
 }
