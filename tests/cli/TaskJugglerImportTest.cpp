@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CliTestSupport.h"
 #include "MspdiModelReader.h"
@@ -99,6 +100,40 @@ TEST(TaskJugglerImport, SchedulesEveryTaskAtTheDatesTheOtherToolComputed) {
       }
     }
     EXPECT_GT(startsCompared, 0u);
+  }
+}
+
+// Through the tool: the plan's times come out as the other tool's dates,
+// with no date option given, and an option that would read them otherwise
+// is refused.
+TEST(TaskJugglerImport, TheToolShowsTheDatesAndRefusesAnotherStart) {
+  const std::string path = std::string(VKT_DATA_DIR) + "/taskjuggler/calendars.xml";
+  const auto run = cli_test::RunTool({"--format", "csv", path});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  std::istringstream reported(ReadFile(std::string(VKT_DATA_DIR) + "/taskjuggler/calendars.csv"));
+  std::string line;
+  std::getline(reported, line);
+  std::size_t rows = 0;
+  while (std::getline(reported, line)) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ';');) cells.push_back(Unquoted(cell));
+    ASSERT_EQ(cells.size(), 4u);
+    std::string end = cells[3];
+    end[10] = 'T';
+    EXPECT_NE(run.output.find("," + cells[1] + ","), std::string::npos) << cells[1];
+    EXPECT_NE(run.output.find("," + end + "\n"), std::string::npos) << cells[1] << " ending " << end;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 5u);
+  for (const auto& options : {std::vector<std::string>{"--start-date", "2027-03-01"},
+                              std::vector<std::string>{"--start-date", "2027-03-02", "--time-unit", "minutes"}}) {
+    std::vector<std::string> arguments = options;
+    arguments.push_back(path);
+    const auto refused = cli_test::RunTool(arguments);
+    EXPECT_EQ(refused.status, 2) << refused.messages;
+    EXPECT_NE(refused.messages.find("the plan's times are minutes from its start 2027-03-01T00:00"), std::string::npos)
+        << refused.messages;
   }
 }
 

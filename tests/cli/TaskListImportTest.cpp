@@ -294,7 +294,7 @@ TEST(MspdiImport, ManuallyScheduledTasksKeepTheFilesDates) {
       "manually at, which they keep; the link is left out",
       "plan:11: task UID 5 \"T5\": its constraint (type 5) is not met by the dates it is scheduled manually at",
       "plan: every task is scheduled manually: the plan keeps the file's dates, in minutes from the project's start "
-      "(--start-date 2027-01-04T08:00 --time-unit minutes shows them as dates)"};
+      "2027-01-04T08:00"};
   ASSERT_GE(model.notes.size(), notes.size());
   EXPECT_EQ(std::vector<std::string>(model.notes.begin(), model.notes.begin() + 3), notes);
 

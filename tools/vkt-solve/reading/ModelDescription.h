@@ -123,6 +123,10 @@ class ModelDescription {
   std::vector<std::size_t> lateActivities;
   // The links that an edit giving their leaf children would break.
   std::vector<ModelLeafStartLink> leafStartLinks;
+  // When the model's times are minutes from a date that it gives
+  // ("YYYY-MM-DDTHH:MM"), as a plan kept at its file's dates is: the dates
+  // its times are shown as.
+  std::string minutesFrom;
 
  private:
   template <class T>

@@ -384,12 +384,11 @@ class MspdiPlanReader {
     if (!ReadCalendars(calendars, error)) return false;
     for (std::string& note : _notes) model.notes.push_back(std::move(note));
     if (_manualPlan) {
-      const std::string& start = _document.startDate;
+      model.minutesFrom = _document.startDate.substr(0, 16);
       model.notes.push_back(_fileName +
                             ": every task is scheduled manually: the plan keeps the file's dates, "
-                            "in minutes from the project's start (--start-date " +
-                            start.substr(0, start.size() == 19 && start.compare(11, 8, "00:00:00") == 0 ? 10 : 16) +
-                            " --time-unit minutes shows them as dates)");
+                            "in minutes from the project's start " +
+                            model.minutesFrom);
     }
     NoteIgnored(model);
     if (_levelsDisagreeing != 0) {
