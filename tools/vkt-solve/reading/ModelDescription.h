@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModelTimeSettings.h"
 #include "ORXHugePageAllocator.h"
 #include "PrecedenceQuery.h"
 
@@ -108,6 +109,9 @@ class ModelDescription {
   std::vector<std::pair<std::size_t, double>> deadlines;
   // The activities to place as late as possible, in ascending order.
   std::vector<std::size_t> lateActivities;
+  // Calendars and the plan's start; `time.given` is false for a model
+  // without them.
+  ModelTimeSettings time;
 
  private:
   template <class T>
