@@ -104,9 +104,8 @@ TEST(TaskJugglerImport, SchedulesEveryTaskAtTheDatesTheOtherToolComputed) {
 }
 
 // Through the tool: the plan's times come out as the other tool's dates,
-// with no date option given, and an option that would read them otherwise
-// is refused.
-TEST(TaskJugglerImport, TheToolShowsTheDatesAndRefusesAnotherStart) {
+// with no date option given.
+TEST(TaskJugglerImport, TheToolShowsTheDatesFromThePlansStart) {
   const std::string path = std::string(VKT_DATA_DIR) + "/taskjuggler/calendars.xml";
   const auto run = cli_test::RunTool({"--format", "csv", path});
   ASSERT_EQ(run.status, 0) << run.messages;
@@ -126,15 +125,14 @@ TEST(TaskJugglerImport, TheToolShowsTheDatesAndRefusesAnotherStart) {
     ++rows;
   }
   EXPECT_EQ(rows, 5u);
-  for (const auto& options : {std::vector<std::string>{"--start-date", "2027-03-01"},
-                              std::vector<std::string>{"--start-date", "2027-03-02", "--time-unit", "minutes"}}) {
-    std::vector<std::string> arguments = options;
-    arguments.push_back(path);
-    const auto refused = cli_test::RunTool(arguments);
-    EXPECT_EQ(refused.status, 2) << refused.messages;
-    EXPECT_NE(refused.messages.find("the plan's times are minutes from its start 2027-03-01T00:00"), std::string::npos)
-        << refused.messages;
-  }
+  // The plan's start dates it unless --start-date says otherwise, with a note.
+  const auto moved = cli_test::RunTool({"--format", "csv", "--start-date", "2027-03-02", path});
+  EXPECT_EQ(moved.status, 0) << moved.messages;
+  EXPECT_NE(moved.messages.find("--start-date 2027-03-02 overrides the model's start 2027-03-01T00:00"),
+            std::string::npos)
+      << moved.messages;
+  EXPECT_NE(moved.output.find(",Done,12540,12540,2027-03-10T17:00,2027-03-10T17:00"), std::string::npos)
+      << moved.output;
 }
 
 }  // namespace

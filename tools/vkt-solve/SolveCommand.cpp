@@ -12,6 +12,7 @@
 #include "HtmlReport.h"
 #include "HtmlReportPdf.h"
 #include "ModelFile.h"
+#include "ModelTimeOptions.h"
 #include "MspdiScheduleWriter.h"
 #include "OutputFile.h"
 #include "OutputFileSet.h"
@@ -80,24 +81,6 @@ std::string WriteReport(const ScheduleReport& report, const SolveOptions& option
 }
 
 // Refuses output files that would overwrite the model or each other.
-// The dates of a model whose times are minutes from a date it gives; a
-// --start-date or --time-unit that says otherwise is refused, not obeyed.
-bool TakeModelStart(const ModelDescription& model, std::optional<ScheduleCalendar>& calendar, std::string& error) {
-  const auto own = ScheduleCalendar::FromStartDate(model.minutesFrom, ScheduleTimeUnit::Minutes);
-  if (!own) {
-    error = "the plan's start " + model.minutesFrom + " has no date of the years 0001 to 9999";
-    return false;
-  }
-  if (calendar &&
-      (calendar->Unit() != ScheduleTimeUnit::Minutes || calendar->OriginMinutes() != own->OriginMinutes())) {
-    error = "the plan's times are minutes from its start " + model.minutesFrom +
-            ", which --start-date and --time-unit must give as that date and minutes, or be left out";
-    return false;
-  }
-  calendar = own;
-  return true;
-}
-
 bool CheckOutputPaths(const SolveOptions& options, std::string& error) {
   const std::pair<const char*, const std::string*> outputs[] = {{"--output", &options.outputPath},
                                                                 {"--gantt", &options.ganttPath},
@@ -216,9 +199,16 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
-  std::optional<ScheduleCalendar> calendar = options.calendar;
-  if (!model->minutesFrom.empty() && !TakeModelStart(*model, calendar, error)) {
+  std::vector<std::string> timeNotes;
+  if (!ApplyModelTime(*model, options, timeNotes, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
+  }
+  for (const std::string& note : timeNotes) Say(messages, "note: ", note);
+  if (UsesWorkingTime(*model)) {
+    return InputError(ModelDisplayName(options.modelPath) +
+                          ": scheduling in working-time calendars is not supported yet; give only the calendar "
+                          "\"elapsed\"",
+                      messages);
   }
   if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiLinks(*model, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
@@ -235,7 +225,7 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   }
   for (const std::string& note : report->notes) Say(messages, "note: ", note);
   report->modelName = ModelDisplayName(options.modelPath);
-  report->calendar = calendar;
+  report->calendar = options.calendar;
   report->title = options.title;
   if (HasUndatedTime(*report))
     Say(messages, "note: ", "some times fall outside the years 0001 to 9999 and show no date");

@@ -384,11 +384,18 @@ class MspdiPlanReader {
     if (!ReadCalendars(calendars, error)) return false;
     for (std::string& note : _notes) model.notes.push_back(std::move(note));
     if (_manualPlan) {
-      model.minutesFrom = _document.startDate.substr(0, 16);
+      // Elapsed minutes from the project's start, which dates the schedule.
+      ModelTimeSettings& time = model.time;
+      time.given = true;
+      time.plan.calendars = calendars.calendars.definitions;
+      const long long day = _origin >= 0 ? _origin / 1440 : -((1439 - _origin) / 1440);
+      time.plan.startDay = std::chrono::sys_days{std::chrono::days{day}};
+      time.plan.startMinute = static_cast<std::int32_t>(_origin - day * 1440);
+      time.plan.timeUnit = ModelTimeUnit::Minutes;
       model.notes.push_back(_fileName +
                             ": every task is scheduled manually: the plan keeps the file's dates, "
                             "in minutes from the project's start " +
-                            model.minutesFrom);
+                            _document.startDate.substr(0, 16));
     }
     NoteIgnored(model);
     if (_levelsDisagreeing != 0) {
