@@ -183,6 +183,13 @@ TEST(MspdiCalendars, RefusesContradictionsNamingCalendarAndLine) {
     return calendar("<Exceptions>\n" + inside + "</Exceptions>\n");
   };
   const std::string crew = "plan:6: calendar UID 3 \"Crew\": ";
+  // Fourteen exceptions on every day of the week for centuries: each lays
+  // out the 74,145 days of the window of years around the start.
+  std::string everyDay;
+  for (int index = 0; index < 14; ++index) {
+    everyDay += "<Exception>" + Period("1900-01-01", "2200-12-31") +
+                "<Type>6</Type><DaysOfWeek>127</DaysOfWeek><DayWorking>0</DayWorking></Exception>\n";
+  }
   const std::pair<std::string, std::string> cases[] = {
       {Document(week(Day(2, Times("08:00:00", "12:00:00") + Times("11:00:00", "15:00:00")))),
        "plan:8: calendar UID 3 \"Crew\": WeekDay Monday WorkingTime 2 overlaps WeekDay Monday WorkingTime 1"},
@@ -214,6 +221,8 @@ TEST(MspdiCalendars, RefusesContradictionsNamingCalendarAndLine) {
       {Document(exceptions("<Exception><TimePeriod><FromDate>2027-02-30T00:00:00</FromDate><ToDate>2027-03-01T00:00:00"
                            "</ToDate></TimePeriod><DayWorking>0</DayWorking></Exception>\n")),
        "plan:8: calendar UID 3 \"Crew\": Exception 1 TimePeriod holds \"2027-02-30T00:00:00\" to"},
+      {Document(exceptions(everyDay)),
+       "plan:21: calendar UID 3 \"Crew\": Exception 14: the exceptions recur on more than 1000000 days in all"},
       {Document(calendar("<BaseCalendarUID>8</BaseCalendarUID>")), crew + "BaseCalendarUID 8 names no calendar"},
       {Document(calendar("<BaseCalendarUID>4</BaseCalendarUID>") +
                 "<Calendar><UID>4</UID><Name>Site</Name><BaseCalendarUID>3</BaseCalendarUID></Calendar>\n"),

@@ -67,12 +67,13 @@ struct Place {
 class CalendarBuilder {
  public:
   CalendarBuilder(const MspdiCalendarReader::Calendar& calendar, const std::string& name, const std::string& fileName,
-                  year_month_day windowFirst, year_month_day windowLast)
+                  year_month_day windowFirst, year_month_day windowLast, std::size_t& laidOut)
       : _calendar(calendar),
         _fileName(fileName),
         _label("calendar UID " + calendar.uid + " \"" + name + "\": "),
         _first(windowFirst),
-        _last(windowLast) {
+        _last(windowLast),
+        _laidOut(&laidOut) {
     _definition.name = name;
     _places[""] = {calendar.line, ""};
   }
@@ -209,11 +210,27 @@ class CalendarBuilder {
     return true;
   }
 
+  // The days that the exceptions of a document may be laid out as, so that
+  // recurrences cannot grow a plan without bound.
+  static constexpr std::size_t kMostLaidOutDays = 1'000'000;
+
+  bool ReadException(const MspdiCalendarReader::Exception& exception, std::size_t index, std::string& error,
+                     const std::string& kind = "Exception") {
+    if (!LayException(exception, index, error, kind)) return false;
+    if (*_laidOut > kMostLaidOutDays) {
+      return Fail(exception.day.line,
+                  kind + " " + std::to_string(index + 1) + ": the exceptions recur on more than " +
+                      std::to_string(kMostLaidOutDays) + " days in all, more than a plan's calendars hold",
+                  error);
+    }
+    return true;
+  }
+
   // Lays out one exception as the dated exceptions of the days it covers:
   // the whole range for a daily one, its days of the week, month or year
   // otherwise, within the window of years that calendars are resolved over.
-  bool ReadException(const MspdiCalendarReader::Exception& exception, std::size_t index, std::string& error,
-                     const std::string& kind = "Exception") {
+  bool LayException(const MspdiCalendarReader::Exception& exception, std::size_t index, std::string& error,
+                    const std::string& kind) {
     const std::string words = kind + " " + std::to_string(index + 1);
     year_month_day from, to;
     if (!ReadRange(exception.day.fromDate, exception.day.toDate, exception.day.line, words, from, to, error)) {
@@ -302,6 +319,7 @@ class CalendarBuilder {
   void Add(const ExceptionDefinition& base, year_month_day from, year_month_day to, std::size_t line,
            const std::string& words) {
     _places["exceptions[" + std::to_string(_definition.exceptions.size()) + "]"] = {line, words};
+    ++*_laidOut;
     ExceptionDefinition exception = base;
     exception.from = from;
     exception.to = to;
@@ -314,6 +332,7 @@ class CalendarBuilder {
   year_month_day _first;
   year_month_day _last;
   std::size_t _exceptionCount = 0;
+  std::size_t* _laidOut;
   CalendarDefinition _definition;
   std::map<std::string, Place> _places;
 };
@@ -436,6 +455,7 @@ bool MspdiCalendarReader::Finish(sys_days startDay, MspdiCalendars& calendars, s
 
   std::vector<CalendarBuilder> builders;
   std::set<std::string> names;
+  std::size_t laidOut = 0;
   for (const Calendar& calendar : _calendars) {
     const auto fail = [&](const std::string& text) {
       error = _fileName + ":" + std::to_string(calendar.line) + ": calendar UID " + calendar.uid + " \"" +
@@ -449,7 +469,7 @@ bool MspdiCalendarReader::Finish(sys_days startDay, MspdiCalendars& calendars, s
       return fail("a second calendar of this name; the plan names calendars by name");
     }
     if (name == "elapsed") return fail("the name \"elapsed\" is the plan's calendar of all hours");
-    builders.emplace_back(calendar, name, _fileName, windowFirst, windowLast);
+    builders.emplace_back(calendar, name, _fileName, windowFirst, windowLast, laidOut);
     if (!builders.back().Build(error)) return false;
   }
   for (std::size_t index = 0; index < _calendars.size(); ++index) {
