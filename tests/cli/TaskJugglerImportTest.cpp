@@ -133,6 +133,15 @@ TEST(TaskJugglerImport, TheToolShowsTheDatesFromThePlansStart) {
       << moved.messages;
   EXPECT_NE(moved.output.find(",Done,12540,12540,2027-03-10T17:00,2027-03-10T17:00"), std::string::npos)
       << moved.output;
+
+  // Written as MSPDI, the durations are the minutes of the plan's times.
+  const auto xml = cli_test::RunTool({"--format", "mspdi", "--start-date", "2027-03-01", path});
+  EXPECT_EQ(xml.status, 0) << xml.messages;
+  EXPECT_NE(xml.output.find("<Name>Weld</Name><OutlineNumber>2</OutlineNumber><OutlineLevel>1</OutlineLevel>"
+                            "<Start>2027-03-03T00:00:00</Start><Finish>2027-03-06T06:00:00</Finish>"
+                            "<Duration>PT78H0M0S</Duration>"),
+            std::string::npos)
+      << xml.output;
 }
 
 }  // namespace
