@@ -22,8 +22,8 @@
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
-#include "propagation/ChildStartFold.h"
 #include "propagation/CollapsedLeaf.h"
+#include "propagation/ParentAlignment.h"
 #include "propagation/VKTSolveVariant.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
@@ -180,6 +180,82 @@ class KeptValues {
   DeclaredTimes _times;
   const std::int32_t* _declared;
   VKTResultRecordCache* _records;
+};
+
+// The alignment's times in a kept results pass: the network's declared
+// times by place, parents stored into their records through the record
+// cache. Leaves are not written again: the read-back wrote the same start
+// into their records, which holds while no two positions share an
+// activity's record. An aligned start stands in the declared starts while
+// its parent's parent reads it; PutRefreshedStartsBack restores the
+// refreshed values, so that the next refresh starts from them.
+class KeptRecordAlignment {
+ public:
+  KeptRecordAlignment(VKTKeptPassNetworks& kept, VKTKeptPassNetworks::Network& network, int timeType,
+                      const VKTResultsVariant& variant, ORXHashObject& results)
+      : _solvers(kept.Solvers()),
+        _activities(kept.Activities()),
+        _records(kept.Records()),
+        _parents(kept.ParentsInPostOrder()),
+        _replaced(kept.ReplacedStarts()),
+        _declared(network.declared.data()),
+        _starts(network.declaredStarts.data()),
+        _ends(network.declaredEnds.data()),
+        _count(network.declaredStarts.size()),
+        _timeType(timeType),
+        _variant(variant),
+        _results(results) {
+    _replaced.clear();
+  }
+
+  // A position declared nowhere reads the times 0 and 0.
+  double Start(int position) const {
+    const std::size_t place = PlaceOf(position);
+    return place < _count ? _starts[place] : 0.0;
+  }
+  double End(int position) const {
+    const std::size_t place = PlaceOf(position);
+    return place < _count ? _ends[place] : 0.0;
+  }
+  void StoreParent(int position, double start, double end) {
+    VKTUnitTimeSolver* solver = SolverAt(_solvers, position);
+    _variant.StoreInRecord(_records.RecordAt(_results, position, *solver), *solver, _timeType, start, end);
+    const std::size_t place = PlaceOf(position);
+    if (place >= _count) return;
+    _replaced.emplace_back(place, _starts[place]);
+    _starts[place] = start;
+  }
+  void StoreLeaf(int) const {}
+  // The walk reaches the parents in the order of ParentsInPostOrder: the
+  // memory of the one some parents later is asked for.
+  ORX_ALWAYS_INLINE void Reached(int) {
+    const std::size_t ahead = _reached++ + kParentPrefetchDistance;
+    if (ahead >= _parents.size()) return;
+    const std::int32_t position = _parents[ahead].position;
+    PrefetchLines(SolverAt(_solvers, position), kParentSolverPrefetchLines);
+    PrefetchActivity(_activities[static_cast<std::size_t>(position)]);
+    _records.PrefetchAt(position);
+  }
+  void PutRefreshedStartsBack() {
+    for (const auto& [place, start] : _replaced) _starts[place] = start;
+  }
+
+ private:
+  std::size_t PlaceOf(int position) const { return static_cast<std::size_t>(_declared[position]); }
+
+  const ORXRawCollPV& _solvers;
+  const std::vector<VKTITimedActivity*>& _activities;
+  VKTResultRecordCache& _records;
+  const std::vector<VKTKeptPassNetworks::ParentPlace>& _parents;
+  std::vector<std::pair<std::size_t, double>>& _replaced;
+  const std::int32_t* _declared;
+  double* _starts;
+  const double* _ends;
+  std::size_t _count;
+  int _timeType;
+  const VKTResultsVariant& _variant;
+  ORXHashObject& _results;
+  std::size_t _reached = 0;
 };
 
 }  // namespace
@@ -456,8 +532,14 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
   KeptValues values(*_kept, *this, network);
-  ReadBackPass(_kept->Solvers(), values, timeType, variant);
-  AlignStart(_rootSolver, timeType, variant);
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  ReadBackPass(solvers, values, timeType, variant);
+  const std::vector<VKTKeptPassNetworks::Place>& places = _kept->Places();
+  if (places.size() != static_cast<std::size_t>(solvers.Size()) + 1) {
+    AlignStart(_rootSolver, timeType, variant);
+    return;
+  }
+  AlignParentsInVariant(SolverListShape<VKTKeptPassNetworks::Place>(solvers, places.data(), 0), 1, timeType, variant);
 }
 
 // The rest of the read-back into the records of `results`, found by
@@ -494,58 +576,11 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(VKTKeptPassNetworks::Networ
     AlignStart(_rootSolver, timeType, variant);
     return;
   }
-  AlignKeptParents(network, timeType, variant, records, results);
-}
-
-// AlignStart from the root over the places of the kept list and the times
-// the read-back wrote: the parents in post-order, each folding its children's
-// starts (a child parent's aligned before it) and stored when its end allows,
-// as AlignStart stores it. Leaves are not touched (see
-// ApplyKeptResultsToRecords). An aligned start stands in the network's
-// declared starts while its parent's parent reads it, and the refreshed
-// value is put back after the walk, so that the next refresh starts from it.
-void VKTTimeSolverService::AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType,
-                                            const VKTResultsVariant& variant, VKTResultRecordCache& records,
-                                            ORXHashObject& results) {
-  const ORXRawCollPV& solvers = _kept->Solvers();
   if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver) return;
-  const std::vector<VKTKeptPassNetworks::ParentPlace>& parents = _kept->ParentsInPostOrder();
-  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
-  const std::int32_t* declared = network.declared.data();
-  double* starts = network.declaredStarts.data();
-  const double* ends = network.declaredEnds.data();
-  const std::size_t count = network.declaredStarts.size();
-  // A position declared nowhere reads the start 0.
-  const auto startAt = [&](std::size_t position) {
-    const auto place = static_cast<std::size_t>(declared[position]);
-    return place < count ? starts[place] : 0.0;
-  };
-  std::vector<std::pair<std::size_t, double>>& replaced = _kept->ReplacedStarts();
-  replaced.clear();
-  for (std::size_t index = 0; index < parents.size(); ++index) {
-    if (index + kParentPrefetchDistance < parents.size()) {
-      const std::int32_t ahead = parents[index + kParentPrefetchDistance].position;
-      PrefetchLines(SolverAt(solvers, ahead), kParentSolverPrefetchLines);
-      PrefetchActivity(activities[static_cast<std::size_t>(ahead)]);
-      records.PrefetchAt(ahead);
-    }
-    const VKTKeptPassNetworks::ParentPlace& parent = parents[index];
-    double earliestChildStart = -1.0;
-    const auto firstChild = static_cast<std::size_t>(parent.firstChild);
-    for (std::size_t child = firstChild; child < firstChild + static_cast<std::size_t>(parent.childCount); ++child) {
-      earliestChildStart = EarlierChildStart(earliestChildStart, startAt(child));
-    }
-    const auto place = static_cast<std::size_t>(declared[static_cast<std::size_t>(parent.position)]);
-    const double end = place < count ? ends[place] : 0.0;
-    const double earliest = AlignedParentStart(earliestChildStart);
-    if (!(end - earliest >= 0.0)) continue;
-    VKTUnitTimeSolver* solver = SolverAt(solvers, parent.position);
-    variant.StoreInRecord(records.RecordAt(results, parent.position, *solver), *solver, timeType, earliest, end);
-    if (place >= count) continue;
-    replaced.emplace_back(place, starts[place]);
-    starts[place] = earliest;
-  }
-  for (const auto& [place, start] : replaced) starts[place] = start;
+  const SolverListShape<VKTKeptPassNetworks::Place> shape(solvers, _kept->Places().data(), 0);
+  KeptRecordAlignment alignment(*_kept, network, timeType, variant, results);
+  AlignParents(shape, 1, alignment);
+  alignment.PutRefreshedStartsBack();
 }
 
 // SpreadCollapsed for the positions whose activities the restate walk found

@@ -18,6 +18,7 @@
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/CollapsedLeaf.h"
+#include "propagation/ParentAlignment.h"
 #include "propagation/PassReadBack.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
@@ -524,7 +525,10 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
   }
   StatedValues values(*this, *network.manager, solvers, table);
   ReadBackPass(solvers, values, timeType, variant);
-  AlignStart(_rootSolver, timeType, variant);
+  // The alignment walks the table's child runs, which hold the solvers this
+  // network declared, root at position 1.
+  if (!table.empty())
+    AlignParentsInVariant(SolverListShape<PassSolver>(solvers, table.data(), 1), 1, timeType, variant);
   // Nothing of a pass expands or collapses an activity, so the solvers whose
   // activities were collapsed at its start are the ones to spread.
   for (std::size_t index = 0; index < table.size(); ++index) {

@@ -204,8 +204,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
                           bool resultsPass);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
   void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
-  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
-                        VKTResultRecordCache& records, ORXHashObject& results);
   void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
