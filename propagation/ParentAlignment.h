@@ -10,9 +10,14 @@
 //   double Start(Node), double End(Node),
 //   StoreParent(Node, start, end), StoreLeaf(Node) (a leaf's start again),
 //   Reached(Node) (a parent whose children are folded: a place to ask for
-//   memory ahead).
+//   memory ahead),
+// and says with kStoresLeaves whether StoreLeaf writes anything. A source
+// that stores only parents walks a list's parents in post-order, when the
+// shape lists them, instead of every position: the parents are stored in
+// the same order.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "ORXRawCollPV.h"
@@ -22,6 +27,22 @@
 #include "propagation/CollapsedLeaf.h"
 #include "propagation/VKTSolveVariant.h"
 
+// A parent of a list and the run of positions that holds its children.
+struct ListedParent {
+  std::int32_t position = 0;
+  std::int32_t firstChild = 0;
+  std::int32_t childCount = 0;
+};
+
+// Moves the parent's start to its earliest child when its end allows it.
+template <class Values, class Node>
+void AlignParent(Values& values, Node parent, double earliestChildStart) {
+  values.Reached(parent);
+  const double earliest = AlignedParentStart(earliestChildStart);
+  const double end = values.End(parent);
+  if (end - earliest >= 0.0) values.StoreParent(parent, earliest, end);
+}
+
 // Post-order from `top`, children in their order, with an explicit stack so
 // that depth costs no call frames. A leaf with a children list writes its
 // start again; a parent takes the earliest start of its aligned children.
@@ -29,6 +50,18 @@ template <class Shape, class Values>
 void AlignParents(const Shape& shape, typename Shape::Node top, Values& values) {
   using Node = typename Shape::Node;
   using Cursor = typename Shape::Cursor;
+  if constexpr (!Values::kStoresLeaves && requires { shape.ParentsInPostOrder(); }) {
+    if (const std::vector<ListedParent>* parents = shape.ParentsInPostOrder()) {
+      for (const ListedParent& parent : *parents) {
+        double earliestChildStart = -1.0;
+        for (Node child = parent.firstChild; child < parent.firstChild + parent.childCount; ++child) {
+          earliestChildStart = EarlierChildStart(earliestChildStart, values.Start(child));
+        }
+        AlignParent(values, parent.position, earliestChildStart);
+      }
+      return;
+    }
+  }
   if (!shape.HasChildList(top)) return;
   if (!shape.IsParent(top)) {
     values.StoreLeaf(top);
@@ -54,10 +87,7 @@ void AlignParents(const Shape& shape, typename Shape::Node top, Values& values) 
       continue;
     }
     const Node parent = frame.node;
-    values.Reached(parent);
-    const double earliest = AlignedParentStart(frame.earliestChildStart);
-    const double end = values.End(parent);
-    if (end - earliest >= 0.0) values.StoreParent(parent, earliest, end);
+    AlignParent(values, parent, frame.earliestChildStart);
     stack.pop_back();
     if (!stack.empty()) {
       Frame& above = stack.back();
@@ -107,9 +137,12 @@ class SolverListShape {
   using Node = int;
   using Cursor = std::int32_t;
 
-  // `entries` holds position p at p - offset.
-  SolverListShape(const ORXRawCollPV& solvers, const Entry* entries, int offset)
-      : _solvers(solvers.begin()), _entries(entries), _offset(offset) {}
+  // `entries` holds position p at p - offset; `parents`, when given, the
+  // parents reached from position 1 in post-order.
+  SolverListShape(const ORXRawCollPV& solvers, const Entry* entries, int offset,
+                  const std::vector<ListedParent>* parents = nullptr)
+      : _solvers(solvers.begin()), _entries(entries), _offset(offset), _parents(parents) {}
+  const std::vector<ListedParent>* ParentsInPostOrder() const { return _parents; }
 
   bool HasChildList(Node position) const { return EntryAt(position).hasChildList; }
   bool IsParent(Node position) const { return EntryAt(position).hasChildren; }
@@ -128,6 +161,7 @@ class SolverListShape {
   void* const* _solvers;  // position p at p - 1
   const Entry* _entries;
   int _offset;
+  const std::vector<ListedParent>* _parents;
 };
 
 // The times the variant keeps in the solvers, stored as the variant stores them.
@@ -135,6 +169,7 @@ template <class Shape>
 class VariantAlignmentValues {
  public:
   using Node = typename Shape::Node;
+  static constexpr bool kStoresLeaves = true;
 
   VariantAlignmentValues(const Shape& shape, int timeType, const VKTSolveVariant& variant)
       : _shape(shape), _timeType(timeType), _variant(variant) {}

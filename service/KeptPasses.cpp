@@ -191,6 +191,8 @@ class KeptValues {
 // refreshed values, so that the next refresh starts from them.
 class KeptRecordAlignment {
  public:
+  static constexpr bool kStoresLeaves = false;
+
   KeptRecordAlignment(VKTKeptPassNetworks& kept, VKTKeptPassNetworks::Network& network, int timeType,
                       const VKTResultsVariant& variant, ORXHashObject& results)
       : _solvers(kept.Solvers()),
@@ -577,7 +579,8 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(VKTKeptPassNetworks::Networ
     return;
   }
   if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver) return;
-  const SolverListShape<VKTKeptPassNetworks::Place> shape(solvers, _kept->Places().data(), 0);
+  const SolverListShape<VKTKeptPassNetworks::Place> shape(solvers, _kept->Places().data(), 0,
+                                                          &_kept->ParentsInPostOrder());
   KeptRecordAlignment alignment(*_kept, network, timeType, variant, results);
   AlignParents(shape, 1, alignment);
   alignment.PutRefreshedStartsBack();
