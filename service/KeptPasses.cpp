@@ -25,6 +25,7 @@
 #include "propagation/CollapsedLeaf.h"
 #include "propagation/ParentAlignment.h"
 #include "propagation/VKTSolveVariant.h"
+#include "service/SolverStatement.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
 #include "service/VKTTimeSolverService.h"
@@ -260,6 +261,95 @@ class KeptRecordAlignment {
   std::size_t _reached = 0;
 };
 
+// The statement of a kept network (see StateSolver): each solver's
+// duration and lower bound, and whether its activity is collapsed, compared
+// with those the network was stated with; then what the statement wrote
+// outside the manager: the reset's writes into the activity (a results
+// pass's reset writes only the customized duration, as the solver writes it
+// into its activity), the instant flag and the name. The reset times of the
+// solvers' own tables are left out: the read-back replaces every one before
+// anything reads them. A results pass also puts each position's solved
+// start and end into the solver's customized tables, which the read-back
+// would write; that read-back then reaches only the records and the
+// activities. The positions whose activities are collapsed are noted.
+class KeptRestatement {
+ public:
+  KeptRestatement(VKTKeptPassNetworks& kept, const VKTKeptPassNetworks::Network& network, DeclaredTimes values,
+                  int timeType, const VKTSolveVariant& variant, bool resultsPass)
+      : _places(kept),
+        _collapsed(kept.CollapsedPositions()),
+        _collapsedAtStatement(kept.CollapsedAtStatement().data()),
+        _lowerBounds(network.lowerBounds.data()),
+        _durations(network.durations.data()),
+        _instants(network.instants.data()),
+        _declared(network.declared.data()),
+        _values(values),
+        _timeType(timeType),
+        _variant(variant),
+        _resultsPass(resultsPass) {
+    _reachesActivities = VKTTimeGroupOf(timeType, _group, _flag);
+  }
+
+  int Count() const { return _places.Count(); }
+  VKTUnitTimeSolver* SolverAt(int position) const { return _places.SolverAt(position); }
+  ORX_ALWAYS_INLINE void Prefetch(int position) const { _places.PrefetchAhead(position); }
+
+  bool TakeInputs(int position, VKTUnitTimeSolver& solver) {
+    const auto index = static_cast<std::size_t>(position);
+    // The solver's activity, from the kept list, so as not to wait for the solver.
+    _activity = _places.ActivityAt(position);
+    const double lowerBound = _activity == nullptr ? 0.0 : _activity->GetTimeLowerBound();
+    bool changed = !SameTime(lowerBound, _lowerBounds[index]) ||
+                   !SameTime(solver.GetDurationOf(_activity, _timeType), _durations[index]);
+    const bool collapsedNow = !changed && _activity != nullptr && !_activity->IsExpanded();
+    changed = changed || collapsedNow != (_collapsedAtStatement[index] != 0);
+    if (changed) return false;
+    if (collapsedNow) _collapsed.push_back(position);
+    return true;
+  }
+  void Reset(int position, VKTUnitTimeSolver& solver) const {
+    const double duration = _durations[static_cast<std::size_t>(position)];
+    if (!_resultsPass) {
+      _variant.ResetActivity(solver, _timeType, duration);
+    } else if (_activity != nullptr && _reachesActivities) {
+      _activity->SetCustomizedDuration(_group, duration, _flag);
+    }
+  }
+  void Declare(int position, VKTUnitTimeSolver& solver) const {
+    const auto index = static_cast<std::size_t>(position);
+    if (solver.IsZeroDuration() != _instants[index]) solver.SetZeroDuration(_instants[index]);
+    if (solver.NamedPosition() != position) solver.SetNameOfPosition(position);
+    if (!_resultsPass) return;
+    const VKTKeptPassNetworks::SolvedTimes times = _values.At(_declared[index]);
+    // Times that already hold are not written again, so that the line stays
+    // clean: the statement wrote this time type into every solver of the
+    // list, so skipping a write leaves the table as writing would.
+    if (!SameBits(solver.VKTUnitTimeSolver::GetCustomizedStartTime(_timeType), times.start)) {
+      solver.SetCustomizedStartTime(_timeType, times.start);
+    }
+    if (!SameBits(solver.VKTUnitTimeSolver::GetCustomizedEndTime(_timeType), times.end)) {
+      solver.SetCustomizedEndTime(_timeType, times.end);
+    }
+  }
+
+ private:
+  KeptPlaces _places;
+  std::vector<std::int32_t>& _collapsed;
+  const std::uint8_t* _collapsedAtStatement;
+  const double* _lowerBounds;
+  const double* _durations;
+  const std::uint8_t* _instants;
+  const std::int32_t* _declared;
+  DeclaredTimes _values;
+  int _timeType;
+  const VKTSolveVariant& _variant;
+  bool _resultsPass;
+  bool _reachesActivities = false;
+  int _group = 0;
+  int _flag = 0;
+  VKTITimedActivity* _activity = nullptr;
+};
+
 }  // namespace
 
 void VKTTimeSolverService::KeepPassNetworks() {
@@ -449,83 +539,24 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
   return S_OK;
 }
 
-// What stating the network would leave in the unit solvers and the
-// activities, in one walk of the list: the kept networks' mark, the reset writes
-// into the activities, the instant flags, and the names, of which only those
-// that local solves of collapsed activities gave anew need writing. The
-// reset times of the unit solvers' own tables are left out: the read-back
-// replaces every one before anything reads them. The walk notes the positions
-// whose activities are collapsed, read where a statement reads them.
-// A caller may change durations and lower bounds between solves, so each
-// solver's are compared with those the network was stated with, before its
-// writes and after those of the solvers before it, as a statement reads them.
-// False at the first that changed, with the solvers before it noted in
-// _pass->activitiesReset for the statement that follows.
-// In a results pass the walk also puts each position's solved start and end
-// (as RefreshDeclaredTimes holds them) into the solver's customized tables,
-// which the read-back would write; that read-back then reaches only the
-// records and the activities. Should a later solver have changed, the
-// statement that follows resets those tables as it resets every other.
+// The statement over the kept network: what stating it would leave in the
+// unit solvers and the activities, in one walk of the list (see
+// KeptRestatement). A caller may change durations and lower bounds between
+// solves, so each solver's are compared before its writes and after those of
+// the solvers before it, as a statement reads them. False at the first that
+// changed, with the solvers before it noted in _pass->activitiesReset for the
+// statement anew that follows; it resets the tables that this walk wrote.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant, bool resultsPass) {
-  const ORXRawCollPV& solvers = _kept->Solvers();
-  std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
-  collapsed.clear();
-  const KeptPlaces places(*_kept);
+  _kept->CollapsedPositions().clear();
   _currentNetworkMark = _kept->Mark();
-  const std::uint64_t mark = _currentNetworkMark;
-  int group = 0;
-  int flag = 0;
-  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
-  const double* lowerBounds = network.lowerBounds.data();
-  const double* durations = network.durations.data();
-  const std::uint8_t* instants = network.instants.data();
-  const std::int32_t* declared = network.declared.data();
-  const std::uint8_t* collapsedAtStatement = _kept->CollapsedAtStatement().data();
-  const DeclaredTimes values(*this, network);
-  for (int position = 1; position <= places.Count(); ++position) {
-    places.PrefetchAhead(position);
-    VKTUnitTimeSolver* solver = places.SolverAt(position);
-    if (solver == nullptr) continue;
-    const auto index = static_cast<std::size_t>(position);
-    // The solver's activity, from the kept list, so as not to wait for the solver.
-    VKTITimedActivity* activity = places.ActivityAt(position);
-    const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    bool changed = !SameTime(lowerBound, lowerBounds[index]) ||
-                   !SameTime(solver->GetDurationOf(activity, timeType), durations[index]);
-    const bool collapsedNow = !changed && activity != nullptr && !activity->IsExpanded();
-    changed = changed || collapsedNow != (collapsedAtStatement[index] != 0);
-    if (changed) {
-      _pass->activitiesReset.clear();
-      for (int before = 1; before < position; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
-      return false;
-    }
-    if (collapsedNow) collapsed.push_back(position);
-    // What already holds is not written again, so that the solver's lines
-    // are only read.
-    if (solver->GetNetworkMark() != mark) solver->SetNetworkMark(mark);
-    // A results pass's reset writes only the customized duration, as the
-    // solver writes it into its activity.
-    if (!resultsPass) {
-      variant.ResetActivity(*solver, timeType, durations[index]);
-    } else if (activity != nullptr && reachesActivities) {
-      activity->SetCustomizedDuration(group, durations[index], flag);
-    }
-    if (solver->IsZeroDuration() != instants[index]) solver->SetZeroDuration(instants[index]);
-    if (solver->NamedPosition() != position) solver->SetNameOfPosition(position);
-    if (!resultsPass) continue;
-    const VKTKeptPassNetworks::SolvedTimes times = values.At(declared[index]);
-    // Times that already hold are not written again, so that the line stays
-    // clean: the statement wrote this time type into every solver of the
-    // list, so skipping a write leaves the table as writing would.
-    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedStartTime(timeType), times.start)) {
-      solver->SetCustomizedStartTime(timeType, times.start);
-    }
-    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedEndTime(timeType), times.end)) {
-      solver->SetCustomizedEndTime(timeType, times.end);
-    }
-  }
-  return true;
+  KeptRestatement restatement(*_kept, network, DeclaredTimes(*this, network), timeType, variant, resultsPass);
+  const int changedAt = StateListedSolvers(restatement, _currentNetworkMark);
+  if (changedAt == 0) return true;
+  _pass->activitiesReset.clear();
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (int before = 1; before < changedAt; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
+  return false;
 }
 
 // The read-back and the alignment of ApplyPassResults over the kept network,

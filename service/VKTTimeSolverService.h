@@ -100,7 +100,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // Names each unit solver of `solvers` after its position and declares it:
-  // a task, or an instant for a leaf shorter than the instant threshold.
+  // a task, or an instant for a leaf shorter than the instant threshold. The
+  // solvers carry the current network mark (see MarkNewNetwork).
   void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
   // Makes a new network mark current and gives it to every unit solver of `solvers`.
   void MarkNewNetwork(const ORXRawCollPV& solvers);
@@ -211,8 +212,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // What the table holds of a solver whatever the time type.
   static bool NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry, std::int32_t& nextChild);
-  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
-                             const VKTSolveVariant& variant, PassSolver& entry);
   // StatePassNetwork over the shape that an earlier pass of the driver's run took.
   void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   static void ClipChildRanges(PassSolverTable& table);
