@@ -76,13 +76,6 @@ int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& lis
 
 }  // namespace
 
-// The decimal text of a position, as "%d" writes it.
-ORXUnicodeString VKTTimeSolverService::PositionName(int position) {
-  char digits[16];
-  const auto written = std::to_chars(digits, digits + sizeof digits, position);
-  return ORXUnicodeString(std::string(digits, written.ptr));
-}
-
 namespace {
 
 // Names the solver after its position ("1" for the first) and declares it:
