@@ -3,6 +3,7 @@
 import glob
 import math
 import os
+import pickle
 
 import pytest
 
@@ -73,7 +74,9 @@ def test_a_limit_of_activities_equals_the_tools():
 def test_random_plans_equal_the_tools_json(seed, write_model):
     model = random_model(seed, 5 + seed * 3)
     path = write_model(model)
-    for plan in (vktsolve.read_plan(path), vktsolve.plan_from_dict(model)):
+    read = vktsolve.read_plan(path)
+    # A pickled plan is solved from its values (links in a planner's words), not as read.
+    for plan in (read, vktsolve.plan_from_dict(model), pickle.loads(pickle.dumps(read))):
         assert_equal_to_tool(vktsolve.solve(plan, all_types=True), tool_json(path, "--all-types"))
 
 
