@@ -133,7 +133,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     return false;
   }
   if (option == "--output") {
-    options.outputPath = value;
+    // "-" names standard output, as it names standard input for the model.
+    options.outputPath = value == "-" ? std::string() : value;
     return true;
   }
   if (option == "--gantt") {
@@ -283,20 +284,20 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--status-date needs --start-date";
     return false;
   }
-  if (!options.startDate.empty()) {
-    options.calendar =
-        ScheduleCalendar::FromStartDate(options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
-  }
-  if (!options.statusDate.empty()) {
-    const std::int64_t status =
-        ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
-    options.statusTime =
-        static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
-  }
+  if (!options.startDate.empty()) LabelOptionTimes(options, options.timeUnit.value_or(ScheduleTimeUnit::Days));
   return true;
 }
 
 }  // namespace
+
+void LabelOptionTimes(SolveOptions& options, ScheduleTimeUnit unit) {
+  options.calendar = ScheduleCalendar::FromStartDate(options.startDate, unit);
+  if (!options.calendar || options.statusDate.empty()) return;
+  const std::int64_t status =
+      ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
+  options.statusTime =
+      static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
+}
 
 // Options come as "--name value" or "--name=value"; "-" alone is a model
 // (standard input) and "--" ends the options.
@@ -362,6 +363,7 @@ Options:
                                leading apostrophe, so that a spreadsheet shows
                                it as text instead of running it as a formula
   --output FILE                write the output to FILE instead of standard output
+                               (- is standard output)
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
                                type, one self-contained page for a browser

@@ -251,6 +251,12 @@ class LinkStatement {
                                                       NumberText(record.lag) + " and at most " +
                                                       NumberText(record.maxLag));
       }
+      for (const PlannerLink* link : record.links) {
+        if (link->lagCalendar == record.links.front()->lagCalendar) continue;
+        return Refuse(link->path, "the links " + LinkPaths(record.links) +
+                                      " fall on one relation and count their lags in different calendars (" +
+                                      record.links.front()->lagCalendar + ", " + link->lagCalendar + ")");
+      }
       const PlannerLinkRecord stated = RecordOfRange(record.place.list, record.lag, record.maxLag);
       RecordPlace place = record.place;
       place.list = stated.list;
@@ -266,7 +272,8 @@ class LinkStatement {
                           query.family,
                           query.variant,
                           {place.other, stated.delay, stated.mode},
-                          stated.maximum});
+                          stated.maximum,
+                          record.links.front()->lagCalendar});
     }
     return true;
   }
@@ -313,6 +320,22 @@ std::string SummaryStartConflict(PlannerLinkType type, bool bounded, bool laterI
            "start later than the solver's start of it; put the maximum on one of its children instead";
   }
   return "";
+}
+
+std::vector<ModelLeafStartLink> LeafStartLinks(const std::vector<PlannerLink>& links) {
+  std::vector<ModelLeafStartLink> held;
+  for (const PlannerLink& link : links) {
+    if (link.owner == 0 || link.owner == link.other) continue;  // ignored by the solver
+    const bool bounded = link.maxLag != unbounded;
+    const auto type = static_cast<std::uint8_t>(link.type);
+    if (!SummaryStartConflict(link.type, bounded, false, true).empty()) {
+      held.push_back({link.other, link.owner, link.other, type, bounded});
+    }
+    if (!SummaryStartConflict(link.type, bounded, true, false).empty()) {
+      held.push_back({link.owner, link.owner, link.other, type, bounded});
+    }
+  }
+  return held;
 }
 
 bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRecord& record) {

@@ -39,6 +39,8 @@ struct PlannerLink {
   double maxLag = std::numeric_limits<double>::infinity();
   // The JSON path of the link, for messages.
   std::string path;
+  // The calendar its lag counts in, when the model has calendars.
+  std::string lagCalendar;
 };
 
 // A query answer entry to append: the owner's query of `family` and
@@ -50,6 +52,8 @@ struct PlannedAnswer {
   int variant = 1;
   ModelRelatedActivity entry;
   double maximum = std::numeric_limits<double>::infinity();
+  // The calendar the lag counts in, or empty for the owner's.
+  std::string lagCalendar;
 };
 
 // The record lists of a unit solver that links fill.
@@ -73,6 +77,10 @@ struct PlannerLinkRecord {
 // `laterIsSummary` is said of the activity that states the link, `earlierIs
 // Summary` of the one it names; `bounded` when the link has a maximum lag.
 std::string SummaryStartConflict(PlannerLinkType type, bool bounded, bool laterIsSummary, bool earlierIsSummary);
+
+// The links of `links` that hold only while one of their activities spans no
+// children (see SummaryStartConflict), for the what-if edits to keep so.
+std::vector<ModelLeafStartLink> LeafStartLinks(const std::vector<PlannerLink>& links);
 
 // The record that states a link of `type` with the lag range [lag, maxLag]
 // without relying on a duration; false for an SF link without a maximum,
