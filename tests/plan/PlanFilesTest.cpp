@@ -156,7 +156,8 @@ TEST(PlanFiles, WhatIfSessionsSolveAsTheToolAfterEveryEdit) {
     const std::string b = pick();
     const int duration = number(20);
     const int lag = number(8) - 2;
-    const auto [type, typeName] = types[number(3)];
+    const auto& [linkType, typeName] = types[number(3)];
+    const vkt::LinkType type = linkType;
     switch (number(6)) {
       case 0:
         edit = {"--set-duration", a + "=" + std::to_string(duration)};
