@@ -298,6 +298,12 @@ TEST(MspdiImport, ManuallyScheduledTasksKeepTheFilesDates) {
   ASSERT_GE(model.notes.size(), notes.size());
   EXPECT_EQ(std::vector<std::string>(model.notes.begin(), model.notes.begin() + 3), notes);
 
+  // A project calendar that the file names but does not hold places nothing here.
+  ModelDescription unnamed;
+  Schedule(ReadMspdiModel, Mspdi(Manual("1", "1", "04T08:00", "05T17:00"), "<CalendarUID>1</CalendarUID>\n"), &unnamed);
+  EXPECT_EQ(unnamed.notes.front(),
+            "plan:6: the project's CalendarUID 1 names no calendar; the plan, kept at its dates, needs none");
+
   const std::pair<std::string, std::string> refusals[] = {
       {Mspdi(Manual("1", "1", "04T08:00", "05T17:00") + Task("2", "<Duration>PT8H0M0S</Duration>")),
        "plan:7: task UID 1 \"T1\": a manually scheduled task keeps the file's start and finish; beside "

@@ -532,9 +532,15 @@ class MspdiPlanReader {
       return true;
     };
     if (!nameOf(_document.calendarUid, calendars.projectCalendar)) {
-      error = _fileName + ":" + std::to_string(_document.calendarUidLine) + ": the project's CalendarUID " +
-              _document.calendarUid + " names no calendar";
-      return false;
+      const std::string where = _fileName + ":" + std::to_string(_document.calendarUidLine) +
+                                ": the project's CalendarUID " + _document.calendarUid + " names no calendar";
+      // Some writers name a calendar they did not write; a plan kept at its
+      // file's dates places nothing in working time, so it needs none.
+      if (!_manualPlan) {
+        error = where;
+        return false;
+      }
+      _notes.push_back(where + "; the plan, kept at its dates, needs none");
     }
     for (const MspdiTask& task : _document.tasks) {
       if (task.isNull) continue;
