@@ -27,7 +27,7 @@ void GiveUncertainLeavesADuration(const RiskModel& risk, ModelDescription& model
 }  // namespace
 
 bool RiskJob::Open(const SolveOptions& options, ModelFormat format, std::istream& input,
-                   std::vector<std::string>& notes, std::string& error) {
+                   std::vector<std::string>& notes, std::string& error, ModelDescription* asRead) {
   _options = options;
   if (format != ModelFormat::Json) {
     error = options.modelPath + ": --risk reads the uncertain durations of a JSON model";
@@ -52,6 +52,7 @@ bool RiskJob::Open(const SolveOptions& options, ModelFormat format, std::istream
   if (collapsedChildren) {
     notes.push_back("the children of collapsed activities get no risk figures; their collapsed parent gets them");
   }
+  if (asRead != nullptr) *asRead = _model;
   GiveUncertainLeavesADuration(risk, _model);
 
   const TimeDisplayedPreference preference(_model.timeDisplayed);

@@ -28,8 +28,9 @@ class RiskJob {
   // Reads the model and states its network for options.riskSamples samples;
   // false with `error` for an input the run cannot take. The notes are facts
   // the user should hear. Module-wide preferences are held while it runs.
+  // `asRead`, when given, receives the model as read, for its schedule.
   bool Open(const SolveOptions& options, ModelFormat format, std::istream& input, std::vector<std::string>& notes,
-            std::string& error);
+            std::string& error, ModelDescription* asRead = nullptr);
 
   // Samples [first, end) on `threads` threads (0: the options' choice);
   // `progress` hears of the samples done.
