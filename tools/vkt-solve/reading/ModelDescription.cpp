@@ -29,6 +29,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       startFinishRecords(other.startFinishRecords),
       deadlines(other.deadlines),
       lateActivities(other.lateActivities),
+      leafStartLinks(other.leafStartLinks),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),
