@@ -96,7 +96,7 @@ bool VKTRiskPartial::Deserialize(const std::string& bytes, VKTRiskPartial& parti
   reader.at += read ? sizeof(kMagic) : 0;
   read = read && reader.Value(partial.runKey) && reader.Value(partial.first) && reader.Value(partial.end) &&
          reader.Value(partial.failed) && reader.Value(partial.firstFailed) && reader.Value(positions) &&
-         positions <= bytes.size() && partial.first >= 0 && partial.first <= partial.end;
+         positions <= bytes.size() / 16 && partial.first >= 0 && partial.first <= partial.end;
   if (read) partial.counts.resize(static_cast<std::size_t>(positions));
   for (std::size_t i = 0; read && i < partial.counts.size(); ++i) {
     read = partial.counts[i].start.ReadFrom(reader.at, reader.end) &&
