@@ -4,7 +4,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "PlanAccess.h"
@@ -107,19 +109,36 @@ void DefineRisk(py::module_& module) {
       .def_property_readonly("notes", [](const PythonRiskJob& job) { return job.notes; })
       .def(
           "run_range",
-          [](PythonRiskJob& job, std::int64_t first, std::int64_t end, int threads) {
+          [](PythonRiskJob& job, std::int64_t first, std::int64_t end, int threads, const py::object& progress) {
             VKTRiskPartial partial;
             std::string error;
             std::string bytes;
+            // The engine reports from this thread while others sample; the
+            // first fault of the call is kept and raised once the range is done.
+            std::optional<py::error_already_set> fault;
+            std::function<void(std::int64_t, std::int64_t)> report;
+            if (!progress.is_none()) {
+              report = [&](std::int64_t done, std::int64_t total) {
+                const py::gil_scoped_acquire acquire;
+                if (fault) return;
+                try {
+                  progress(first + done, first + total);
+                } catch (py::error_already_set& raised) {
+                  fault.emplace(std::move(raised));
+                }
+              };
+            }
             {
               py::gil_scoped_release release;
-              if (job.job.RunRange(first, end, threads, partial, error)) bytes = partial.Serialize();
+              if (job.job.RunRange(first, end, threads, partial, error, report)) bytes = partial.Serialize();
             }
+            if (fault) throw std::move(*fault);
             if (bytes.empty()) Raise(job.name, error);
             return py::bytes(bytes);
           },
-          "first"_a, "end"_a, "threads"_a = 0,
-          "Samples [first, end) on `threads` threads (0: one per core); their partial figures as bytes.")
+          "first"_a, "end"_a, "threads"_a = 0, "progress"_a = py::none(),
+          "Samples [first, end) on `threads` threads (0: one per core); their partial figures as bytes. "
+          "`progress(done, end)` hears now and then of the samples done, from this thread.")
       .def(
           "merge",
           [](PythonRiskJob& job, const std::vector<py::bytes>& parts) {

@@ -72,7 +72,19 @@ def reference(model):
 
 @pytest.mark.parametrize("threads", [2, 8])
 def test_thread_counts_give_identical_figures(model, reference, threads):
-    assert vktsolve.risk(model, SAMPLES, seed=SEED, threads=threads, deadline=400).raw == reference.raw
+    seen = []
+    result = vktsolve.risk(model, SAMPLES, seed=SEED, threads=threads, deadline=400,
+                           progress=lambda done, total: seen.append((done, total)))
+    assert result.raw == reference.raw
+    assert seen[-1] == (SAMPLES, SAMPLES) and seen == sorted(seen)
+
+
+def test_an_exception_of_the_progress_call_reaches_the_caller(model):
+    def refuse(done, total):
+        raise RuntimeError(f"stopped at {done}")
+
+    with pytest.raises(RuntimeError, match="stopped at"):
+        vktsolve.risk(model, 200, threads=2, progress=refuse)
 
 
 @pytest.mark.parametrize("make_executor", [

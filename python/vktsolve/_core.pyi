@@ -1,6 +1,6 @@
 """Type stubs of vktsolve._core, the extension module over the value-type API."""
 
-from typing import Any, ClassVar, Optional
+from typing import Any, Callable, ClassVar, Optional
 
 import numpy
 import numpy.typing
@@ -207,7 +207,8 @@ class RiskJob:
     def samples(self) -> int: ...
     @property
     def notes(self) -> list[str]: ...
-    def run_range(self, first: int, end: int, threads: int = 0) -> bytes:
+    def run_range(self, first: int, end: int, threads: int = 0,
+                  progress: Optional[Callable[[int, int], None]] = None) -> bytes:
         """Samples [first, end) on `threads` threads (0: one per core); their partial figures as bytes."""
     def merge(self, partials: list[bytes]) -> dict[str, Any]:
         """The figures of partials that cover the samples once each, as dicts and lists."""

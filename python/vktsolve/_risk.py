@@ -94,8 +94,10 @@ def risk(plan, samples, seed=1, executor=None, *, threads=None, deadline=None, b
     default); with a ``concurrent.futures.Executor`` or a Dask
     ``distributed.Client`` they run there in batches of `batch_size` samples
     (on `threads` threads each, one by default). The same seed gives the same
-    figures whatever runs them. `progress(done, total)` hears of each batch
-    done. Faults raise :class:`Error` with vkt-solve's message."""
+    figures whatever runs them. `progress(done, total)` hears of the samples
+    done: every quarter of a second on threads, after each batch elsewhere;
+    an exception it raises reaches the caller once the samples are done.
+    Faults raise :class:`Error` with vkt-solve's message."""
     if isinstance(samples, bool) or not isinstance(samples, int) or samples < 1:
         raise ValueError("the number of samples must be a whole number of at least 1")
     if batch_size is not None and (isinstance(batch_size, bool) or not isinstance(batch_size, int) or batch_size < 1):
@@ -104,9 +106,7 @@ def risk(plan, samples, seed=1, executor=None, *, threads=None, deadline=None, b
     spec = _RiskSpec(text, model_name, samples, seed, deadline, max_activities)
     job = spec.open(threads)
     if executor is None:
-        partials = [job.run_range(0, samples, threads or 0)]
-        if progress is not None:
-            progress(samples, samples)
+        partials = [job.run_range(0, samples, threads or 0, progress)]
     else:
         batches = _batches(samples, batch_size or DEFAULT_BATCH_SIZE)
         per_batch = threads or 1

@@ -99,11 +99,11 @@ bool RiskJob::Open(const SolveOptions& options, ModelFormat format, std::istream
 bool RiskJob::RunRange(std::int64_t first, std::int64_t end, int threads, VKTRiskPartial& partial, std::string& error,
                        const std::function<void(std::int64_t, std::int64_t)>& progress) {
   _analysis->SetSampling(threads > 0 ? threads : _settings.threads, progress);
-  if (!_analysis->RunRange(first, end, partial, error)) {
-    error = _options.modelPath + ": " + error;
-    return false;
-  }
-  return true;
+  const bool sampled = _analysis->RunRange(first, end, partial, error);
+  // The progress call may not outlive this call.
+  _analysis->SetSampling(_settings.threads, {});
+  if (!sampled) error = _options.modelPath + ": " + error;
+  return sampled;
 }
 
 bool RiskJob::Merge(std::vector<VKTRiskPartial> partials, RiskReport& report, std::string& error) {
