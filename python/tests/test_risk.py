@@ -112,9 +112,10 @@ def test_a_dask_cluster_of_worker_processes_gives_identical_figures(model, refer
         client.wait_for_workers(3, timeout=60)
         result = vktsolve.risk(model, SAMPLES, seed=SEED, executor=client, deadline=400, batch_size=250,
                                progress=lambda done, total: seen.append(done))
-        workers = client.run(lambda: 1)
+        workers = list(client.scheduler_info()["workers"])
     assert result.raw == reference.raw
-    assert len(workers) == 3 and seen[-1] == SAMPLES
+    assert len(workers) == 3 and all(address.startswith("tcp://127.0.0.1:") for address in workers), workers
+    assert seen[-1] == SAMPLES
 
 
 def test_the_figures_are_those_of_vkt_solve():
