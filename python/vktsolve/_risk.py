@@ -25,9 +25,9 @@ DEFAULT_BATCH_SIZE = 1000
 _ACTIVITY_PERCENTILES = (10, 50, 80, 90)
 
 
-class _RiskSpec:
+class _RunInputs:
     """What a worker needs to open the same run: the model's text and the
-    run's settings. It pickles small and names itself by a digest."""
+    run's settings, which pickle as they are; a digest of them names the run."""
 
     def __init__(self, text, name, samples, seed, deadline, max_activities):
         self.text = text
@@ -49,13 +49,13 @@ class _RiskSpec:
 _WORKER = _threading.local()
 
 
-def _sample_range(spec, first, end, threads):
+def _sample_range(inputs, first, end, threads):
     """Runs on a worker: the partial figures of samples [first, end)."""
     job = getattr(_WORKER, "job", None)
-    if getattr(_WORKER, "token", None) != spec.token:
+    if getattr(_WORKER, "token", None) != inputs.token:
         _WORKER.job = None  # the last run's network goes before the next is built
-        job = spec.open()
-        _WORKER.job, _WORKER.token = job, spec.token
+        job = inputs.open()
+        _WORKER.job, _WORKER.token = job, inputs.token
     return job.run_range(first, end, threads)
 
 
@@ -103,17 +103,17 @@ def risk(plan, samples, seed=1, executor=None, *, threads=None, deadline=None, b
     if batch_size is not None and (isinstance(batch_size, bool) or not isinstance(batch_size, int) or batch_size < 1):
         raise ValueError("the batch size must be a whole number of at least 1")
     text, model_name = _model_text(plan, name)
-    spec = _RiskSpec(text, model_name, samples, seed, deadline, max_activities)
-    job = spec.open(threads)
+    inputs = _RunInputs(text, model_name, samples, seed, deadline, max_activities)
+    job = inputs.open(threads)
     if executor is None:
         partials = [job.run_range(0, samples, threads or 0, progress)]
     else:
         batches = _batches(samples, batch_size or DEFAULT_BATCH_SIZE)
         per_batch = threads or 1
         if _is_dask_client(executor):
-            partials = _run_on_dask(executor, spec, batches, per_batch, progress, samples)
+            partials = _run_on_dask(executor, inputs, batches, per_batch, progress, samples)
         else:
-            futures = [executor.submit(_sample_range, spec, first, end, per_batch) for first, end in batches]
+            futures = [executor.submit(_sample_range, inputs, first, end, per_batch) for first, end in batches]
             partials = []
             for (first, end), future in zip(batches, futures):
                 partials.append(future.result())
@@ -122,12 +122,12 @@ def risk(plan, samples, seed=1, executor=None, *, threads=None, deadline=None, b
     return RiskResult(job.merge(partials))
 
 
-def _run_on_dask(client, spec, batches, threads, progress, samples):
+def _run_on_dask(client, inputs, batches, threads, progress, samples):
     """The partials of `batches` from the workers of a Dask client, the
     model sent to each worker once."""
     from distributed import as_completed
 
-    shared = client.scatter(spec, broadcast=True)
+    shared = client.scatter(inputs, broadcast=True)
     futures = [client.submit(_sample_range, shared, first, end, threads, pure=False) for first, end in batches]
     try:
         if progress is not None:
