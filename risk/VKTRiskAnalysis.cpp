@@ -632,7 +632,8 @@ bool VKTRiskAnalysis::MergePartials(std::vector<VKTRiskPartial> partials, VKTRis
   const TimeUnits units{service, rounding, service->FromVeltValue(rounding)};
   const std::size_t positionSlots = static_cast<std::size_t>(prepared.count) + 1;
   const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = settings.threads > 0 ? settings.threads : hardware;
+  const int threads = static_cast<int>(std::min<std::int64_t>(settings.threads > 0 ? settings.threads : hardware,
+                                                              (settings.samples + kBatchSize - 1) / kBatchSize));
 
   // The partials, in the order of their samples, must cover every sample
   // once and come from this run.
