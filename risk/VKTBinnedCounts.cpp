@@ -104,7 +104,13 @@ bool VKTBinnedCounts::ReadFrom(const char*& at, const char* end) {
   if (!take(_count)) return false;
   if (_count == 0) return true;
   if (!take(_least) || !take(_greatest) || !take(_firstBin) || !take(_level)) return false;
-  if (_level < 0 || _level > 62 || _least > _greatest) return false;
+  // Values far inside the range of 64 bits, so that no difference of them,
+  // here or in a merge, overflows.
+  constexpr std::int64_t kLargest = std::int64_t{1} << 60;
+  if (_level < 0 || _level > 60 || _least > _greatest || _least < -kLargest || _greatest > kLargest ||
+      _firstBin < -kLargest || _firstBin > kLargest) {
+    return false;
+  }
   const std::int64_t low = (_least >> _level) - _firstBin;
   const std::int64_t high = (_greatest >> _level) - _firstBin;
   if (low < 0 || high >= kMaxBins) return false;

@@ -102,7 +102,8 @@ bool VKTRiskPartial::Deserialize(const std::string& bytes, VKTRiskPartial& parti
     read = partial.counts[i].start.ReadFrom(reader.at, reader.end) &&
            partial.counts[i].finish.ReadFrom(reader.at, reader.end);
   }
-  const auto range = static_cast<std::uint64_t>(partial.end - partial.first);
+  // first <= end both at least 0, so that the difference cannot overflow.
+  const auto range = read ? static_cast<std::uint64_t>(partial.end - partial.first) : 0;
   read = read && reader.Vector(partial.critical, positions) && reader.Vector(partial.finishSums, positions) &&
          reader.Vector(partial.finishSquares, positions) && reader.Vector(partial.eventOccurrences) &&
          reader.Vector(partial.planFinishes, range) && reader.Vector(partial.succeeded, range) &&
