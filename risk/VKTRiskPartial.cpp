@@ -44,6 +44,39 @@ struct Reader {
   }
 };
 
+// Whether the figures could come from the samples of the partial's range:
+// counts within the range, finishes and sums within what the solver's values
+// give (2^50 steps), so that merging them cannot overflow.
+bool Plausible(const VKTRiskPartial& partial) {
+  constexpr std::int64_t kLargest = std::int64_t{1} << 50;
+  const std::int64_t range = partial.end - partial.first;
+  const auto counted = [range](std::int64_t count) { return count >= 0 && count <= range; };
+  if (!counted(partial.failed) ||
+      (partial.firstFailed != -1 && (partial.firstFailed < partial.first || partial.firstFailed >= partial.end))) {
+    return false;
+  }
+  for (const std::int64_t occurrences : partial.eventOccurrences) {
+    if (!counted(occurrences)) return false;
+  }
+  using WideSum = VKTRiskPartial::WideSum;
+  const WideSum sumBound = static_cast<WideSum>(range) * kLargest;
+  // Beyond 2^26 samples the bound of the squares would not fit its type.
+  const WideSum squareBound =
+      range < (std::int64_t{1} << 26) ? sumBound * kLargest : static_cast<WideSum>(INT64_MAX) << 63;
+  for (std::size_t i = 0; i < partial.counts.size(); ++i) {
+    if (!counted(static_cast<std::int64_t>(partial.counts[i].start.Count())) ||
+        !counted(static_cast<std::int64_t>(partial.counts[i].finish.Count())) || !counted(partial.critical[i]) ||
+        partial.finishSums[i] < -sumBound || partial.finishSums[i] > sumBound || partial.finishSquares[i] < 0 ||
+        partial.finishSquares[i] > squareBound) {
+      return false;
+    }
+  }
+  for (const std::int64_t finish : partial.planFinishes) {
+    if (finish < -kLargest || finish > kLargest) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void VKTRiskPartial::Size(std::size_t positions, std::size_t events) {
@@ -108,6 +141,7 @@ bool VKTRiskPartial::Deserialize(const std::string& bytes, VKTRiskPartial& parti
          reader.Vector(partial.finishSquares, positions) && reader.Vector(partial.eventOccurrences) &&
          reader.Vector(partial.planFinishes, range) && reader.Vector(partial.succeeded, range) &&
          reader.at == reader.end;
+  read = read && Plausible(partial);
   if (!read) {
     partial = VKTRiskPartial();
     error = "the bytes do not hold the partial figures of a risk run";

@@ -323,7 +323,8 @@ TEST(RiskAnalysisTest, RangesSampledApartMergeIntoTheWholeRun) {
 }
 
 // Partials that leave samples out, hold some twice or come from another run
-// are refused; so are bytes that do not hold a partial.
+// are refused; so are bytes that do not hold a partial, or figures no range
+// of samples gives.
 TEST(RiskAnalysisTest, MergeRefusesPartialsThatDoNotMakeTheRun) {
   const ActivityTree tree = ActivityTreeBuilder("Plan").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Build();
   const auto inputs = [](RiskRun& run) {
@@ -370,9 +371,18 @@ TEST(RiskAnalysisTest, MergeRefusesPartialsThatDoNotMakeTheRun) {
     EXPECT_FALSE(merger.analysis->Merge(SampleApart(tree, inputs, test.sampled, test.ranges), results, error));
     EXPECT_EQ(error, test.error);
   }
-  const std::string bytes = SampleApart(tree, inputs, settings, {{0, 300}}).front().Serialize();
+  const VKTRiskPartial whole = SampleApart(tree, inputs, settings, {{0, 300}}).front();
+  const std::string bytes = whole.Serialize();
+  // Figures that no range of 300 samples gives.
+  VKTRiskPartial moreFailures = whole;
+  moreFailures.failed = 301;
+  VKTRiskPartial failureOutside = whole;
+  failureOutside.firstFailed = 300;
+  VKTRiskPartial farFinish = whole;
+  farFinish.planFinishes[7] = std::int64_t{1} << 62;
   for (const std::string& broken :
-       std::vector<std::string>{bytes.substr(0, bytes.size() - 1), bytes + "x", "VKTRSK01", std::string()}) {
+       std::vector<std::string>{bytes.substr(0, bytes.size() - 1), bytes + "x", "VKTRSK01", std::string(),
+                                moreFailures.Serialize(), failureOutside.Serialize(), farFinish.Serialize()}) {
     VKTRiskPartial partial;
     std::string error;
     EXPECT_FALSE(VKTRiskPartial::Deserialize(broken, partial, error));
