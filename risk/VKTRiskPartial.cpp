@@ -1,6 +1,7 @@
 #include "risk/VKTRiskPartial.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -31,11 +32,11 @@ struct Reader {
     at += sizeof(value);
     return true;
   }
-  // A vector whose size must be `expected` unless that is 0.
+  // A vector whose size must be `expected` when there is one.
   template <typename Element>
-  bool Vector(std::vector<Element>& values, std::uint64_t expected = 0) {
+  bool Vector(std::vector<Element>& values, std::optional<std::uint64_t> expected) {
     std::uint64_t size = 0;
-    if (!Value(size) || (expected != 0 && size != expected)) return false;
+    if (!Value(size) || (expected && size != *expected)) return false;
     if (size > static_cast<std::uint64_t>(end - at) / sizeof(Element)) return false;
     values.resize(static_cast<std::size_t>(size));
     if (size != 0) std::memcpy(values.data(), at, values.size() * sizeof(Element));
@@ -129,16 +130,16 @@ bool VKTRiskPartial::Deserialize(const std::string& bytes, VKTRiskPartial& parti
   reader.at += read ? sizeof(kMagic) : 0;
   read = read && reader.Value(partial.runKey) && reader.Value(partial.first) && reader.Value(partial.end) &&
          reader.Value(partial.failed) && reader.Value(partial.firstFailed) && reader.Value(positions) &&
-         positions <= bytes.size() / 16 && partial.first >= 0 && partial.first <= partial.end;
+         positions <= bytes.size() / 16 && partial.first >= 0 && partial.first < partial.end;
   if (read) partial.counts.resize(static_cast<std::size_t>(positions));
   for (std::size_t i = 0; read && i < partial.counts.size(); ++i) {
     read = partial.counts[i].start.ReadFrom(reader.at, reader.end) &&
            partial.counts[i].finish.ReadFrom(reader.at, reader.end);
   }
-  // first <= end both at least 0, so that the difference cannot overflow.
+  // 0 <= first < end, so that the difference cannot overflow.
   const auto range = read ? static_cast<std::uint64_t>(partial.end - partial.first) : 0;
   read = read && reader.Vector(partial.critical, positions) && reader.Vector(partial.finishSums, positions) &&
-         reader.Vector(partial.finishSquares, positions) && reader.Vector(partial.eventOccurrences) &&
+         reader.Vector(partial.finishSquares, positions) && reader.Vector(partial.eventOccurrences, std::nullopt) &&
          reader.Vector(partial.planFinishes, range) && reader.Vector(partial.succeeded, range) &&
          reader.at == reader.end;
   read = read && Plausible(partial);
