@@ -30,6 +30,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       deadlines(other.deadlines),
       lateActivities(other.lateActivities),
       leafStartLinks(other.leafStartLinks),
+      time(other.time),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),
