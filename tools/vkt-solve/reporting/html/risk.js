@@ -116,7 +116,9 @@ function drawFinishHistogram(svg, schedule) {
   svgElement(svg, 'line', { class: 'risk-axis', x1: margin.left, y1: bottom, x2: width - margin.right, y2: bottom });
   for (let tick = 0; tick <= 4; tick++) {
     const time = Number((low + ((high - low) * tick) / 4).toPrecision(4));
-    svgElement(svg, 'text', { class: 'risk-tick', x: x(time), y: bottom + 14, 'text-anchor': 'middle' }, timeText(schedule, time));
+    // The outer labels stay inside the chart.
+    const anchor = tick === 0 ? 'start' : tick === 4 ? 'end' : 'middle';
+    svgElement(svg, 'text', { class: 'risk-tick', x: x(time), y: bottom + 14, 'text-anchor': anchor }, timeText(schedule, time));
   }
   svgElement(svg, 'text', { class: 'risk-tick', x: margin.left - 4, y: margin.top + 4, 'text-anchor': 'end' }, String(most));
   svgElement(svg, 'text', { class: 'risk-tick', x: margin.left - 4, y: bottom, 'text-anchor': 'end' }, '0');
