@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "NumberText.h"
 
@@ -19,6 +21,13 @@ struct RecordPlace {
   RecordList list;
 
   bool operator==(const RecordPlace&) const = default;
+};
+
+struct RecordPlaceHash {
+  std::size_t operator()(const RecordPlace& place) const {
+    const std::size_t list = static_cast<std::size_t>(place.list);
+    return std::hash<std::size_t>()(place.owner * 0x9e3779b97f4a7c15ULL ^ place.other * 8 ^ list);
+  }
 };
 
 // A record that links ask for: the intersection of their ranges.
@@ -237,12 +246,12 @@ class LinkStatement {
   // Appends the records asked for, after checking them against the fields'
   // records and each range for a value.
   bool Finish() {
-    std::vector<RecordPlace> taken;
+    std::unordered_set<RecordPlace, RecordPlaceHash> taken;
     for (const PlannedAnswer& answer : _answers) {
       RecordList lists[2];
       int count = 0;
       ListsOfQuery(answer.family, answer.variant, lists, count);
-      for (int index = 0; index < count; ++index) taken.push_back({answer.owner, answer.entry.activity, lists[index]});
+      for (int index = 0; index < count; ++index) taken.insert({answer.owner, answer.entry.activity, lists[index]});
     }
     for (const LinkRecord& record : _records) {
       if (record.lag > record.maxLag) {
@@ -260,7 +269,7 @@ class LinkStatement {
       const PlannerLinkRecord stated = RecordOfRange(record.place.list, record.lag, record.maxLag);
       RecordPlace place = record.place;
       place.list = stated.list;
-      if (std::find(taken.begin(), taken.end(), place) != taken.end()) {
+      if (taken.contains(place)) {
         return Refuse(record.links.front()->path,
                       "this link and a relation field of \"" + _model.activities[place.owner].id +
                           "\" both relate it to \"" + _model.activities[place.other].id +
@@ -280,14 +289,15 @@ class LinkStatement {
 
  private:
   void Ask(const RecordPlace& place, double lag, double maxLag, const PlannerLink& link) {
-    for (LinkRecord& record : _records) {
-      if (!(record.place == place)) continue;
-      record.lag = std::max(record.lag, lag);
-      record.maxLag = std::min(record.maxLag, maxLag);
-      record.links.push_back(&link);
+    const auto [found, added] = _recordOf.emplace(place, _records.size());
+    if (added) {
+      _records.push_back({place, lag, maxLag, {&link}});
       return;
     }
-    _records.push_back({place, lag, maxLag, {&link}});
+    LinkRecord& record = _records[found->second];
+    record.lag = std::max(record.lag, lag);
+    record.maxLag = std::min(record.maxLag, maxLag);
+    record.links.push_back(&link);
   }
 
   bool Refuse(const std::string& path, const std::string& text) {
@@ -302,6 +312,8 @@ class LinkStatement {
   const std::string& _fileName;
   std::string& _error;
   std::vector<LinkRecord> _records;
+  // The place of each record in `_records`.
+  std::unordered_map<RecordPlace, std::size_t, RecordPlaceHash> _recordOf;
 };
 
 }  // namespace
