@@ -1317,12 +1317,11 @@ bool ModelEventReader::ReadTimeSettings(std::string& error) {
   if (!time.given) return true;
   std::vector<CalendarError> faults;
   if (ReadPlanTimeSettings(_timeFields.Fields(), time.plan, faults) && !time.plan.calendars.empty()) {
-    // Resolving checks every definition and the bases they derive from; the
-    // weekdays need a start, which a plan of calendars must give.
+    // Resolving checks every definition and the bases they derive from; any
+    // start serves, the solve resolves them again at the plan's own.
     using namespace std::chrono;
     CalendarSet::Resolve(time.plan.calendars, time.plan.startDay.value_or(sys_days{year{2000} / 1 / 1}),
                          time.plan.startMinute, faults);
-    if (faults.empty() && !time.plan.startDay) faults.push_back({"start", "a plan with calendars needs a start date"});
   }
   if (!faults.empty()) return Fault(SettingPath(faults.front().field), faults.front().message, error);
   for (const auto& [index, name] : time.activityCalendars) {

@@ -1,0 +1,66 @@
+// Scheduling in working time. A model whose activities or lags work
+// calendars is solved in whole minutes: its durations and lags become
+// minutes of their calendars, its lower bounds minutes from the plan's start,
+// and every pass states its network in a manager in working time that knows
+// each activity's calendar and each relation's lag calendar. The report's
+// times come back as elapsed time from the start in the model's unit, so
+// that its dates are real dates and times; float is working time of each
+// activity's calendar.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "ModelDescription.h"
+#include "ScheduleReport.h"
+#include "ScheduleTree.h"
+#include "calendar/CalendarSet.h"
+#include "calendar/CalendarVeltManager.h"
+#include "propagation/PassManagerScope.h"
+
+// Whether an activity or a lag of the model counts in a calendar other than
+// elapsed.
+bool UsesWorkingTime(const ModelDescription& model);
+
+class WorkingTimeSolve {
+ public:
+  // The calendars of `model` resolved and its times turned into minutes, with
+  // one note naming the first value that was not a whole minute; null with
+  // `error` when the model asks for what working time does not do yet.
+  static std::unique_ptr<WorkingTimeSolve> Prepare(ModelDescription& model, std::vector<std::string>& notes,
+                                                   std::string& error);
+
+  // While the scope lives, the passes over `tree` solve in working time.
+  std::unique_ptr<PassManagerScope> Scope(const ScheduleTree& tree);
+  // The report's times in the model's unit and its float in working time.
+  void ConvertReport(ScheduleReport& report) const;
+
+ private:
+  enum class LagKind : unsigned char { EndToStart, StartToStart, EndToEnd };
+  using LagKey = std::tuple<std::size_t, std::size_t, LagKind>;
+
+  WorkingTimeSolve(CalendarSet calendars, const PlanTimeSettings& plan) : _set(std::move(calendars)), _plan(plan) {}
+  std::int32_t NumberOf(const std::string& calendar);
+  CalendarOfLag LagCalendar(std::size_t from, std::size_t to, unsigned char code) const;
+  // The model index of the activity of a position, or none.
+  std::optional<std::size_t> IndexAt(const PassManagerScope::ActivityAt& activityAt, int position) const;
+
+  CalendarSet _set;
+  PlanTimeSettings _plan;
+  std::vector<const WorkingTimeCalendar*> _calendars;
+  std::vector<std::string> _calendarNames;
+  // The network calendar of each model activity.
+  std::vector<std::int32_t> _activityCalendars;
+  // The relations whose lag does not count in the calendar of their later
+  // activity, and those that hold a link turned round.
+  std::map<LagKey, CalendarOfLag> _lags;
+  // The model index of each activity by id, for the report's rows.
+  std::unordered_map<std::string, std::size_t> _rowOfId;
+  std::unordered_map<const ORXBaseUnknown*, std::size_t> _indexOfActivity;
+};
