@@ -163,6 +163,7 @@ TEST(WorkingTimeSchedule, WhatItDoesNotScheduleYetIsRefused) {
       {Plan(R"({"id": "A", "duration": 1, "deadline": 2})"), {}, "the deadline of \"A\" is not scheduled"},
       {Plan(R"({"id": "A", "duration": 1})"), {"--deadline", "3"}, "--deadline is not made in working time yet"},
       {Plan(R"({"id": "A", "duration": 1})"), {"--set-duration", "A=2"}, "what-if edits are not made in working"},
+      {Plan(R"({"id": "A", "duration": 1})"), {"--risk", "10"}, "risk runs are not made in working time yet"},
       {Plan(R"({"id": "A", "duration": 1})", R"("calendars": {"office": {}}, "calendar": "office", )"),
        {},
        "a plan with working-time calendars needs a start"},

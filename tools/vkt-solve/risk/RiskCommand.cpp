@@ -10,6 +10,7 @@
 #include "SolvePreferences.h"
 #include "SolveSettings.h"
 #include "VKTModelCustomizedTimeSolver.h"
+#include "WorkingTimeSolve.h"
 #include "risk/VKTRiskAnalysis.h"
 
 namespace {
@@ -46,6 +47,10 @@ bool RunRiskAnalysis(const SolveOptions& options, ModelFormat format, std::istre
   if (!model.lateActivities.empty()) {
     error = options.modelPath + ": \"" + model.activities[model.lateActivities.front()].id +
             "\" is placed as late as possible, which risk runs do not do yet";
+    return false;
+  }
+  if (UsesWorkingTime(model)) {
+    error = options.modelPath + ": risk runs are not made in working time yet; give only the calendar \"elapsed\"";
     return false;
   }
   for (const std::string& note : model.notes) notes.push_back(note);
