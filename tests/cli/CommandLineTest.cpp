@@ -42,6 +42,10 @@ TEST(CommandLine, OptionsTakeTheirValuesInBothSpellings) {
 
   ASSERT_TRUE(ParseCommandLine({"--", "--odd-name.json"}, options, error)) << error;
   EXPECT_EQ(options.modelPath, "--odd-name.json");
+
+  // "-" is standard output, as it is standard input for the model: no file named "-".
+  ASSERT_TRUE(ParseCommandLine({"--output", "out.csv", "--output=-", "plan.json"}, options, error)) << error;
+  EXPECT_EQ(options.outputPath, "");
 }
 
 TEST(CommandLine, EditsKeepTheirOrderAndParts) {

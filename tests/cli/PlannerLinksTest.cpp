@@ -205,6 +205,51 @@ TEST(PlannerLinks, ASummarysStartIsFollowedOnlyAsTheLaterPointWithAMinimum) {
   EXPECT_EQ(TimesOf(held)["S"].end, 6);
 }
 
+// An edit that gives children to a leaf whose start a link follows (or
+// bounds by a maximum) is refused: the link would then name a summary's
+// start, which the solver holds apart from the start shown. X waits until 4,
+// so under A it would show A from 4 while B followed A's own start at 0.
+TEST(PlannerLinks, AnEditDoesNotTurnALinkedStartIntoASummarysStart) {
+  const std::string model = R"({"root": {"id": "R", "children": [{"id": "A", "duration": 3},
+    {"id": "X", "duration": 5, "lowerBound": 4},
+    {"id": "B", "duration": 2, "links": [{"activity": "A", "type": "SS", "lag": 1}]},
+    {"id": "C", "duration": 2, "links": [{"activity": "A", "type": "FS", "maxLag": 2}]},
+    {"id": "D", "duration": 1, "links": [{"activity": "X"}]}]}})";
+  struct Edit {
+    const char* what;
+    std::vector<std::string> edits;
+    const char* refusal;  // null when the edit is taken
+  };
+  const Edit cases[] = {
+      {"fake under a followed start",
+       {"--add-fake", "A,1"},
+       "--add-fake A,1: \"A\" would span children, and the SS link of \"B\" to \"A\" could then not hold: the link "
+       "follows the start of an activity that spans its children"},
+      {"move under a followed start",
+       {"--move", "X,R,A"},
+       "--move X,R,A: \"A\" would span children, and the SS link of \"B\" to \"A\""},
+      {"fake under a start bounded by a maximum",
+       {"--add-fake", "C,1"},
+       "--add-fake C,1: \"C\" would span children, and the FS link of \"C\" to \"A\" could then not hold: a "
+       "maximum lag on the start of an activity that spans its children"},
+      {"a what-if link is kept alike",
+       {"--add-relation", "X,D,SS,lag=1", "--add-fake", "X,1"},
+       "--add-fake X,1: \"X\" would span children, and the SS link of \"D\" to \"X\""},
+      {"a plain link into its start holds for its children", {"--add-fake", "D,1"}, nullptr},
+      {"a link from its finish holds as well", {"--add-fake", "X,1"}, nullptr},
+  };
+  for (const Edit& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    const ToolRun run = Solve(model, entry.edits);
+    if (entry.refusal == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.messages;
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.messages.find(entry.refusal), std::string::npos) << run.messages;
+  }
+}
+
 TEST(PlannerLinks, StartFinishWithoutMaximumGoesThroughAFixedDurationOrIsRefused) {
   // B spans a child of 2, A is a leaf of 4 at 10: B's end >= A's start + 3
   // = 13 holds as B's end >= A's end - 1. As every end-end relation of the

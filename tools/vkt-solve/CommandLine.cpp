@@ -133,7 +133,8 @@ bool ApplyValueOption(const std::string& option, const std::string& value, Solve
     return false;
   }
   if (option == "--output") {
-    options.outputPath = value;
+    // "-" names standard output, as it names standard input for the model.
+    options.outputPath = value == "-" ? std::string() : value;
     return true;
   }
   if (option == "--gantt") {
@@ -362,6 +363,7 @@ Options:
                                leading apostrophe, so that a spreadsheet shows
                                it as text instead of running it as a formula
   --output FILE                write the output to FILE instead of standard output
+                               (- is standard output)
   --gantt FILE.svg             also write a Gantt chart of the first solved time type
   --html FILE.html             also write an interactive report of every solved time
                                type, one self-contained page for a browser

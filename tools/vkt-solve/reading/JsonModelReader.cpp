@@ -1422,6 +1422,7 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
   std::sort(startFinishRecords.begin(), startFinishRecords.end());
   startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
   _model.startFinishRecords = std::move(startFinishRecords);
+  _model.leafStartLinks = LeafStartLinks(links);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,18 @@ struct ModelLagMaximum {
   int variant = 1;
   std::size_t entry = 0;
   double maximum = 0.0;
+};
+
+// A link in a planner's words that holds only while `leaf` spans no children
+// that the solver places: it follows that activity's start, or bounds it by a
+// maximum lag. `type` is the link's PlannerLinkType; the link is `owner`'s
+// link to `other`.
+struct ModelLeafStartLink {
+  std::size_t leaf = 0;
+  std::size_t owner = 0;
+  std::size_t other = 0;
+  std::uint8_t type = 0;
+  bool bounded = false;
 };
 
 // The answer of one precedence query of an activity.
@@ -115,6 +128,8 @@ class ModelDescription {
   std::vector<std::pair<std::size_t, double>> deadlines;
   // The activities to place as late as possible, in ascending order.
   std::vector<std::size_t> lateActivities;
+  // The links that an edit giving their leaf children would break.
+  std::vector<ModelLeafStartLink> leafStartLinks;
   // Calendars and the plan's start; `time.given` is false for a model
   // without them.
   ModelTimeSettings time;

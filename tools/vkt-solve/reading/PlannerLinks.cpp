@@ -322,6 +322,22 @@ std::string SummaryStartConflict(PlannerLinkType type, bool bounded, bool laterI
   return "";
 }
 
+std::vector<ModelLeafStartLink> LeafStartLinks(const std::vector<PlannerLink>& links) {
+  std::vector<ModelLeafStartLink> held;
+  for (const PlannerLink& link : links) {
+    if (link.owner == 0 || link.owner == link.other) continue;  // ignored by the solver
+    const bool bounded = link.maxLag != unbounded;
+    const auto type = static_cast<std::uint8_t>(link.type);
+    if (!SummaryStartConflict(link.type, bounded, false, true).empty()) {
+      held.push_back({link.other, link.owner, link.other, type, bounded});
+    }
+    if (!SummaryStartConflict(link.type, bounded, true, false).empty()) {
+      held.push_back({link.owner, link.owner, link.other, type, bounded});
+    }
+  }
+  return held;
+}
+
 bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRecord& record) {
   bool reversed = false;
   RecordList list = RecordList::Precedence;

@@ -78,6 +78,10 @@ struct PlannerLinkRecord {
 // Summary` of the one it names; `bounded` when the link has a maximum lag.
 std::string SummaryStartConflict(PlannerLinkType type, bool bounded, bool laterIsSummary, bool earlierIsSummary);
 
+// The links of `links` that hold only while one of their activities spans no
+// children (see SummaryStartConflict), for the what-if edits to keep so.
+std::vector<ModelLeafStartLink> LeafStartLinks(const std::vector<PlannerLink>& links);
+
 // The record that states a link of `type` with the lag range [lag, maxLag]
 // without relying on a duration; false for an SF link without a maximum,
 // which holds exactly only through a fixed duration.

@@ -174,5 +174,6 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
   std::sort(startFinishRecords.begin(), startFinishRecords.end());
   startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
   model.startFinishRecords = std::move(startFinishRecords);
+  model.leafStartLinks = LeafStartLinks(links);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "WhatIfEditCheck.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -9,6 +10,13 @@
 namespace {
 
 constexpr std::size_t noNode = static_cast<std::size_t>(-1);
+constexpr double noMaximum = std::numeric_limits<double>::infinity();
+
+// The planner's name of a link type.
+const char* LinkTypeName(PlannerLinkType type) {
+  static const char* const names[] = {"FS", "SS", "FF", "SF"};
+  return names[static_cast<int>(type)];
+}
 
 // The activities as the edits see them, one edit after the other: the
 // model's, then the fakes added so far, each with its current parent.
@@ -24,6 +32,7 @@ class EditedShape {
       _childCounts.push_back(activity.children.size());
       _byId.emplace(activity.id, index);
     }
+    _leafStartLinks = model.leafStartLinks;
   }
 
   // The node that `text` names: an id, the label of a fake made so far, or a
@@ -89,6 +98,19 @@ class EditedShape {
     return false;
   }
 
+  // A link whose leaf is `node`, when a planner's link holds only while `node`
+  // spans no children; null when there is none.
+  const ModelLeafStartLink* LeafStartLinkOf(std::size_t node) const {
+    for (const ModelLeafStartLink& link : _leafStartLinks) {
+      if (link.leaf == node) return &link;
+    }
+    return nullptr;
+  }
+
+  void KeepLeafStartLinks(std::vector<ModelLeafStartLink> links) {
+    _leafStartLinks.insert(_leafStartLinks.end(), links.begin(), links.end());
+  }
+
   void AddFake(std::size_t parent) {
     _parents.push_back(parent);
     _childCounts.push_back(0);
@@ -135,6 +157,7 @@ class EditedShape {
   std::vector<std::size_t> _childCounts;
   std::unordered_map<std::string_view, std::size_t> _byId;
   std::unordered_map<std::string_view, std::vector<std::size_t>> _byName;
+  std::vector<ModelLeafStartLink> _leafStartLinks;
 };
 
 // Checks one edit whose nodes are resolved, and records its effect on the
@@ -156,9 +179,11 @@ class EditChecker {
       case WhatIfEditKind::RemoveRelation:
         return true;
       case WhatIfEditKind::AddFake:
-        return CheckDurationKept(nodes[0], "add a child to", reason) && CheckAddFake(nodes[0]);
+        return CheckDurationKept(nodes[0], "add a child to", reason) && CheckStaysLinkedAsLeaf(nodes[0], reason) &&
+               CheckAddFake(nodes[0]);
       case WhatIfEditKind::Move:
         return CheckDurationKept(nodes[2], "move a child into", reason) &&
+               (nodes[1] == nodes[2] || CheckStaysLinkedAsLeaf(nodes[2], reason)) &&
                CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
     }
     return true;
@@ -186,6 +211,20 @@ class EditChecker {
     return false;
   }
 
+  // A link that follows the start of `parent`, or bounds it by a maximum,
+  // holds only while `parent` is a leaf for the solver (or collapsed).
+  bool CheckStaysLinkedAsLeaf(std::size_t parent, std::string& reason) const {
+    if (_shape.HasChildren(parent) || _shape.IsCollapsed(parent)) return true;
+    const ModelLeafStartLink* link = _shape.LeafStartLinkOf(parent);
+    if (link == nullptr) return true;
+    const auto type = static_cast<PlannerLinkType>(link->type);
+    const bool parentIsOwner = link->owner == parent;
+    reason = Quoted(parent) + " would span children, and the " + LinkTypeName(type) + " link of " +
+             Quoted(link->owner) + " to " + Quoted(link->other) +
+             " could then not hold: " + SummaryStartConflict(type, link->bounded, parentIsOwner, !parentIsOwner);
+    return false;
+  }
+
   bool CheckSetDuration(std::size_t node, std::string& note) const {
     if (node == 0 || (_shape.HasChildren(node) && !_shape.IsCollapsed(node))) {
       note = "this duration has no effect: " + Quoted(node) + " spans its children";
@@ -207,6 +246,13 @@ class EditChecker {
         reason = conflict;
         return false;
       }
+      // The edit names B's link to A as "A,B": `to` states it.
+      PlannerLink link;
+      link.owner = to;
+      link.other = from;
+      link.type = edit.linkType;
+      link.maxLag = edit.linkBounded ? 0.0 : noMaximum;
+      _shape.KeepLeafStartLinks(LeafStartLinks({link}));
     }
     const bool startStart = edit.relationType == 2;
     const bool endEnd = edit.relationType == 3;
