@@ -25,11 +25,9 @@ bool UsesWorkingTime(const ModelDescription& model) {
 }
 
 std::int32_t WorkingTimeSolve::NumberOf(const std::string& calendar) {
-  const auto known = std::find(_calendarNames.begin(), _calendarNames.end(), calendar);
-  if (known != _calendarNames.end()) return static_cast<std::int32_t>(known - _calendarNames.begin());
-  _calendarNames.push_back(calendar);
-  _calendars.push_back(_set.Find(calendar));
-  return static_cast<std::int32_t>(_calendars.size()) - 1;
+  const auto [known, added] = _calendarNumbers.emplace(calendar, static_cast<std::int32_t>(_calendars.size()));
+  if (added) _calendars.push_back(_set.Find(calendar));
+  return known->second;
 }
 
 std::unique_ptr<WorkingTimeSolve> WorkingTimeSolve::Prepare(ModelDescription& model, std::vector<std::string>& notes,
@@ -92,7 +90,6 @@ std::unique_ptr<WorkingTimeSolve> WorkingTimeSolve::Prepare(ModelDescription& mo
     ModelActivity& activity = model.activities[index];
     const std::string& calendar = time.CalendarOf(index);
     solve->_activityCalendars[index] = solve->NumberOf(calendar);
-    solve->_rowOfId.emplace(activity.id, index);
     const bool elapsed = IsElapsed(calendar);
     activity.duration = minutes(activity.duration, elapsed, "the duration of \"" + activity.id + "\"");
     activity.durationType5 = minutes(activity.durationType5, elapsed, "the durationType5 of \"" + activity.id + "\"");
@@ -133,7 +130,7 @@ CalendarOfLag WorkingTimeSolve::LagCalendar(std::size_t from, std::size_t to, un
   const LagKind kind = code == ORXVeltStartToStart ? LagKind::StartToStart
                        : code == ORXVeltEndToEnd   ? LagKind::EndToEnd
                                                    : LagKind::EndToStart;
-  if (code == ORXVeltStartToStart || code == ORXVeltEndToEnd || code == ORXVeltEndToStart) {
+  if (!_lags.empty() && (code == ORXVeltStartToStart || code == ORXVeltEndToEnd || code == ORXVeltEndToStart)) {
     const auto found = _lags.find({to, from, kind});
     if (found != _lags.end()) return found->second;
   }
@@ -154,14 +151,24 @@ std::unique_ptr<PassManagerScope> WorkingTimeSolve::Scope(const ScheduleTree& tr
   }
   return std::make_unique<PassManagerScope>(
       [this](PassManagerScope::ActivityAt activityAt, double valuesPerUnit) -> ORXVeltManager* {
+        // The model index of each position, found once: the manager asks
+        // for every variable's calendar before any relation's.
+        auto indexes = std::make_shared<std::vector<std::optional<std::size_t>>>();
+        const auto indexAt = [this, activityAt, indexes](int position) {
+          const auto place = static_cast<std::size_t>(position);
+          if (place >= indexes->size()) indexes->resize(place + 1);
+          std::optional<std::size_t>& index = (*indexes)[place];
+          if (!index) index = IndexAt(activityAt, position);
+          return index;
+        };
         // A variable of no model activity works elapsed time.
-        const auto variableCalendar = [this, activityAt](int position) {
-          const std::optional<std::size_t> index = IndexAt(activityAt, position);
+        const auto variableCalendar = [this, indexAt](int position) {
+          const std::optional<std::size_t> index = indexAt(position);
           return index ? _activityCalendars[*index] : 0;
         };
-        const auto lagCalendar = [this, activityAt](int from, int to, unsigned char code) {
-          const std::optional<std::size_t> fromIndex = IndexAt(activityAt, from);
-          const std::optional<std::size_t> toIndex = IndexAt(activityAt, to);
+        const auto lagCalendar = [this, indexAt](int from, int to, unsigned char code) {
+          const std::optional<std::size_t> fromIndex = indexAt(from);
+          const std::optional<std::size_t> toIndex = indexAt(to);
           if (!fromIndex || !toIndex) return CalendarOfLag{};
           return LagCalendar(*fromIndex, *toIndex, code);
         };
@@ -172,10 +179,10 @@ std::unique_ptr<PassManagerScope> WorkingTimeSolve::Scope(const ScheduleTree& tr
 void WorkingTimeSolve::ConvertReport(ScheduleReport& report) const {
   const double elapsedMinutes = MinutesPerUnit(_plan, true);
   for (ReportTimeType& type : report.timeTypes) {
-    for (std::size_t row = 0; row < type.times.size() && row < report.activities.size(); ++row) {
+    for (std::size_t row = 0; row < type.times.size(); ++row) {
       ReportTimes& times = type.times[row];
-      const auto index = _rowOfId.find(report.activities[row].id);
-      const std::int32_t number = index != _rowOfId.end() ? _activityCalendars[index->second] : 0;
+      // The report's rows are the model's activities in their order.
+      const std::int32_t number = row < _activityCalendars.size() ? _activityCalendars[row] : 0;
       const WorkingTimeCalendar& calendar = *_calendars[static_cast<std::size_t>(number)];
       const double unit = MinutesPerUnit(_plan, calendar.IsElapsed());
       if (times.slack && times.start && times.end) {

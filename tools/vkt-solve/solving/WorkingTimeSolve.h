@@ -54,13 +54,11 @@ class WorkingTimeSolve {
   CalendarSet _set;
   PlanTimeSettings _plan;
   std::vector<const WorkingTimeCalendar*> _calendars;
-  std::vector<std::string> _calendarNames;
+  std::unordered_map<std::string, std::int32_t> _calendarNumbers;
   // The network calendar of each model activity.
   std::vector<std::int32_t> _activityCalendars;
   // The relations whose lag does not count in the calendar of their later
   // activity, and those that hold a link turned round.
   std::map<LagKey, CalendarOfLag> _lags;
-  // The model index of each activity by id, for the report's rows.
-  std::unordered_map<std::string, std::size_t> _rowOfId;
   std::unordered_map<const ORXBaseUnknown*, std::size_t> _indexOfActivity;
 };
