@@ -1105,6 +1105,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   std::vector<PendingLink> _links;
   TopState _top;
   JsonValueCollector _timeFields;
+  // The names of the calendars the model defines.
+  std::unordered_set<std::string> _calendarNames;
   // The relation list slot of the array about to open.
   int _nextList = 0;
   // Each activity's place among its parent's children.
@@ -1324,6 +1326,7 @@ bool ModelEventReader::ReadTimeSettings(std::string& error) {
                          time.plan.startMinute, faults);
   }
   if (!faults.empty()) return Fault(SettingPath(faults.front().field), faults.front().message, error);
+  for (const CalendarDefinition& calendar : time.plan.calendars) _calendarNames.insert(calendar.name);
   for (const auto& [index, name] : time.activityCalendars) {
     if (!IsCalendarName(name)) return Fault(ActivityPath(index) + "/calendar", "names no calendar: " + name, error);
   }
@@ -1341,9 +1344,7 @@ std::string ModelEventReader::SettingPath(const std::string& field) {
 }
 
 bool ModelEventReader::IsCalendarName(std::string_view name) const {
-  const std::vector<CalendarDefinition>& calendars = _model.time.plan.calendars;
-  return name == "elapsed" || std::any_of(calendars.begin(), calendars.end(),
-                                          [&](const CalendarDefinition& calendar) { return calendar.name == name; });
+  return name == "elapsed" || _calendarNames.contains(std::string(name));
 }
 
 // The calendar that the lag of `link` counts in, resolved to a calendar's

@@ -45,7 +45,11 @@ class WorkingTimeSolve {
   enum class LagKind : unsigned char { EndToStart, StartToStart, EndToEnd };
   using LagKey = std::tuple<std::size_t, std::size_t, LagKind>;
 
-  WorkingTimeSolve(CalendarSet calendars, const PlanTimeSettings& plan) : _set(std::move(calendars)), _plan(plan) {}
+  // Keeps the plan's units, not its calendars' definitions.
+  WorkingTimeSolve(CalendarSet calendars, const PlanTimeSettings& plan) : _set(std::move(calendars)) {
+    _plan.timeUnit = plan.timeUnit;
+    _plan.hoursPerDay = plan.hoursPerDay;
+  }
   std::int32_t NumberOf(const std::string& calendar);
   CalendarOfLag LagCalendar(std::size_t from, std::size_t to, unsigned char code) const;
   // The model index of the activity of a position, or none.
