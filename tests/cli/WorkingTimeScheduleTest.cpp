@@ -92,6 +92,11 @@ TEST(WorkingTimeSchedule, EachCaseGivesTheDatesWorkedByHand) {
        R"({"id": "A", "duration": 1},
           {"id": "B", "duration": 1, "calendar": "crew", "links": [{"activity": "A", "type": "FF"}]})",
        "B", "2027-03-05T09:00", "2027-03-05T17:00"},
+      {"SF exactly one office day from the office task's start: the crew ends Friday 17:00",
+       R"({"id": "A", "duration": 1},
+          {"id": "B", "duration": 0.5, "calendar": "crew", "links": [{"activity": "A", "type": "SF", "exactLag": 1,
+            "lagCalendar": "predecessor"}]})",
+       "B", "2027-03-05T13:00", "2027-03-05T17:00"},
       {"a milestone at the end of a working day stays there",
        R"({"id": "A", "duration": 1}, {"id": "M", "links": ["A"]})", "M", "2027-03-05T17:00", "2027-03-05T17:00"},
   };
@@ -101,6 +106,20 @@ TEST(WorkingTimeSchedule, EachCaseGivesTheDatesWorkedByHand) {
     EXPECT_EQ(run.status, 0) << run.messages;
     EXPECT_EQ(DatesOf(run, entry.id), std::make_pair(std::string(entry.start), std::string(entry.end)));
   }
+}
+
+// An SF link of the office task B to the crew task A, exactly one office
+// day: B ends at the end of the eighth office hour after A starts. A may
+// start Friday 18:00, outside office hours; the link still counts from
+// there (to Monday 17:00), where the turned-round record, read as a lag
+// counted back from B's end, would only let A start on an office minute.
+TEST(WorkingTimeSchedule, AnSFLinkCountsItsLagFromTheNamedActivitysStart) {
+  const PlanRun run = Schedule(Plan(R"({"id": "A", "duration": 8, "calendar": "crew", "lowerBound": 10},
+      {"id": "B", "duration": 8, "links": [{"activity": "A", "type": "SF", "exactLag": 8, "lagCalendar": "successor"}]})",
+                                    std::string(kCalendars) + R"("timeUnit": "hours", )"));
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(DatesOf(run, "A"), std::make_pair(std::string("2027-03-05T18:00"), std::string("2027-03-06T02:00")));
+  EXPECT_EQ(DatesOf(run, "B"), std::make_pair(std::string("2027-03-08T08:00"), std::string("2027-03-08T17:00")));
 }
 
 // A crew task must start 2 elapsed days after an office task starts and end
@@ -174,6 +193,12 @@ TEST(WorkingTimeSchedule, WhatItDoesNotScheduleYetIsRefused) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.messages.find(entry.says), std::string::npos) << run.messages;
   }
+  const cli_test::ScratchDirectory scratch;
+  const cli_test::ToolRun mspdi = cli_test::RunTool({"--format", "mspdi", "--start-date", "2027-03-05T08:00",
+                                                     scratch.File("plan.json", Plan(R"({"id": "A", "duration": 1})"))});
+  EXPECT_EQ(mspdi.status, 2);
+  EXPECT_NE(mspdi.messages.find("an MSPDI schedule is not made in working time yet"), std::string::npos)
+      << mspdi.messages;
 }
 
 // A duration that is not a whole number of minutes is rounded, with one note
