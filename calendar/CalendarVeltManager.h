@@ -18,15 +18,7 @@
 #include "ORXVeltManager.h"
 #include "calendar/CalendarNetwork.h"
 #include "calendar/CalendarPropagation.h"
-
-// The calendar of a relation's lag, and whether the relation is a record that
-// holds a link turned round: stated from `to` to `from`, it is held as the
-// link itself, its points swapped and its lag range negated, so that the lag
-// counts forwards from the link's earlier point as the link says.
-struct CalendarOfLag {
-  std::int32_t calendar = 0;
-  bool turnedRound = false;
-};
+#include "calendar/WorkingTimePasses.h"
 
 class CalendarVeltManager final : public ORXVeltManager, public ORXVeltLatestValues {
  public:

@@ -17,6 +17,7 @@
 #include "ORXHugePageAllocator.h"
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "propagation/ParentAlignment.h"
 #include "propagation/PassReadBack.h"
 #include "propagation/PassSolverTable.h"
 #include "service/VKTResultRecordCache.h"
@@ -77,11 +78,7 @@ class VKTKeptPassNetworks {
   };
 
   // A parent of the list and the run of positions that holds its children.
-  struct ParentPlace {
-    std::int32_t position = 0;
-    std::int32_t firstChild = 0;
-    std::int32_t childCount = 0;
-  };
+  using ParentPlace = ListedParent;
 
   using SolvedTimes = PassTimes;
 

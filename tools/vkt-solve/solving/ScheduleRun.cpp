@@ -63,7 +63,7 @@ bool RunScheduleOf(const ModelDescription& model, const SolveOptions& options, s
   const TeardownAtEnd<const ModelActivities> activities(std::make_unique<const ModelActivities>(model), teardown);
   const TeardownAtEnd<ScheduleTree> tree(makeTree(*activities), teardown);
   releaseModel();
-  const std::unique_ptr<PassManagerScope> workingScope = working != nullptr ? working->Scope(*tree) : nullptr;
+  const std::unique_ptr<WorkingTimePasses> workingScope = working != nullptr ? working->Scope(*tree) : nullptr;
   const LibraryTraceCapture trace(traceEcho);
   // A deadline shows its late dates, whatever the format.
   report.floatColumns = options.showFloat || options.deadline.has_value() || activityDeadlines;

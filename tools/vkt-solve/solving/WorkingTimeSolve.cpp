@@ -9,9 +9,6 @@ namespace {
 
 bool IsElapsed(const std::string& calendar) { return calendar == "elapsed"; }
 
-// The Velt values per minute, from those per unit of the solve (minutes).
-std::int64_t ValuesPerMinute(double valuesPerUnit) { return static_cast<std::int64_t>(std::llround(valuesPerUnit)); }
-
 }  // namespace
 
 bool UsesWorkingTime(const ModelDescription& model) {
@@ -126,54 +123,40 @@ std::unique_ptr<WorkingTimeSolve> WorkingTimeSolve::Prepare(ModelDescription& mo
   return solve;
 }
 
-CalendarOfLag WorkingTimeSolve::LagCalendar(std::size_t from, std::size_t to, unsigned char code) const {
-  const LagKind kind = code == ORXVeltStartToStart ? LagKind::StartToStart
-                       : code == ORXVeltEndToEnd   ? LagKind::EndToEnd
-                                                   : LagKind::EndToStart;
-  if (!_lags.empty() && (code == ORXVeltStartToStart || code == ORXVeltEndToEnd || code == ORXVeltEndToStart)) {
+CalendarOfLag WorkingTimeSolve::LagCalendar(std::size_t from, std::size_t to, LinkPoints points) const {
+  const LagKind kind = points == LinkPoints::StartToStart ? LagKind::StartToStart
+                       : points == LinkPoints::EndToEnd   ? LagKind::EndToEnd
+                                                          : LagKind::EndToStart;
+  if (points != LinkPoints::StartToEnd) {
     const auto found = _lags.find({to, from, kind});
     if (found != _lags.end()) return found->second;
   }
   return {_activityCalendars[to], false};
 }
 
-std::optional<std::size_t> WorkingTimeSolve::IndexAt(const PassManagerScope::ActivityAt& activityAt,
-                                                     int position) const {
-  const auto found = _indexOfActivity.find(activityAt(position));
+std::optional<std::size_t> WorkingTimeSolve::IndexOf(const ORXBaseUnknown* activity) const {
+  const auto found = _indexOfActivity.find(activity);
   if (found == _indexOfActivity.end()) return std::nullopt;
   return found->second;
 }
 
-std::unique_ptr<PassManagerScope> WorkingTimeSolve::Scope(const ScheduleTree& tree) {
+std::unique_ptr<WorkingTimePasses> WorkingTimeSolve::Scope(const ScheduleTree& tree) {
   _indexOfActivity.clear();
   for (std::size_t index = 0; index < _activityCalendars.size(); ++index) {
     _indexOfActivity.emplace(tree.Handle(index)->GetImpl(0), index);
   }
-  return std::make_unique<PassManagerScope>(
-      [this](PassManagerScope::ActivityAt activityAt, double valuesPerUnit) -> ORXVeltManager* {
-        // The model index of each position, found once: the manager asks
-        // for every variable's calendar before any relation's.
-        auto indexes = std::make_shared<std::vector<std::optional<std::size_t>>>();
-        const auto indexAt = [this, activityAt, indexes](int position) {
-          const auto place = static_cast<std::size_t>(position);
-          if (place >= indexes->size()) indexes->resize(place + 1);
-          std::optional<std::size_t>& index = (*indexes)[place];
-          if (!index) index = IndexAt(activityAt, position);
-          return index;
-        };
-        // A variable of no model activity works elapsed time.
-        const auto variableCalendar = [this, indexAt](int position) {
-          const std::optional<std::size_t> index = indexAt(position);
-          return index ? _activityCalendars[*index] : 0;
-        };
-        const auto lagCalendar = [this, indexAt](int from, int to, unsigned char code) {
-          const std::optional<std::size_t> fromIndex = indexAt(from);
-          const std::optional<std::size_t> toIndex = indexAt(to);
-          if (!fromIndex || !toIndex) return CalendarOfLag{};
-          return LagCalendar(*fromIndex, *toIndex, code);
-        };
-        return new CalendarVeltManager(_calendars, variableCalendar, lagCalendar, ValuesPerMinute(valuesPerUnit));
-      });
+  // A unit solver of no model activity works elapsed time.
+  const auto activityCalendar = [this](const ORXBaseUnknown* activity) {
+    const std::optional<std::size_t> index = IndexOf(activity);
+    return index ? _activityCalendars[*index] : 0;
+  };
+  const auto lagCalendar = [this](const ORXBaseUnknown* from, const ORXBaseUnknown* to, LinkPoints points) {
+    const std::optional<std::size_t> fromIndex = IndexOf(from);
+    const std::optional<std::size_t> toIndex = IndexOf(to);
+    if (!fromIndex || !toIndex) return CalendarOfLag{};
+    return LagCalendar(*fromIndex, *toIndex, points);
+  };
+  return std::make_unique<WorkingTimePasses>(_calendars, activityCalendar, lagCalendar, !_lags.empty());
 }
 
 void WorkingTimeSolve::ConvertReport(ScheduleReport& report) const {

@@ -21,8 +21,7 @@
 #include "ScheduleReport.h"
 #include "ScheduleTree.h"
 #include "calendar/CalendarSet.h"
-#include "calendar/CalendarVeltManager.h"
-#include "propagation/PassManagerScope.h"
+#include "calendar/WorkingTimePasses.h"
 
 // Whether an activity or a lag of the model counts in a calendar other than
 // elapsed.
@@ -37,7 +36,7 @@ class WorkingTimeSolve {
                                                    std::string& error);
 
   // While the scope lives, the passes over `tree` solve in working time.
-  std::unique_ptr<PassManagerScope> Scope(const ScheduleTree& tree);
+  std::unique_ptr<WorkingTimePasses> Scope(const ScheduleTree& tree);
   // The report's times in the model's unit and its float in working time.
   void ConvertReport(ScheduleReport& report) const;
 
@@ -51,9 +50,9 @@ class WorkingTimeSolve {
     _plan.hoursPerDay = plan.hoursPerDay;
   }
   std::int32_t NumberOf(const std::string& calendar);
-  CalendarOfLag LagCalendar(std::size_t from, std::size_t to, unsigned char code) const;
-  // The model index of the activity of a position, or none.
-  std::optional<std::size_t> IndexAt(const PassManagerScope::ActivityAt& activityAt, int position) const;
+  CalendarOfLag LagCalendar(std::size_t from, std::size_t to, LinkPoints points) const;
+  // The model index of an activity, or none.
+  std::optional<std::size_t> IndexOf(const ORXBaseUnknown* activity) const;
 
   CalendarSet _set;
   PlanTimeSettings _plan;
