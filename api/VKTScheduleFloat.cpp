@@ -14,6 +14,7 @@
 #include "ORXWideInteger.h"
 #include "VKTTimeSolverModule.h"
 #include "network/VKTUnitTimeSolver.h"
+#include "propagation/PassManagerScope.h"
 #include "service/StandaloneNetwork.h"
 #include "service/VKTTimeSolverService.h"
 
@@ -161,10 +162,12 @@ HRESULT VKTScheduleFloat::Compute(const int& timeType) {
   VKTUnitTimeSolver* root = _solver->GetRootSolver();
   if (service == nullptr || root == nullptr) return E_FAIL;
 
-  std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
+  ORXRawCollPV solvers;
+  std::int64_t valuesPerUnit = 0;
+  if (!service->ToVeltValue(1.0, valuesPerUnit)) return E_FAIL;
+  std::unique_ptr<ORXVeltManager> manager(PassManagerScope::Create(solvers, static_cast<double>(valuesPerUnit)));
   auto* latest = dynamic_cast<ORXVeltLatestValues*>(manager.get());
   if (latest == nullptr) return E_FAIL;
-  ORXRawCollPV solvers;
   if (!StatePassNetwork(*_solver, timeType, *manager, solvers)) return E_FAIL;
   if (FAILED(manager->Propagate(1, 0, 0, false))) return E_FAIL;
 

@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "calendar/WorkingTimeCalendar.h"
-
-// Which point of the first activity and of the second a relation joins.
-enum class LinkPoints : std::uint8_t { StartToStart, StartToEnd, EndToStart, EndToEnd };
+#include "calendar/WorkingTimePasses.h"
 
 // The range of a lag in minutes of its calendar; an absent side is unbounded.
 struct LagRange {

@@ -42,6 +42,14 @@ std::string ReportText(const ScheduleReport& report, ReportFormat format) {
   return RenderHtmlReport(report);
 }
 
+// A plan holds no calendars and no start yet: a model that gives them is
+// refused rather than read without them.
+void RefuseTimeSettings(const ModelDescription& model, const std::string& name) {
+  if (model.time.given) {
+    Fail(name + ": calendars, a start and a time unit are not held by plans yet; schedule this model with vkt-solve");
+  }
+}
+
 }  // namespace
 
 Plan ReadPlan(const std::string& path, std::optional<PlanFormat> format) {
@@ -57,6 +65,7 @@ Plan ReadPlan(const std::string& path, std::optional<PlanFormat> format) {
   if (path == "-" || !ReadModelFile(path, modelFormat, noInput, model, error)) {
     Fail(path == "-" ? std::string("read standard input with ReadPlanText") : error);
   }
+  RefuseTimeSettings(model, ModelDisplayName(path));
   return PlanAccess::FromDescription(model, ModelDisplayName(path));
 }
 
@@ -70,6 +79,7 @@ Plan ReadPlanText(const std::string& text, PlanFormat format, const std::string&
     if (error.rfind(stdinName, 0) == 0) error = name + error.substr(stdinName.size());
     Fail(error);
   }
+  RefuseTimeSettings(model, name);
   return PlanAccess::FromDescription(model, name);
 }
 

@@ -19,6 +19,7 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/CollapsedLeaf.h"
 #include "propagation/ParentAlignment.h"
+#include "propagation/PassManagerScope.h"
 #include "propagation/PassReadBack.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
@@ -385,7 +386,7 @@ void VKTTimeSolverService::ReportAfterSolvedPass(ORXUnicodeString& warning) {
 bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network) {
   _pass->refusedValue.reset();
   _pass->solversLeftOut = 0;
-  network.manager.reset(ORXVeltManager::Create(0, 4, false));
+  network.manager.reset(PassManagerScope::Create(network.solvers, _veltScale));
   network.solvers.RemoveAll();
   network.table.clear();
   if (network.manager == nullptr) {

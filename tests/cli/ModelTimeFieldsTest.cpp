@@ -111,7 +111,6 @@ TEST(ModelTimeFields, FaultsNameTheField) {
        "m.json: /calendars/crew/week/mon/0: ends before it begins"},
       {Model(R"("calendars": {"crew": {}}, "start": "2027-02-30", )", ""),
        "m.json: /start: must be a date (2027-03-01) or a date and time (2027-03-01T08:00) of the calendar"},
-      {Model(R"("calendars": {"crew": {}}, )", ""), "m.json: /start: a plan with calendars needs a start date"},
       {Model(R"("calendars": {"crew": {"base": "crew"}}, "start": "2027-03-01", )", ""),
        "m.json: /calendars/crew/base: derives from itself through crew -> crew"},
       {Model(R"("calendars": {"crew": {}}, "timeUnit": "weeks", )", ""),

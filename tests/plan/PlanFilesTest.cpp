@@ -18,11 +18,14 @@ namespace {
 
 const std::string sourceDir = VKT_SOURCE_DIR;
 
-// Every example plan, and one PSPLIB and one ProGen/max plan.
+// Every example plan, and one PSPLIB and one ProGen/max plan. The example in
+// working time is not one: plans hold no calendars yet, and refuse it.
 std::vector<std::string> PlanFiles() {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(sourceDir + "/examples")) {
-    if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    if (entry.path().extension() == ".json" && entry.path().filename() != "site.json") {
+      files.push_back(entry.path().string());
+    }
   }
   std::sort(files.begin(), files.end());
   files.push_back(sourceDir + "/tests/data/psplib/j30/j301_1.sm");
@@ -44,6 +47,17 @@ std::string FileText(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+TEST(PlanFiles, APlanInWorkingTimeIsRefusedNotReadWithoutItsCalendars) {
+  try {
+    vkt::ReadPlan(sourceDir + "/examples/site.json");
+    ADD_FAILURE() << "read";
+  } catch (const std::exception& refused) {
+    EXPECT_NE(std::string(refused.what()).find("calendars, a start and a time unit are not held by plans yet"),
+              std::string::npos)
+        << refused.what();
+  }
 }
 
 TEST(PlanFiles, ReportsOfEveryFormatEqualTheTools) {

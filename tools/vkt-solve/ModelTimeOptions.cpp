@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "WorkingTimeSolve.h"
+
 namespace {
 
 ScheduleTimeUnit UnitOf(ModelTimeUnit unit) {
@@ -18,6 +20,18 @@ ScheduleTimeUnit UnitOf(ModelTimeUnit unit) {
   return ScheduleTimeUnit::Days;
 }
 
+ModelTimeUnit ModelUnitOf(ScheduleTimeUnit unit) {
+  switch (unit) {
+    case ScheduleTimeUnit::Minutes:
+      return ModelTimeUnit::Minutes;
+    case ScheduleTimeUnit::Hours:
+      return ModelTimeUnit::Hours;
+    case ScheduleTimeUnit::Days:
+      break;
+  }
+  return ModelTimeUnit::Days;
+}
+
 // "YYYY-MM-DDTHH:MM" of a day and a minute of it.
 std::string StartText(std::chrono::sys_days day, std::int32_t minute) {
   const std::chrono::year_month_day date{day};
@@ -29,20 +43,9 @@ std::string StartText(std::chrono::sys_days day, std::int32_t minute) {
 
 }  // namespace
 
-bool UsesWorkingTime(const ModelDescription& model) {
-  const ModelTimeSettings& time = model.time;
-  if (!time.given) return false;
-  const auto elapsed = [](const std::string& name) { return name == "elapsed"; };
-  return !elapsed(time.plan.calendar) ||
-         std::any_of(time.activityCalendars.begin(), time.activityCalendars.end(),
-                     [&](const auto& entry) { return !elapsed(entry.second); }) ||
-         std::any_of(time.lagCalendars.begin(), time.lagCalendars.end(),
-                     [&](const ModelLagCalendar& lag) { return !elapsed(lag.calendar); });
-}
-
-bool ApplyModelTime(const ModelDescription& model, SolveOptions& options, std::vector<std::string>& notes,
+bool ApplyModelTime(ModelDescription& model, SolveOptions& options, std::vector<std::string>& notes,
                     std::string& error) {
-  const PlanTimeSettings& plan = model.time.plan;
+  PlanTimeSettings& plan = model.time.plan;
   if (!model.time.given) return true;
   if (plan.startDay && !options.startDate.empty()) {
     notes.push_back("--start-date " + options.startDate + " overrides the model's start " +
@@ -59,5 +62,20 @@ bool ApplyModelTime(const ModelDescription& model, SolveOptions& options, std::v
     error = "start: " + options.startDate + " lies outside the years 0001 to 9999";
     return false;
   }
+  const std::int64_t origin = options.calendar->OriginMinutes();
+  const std::int64_t day = origin >= 0 ? origin / 1440 : -((-origin + 1439) / 1440);
+  plan.startDay = std::chrono::sys_days{std::chrono::days{day}};
+  plan.startMinute = static_cast<std::int32_t>(origin - day * 1440);
+  plan.timeUnit = ModelUnitOf(options.calendar->Unit());
   return true;
+}
+
+bool CheckWorkingTimeOptions(const ModelDescription& model, const SolveOptions& options, std::string& error) {
+  if (!UsesWorkingTime(model)) return true;
+  const char* option = options.deadline                              ? "--deadline"
+                       : options.outputFormat == OutputFormat::Mspdi ? "an MSPDI schedule"
+                                                                     : nullptr;
+  if (option == nullptr) return true;
+  error = std::string(option) + " is not made in working time yet; leave it out or give only the calendar \"elapsed\"";
+  return false;
 }

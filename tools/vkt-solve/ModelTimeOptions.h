@@ -10,11 +10,12 @@
 #include "ModelDescription.h"
 
 // Sets `options.calendar` from the model's start and unit where the command
-// line gives none, and appends to `notes` what the options override. False
-// with `error` when the model's start cannot label dates.
-bool ApplyModelTime(const ModelDescription& model, SolveOptions& options, std::vector<std::string>& notes,
+// line gives none, and appends to `notes` what the options override; the
+// model keeps the start and unit that hold, for a solve in working time.
+// False with `error` when the start cannot label dates.
+bool ApplyModelTime(ModelDescription& model, SolveOptions& options, std::vector<std::string>& notes,
                     std::string& error);
 
-// Whether an activity or a lag of the model counts in a calendar other than
-// elapsed.
-bool UsesWorkingTime(const ModelDescription& model);
+// False with `error` when the options ask a model in working time for what
+// its solve does not do yet.
+bool CheckWorkingTimeOptions(const ModelDescription& model, const SolveOptions& options, std::string& error);

@@ -227,11 +227,8 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
   }
   for (const std::string& note : timeNotes) Say(messages, "note: ", note);
-  if (UsesWorkingTime(*model)) {
-    return InputError(ModelDisplayName(options.modelPath) +
-                          ": scheduling in working-time calendars is not supported yet; give only the calendar "
-                          "\"elapsed\"",
-                      messages);
+  if (!CheckWorkingTimeOptions(*model, options, error)) {
+    return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
   }
   if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiLinks(*model, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);

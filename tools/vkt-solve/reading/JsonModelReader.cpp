@@ -1105,6 +1105,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   std::vector<PendingLink> _links;
   TopState _top;
   JsonValueCollector _timeFields;
+  // The names of the calendars the model defines.
+  std::unordered_set<std::string> _calendarNames;
   // The relation list slot of the array about to open.
   int _nextList = 0;
   // Each activity's place among its parent's children.
@@ -1317,14 +1319,14 @@ bool ModelEventReader::ReadTimeSettings(std::string& error) {
   if (!time.given) return true;
   std::vector<CalendarError> faults;
   if (ReadPlanTimeSettings(_timeFields.Fields(), time.plan, faults) && !time.plan.calendars.empty()) {
-    // Resolving checks every definition and the bases they derive from; the
-    // weekdays need a start, which a plan of calendars must give.
+    // Resolving checks every definition and the bases they derive from; any
+    // start serves, the solve resolves them again at the plan's own.
     using namespace std::chrono;
     CalendarSet::Resolve(time.plan.calendars, time.plan.startDay.value_or(sys_days{year{2000} / 1 / 1}),
                          time.plan.startMinute, faults);
-    if (faults.empty() && !time.plan.startDay) faults.push_back({"start", "a plan with calendars needs a start date"});
   }
   if (!faults.empty()) return Fault(SettingPath(faults.front().field), faults.front().message, error);
+  for (const CalendarDefinition& calendar : time.plan.calendars) _calendarNames.insert(calendar.name);
   for (const auto& [index, name] : time.activityCalendars) {
     if (!IsCalendarName(name)) return Fault(ActivityPath(index) + "/calendar", "names no calendar: " + name, error);
   }
@@ -1342,9 +1344,7 @@ std::string ModelEventReader::SettingPath(const std::string& field) {
 }
 
 bool ModelEventReader::IsCalendarName(std::string_view name) const {
-  const std::vector<CalendarDefinition>& calendars = _model.time.plan.calendars;
-  return name == "elapsed" || std::any_of(calendars.begin(), calendars.end(),
-                                          [&](const CalendarDefinition& calendar) { return calendar.name == name; });
+  return name == "elapsed" || _calendarNames.contains(std::string(name));
 }
 
 // The calendar that the lag of `link` counts in, resolved to a calendar's

@@ -99,6 +99,12 @@ class ModelDescription {
   // of the same kind. The answers of one owner come one after the other,
   // grouped by query, before those of the next.
   void AppendAnswer(std::size_t owner, PrecedenceFamily family, int variant, const ModelRelatedActivity& answer);
+  // The entries of `query`, a query of this description, to change in place
+  // (their delays, for one).
+  std::span<ModelRelatedActivity> EntriesToChange(const ModelQuery& query) {
+    if (query.entries.empty()) return {};
+    return {_entries.data() + (query.entries.data() - _entries.data()), query.entries.size()};
+  }
 
   // The preference "TimeDisplayed" to create before solving, when given.
   std::optional<int> timeDisplayed;

@@ -258,15 +258,3 @@ bool ReadPlanTimeSettings(const json& model, PlanTimeSettings& settings, std::ve
   SettingsReader(faults).Read(model, settings);
   return faults.size() == before;
 }
-
-double MinutesPerUnit(const PlanTimeSettings& settings, bool elapsedCalendar) {
-  switch (settings.timeUnit) {
-    case ModelTimeUnit::Minutes:
-      return 1.0;
-    case ModelTimeUnit::Hours:
-      return 60.0;
-    case ModelTimeUnit::Days:
-      break;
-  }
-  return elapsedCalendar ? 1440.0 : settings.hoursPerDay * 60.0;
-}

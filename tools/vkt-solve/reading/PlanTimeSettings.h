@@ -37,7 +37,17 @@ bool ReadPlanTimeSettings(const nlohmann::json& model, PlanTimeSettings& setting
 // The minutes of one unit of the model's durations and lags on a calendar: a
 // day is `hoursPerDay` working hours on every named calendar and 24 hours on
 // elapsed.
-double MinutesPerUnit(const PlanTimeSettings& settings, bool elapsedCalendar);
+inline double MinutesPerUnit(const PlanTimeSettings& settings, bool elapsedCalendar) {
+  switch (settings.timeUnit) {
+    case ModelTimeUnit::Minutes:
+      return 1.0;
+    case ModelTimeUnit::Hours:
+      return 60.0;
+    case ModelTimeUnit::Days:
+      break;
+  }
+  return elapsedCalendar ? 1440.0 : settings.hoursPerDay * 60.0;
+}
 
 // "2027-03-01" or "2027-03-01T08:00": the day and the minute of the day, or
 // none when the text has neither form (the day may not exist; the caller

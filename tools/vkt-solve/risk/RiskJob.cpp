@@ -6,6 +6,7 @@
 
 #include "SolvePreferences.h"
 #include "SolveSettings.h"
+#include "WorkingTimeSolve.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ bool RiskJob::Open(const SolveOptions& options, ModelFormat format, std::istream
   if (!_model.lateActivities.empty()) {
     error = options.modelPath + ": \"" + _model.activities[_model.lateActivities.front()].id +
             "\" is placed as late as possible, which risk runs do not do yet";
+    return false;
+  }
+  if (UsesWorkingTime(_model)) {
+    error = options.modelPath + ": risk runs are not made in working time yet; give only the calendar \"elapsed\"";
     return false;
   }
   for (const std::string& note : _model.notes) notes.push_back(note);

@@ -32,7 +32,7 @@ void SolveIntoActivities(ScheduleTree& tree, const SolveSettings& settings, cons
   // A failed pass leaves the activities at the starts it reset them to, and
   // the passes after it never ran: their times stay missing.
   const int firstMissing = FirstUncomputedTimeType(report.warning, settings.timeTypes, figures.Get());
-  if (SolveFailed(report.warning)) {
+  if (SolveFailed(report.warning) && settings.explainConflicts) {
     ORXHandle<VKTScheduleConflict> conflict(new VKTScheduleConflict(tree.Handle(0)));
     conflict->Release();  // the handle keeps the reference it took
     ExplainConflict(*conflict, firstMissing, warnings.Text(), trace, tree, order, report);

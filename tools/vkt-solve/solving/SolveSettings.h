@@ -19,6 +19,9 @@ struct SolveSettings {
   // Whether the report lists the relations: only the chart and the page
   // draw them.
   bool describeRelations = false;
+  // Whether a failed solve explains the constraints of its cycle in the
+  // model's plain numbers; not in working time, whose lags are no sums.
+  bool explainConflicts = true;
 };
 
 // The settings of the command line: one time type by default (chosen by the
