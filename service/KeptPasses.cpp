@@ -43,6 +43,18 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
   return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
 }
 
+// Whether the activity at `position` has the bound range the network was
+// stated with: `ranges` holds the bounded positions in ascending order, and
+// `next` is the first of them not yet passed by the walk.
+bool SameBoundRange(VKTITimedActivity* activity, std::int32_t position,
+                    const std::vector<std::pair<std::int32_t, VKTTimeBoundRange>>& ranges, std::size_t& next) {
+  VKTTimeBoundRange range;
+  const bool bounded = activity != nullptr && activity->GetTimeBoundRange(range);
+  const bool wasBounded = next < ranges.size() && ranges[next].first == position;
+  if (!wasBounded) return !bounded;
+  return bounded && ranges[next++].second == range;
+}
+
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each unit solver: the lines its reads and writes reach (the
 // first). An activity is the caller's: only the line it begins on is asked for.
@@ -378,7 +390,7 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
 // reset times of the unit solvers' own tables are left out: the read-back
 // replaces every one before anything reads them. The walk notes the positions
 // whose activities are collapsed, read where a statement reads them.
-// A caller may change durations and lower bounds between solves, so each
+// A caller may change durations, lower bounds and bound ranges between solves, so each
 // solver's are compared with those the network was stated with, before its
 // writes and after those of the solvers before it, as a statement reads them.
 // False at the first that changed, with the solvers before it noted in
@@ -405,6 +417,7 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
   const std::int32_t* declared = network.declared.data();
   const std::uint8_t* collapsedAtStatement = _kept->CollapsedAtStatement().data();
   const DeclaredTimes values(*this, network);
+  std::size_t nextBounded = 0;
   for (int position = 1; position <= places.Count(); ++position) {
     places.PrefetchAhead(position);
     VKTUnitTimeSolver* solver = places.SolverAt(position);
@@ -414,7 +427,8 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
     VKTITimedActivity* activity = places.ActivityAt(position);
     const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
     bool changed = !SameTime(lowerBound, lowerBounds[index]) ||
-                   !SameTime(solver->GetDurationOf(activity, timeType), durations[index]);
+                   !SameTime(solver->GetDurationOf(activity, timeType), durations[index]) ||
+                   !SameBoundRange(activity, position, network.boundRanges, nextBounded);
     const bool collapsedNow = !changed && activity != nullptr && !activity->IsExpanded();
     changed = changed || collapsedNow != (collapsedAtStatement[index] != 0);
     if (changed) {
@@ -622,17 +636,21 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   return S_OK;
 }
 
-// The durations and lower bounds that a network of the time type reads from
+// The durations, lower bounds and bound ranges that a network of the time type reads from
 // the unit solvers and their activities.
 void VKTTimeSolverService::NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers,
                                       int timeType) {
   const auto count = static_cast<std::size_t>(solvers.Size()) + 1;
   network.durations.assign(count, 0.0);
   network.lowerBounds.assign(count, 0.0);
+  network.boundRanges.clear();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     network.durations[static_cast<std::size_t>(position)] = solver->GetDuration(timeType);
     network.lowerBounds[static_cast<std::size_t>(position)] = LowerBoundOf(*solver);
+    VKTTimeBoundRange range;
+    const VKTITimedActivity_var& activity = solver->GetActivity();
+    if (!activity.IsNull() && activity->GetTimeBoundRange(range)) network.boundRanges.emplace_back(position, range);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "ControlEscapes.h"
+#include "DateConstraints.h"
 #include "GanttChartSvg.h"
 #include "HtmlReport.h"
 #include "HtmlReportPdf.h"
@@ -197,6 +198,9 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   doing = "reading the model";
   auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
+  if (!ResolveConstraintDates(*model, options.calendar, ModelDisplayName(options.modelPath), error)) {
+    return InputError(error, messages);
+  }
   for (const std::string& note : model->notes) Say(messages, "note: ", note);
   if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiLinks(*model, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);

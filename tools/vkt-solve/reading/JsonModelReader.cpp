@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ActivityIdIndex.h"
+#include "DateConstraints.h"
 #include "JsonEventScanner.h"
 #include "ModelChecks.h"
 #include "NumberText.h"
@@ -142,7 +143,8 @@ bool ReadInteger(const ReadValue& read, int& value) {
   return true;
 }
 
-// The fields of an activity object; the first eleven hold single values.
+// The fields of an activity object; those before the predecessors hold
+// single values.
 enum ActivityField : int {
   IdField,
   NameField,
@@ -154,6 +156,13 @@ enum ActivityField : int {
   ExpandedField,
   DeadlineField,
   ScheduleField,
+  // The date constraints, in the order of DateConstraintKind.
+  StartNoEarlierThanField,
+  StartNoLaterThanField,
+  FinishNoEarlierThanField,
+  FinishNoLaterThanField,
+  MustStartOnField,
+  MustFinishOnField,
   ChildrenField,
   PredecessorsField,
   StartStartField,
@@ -163,10 +172,30 @@ enum ActivityField : int {
   LinksField,
   UnknownField
 };
-constexpr std::string_view activityFieldNames[] = {
-    "id",         "name",     "duration",          "durationType5", "durationType7", "lowerBound",
-    "start",      "expanded", "deadline",          "schedule",      "children",      "predecessors",
-    "startStart", "endEnd",   "delayPredecessors", "queries",       "links"};
+constexpr std::string_view activityFieldNames[] = {"id",
+                                                   "name",
+                                                   "duration",
+                                                   "durationType5",
+                                                   "durationType7",
+                                                   "lowerBound",
+                                                   "start",
+                                                   "expanded",
+                                                   "deadline",
+                                                   "schedule",
+                                                   "startNoEarlierThan",
+                                                   "startNoLaterThan",
+                                                   "finishNoEarlierThan",
+                                                   "finishNoLaterThan",
+                                                   "mustStartOn",
+                                                   "mustFinishOn",
+                                                   "children",
+                                                   "predecessors",
+                                                   "startStart",
+                                                   "endEnd",
+                                                   "delayPredecessors",
+                                                   "queries",
+                                                   "links"};
+constexpr int dateConstraintFieldCount = ChildrenField - StartNoEarlierThanField;
 constexpr int valueFieldCount = PredecessorsField;
 constexpr int namedListCount = QueriesField - PredecessorsField;
 
@@ -316,6 +345,8 @@ struct ActivityState {
   std::string id;
   std::string name;
   std::string schedule;
+  // The texts of the date constraints given as dates.
+  std::string dates[dateConstraintFieldCount];
   ValueKind listKinds[namedListCount] = {};
   ValueKind queriesKind = ValueKind::Absent;
   std::vector<QueryRecord> queries;
@@ -334,6 +365,7 @@ struct ActivityState {
     id.clear();
     name.clear();
     schedule.clear();
+    for (std::string& date : dates) date.clear();
     for (ValueKind& kind : listKinds) kind = ValueKind::Absent;
     queriesKind = ValueKind::Absent;
     queries.clear();
@@ -481,6 +513,38 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     return true;
   }
 
+  // Puts the date constraints in the order of their activities and refuses
+  // those the solver cannot hold as written: on the root, which starts at 0
+  // and spans its children; on a summary's start, which is its earliest
+  // child's while the solver holds a start of its own; inside a collapsed
+  // activity, which places its children itself.
+  bool CheckDateConstraints(std::string& error) {
+    auto& constraints = _model.dateConstraints;
+    std::stable_sort(constraints.begin(), constraints.end(),
+                     [](const ModelDateConstraint& left, const ModelDateConstraint& right) {
+                       return left.activity < right.activity;
+                     });
+    for (const ModelDateConstraint& constraint : constraints) {
+      const ModelActivity& activity = _model.activities[constraint.activity];
+      const std::string field =
+          "/" + std::string(activityFieldNames[StartNoEarlierThanField + static_cast<int>(constraint.kind)]);
+      if (constraint.activity == 0) {
+        return Fault("/root" + field, "the root starts at 0 and spans its children: constrain the activities inside it",
+                     error);
+      }
+      if (BoundsStartFromAbove(constraint.kind) && activity.expanded && !activity.children.empty()) {
+        return Fault(ActivityPath(constraint.activity) + field,
+                     "\"" + activity.id +
+                         "\" spans its children and starts with the earliest of them, which the solver does not "
+                         "hold: constrain the start of one of its children",
+                     error);
+      }
+      const std::size_t single[] = {constraint.activity};
+      if (!RefuseInsideCollapsed(single, field.c_str(), "a date constraint", error)) return false;
+    }
+    return true;
+  }
+
   // Resolves the links and appends them with the fields' relations.
   bool StateLinks(const ActivityIdIndex& indexById, std::vector<PlannedAnswer>& planned, std::string& error);
 
@@ -614,6 +678,9 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (value.kind == ValueKind::String && field == IdField) state.id.assign(text);
       if (value.kind == ValueKind::String && field == NameField) state.name.assign(text);
       if (value.kind == ValueKind::String && field == ScheduleField) state.schedule.assign(text);
+      if (value.kind == ValueKind::String && field >= StartNoEarlierThanField && field < ChildrenField) {
+        state.dates[field - StartNoEarlierThanField].assign(text);
+      }
       return field == ChildrenField && value.kind == ValueKind::Array ? Role::Children : Role::Skip;
     }
     if (field < QueriesField) {
@@ -839,6 +906,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       }
       if (late) _model.lateActivities.push_back(index);
     }
+    if (!ReadDateConstraints(state, fault)) return;
     if (const ReadValue& children = state.values[ChildrenField];
         children.Present() && children.kind != ValueKind::Array) {
       return fault("/children", "children must be an array");
@@ -867,6 +935,29 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       std::stable_sort(state.relations.begin(), state.relations.end(), byRank);
     }
     for (PendingRelation& relation : state.relations) _relations.push_back(std::move(relation));
+  }
+
+  // Each date constraint given: a time >= 0, or a date whose path is kept
+  // for the message should it need a start date the plan lacks.
+  template <typename FaultFunction>
+  bool ReadDateConstraints(const ActivityState& state, const FaultFunction& fault) {
+    for (int slot = 0; slot < dateConstraintFieldCount; ++slot) {
+      const ReadValue& read = state.values[StartNoEarlierThanField + slot];
+      if (!read.Present()) continue;
+      const std::string name(activityFieldNames[StartNoEarlierThanField + slot]);
+      ModelDateConstraint constraint{state.index, static_cast<DateConstraintKind>(slot), 0.0, {}, {}};
+      if (read.kind == ValueKind::Number && std::isfinite(read.number) && !(read.number < 0.0)) {
+        constraint.time = read.number;
+      } else if (read.kind == ValueKind::String && IsConstraintDate(state.dates[slot])) {
+        constraint.date = state.dates[slot];
+        constraint.path = ActivityPath(state.index) + "/" + name;
+      } else {
+        fault("/" + name, name + " must be a number >= 0 or a date YYYY-MM-DD or YYYY-MM-DDTHH:MM");
+        return false;
+      }
+      _model.dateConstraints.push_back(std::move(constraint));
+    }
+    return true;
   }
 
   template <typename FaultFunction>
@@ -1168,6 +1259,8 @@ bool ModelEventReader::Finish(std::string& error) {
                      activity.id + "\" spans its children",
                  error);
   }
+
+  if (!CheckDateConstraints(error)) return false;
 
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.

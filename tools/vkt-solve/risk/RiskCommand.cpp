@@ -5,7 +5,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "DateConstraints.h"
 #include "ModelActivities.h"
+#include "ModelFile.h"
 #include "ORXHandle.h"
 #include "SolvePreferences.h"
 #include "SolveSettings.h"
@@ -41,6 +43,7 @@ bool RunRiskAnalysis(const SolveOptions& options, ModelFormat format, std::istre
   ModelDescription model;
   RiskModel risk;
   if (!ReadModelFile(options.modelPath, format, input, model, error, &risk)) return false;
+  if (!ResolveConstraintDates(model, options.calendar, ModelDisplayName(options.modelPath), error)) return false;
   // A placement as late as possible is found for the schedule of the model's
   // own durations; the samples would place the activity as soon as possible.
   if (!model.lateActivities.empty()) {
