@@ -7,12 +7,12 @@ namespace {
 
 constexpr std::int64_t minutesPerDay = 1440;
 
+}  // namespace
+
 bool BoundsFinish(DateConstraintKind kind) {
   return kind == DateConstraintKind::FinishNoEarlierThan || kind == DateConstraintKind::FinishNoLaterThan ||
          kind == DateConstraintKind::MustFinishOn;
 }
-
-}  // namespace
 
 bool IsConstraintDate(const std::string& text) {
   return ScheduleCalendar::FromStartDate(text, ScheduleTimeUnit::Minutes).has_value();
@@ -65,6 +65,6 @@ void NarrowBoundRange(VKTTimeBoundRange& range, DateConstraintKind kind, double 
   }
 }
 
-bool BoundsStartFromAbove(DateConstraintKind kind) {
-  return kind == DateConstraintKind::StartNoLaterThan || kind == DateConstraintKind::MustStartOn;
+bool HoldsOnSummary(DateConstraintKind kind) {
+  return kind == DateConstraintKind::StartNoEarlierThan || kind == DateConstraintKind::FinishNoLaterThan;
 }

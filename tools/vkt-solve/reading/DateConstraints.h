@@ -23,5 +23,10 @@ bool ResolveConstraintDates(ModelDescription& model, const std::optional<Schedul
 // `range` narrowed by one constraint of time `time`.
 void NarrowBoundRange(VKTTimeBoundRange& range, DateConstraintKind kind, double time);
 
-// Whether the constraint bounds its activity's start from above.
-bool BoundsStartFromAbove(DateConstraintKind kind);
+// Whether the constraint holds on a summary as written: a lower bound on its
+// start holds every child, an upper bound on its finish too. A summary shows
+// the start of its earliest child and the finish of its latest, which the
+// solver bounds from above and from below only through its own points.
+bool HoldsOnSummary(DateConstraintKind kind);
+// Whether the constraint bounds a finish.
+bool BoundsFinish(DateConstraintKind kind);

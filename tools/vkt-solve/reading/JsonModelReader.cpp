@@ -515,9 +515,10 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
 
   // Puts the date constraints in the order of their activities and refuses
   // those the solver cannot hold as written: on the root, which starts at 0
-  // and spans its children; on a summary's start, which is its earliest
-  // child's while the solver holds a start of its own; inside a collapsed
-  // activity, which places its children itself.
+  // and spans its children; an upper bound on a summary's start or a lower
+  // bound on its finish, which are its earliest child's start and its latest
+  // child's finish while the solver holds points of its own; inside a
+  // collapsed activity, which places its children itself.
   bool CheckDateConstraints(std::string& error) {
     auto& constraints = _model.dateConstraints;
     std::stable_sort(constraints.begin(), constraints.end(),
@@ -532,11 +533,13 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
         return Fault("/root" + field, "the root starts at 0 and spans its children: constrain the activities inside it",
                      error);
       }
-      if (BoundsStartFromAbove(constraint.kind) && activity.expanded && !activity.children.empty()) {
+      if (!HoldsOnSummary(constraint.kind) && activity.expanded && !activity.children.empty()) {
+        const bool finish = BoundsFinish(constraint.kind);
         return Fault(ActivityPath(constraint.activity) + field,
-                     "\"" + activity.id +
-                         "\" spans its children and starts with the earliest of them, which the solver does not "
-                         "hold: constrain the start of one of its children",
+                     "\"" + activity.id + "\" spans its children and " +
+                         (finish ? "finishes with the latest of them, which the solver would carry past them instead"
+                                 : "starts with the earliest of them, which the solver does not hold") +
+                         ": constrain the " + (finish ? "finish" : "start") + " of one of its children",
                      error);
       }
       const std::size_t single[] = {constraint.activity};
