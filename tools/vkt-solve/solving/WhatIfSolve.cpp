@@ -119,7 +119,26 @@ class WhatIfEditor {
   bool HasRelation(const WhatIfEdit& edit) {
     VKTUnitTimeSolver* from = Solver(edit.nodes[0]);
     VKTUnitTimeSolver* to = Solver(edit.nodes[1]);
-    return from != nullptr && to != nullptr && RecordsRelation(*from, *to, edit.relationType);
+    if (from == nullptr || to == nullptr) return false;
+    if (!edit.plannerLink) return RecordsRelation(*from, *to, edit.relationType);
+    if (edit.linkReversed) std::swap(from, to);
+    ORXRawCollPV* list = nullptr;
+    const auto holds = [&](void (VKTUnitTimeSolver::*get)(ORXRawCollPV*&)) {
+      list = nullptr;
+      (to->*get)(list);
+      return Holds(list, from);
+    };
+    switch (edit.linkType) {
+      case PlannerLinkType::FinishStart:
+        return holds(&VKTUnitTimeSolver::GetPredecessors) || holds(&VKTUnitTimeSolver::GetDelayPredecessors);
+      case PlannerLinkType::StartStart:
+        return holds(&VKTUnitTimeSolver::GetStartStartLinks);
+      case PlannerLinkType::FinishFinish:
+        return holds(&VKTUnitTimeSolver::GetEndEndLinks);
+      case PlannerLinkType::StartFinish:
+        break;
+    }
+    return holds(&VKTUnitTimeSolver::GetDelayPredecessors);
   }
 
   // The unit solver of a node; the table is made again when a fake added
@@ -167,8 +186,26 @@ class WhatIfEditor {
     const auto type = static_cast<CustomizedType>(edit.relationType);
     const HRESULT code =
         _solver.AddLinkBetweenSolver(Handle(from), Handle(to), type, edit.value, edit.linkMode, edit.linkMaximum);
-    if (code == S_OK) _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, edit.linkMode);
+    if (code != S_OK) return code;
+    _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, edit.linkMode);
+    if (edit.linkReversed) _tree.NoteStartFinishRecord(to, from, true);
     return code;
+  }
+
+  // B's link to A of a planner's type, with `from` A and `to` B: the records
+  // that the same link added by an edit would make.
+  HRESULT RemovePlannerLink(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
+    if (edit.linkReversed) std::swap(from, to);
+    std::vector<int> types{edit.relationType};
+    // An FS link is a precedence when its lag is 0 without a maximum.
+    if (edit.linkType == PlannerLinkType::FinishStart) types.push_back(4);
+    for (const int type : types) {
+      const HRESULT code = _solver.RemoveLinkBetweenSolver(Handle(from), Handle(to), static_cast<CustomizedType>(type));
+      if (code != S_OK) return code;
+      _tree.RemoveRelationsFrom(from, to, RelationKindOfType(type));
+    }
+    if (edit.linkReversed) _tree.NoteStartFinishRecord(to, from, false);
+    return S_OK;
   }
 
   // Whether the record a planner's link asks for is taken already, which
@@ -197,6 +234,7 @@ class WhatIfEditor {
 
   // Without a type, every relation between the two; else that one only.
   HRESULT RemoveRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
+    if (edit.plannerLink) return RemovePlannerLink(edit, from, to);
     if (edit.relationType == 0) {
       const HRESULT code = _solver.RemoveConstraintBetweenSolver(Handle(from), Handle(to));
       if (code == S_OK) _tree.RemoveRelations(from, to, std::nullopt);
