@@ -211,6 +211,16 @@ TEST(DateConstraint, DatesGiveTheScheduleOfTheTimesTheyName) {
   }
 }
 
+// The model's own start counts the dates as --start-date does.
+TEST(DateConstraint, TheModelsStartCountsTheDates) {
+  const std::string dated = Plan("", R"("a")", R"(, "finishNoLaterThan": "2027-03-05")");
+  const ToolRun byModel = RunTool({"--format", "csv", "--float", "-"}, R"({"start": "2027-03-01", )" + dated.substr(1));
+  const ToolRun numbers = RunTool({"--start-date", "2027-03-01", "--format", "csv", "--float", "-"},
+                                  Plan("", R"("a")", R"(, "finishNoLaterThan": 5)"));
+  EXPECT_EQ(byModel.status, 0) << byModel.messages;
+  EXPECT_EQ(byModel.output, numbers.output);
+}
+
 TEST(DateConstraint, ConstraintsTheSolverCannotHoldAsWrittenAreRefused) {
   struct Case {
     std::string model;
@@ -220,9 +230,8 @@ TEST(DateConstraint, ConstraintsTheSolverCannotHoldAsWrittenAreRefused) {
   const Case cases[] = {
       {Plan("", R"("a")", R"(, "finishNoLaterThan": "2027-03-09")"),
        {},
-       "<stdin>: /root/children/1/finishNoLaterThan: the date 2027-03-09 needs the plan's start date (--start-date), "
-       "or "
-       "give the time as a number"},
+       "<stdin>: /root/children/1/finishNoLaterThan: the date 2027-03-09 needs the plan's start date (\"start\" or "
+       "--start-date), or give the time as a number"},
       {Plan("", R"("a")", R"(, "startNoEarlierThan": "2027-02-28")"),
        {"--start-date", "2027-03-01"},
        "<stdin>: /root/children/1/startNoEarlierThan: the date 2027-02-28 lies before the plan's start"},

@@ -314,8 +314,7 @@ TEST(PlannerLinks, FaultsNameTheLinkAndWhatIsWrong) {
       {R"({"activity": "A", "lag": 1, "exactLag": 4})",
        "m.json: /root/children/1/links/0/exactLag: exactLag stands for lag and maxLag together; give it alone"},
       {R"({"activity": "A", "lagCalendar": "work"})",
-       "m.json: /root/children/1/links/0/lagCalendar: lag calendars are not supported yet: a lag counts in the "
-       "model's time units"},
+       "m.json: /root/children/1/links/0/lagCalendar: names no calendar: work"},
       {R"({"activity": "A", "delay": 1})", R"(m.json: /root/children/1/links/0/delay: unknown field "delay")"},
       {R"("A", 3)",
        "m.json: /root/children/1/links/1: a link must be an activity id or an object {activity, type, "

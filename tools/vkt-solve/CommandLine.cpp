@@ -284,20 +284,20 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     error = "--status-date needs --start-date";
     return false;
   }
-  if (!options.startDate.empty()) {
-    options.calendar =
-        ScheduleCalendar::FromStartDate(options.startDate, options.timeUnit.value_or(ScheduleTimeUnit::Days));
-  }
-  if (!options.statusDate.empty()) {
-    const std::int64_t status =
-        ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
-    options.statusTime =
-        static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
-  }
+  if (!options.startDate.empty()) LabelOptionTimes(options, options.timeUnit.value_or(ScheduleTimeUnit::Days));
   return true;
 }
 
 }  // namespace
+
+void LabelOptionTimes(SolveOptions& options, ScheduleTimeUnit unit) {
+  options.calendar = ScheduleCalendar::FromStartDate(options.startDate, unit);
+  if (!options.calendar || options.statusDate.empty()) return;
+  const std::int64_t status =
+      ScheduleCalendar::FromStartDate(options.statusDate, ScheduleTimeUnit::Minutes)->OriginMinutes();
+  options.statusTime =
+      static_cast<double>(status - options.calendar->OriginMinutes()) / options.calendar->MinutesPerUnit();
+}
 
 // Options come as "--name value" or "--name=value"; "-" alone is a model
 // (standard input) and "--" ends the options.

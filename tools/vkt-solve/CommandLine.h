@@ -56,6 +56,10 @@ struct SolveOptions {
   std::vector<WhatIfEdit> edits;
 };
 
+// Sets the calendar that labels the times, time 0 being `options.startDate`
+// (a valid date) and one time `unit`, and the time of the status date.
+void LabelOptionTimes(SolveOptions& options, ScheduleTimeUnit unit);
+
 // Reads the arguments (without the program name) into `options`; false with
 // `error` set on a usage fault. --help and --version need nothing else.
 bool ParseCommandLine(const std::vector<std::string>& arguments, SolveOptions& options, std::string& error);

@@ -13,6 +13,7 @@
 #include "HtmlReport.h"
 #include "HtmlReportPdf.h"
 #include "ModelFile.h"
+#include "ModelTimeOptions.h"
 #include "MspdiScheduleWriter.h"
 #include "OutputFile.h"
 #include "OutputFileSet.h"
@@ -198,10 +199,21 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
   doing = "reading the model";
   auto model = std::make_unique<ModelDescription>();
   if (!ReadModelFile(options.modelPath, format, input, *model, error)) return InputError(error, messages);
+  for (const std::string& note : model->notes) Say(messages, "note: ", note);
+  std::vector<std::string> timeNotes;
+  if (!ApplyModelTime(*model, options, timeNotes, error)) {
+    return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
+  }
+  for (const std::string& note : timeNotes) Say(messages, "note: ", note);
   if (!ResolveConstraintDates(*model, options.calendar, ModelDisplayName(options.modelPath), error)) {
     return InputError(error, messages);
   }
-  for (const std::string& note : model->notes) Say(messages, "note: ", note);
+  if (UsesWorkingTime(*model)) {
+    return InputError(ModelDisplayName(options.modelPath) +
+                          ": scheduling in working-time calendars is not supported yet; give only the calendar "
+                          "\"elapsed\"",
+                      messages);
+  }
   if (options.outputFormat == OutputFormat::Mspdi && !CheckMspdiLinks(*model, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
   }

@@ -24,7 +24,7 @@ bool ResolveConstraintDates(ModelDescription& model, const std::optional<Schedul
     if (constraint.date.empty()) continue;
     if (!calendar) {
       error = fileName + ": " + constraint.path + ": the date " + constraint.date +
-              " needs the plan's start date (--start-date), or give the time as a number";
+              " needs the plan's start date (\"start\" or --start-date), or give the time as a number";
       return false;
     }
     std::int64_t minutes = ScheduleCalendar::FromStartDate(constraint.date, calendar->Unit())->OriginMinutes();

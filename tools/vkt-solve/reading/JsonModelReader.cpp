@@ -1,6 +1,7 @@
 #include "JsonModelReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -21,11 +22,14 @@
 #include "ActivityIdIndex.h"
 #include "DateConstraints.h"
 #include "JsonEventScanner.h"
+#include "JsonValueCollector.h"
 #include "ModelChecks.h"
 #include "NumberText.h"
 #include "ORXCompiler.h"
+#include "PlanTimeSettings.h"
 #include "PlannerLinks.h"
 #include "RiskModelFields.h"
+#include "calendar/CalendarSet.h"
 
 namespace {
 
@@ -156,6 +160,7 @@ enum ActivityField : int {
   ExpandedField,
   DeadlineField,
   ScheduleField,
+  CalendarField,
   // The date constraints, in the order of DateConstraintKind.
   StartNoEarlierThanField,
   StartNoLaterThanField,
@@ -182,6 +187,7 @@ constexpr std::string_view activityFieldNames[] = {"id",
                                                    "expanded",
                                                    "deadline",
                                                    "schedule",
+                                                   "calendar",
                                                    "startNoEarlierThan",
                                                    "startNoLaterThan",
                                                    "finishNoEarlierThan",
@@ -319,6 +325,9 @@ struct PendingLink {
   PlannerLinkType type = PlannerLinkType::FinishStart;
   double lag = 0.0;
   double maxLag = std::numeric_limits<double>::infinity();
+  // "predecessor", "successor", "elapsed" or a calendar's name; empty when
+  // the link names none.
+  std::string_view lagCalendar;
 };
 
 // A content fault below an activity's path.
@@ -345,6 +354,7 @@ struct ActivityState {
   std::string id;
   std::string name;
   std::string schedule;
+  std::string calendar;
   // The texts of the date constraints given as dates.
   std::string dates[dateConstraintFieldCount];
   ValueKind listKinds[namedListCount] = {};
@@ -365,6 +375,7 @@ struct ActivityState {
     id.clear();
     name.clear();
     schedule.clear();
+    calendar.clear();
     for (std::string& date : dates) date.clear();
     for (ValueKind& kind : listKinds) kind = ValueKind::Absent;
     queriesKind = ValueKind::Absent;
@@ -393,6 +404,7 @@ struct LinkState {
   ReadValue values[linkFieldCount];
   std::string_view activity;
   std::string type;
+  std::string_view lagCalendar;
 };
 
 // The top-level object as read.
@@ -405,7 +417,18 @@ struct TopState {
 };
 
 // What an open JSON container is to the model.
-enum class Role : unsigned char { Skip, Top, Activity, Children, RelationList, Entry, Queries, LinkList, LinkEntry };
+enum class Role : unsigned char {
+  Skip,
+  Top,
+  Activity,
+  Children,
+  RelationList,
+  Entry,
+  Queries,
+  LinkList,
+  LinkEntry,
+  TimeValue
+};
 
 // One open container: enough to name the path of its values and to refuse a
 // field given twice.
@@ -513,6 +536,11 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
     return true;
   }
 
+  bool ReadTimeSettings(std::string& error);
+  static std::string SettingPath(const std::string& field);
+  bool IsCalendarName(std::string_view name) const;
+  bool ResolveLagCalendar(const PendingLink& link, std::size_t other, const std::string& path, std::string& calendar,
+                          std::string& error) const;
   // Puts the date constraints in the order of their activities and refuses
   // those the solver cannot hold as written: on the root, which starts at 0
   // and spans its children; an upper bound on a summary's start or a lower
@@ -603,6 +631,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       EndEntry(frame);
     } else if (frame.role == Role::LinkEntry) {
       EndLink(frame);
+    } else if (frame.role == Role::TimeValue) {
+      _timeFields.Close();
     }
     return true;
   }
@@ -626,7 +656,11 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
           return BeginActivity(value.kind, ModelActivity::noParent, 0);
         }
         if (frame.field == 1) _top.timeDisplayed = value;
-        return Role::Skip;
+        if (frame.field < timeFieldBit) return Role::Skip;
+        _timeFields.BeginField(kPlanTimeFields[frame.field - timeFieldBit]);
+        return PlaceTimeValue(value, text);
+      case Role::TimeValue:
+        return PlaceTimeValue(value, text);
       case Role::Activity:
         return PlaceActivityField(frame, value, text);
       case Role::Children:
@@ -645,6 +679,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
         _link.values[frame.field] = value;
         if (value.kind == ValueKind::String && frame.field == LinkActivityField) _link.activity = Lasting(text);
         if (value.kind == ValueKind::String && frame.field == LinkTypeField) _link.type.assign(text);
+        if (value.kind == ValueKind::String && frame.field == LagCalendarField) _link.lagCalendar = Lasting(text);
         return Role::Skip;
       case Role::Queries: {
         QueryRecord& query = _activities[frame.state].queries[static_cast<std::size_t>(frame.list)];
@@ -653,6 +688,30 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
         _nextList = namedListCount + frame.list;
         return Role::RelationList;
       }
+    }
+    return Role::Skip;
+  }
+
+  // Hands a value of a time setting to the collector, which reads the
+  // settings as a whole once the text is read.
+  Role PlaceTimeValue(const ReadValue& value, std::string_view text) {
+    switch (value.kind) {
+      case ValueKind::Object:
+      case ValueKind::Array:
+        _timeFields.Open(value.kind == ValueKind::Array);
+        return Role::TimeValue;
+      case ValueKind::Number:
+        _timeFields.Value(value.number);
+        break;
+      case ValueKind::String:
+        _timeFields.Value(std::string(text));
+        break;
+      case ValueKind::Boolean:
+        _timeFields.Value(value.flag);
+        break;
+      default:
+        _timeFields.Value(nullptr);
+        break;
     }
     return Role::Skip;
   }
@@ -681,6 +740,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (value.kind == ValueKind::String && field == IdField) state.id.assign(text);
       if (value.kind == ValueKind::String && field == NameField) state.name.assign(text);
       if (value.kind == ValueKind::String && field == ScheduleField) state.schedule.assign(text);
+      if (value.kind == ValueKind::String && field == CalendarField) state.calendar.assign(text);
       if (value.kind == ValueKind::String && field >= StartNoEarlierThanField && field < ChildrenField) {
         state.dates[field - StartNoEarlierThanField].assign(text);
       }
@@ -754,8 +814,12 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
         return fault(PathStep(linkFieldNames[field]), std::string(linkFieldNames[field]) + " must be a number");
       }
     }
-    if (_link.values[LagCalendarField].Present()) {
-      return fault("/lagCalendar", "lag calendars are not supported yet: a lag counts in the model's time units");
+    if (const ReadValue& calendar = _link.values[LagCalendarField]; calendar.Present()) {
+      if (calendar.kind != ValueKind::String || _link.lagCalendar.empty()) {
+        return fault("/lagCalendar",
+                     "lagCalendar must be \"predecessor\", \"successor\", \"elapsed\" or the name of a calendar");
+      }
+      link.lagCalendar = _link.lagCalendar;
     }
     const ReadValue& lag = _link.values[LagField];
     const ReadValue& maxLag = _link.values[MaxLagField];
@@ -908,6 +972,12 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
         return fault("/schedule", "schedule must be \"asSoonAsPossible\" or \"asLateAsPossible\"");
       }
       if (late) _model.lateActivities.push_back(index);
+    }
+    if (const ReadValue& calendar = state.values[CalendarField]; calendar.Present()) {
+      if (calendar.kind != ValueKind::String || state.calendar.empty()) {
+        return fault("/calendar", "calendar must be the name of a calendar");
+      }
+      _model.time.activityCalendars.emplace_back(index, std::move(state.calendar));
     }
     if (!ReadDateConstraints(state, fault)) return;
     if (const ReadValue& children = state.values[ChildrenField];
@@ -1075,6 +1145,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       case Role::LinkEntry:
         return linkFieldNames[frame.field];
       case Role::Top:
+        if (frame.field >= timeFieldBit) return kPlanTimeFields[frame.field - timeFieldBit];
         return frame.field == 0 ? "root" : "timeDisplayed";
       default:
         return frame.currentKey;
@@ -1109,6 +1180,8 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   static constexpr const char* relationsText =
       "relations must be an array of activity ids or of {activity, delay, mode}";
   static inline const std::string linkFieldsText = "{activity, type, lag, maxLag, exactLag}";
+  // The field number of the first time setting at the top level.
+  static constexpr int timeFieldBit = 2;
   // The list slot under which an activity's link faults are kept.
   static constexpr int linkListSlot = -1;
 
@@ -1125,6 +1198,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   LinkState _link;
   std::vector<PendingLink> _links;
   TopState _top;
+  JsonValueCollector _timeFields;
   // The relation list slot of the array about to open.
   int _nextList = 0;
   // Each activity's place among its parent's children.
@@ -1153,8 +1227,13 @@ bool ModelEventReader::key_view(std::string_view name) {
     for (int known = 0; known < linkFieldCount; ++known) {
       if (linkFieldNames[known] == name) field = known;
     }
+  } else if (frame.role == Role::TimeValue) {
+    _timeFields.Key(name);
   } else if (frame.role == Role::Top) {
     field = name == "root" ? 0 : name == "timeDisplayed" ? 1 : -1;
+    for (int known = 0; known < static_cast<int>(std::size(kPlanTimeFields)); ++known) {
+      if (kPlanTimeFields[known] == name) field = timeFieldBit + known;
+    }
   }
   const bool fresh = field >= 0 ? (frame.seen & (1U << field)) == 0 : frame.otherKeys.Insert(name);
   if (!fresh) {
@@ -1244,6 +1323,7 @@ bool ModelEventReader::Finish(std::string& error) {
     }
   }
   if (_best) return Fault(ActivityPath(_bestIndex) + _bestFault.suffix, _bestFault.text, error);
+  if (!ReadTimeSettings(error)) return false;
 
   // A deadline bounds a late end, and a placement as late as possible moves
   // a leaf of the network, which an activity inside a collapsed one, placed
@@ -1303,7 +1383,13 @@ bool ModelEventReader::Finish(std::string& error) {
       variant = rank % 10;
     }
     if (!_links.empty()) {
-      planned.push_back({relation.owner, relation.rank, family, variant, {found, relation.delay, relation.mode}});
+      planned.push_back({relation.owner,
+                         relation.rank,
+                         family,
+                         variant,
+                         {found, relation.delay, relation.mode},
+                         std::numeric_limits<double>::infinity(),
+                         {}});
       continue;
     }
     _model.AppendAnswer(relation.owner, family, variant, {found, relation.delay, relation.mode});
@@ -1313,6 +1399,64 @@ bool ModelEventReader::Finish(std::string& error) {
                  "unknown activity \"" + std::string(unknown->id) + "\"", error);
   }
   return _links.empty() || StateLinks(indexById, planned, error);
+}
+
+// Reads the plan's time settings and checks that every calendar an activity
+// names is defined.
+bool ModelEventReader::ReadTimeSettings(std::string& error) {
+  ModelTimeSettings& time = _model.time;
+  std::sort(time.activityCalendars.begin(), time.activityCalendars.end(),
+            [](const auto& left, const auto& right) { return left.first < right.first; });
+  time.given =
+      !_timeFields.Empty() || !time.activityCalendars.empty() ||
+      std::any_of(_links.begin(), _links.end(), [](const PendingLink& link) { return !link.lagCalendar.empty(); });
+  if (!time.given) return true;
+  std::vector<CalendarError> faults;
+  if (ReadPlanTimeSettings(_timeFields.Fields(), time.plan, faults) && !time.plan.calendars.empty()) {
+    // Resolving checks every definition and the bases they derive from; the
+    // weekdays need a start, which a plan of calendars must give.
+    using namespace std::chrono;
+    CalendarSet::Resolve(time.plan.calendars, time.plan.startDay.value_or(sys_days{year{2000} / 1 / 1}),
+                         time.plan.startMinute, faults);
+    if (faults.empty() && !time.plan.startDay) faults.push_back({"start", "a plan with calendars needs a start date"});
+  }
+  if (!faults.empty()) return Fault(SettingPath(faults.front().field), faults.front().message, error);
+  for (const auto& [index, name] : time.activityCalendars) {
+    if (!IsCalendarName(name)) return Fault(ActivityPath(index) + "/calendar", "names no calendar: " + name, error);
+  }
+  return true;
+}
+
+// "calendars.office.week.mon[1]" as the JSON path /calendars/office/week/mon/1.
+std::string ModelEventReader::SettingPath(const std::string& field) {
+  std::string path = "/";
+  for (const char letter : field) {
+    if (letter == ']') continue;
+    path += letter == '.' || letter == '[' ? '/' : letter;
+  }
+  return path;
+}
+
+bool ModelEventReader::IsCalendarName(std::string_view name) const {
+  const std::vector<CalendarDefinition>& calendars = _model.time.plan.calendars;
+  return name == "elapsed" || std::any_of(calendars.begin(), calendars.end(),
+                                          [&](const CalendarDefinition& calendar) { return calendar.name == name; });
+}
+
+// The calendar that the lag of `link` counts in, resolved to a calendar's
+// name; false with `error` when it names none.
+bool ModelEventReader::ResolveLagCalendar(const PendingLink& link, std::size_t other, const std::string& path,
+                                          std::string& calendar, std::string& error) const {
+  if (link.lagCalendar.empty() || link.lagCalendar == "successor") {
+    calendar = _model.time.CalendarOf(link.owner);
+  } else if (link.lagCalendar == "predecessor") {
+    calendar = _model.time.CalendarOf(other);
+  } else if (IsCalendarName(link.lagCalendar)) {
+    calendar = link.lagCalendar;
+  } else {
+    return Fault(path + "/lagCalendar", "names no calendar: " + std::string(link.lagCalendar), error);
+  }
+  return true;
 }
 
 // Resolves the links, states them beside the fields' relations and appends
@@ -1328,7 +1472,20 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
       return Fault(path + (pending.inObject ? "/activity" : ""), "unknown activity \"" + std::string(pending.id) + "\"",
                    error);
     }
-    links.push_back({pending.owner, found, pending.type, pending.lag, pending.maxLag, path});
+    std::string lagCalendar;
+    if (_model.time.given && !ResolveLagCalendar(pending, found, path, lagCalendar, error)) return false;
+    const bool workingTime = lagCalendar != "elapsed" || _model.time.CalendarOf(pending.owner) != "elapsed" ||
+                             _model.time.CalendarOf(found) != "elapsed";
+    if (_model.time.given && workingTime && pending.type == PlannerLinkType::StartFinish &&
+        pending.maxLag == std::numeric_limits<double>::infinity()) {
+      // Held through a fixed duration taken off the lag, which working time
+      // does not allow: a duration and a lag count on different calendars.
+      return Fault(path,
+                   "an SF link without a maxLag is not supported between activities or lags of working-time "
+                   "calendars; give it a maxLag",
+                   error);
+    }
+    links.push_back({pending.owner, found, pending.type, pending.lag, pending.maxLag, path, std::move(lagCalendar)});
   }
   std::vector<std::size_t> durationHolders;
   std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
@@ -1350,6 +1507,9 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
     std::size_t& entries = entriesOfQuery[static_cast<int>(answer.family)][answer.variant];
     if (answer.maximum < std::numeric_limits<double>::infinity()) {
       _model.lagMaxima.push_back({answer.owner, answer.family, answer.variant, entries, answer.maximum});
+    }
+    if (!answer.lagCalendar.empty() && answer.lagCalendar != _model.time.CalendarOf(answer.owner)) {
+      _model.time.lagCalendars.push_back({answer.owner, answer.family, answer.variant, entries, answer.lagCalendar});
     }
     ++entries;
   }

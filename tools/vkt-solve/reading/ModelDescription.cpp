@@ -31,6 +31,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       lateActivities(other.lateActivities),
       dateConstraints(other.dateConstraints),
       leafStartLinks(other.leafStartLinks),
+      time(other.time),
       _children(other._children),
       _queries(other._queries),
       _entries(other._entries),

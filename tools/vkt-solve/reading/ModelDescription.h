@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModelTimeSettings.h"
 #include "ORXHugePageAllocator.h"
 #include "PrecedenceQuery.h"
 
@@ -147,6 +148,9 @@ class ModelDescription {
   std::vector<ModelDateConstraint> dateConstraints;
   // The links that an edit giving their leaf children would break.
   std::vector<ModelLeafStartLink> leafStartLinks;
+  // Calendars and the plan's start; `time.given` is false for a model
+  // without them.
+  ModelTimeSettings time;
 
  private:
   template <class T>

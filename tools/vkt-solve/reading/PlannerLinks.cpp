@@ -251,6 +251,12 @@ class LinkStatement {
                                                       NumberText(record.lag) + " and at most " +
                                                       NumberText(record.maxLag));
       }
+      for (const PlannerLink* link : record.links) {
+        if (link->lagCalendar == record.links.front()->lagCalendar) continue;
+        return Refuse(link->path, "the links " + LinkPaths(record.links) +
+                                      " fall on one relation and count their lags in different calendars (" +
+                                      record.links.front()->lagCalendar + ", " + link->lagCalendar + ")");
+      }
       const PlannerLinkRecord stated = RecordOfRange(record.place.list, record.lag, record.maxLag);
       RecordPlace place = record.place;
       place.list = stated.list;
@@ -266,7 +272,8 @@ class LinkStatement {
                           query.family,
                           query.variant,
                           {place.other, stated.delay, stated.mode},
-                          stated.maximum});
+                          stated.maximum,
+                          record.links.front()->lagCalendar});
     }
     return true;
   }

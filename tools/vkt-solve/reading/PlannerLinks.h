@@ -39,6 +39,8 @@ struct PlannerLink {
   double maxLag = std::numeric_limits<double>::infinity();
   // The JSON path of the link, for messages.
   std::string path;
+  // The calendar its lag counts in, when the model has calendars.
+  std::string lagCalendar;
 };
 
 // A query answer entry to append: the owner's query of `family` and
@@ -50,6 +52,8 @@ struct PlannedAnswer {
   int variant = 1;
   ModelRelatedActivity entry;
   double maximum = std::numeric_limits<double>::infinity();
+  // The calendar the lag counts in, or empty for the owner's.
+  std::string lagCalendar;
 };
 
 // The record lists of a unit solver that links fill.

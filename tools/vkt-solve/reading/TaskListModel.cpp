@@ -149,8 +149,13 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
         error = fileName + ":" + link.place + ": unknown task \"" + link.otherId + "\"";
         return false;
       }
-      links.push_back({position[index], position[found->second], link.type, link.lag,
-                       std::numeric_limits<double>::infinity(), link.place});
+      links.push_back({position[index],
+                       position[found->second],
+                       link.type,
+                       link.lag,
+                       std::numeric_limits<double>::infinity(),
+                       link.place,
+                       {}});
     }
   }
   std::vector<PlannedAnswer> planned;

@@ -247,8 +247,12 @@ class EditChecker {
         return false;
       }
       // The edit names B's link to A as "A,B": `to` states it.
-      _shape.KeepLeafStartLinks(
-          LeafStartLinks({PlannerLink{to, from, edit.linkType, 0.0, edit.linkBounded ? 0.0 : noMaximum, ""}}));
+      PlannerLink link;
+      link.owner = to;
+      link.other = from;
+      link.type = edit.linkType;
+      link.maxLag = edit.linkBounded ? 0.0 : noMaximum;
+      _shape.KeepLeafStartLinks(LeafStartLinks({link}));
     }
     const bool startStart = edit.relationType == 2;
     const bool endEnd = edit.relationType == 3;
