@@ -174,6 +174,43 @@ TEST(DateConstraint, WhatIfEditsOnAConstrainedPlanKeepTheConstraint) {
   EXPECT_EQ(ConflictOf(tooLong), ConflictOf(written));
 }
 
+// An edit may not turn a constrained leaf into a summary whose start or
+// finish the constraint could no longer hold, nor move a constraint into a
+// collapsed activity.
+TEST(DateConstraint, EditsThatWouldBreakAConstraintsMeaningAreRefused) {
+  const std::string model = R"({"root": {"id": "r", "children": [
+    {"id": "a", "duration": 3, "startNoLaterThan": 1}, {"id": "b", "duration": 2, "finishNoLaterThan": 9},
+    {"id": "p", "expanded": false, "duration": 4, "children": [{"id": "x", "duration": 1}]}]}})";
+  struct Case {
+    std::vector<std::string> edit;
+    const char* message;  // empty: the edit is applied
+  };
+  const Case cases[] = {
+      {{"--add-fake", "a,1"},
+       "--add-fake a,1: \"a\" would span children, and its startNoLaterThan could then not hold: a summary starts "
+       "with the earliest of its children, which the solver does not bound that way"},
+      {{"--move", "b,r,a"},
+       "--move b,r,a: \"a\" would span children, and its startNoLaterThan could then not hold: a summary starts "
+       "with the earliest of its children, which the solver does not bound that way"},
+      {{"--move", "b,r,p"},
+       "--move b,r,p: the finishNoLaterThan of \"b\" would lie inside a collapsed activity, which places its "
+       "children itself"},
+      {{"--add-fake", "b,1"}, ""},
+      {{"--move", "a,r,b"}, ""},
+  };
+  for (const Case& testCase : cases) {
+    std::vector<std::string> arguments = testCase.edit;
+    arguments.push_back("-");
+    const ToolRun run = RunTool(arguments, model);
+    if (*testCase.message == '\0') {
+      EXPECT_EQ(run.status, 0) << run.messages;
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.messages, std::string("vkt-solve: error: ") + testCase.message + "\n");
+  }
+}
+
 // A start date is the instant it names; a finish date without a time of day
 // is the end of that day, the last day of work as the reports show it.
 TEST(DateConstraint, DatesGiveTheScheduleOfTheTimesTheyName) {

@@ -9,6 +9,12 @@ constexpr std::int64_t minutesPerDay = 1440;
 
 }  // namespace
 
+const char* DateConstraintField(DateConstraintKind kind) {
+  constexpr const char* fields[] = {"startNoEarlierThan", "startNoLaterThan", "finishNoEarlierThan",
+                                    "finishNoLaterThan",  "mustStartOn",      "mustFinishOn"};
+  return fields[static_cast<int>(kind)];
+}
+
 bool BoundsFinish(DateConstraintKind kind) {
   return kind == DateConstraintKind::FinishNoEarlierThan || kind == DateConstraintKind::FinishNoLaterThan ||
          kind == DateConstraintKind::MustFinishOn;

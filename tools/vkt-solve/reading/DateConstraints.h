@@ -28,5 +28,7 @@ void NarrowBoundRange(VKTTimeBoundRange& range, DateConstraintKind kind, double 
 // the start of its earliest child and the finish of its latest, which the
 // solver bounds from above and from below only through its own points.
 bool HoldsOnSummary(DateConstraintKind kind);
+// The model's field of the constraint: "startNoEarlierThan" and the others.
+const char* DateConstraintField(DateConstraintKind kind);
 // Whether the constraint bounds a finish.
 bool BoundsFinish(DateConstraintKind kind);
