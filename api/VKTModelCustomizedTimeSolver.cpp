@@ -317,6 +317,33 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveRecords(const VKTITimedActivity_var&
   return S_OK;
 }
 
+// Looks the relation up in the lists of B's solver (of A's as well for any
+// relation), where linking and the edits record it.
+bool VKTModelCustomizedTimeSolver::RecordsConstraintBetweenSolver(const VKTITimedActivity_var& a,
+                                                                  const VKTITimedActivity_var& b,
+                                                                  const VKTPrecedenceCustomizedType& type) const {
+  if (_service == nullptr || a.IsNull() || b.IsNull()) return false;
+  VKTUnitTimeSolver* solverA = nullptr;
+  VKTUnitTimeSolver* solverB = nullptr;
+  if (!FindBothSolvers(*_service, a, b, solverA, solverB)) return false;
+  using ListGetter = void (VKTUnitTimeSolver::*)(ORXRawCollPV*&);
+  const auto holds = [](VKTUnitTimeSolver* owner, ListGetter get, const VKTUnitTimeSolver* other) {
+    ORXRawCollPV* list = nullptr;
+    (owner->*get)(list);
+    return list != nullptr && list->Locate(other) > 0;
+  };
+  constexpr ListGetter lists[] = {&VKTUnitTimeSolver::GetPredecessors, &VKTUnitTimeSolver::GetStartStartLinks,
+                                  &VKTUnitTimeSolver::GetEndEndLinks, &VKTUnitTimeSolver::GetDelayPredecessors};
+  if (type != VKTCustomizedNone) {
+    if (type < VKTCustomizedPrecedence || type > VKTCustomizedDelayPrecedence) return false;
+    return holds(solverB, lists[type - 1], solverA);
+  }
+  for (const ListGetter get : lists) {
+    if (holds(solverB, get, solverA) || holds(solverA, get, solverB)) return true;
+  }
+  return false;
+}
+
 // Solves the network as built and edited, writing the times into the
 // activities; the warnings string ends empty or holds one warning.
 void VKTModelCustomizedTimeSolver::FullSolve(ORXUnicodeString& warnings) {

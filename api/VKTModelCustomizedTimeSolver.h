@@ -76,6 +76,12 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                         const VKTPrecedenceCustomizedType& type);
+  // True when B's unit solver records a relation of the customized type
+  // naming A's, so that an edit can tell what it would add or remove; with
+  // VKTCustomizedNone, when either records any relation naming the other.
+  // False when either activity has no unit solver.
+  bool RecordsConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                                      const VKTPrecedenceCustomizedType& type) const;
   // The solves turn memory that runs out into a failed solve with the
   // out-of-memory warning (VKTOutOfMemoryWarningText), the network kept as
   // it was for the next solve; no std::bad_alloc leaves them. The other

@@ -22,25 +22,31 @@ std::string NumberArgument(double value) {
   return error == std::errc() ? std::string(text, end) : std::string("nan");
 }
 
-// Refuses names that the edits' argument form cannot carry.
-const std::string& EditName(const std::string& name) {
-  if (name.find(',') != std::string::npos) Fail(name + ": an activity named with a comma cannot be edited");
-  return name;
+// The planner's name of a link type, as a what-if link takes it.
+const char* TypeName(LinkType type) {
+  switch (type) {
+    case LinkType::StartToStart:
+      return "SS";
+    case LinkType::FinishToFinish:
+      return "FF";
+    case LinkType::StartToFinish:
+      return "SF";
+    case LinkType::FinishToStart:
+      break;
+  }
+  return "FS";
 }
 
-// The relation kind of an edit for a link type.
-const char* EditKind(const Link& link) {
-  switch (link.type) {
-    case LinkType::FinishToStart:
-      return link.lag == 0.0 ? "precedence" : "delay";
+// The relation kind that a removal of a link type names.
+const char* RemovedKind(LinkType type) {
+  switch (type) {
     case LinkType::StartToStart:
       return "start-start";
     case LinkType::FinishToFinish:
       return "end-end";
-    case LinkType::StartToFinish:
-      break;
+    default:
+      return "delay";
   }
-  Fail("start-to-finish links are not supported yet");
 }
 
 }  // namespace
@@ -52,31 +58,42 @@ struct WhatIfSession::State {
   std::unique_ptr<const ModelActivities> activities;
   std::unique_ptr<ScheduleTree> tree;
   std::unique_ptr<WhatIfNetwork> network;
-  // Every edit taken, checked again with each new one so that fakes' labels resolve.
+  // Every edit taken, in order, and the checker that has seen them.
   std::vector<WhatIfEdit> edits;
-  std::size_t checkNotes = 0;
+  std::unique_ptr<WhatIfEditChecker> checker;
+  std::size_t fakes = 0;
   // The notes of the edits since the last solve.
   std::vector<std::string> pendingNotes;
   std::optional<ScheduleCalendar> calendar;
   std::string source;
 
-  // Parses, checks and applies one edit of the tool's form.
-  void Apply(const std::string& option, const std::string& argument) {
+  // Parses, checks and applies one edit of the tool's option, its argument
+  // given in parts so that names may hold commas.
+  void Apply(const std::string& option, const std::vector<std::string>& parts) {
     const std::lock_guard<std::mutex> lock(LibraryMutex());
     WhatIfEdit edit;
     std::string error;
-    if (!ParseWhatIfEdit(option, argument, edit, error)) Fail(error);
-    std::vector<WhatIfEdit> checked = edits;
-    checked.push_back(edit);
+    if (!ParseWhatIfEditParts(option, parts, edit, error)) Fail(error);
     std::vector<std::string> notes;
-    if (!CheckWhatIfEdits(model, checked, notes, error)) Fail(error);
-    std::vector<std::string> newNotes(notes.begin() + static_cast<std::ptrdiff_t>(checkNotes), notes.end());
+    if (!checker->Check(edit, notes, error)) Fail(error);
     const TimeDisplayedPreference preference(model.timeDisplayed);
     const UnitSolverLimit limit(options.maxActivities);
-    if (!network->Apply(checked.back(), newNotes, error)) Fail(error);
-    edits.push_back(std::move(checked.back()));
-    checkNotes = notes.size();
-    pendingNotes.insert(pendingNotes.end(), newNotes.begin(), newNotes.end());
+    if (!network->Apply(edit, notes, error)) {
+      RestartChecker();
+      Fail(error);
+    }
+    fakes += edit.kind == WhatIfEditKind::AddFake ? 1 : 0;
+    edits.push_back(std::move(edit));
+    pendingNotes.insert(pendingNotes.end(), notes.begin(), notes.end());
+  }
+
+  // A checker that has seen the edits taken and not the one the network
+  // refused after it was checked.
+  void RestartChecker() {
+    checker = std::make_unique<WhatIfEditChecker>(model);
+    std::vector<std::string> notes;
+    std::string error;
+    for (WhatIfEdit& taken : edits) checker->Check(taken, notes, error);
   }
 };
 
@@ -85,6 +102,7 @@ WhatIfSession::WhatIfSession(const Plan& plan, const SolveOptions& options) : _s
   state.options = ToolOptions(options);
   const std::lock_guard<std::mutex> lock(LibraryMutex());
   state.model = PlanAccess::Describe(plan);
+  state.checker = std::make_unique<WhatIfEditChecker>(state.model);
   if (!state.model.lateActivities.empty()) {
     Fail("\"" + state.model.activities[state.model.lateActivities.front()].id +
          "\" is placed as late as possible, which what-if edits do not do yet");
@@ -112,29 +130,27 @@ WhatIfSession::~WhatIfSession() {
 }
 
 void WhatIfSession::SetDuration(const std::string& activity, double duration) {
-  _state->Apply("--set-duration", activity + "=" + NumberArgument(duration));
+  _state->Apply("--set-duration", {activity, NumberArgument(duration)});
 }
 
 void WhatIfSession::AddLink(const Link& link) {
-  if (link.maxLag) Fail("a what-if link has no maximum lag");
   if (!link.query.empty()) Fail("a what-if link names no query");
-  const char* kind = EditKind(link);
-  std::string argument = EditName(link.predecessor) + "," + EditName(link.successor) + "," + kind;
-  if (link.type != LinkType::FinishToStart || link.lag != 0.0) argument += "," + NumberArgument(link.lag);
-  _state->Apply("--add-relation", argument);
+  std::vector<std::string> parts{link.predecessor, link.successor, TypeName(link.type)};
+  if (link.lag != 0.0) parts.push_back("lag=" + NumberArgument(link.lag));
+  if (link.maxLag) parts.push_back("maxLag=" + NumberArgument(*link.maxLag));
+  _state->Apply("--add-relation", parts);
 }
 
 void WhatIfSession::RemoveLink(const std::string& predecessor, const std::string& successor,
                                std::optional<LinkType> type) {
-  std::string argument = EditName(predecessor) + "," + EditName(successor);
   // A finish-to-start link is a precedence or a delay precedence: both go,
   // and the note that one of them is missing is kept only when both are.
   if (type == LinkType::FinishToStart) {
     std::vector<std::string>& notes = _state->pendingNotes;
     const std::size_t before = notes.size();
-    _state->Apply("--remove-relation", argument + ",precedence");
+    _state->Apply("--remove-relation", {predecessor, successor, "precedence"});
     const std::size_t between = notes.size();
-    _state->Apply("--remove-relation", argument + ",delay");
+    _state->Apply("--remove-relation", {predecessor, successor, "delay"});
     const bool precedenceMissing = between > before;
     const bool delayMissing = notes.size() > between;
     const auto at = [&notes](std::size_t index) { return notes.begin() + static_cast<std::ptrdiff_t>(index); };
@@ -142,24 +158,25 @@ void WhatIfSession::RemoveLink(const std::string& predecessor, const std::string
     if (delayMissing && !precedenceMissing) notes.resize(between);
     return;
   }
-  if (type) {
-    Link kind;
-    kind.type = *type;
-    kind.lag = 1.0;
-    argument += std::string(",") + EditKind(kind);
+  // A start-to-finish link is held by the predecessor, naming the successor.
+  if (type == LinkType::StartToFinish) {
+    _state->Apply("--remove-relation", {successor, predecessor, RemovedKind(*type)});
+    return;
   }
-  _state->Apply("--remove-relation", argument);
+  if (type) {
+    _state->Apply("--remove-relation", {predecessor, successor, RemovedKind(*type)});
+    return;
+  }
+  _state->Apply("--remove-relation", {predecessor, successor});
 }
 
 std::string WhatIfSession::AddFake(const std::string& parent, double duration) {
-  _state->Apply("--add-fake", EditName(parent) + "," + NumberArgument(duration));
-  std::size_t fakes = 0;
-  for (const WhatIfEdit& edit : _state->edits) fakes += edit.kind == WhatIfEditKind::AddFake ? 1 : 0;
-  return "fake-" + std::to_string(fakes);
+  _state->Apply("--add-fake", {parent, NumberArgument(duration)});
+  return "fake-" + std::to_string(_state->fakes);
 }
 
 void WhatIfSession::Move(const std::string& activity, const std::string& oldParent, const std::string& newParent) {
-  _state->Apply("--move", EditName(activity) + "," + EditName(oldParent) + "," + EditName(newParent));
+  _state->Apply("--move", {activity, oldParent, newParent});
 }
 
 Schedule WhatIfSession::Solve() {

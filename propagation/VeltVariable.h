@@ -16,6 +16,8 @@ struct VeltVariable {
   const char* name = nullptr;
 
   static VeltVariable At(int position) { return {position, nullptr}; }
+  // The name of a position, as "%d" writes it.
+  static ORXUnicodeString NameAt(int position) { return ORXUnicodeString(ORXVeltPositionName(position).text); }
 
   static VeltVariable Named(const ORXUnicodeString& text) {
     return {ORXVeltPositionOfName(text.Text(), 999999999), text.ConvertToChar()};

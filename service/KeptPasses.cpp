@@ -22,9 +22,10 @@
 #include "VKTTimeSolverResults.h"
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
-#include "propagation/ChildStartFold.h"
 #include "propagation/CollapsedLeaf.h"
+#include "propagation/ParentAlignment.h"
 #include "propagation/VKTSolveVariant.h"
+#include "service/SolverStatement.h"
 #include "service/VKTKeptPassNetworks.h"
 #include "service/VKTResultRecordCache.h"
 #include "service/VKTTimeSolverService.h"
@@ -192,6 +193,177 @@ class KeptValues {
   DeclaredTimes _times;
   const std::int32_t* _declared;
   VKTResultRecordCache* _records;
+};
+
+// The alignment's times in a kept results pass: the network's declared
+// times by place, parents stored into their records through the record
+// cache. Leaves are not written again: the read-back wrote the same start
+// into their records, which holds while no two positions share an
+// activity's record. An aligned start stands in the declared starts while
+// its parent's parent reads it; PutRefreshedStartsBack restores the
+// refreshed values, so that the next refresh starts from them.
+class KeptRecordAlignment {
+ public:
+  static constexpr bool kStoresLeaves = false;
+
+  KeptRecordAlignment(VKTKeptPassNetworks& kept, VKTKeptPassNetworks::Network& network, int timeType,
+                      const VKTResultsVariant& variant, ORXHashObject& results)
+      : _solvers(kept.Solvers()),
+        _activities(kept.Activities()),
+        _records(kept.Records()),
+        _parents(kept.ParentsInPostOrder()),
+        _replaced(kept.ReplacedStarts()),
+        _declared(network.declared.data()),
+        _starts(network.declaredStarts.data()),
+        _ends(network.declaredEnds.data()),
+        _count(network.declaredStarts.size()),
+        _timeType(timeType),
+        _variant(variant),
+        _results(results) {
+    _replaced.clear();
+  }
+
+  // A position declared nowhere reads the times 0 and 0.
+  double Start(int position) const {
+    const std::size_t place = PlaceOf(position);
+    return place < _count ? _starts[place] : 0.0;
+  }
+  double End(int position) const {
+    const std::size_t place = PlaceOf(position);
+    return place < _count ? _ends[place] : 0.0;
+  }
+  void StoreParent(int position, double start, double end) {
+    VKTUnitTimeSolver* solver = SolverAt(_solvers, position);
+    _variant.StoreInRecord(_records.RecordAt(_results, position, *solver), *solver, _timeType, start, end);
+    const std::size_t place = PlaceOf(position);
+    if (place >= _count) return;
+    _replaced.emplace_back(place, _starts[place]);
+    _starts[place] = start;
+  }
+  void StoreLeaf(int) const {}
+  // The walk reaches the parents in the order of ParentsInPostOrder: the
+  // memory of the one some parents later is asked for.
+  ORX_ALWAYS_INLINE void Reached(int) {
+    const std::size_t ahead = _reached++ + kParentPrefetchDistance;
+    if (ahead >= _parents.size()) return;
+    const std::int32_t position = _parents[ahead].position;
+    PrefetchLines(SolverAt(_solvers, position), kParentSolverPrefetchLines);
+    PrefetchActivity(_activities[static_cast<std::size_t>(position)]);
+    _records.PrefetchAt(position);
+  }
+  void PutRefreshedStartsBack() {
+    for (const auto& [place, start] : _replaced) _starts[place] = start;
+  }
+
+ private:
+  std::size_t PlaceOf(int position) const { return static_cast<std::size_t>(_declared[position]); }
+
+  const ORXRawCollPV& _solvers;
+  const std::vector<VKTITimedActivity*>& _activities;
+  VKTResultRecordCache& _records;
+  const std::vector<VKTKeptPassNetworks::ParentPlace>& _parents;
+  std::vector<std::pair<std::size_t, double>>& _replaced;
+  const std::int32_t* _declared;
+  double* _starts;
+  const double* _ends;
+  std::size_t _count;
+  int _timeType;
+  const VKTResultsVariant& _variant;
+  ORXHashObject& _results;
+  std::size_t _reached = 0;
+};
+
+// The statement of a kept network (see StateSolver): each solver's
+// duration and lower bound, and whether its activity is collapsed, compared
+// with those the network was stated with; then what the statement wrote
+// outside the manager: the reset's writes into the activity (a results
+// pass's reset writes only the customized duration, as the solver writes it
+// into its activity), the instant flag and the name. The reset times of the
+// solvers' own tables are left out: the read-back replaces every one before
+// anything reads them. A results pass also puts each position's solved
+// start and end into the solver's customized tables, which the read-back
+// would write; that read-back then reaches only the records and the
+// activities. The positions whose activities are collapsed are noted.
+class KeptRestatement {
+ public:
+  KeptRestatement(VKTKeptPassNetworks& kept, const VKTKeptPassNetworks::Network& network, DeclaredTimes values,
+                  int timeType, const VKTSolveVariant& variant, bool resultsPass)
+      : _places(kept),
+        _collapsed(kept.CollapsedPositions()),
+        _collapsedAtStatement(kept.CollapsedAtStatement().data()),
+        _lowerBounds(network.lowerBounds.data()),
+        _boundRanges(network.boundRanges),
+        _durations(network.durations.data()),
+        _instants(network.instants.data()),
+        _declared(network.declared.data()),
+        _values(values),
+        _timeType(timeType),
+        _variant(variant),
+        _resultsPass(resultsPass) {
+    _reachesActivities = VKTTimeGroupOf(timeType, _group, _flag);
+  }
+
+  int Count() const { return _places.Count(); }
+  VKTUnitTimeSolver* SolverAt(int position) const { return _places.SolverAt(position); }
+  ORX_ALWAYS_INLINE void Prefetch(int position) const { _places.PrefetchAhead(position); }
+
+  bool TakeInputs(int position, VKTUnitTimeSolver& solver) {
+    const auto index = static_cast<std::size_t>(position);
+    // The solver's activity, from the kept list, so as not to wait for the solver.
+    _activity = _places.ActivityAt(position);
+    const double lowerBound = _activity == nullptr ? 0.0 : _activity->GetTimeLowerBound();
+    bool changed = !SameTime(lowerBound, _lowerBounds[index]) ||
+                   !SameTime(solver.GetDurationOf(_activity, _timeType), _durations[index]) ||
+                   !SameBoundRange(_activity, position, _boundRanges, _nextBounded);
+    const bool collapsedNow = !changed && _activity != nullptr && !_activity->IsExpanded();
+    changed = changed || collapsedNow != (_collapsedAtStatement[index] != 0);
+    if (changed) return false;
+    if (collapsedNow) _collapsed.push_back(position);
+    return true;
+  }
+  void Reset(int position, VKTUnitTimeSolver& solver) const {
+    const double duration = _durations[static_cast<std::size_t>(position)];
+    if (!_resultsPass) {
+      _variant.ResetActivity(solver, _timeType, duration);
+    } else if (_activity != nullptr && _reachesActivities) {
+      _activity->SetCustomizedDuration(_group, duration, _flag);
+    }
+  }
+  void Declare(int position, VKTUnitTimeSolver& solver) const {
+    const auto index = static_cast<std::size_t>(position);
+    if (solver.IsZeroDuration() != _instants[index]) solver.SetZeroDuration(_instants[index]);
+    if (solver.NamedPosition() != position) solver.SetNameOfPosition(position);
+    if (!_resultsPass) return;
+    const VKTKeptPassNetworks::SolvedTimes times = _values.At(_declared[index]);
+    // Times that already hold are not written again, so that the line stays
+    // clean: the statement wrote this time type into every solver of the
+    // list, so skipping a write leaves the table as writing would.
+    if (!SameBits(solver.VKTUnitTimeSolver::GetCustomizedStartTime(_timeType), times.start)) {
+      solver.SetCustomizedStartTime(_timeType, times.start);
+    }
+    if (!SameBits(solver.VKTUnitTimeSolver::GetCustomizedEndTime(_timeType), times.end)) {
+      solver.SetCustomizedEndTime(_timeType, times.end);
+    }
+  }
+
+ private:
+  KeptPlaces _places;
+  std::vector<std::int32_t>& _collapsed;
+  const std::uint8_t* _collapsedAtStatement;
+  const double* _lowerBounds;
+  const std::vector<std::pair<std::int32_t, VKTTimeBoundRange>>& _boundRanges;
+  std::size_t _nextBounded = 0;
+  const double* _durations;
+  const std::uint8_t* _instants;
+  const std::int32_t* _declared;
+  DeclaredTimes _values;
+  int _timeType;
+  const VKTSolveVariant& _variant;
+  bool _resultsPass;
+  bool _reachesActivities = false;
+  int _group = 0;
+  int _flag = 0;
+  VKTITimedActivity* _activity = nullptr;
 };
 
 }  // namespace
@@ -383,85 +555,24 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
   return S_OK;
 }
 
-// What stating the network would leave in the unit solvers and the
-// activities, in one walk of the list: the kept networks' mark, the reset writes
-// into the activities, the instant flags, and the names, of which only those
-// that local solves of collapsed activities gave anew need writing. The
-// reset times of the unit solvers' own tables are left out: the read-back
-// replaces every one before anything reads them. The walk notes the positions
-// whose activities are collapsed, read where a statement reads them.
-// A caller may change durations, lower bounds and bound ranges between solves, so each
-// solver's are compared with those the network was stated with, before its
-// writes and after those of the solvers before it, as a statement reads them.
-// False at the first that changed, with the solvers before it noted in
-// _pass->activitiesReset for the statement that follows.
-// In a results pass the walk also puts each position's solved start and end
-// (as RefreshDeclaredTimes holds them) into the solver's customized tables,
-// which the read-back would write; that read-back then reaches only the
-// records and the activities. Should a later solver have changed, the
-// statement that follows resets those tables as it resets every other.
+// The statement over the kept network: what stating it would leave in the
+// unit solvers and the activities, in one walk of the list (see
+// KeptRestatement). A caller may change durations, lower bounds and bound ranges between
+// solves, so each solver's are compared before its writes and after those of
+// the solvers before it, as a statement reads them. False at the first that
+// changed, with the solvers before it noted in _pass->activitiesReset for the
+// statement anew that follows; it resets the tables that this walk wrote.
 bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network& network, int timeType,
                                               const VKTSolveVariant& variant, bool resultsPass) {
-  const ORXRawCollPV& solvers = _kept->Solvers();
-  std::vector<std::int32_t>& collapsed = _kept->CollapsedPositions();
-  collapsed.clear();
-  const KeptPlaces places(*_kept);
+  _kept->CollapsedPositions().clear();
   _currentNetworkMark = _kept->Mark();
-  const std::uint64_t mark = _currentNetworkMark;
-  int group = 0;
-  int flag = 0;
-  const bool reachesActivities = VKTTimeGroupOf(timeType, group, flag);
-  const double* lowerBounds = network.lowerBounds.data();
-  const double* durations = network.durations.data();
-  const std::uint8_t* instants = network.instants.data();
-  const std::int32_t* declared = network.declared.data();
-  const std::uint8_t* collapsedAtStatement = _kept->CollapsedAtStatement().data();
-  const DeclaredTimes values(*this, network);
-  std::size_t nextBounded = 0;
-  for (int position = 1; position <= places.Count(); ++position) {
-    places.PrefetchAhead(position);
-    VKTUnitTimeSolver* solver = places.SolverAt(position);
-    if (solver == nullptr) continue;
-    const auto index = static_cast<std::size_t>(position);
-    // The solver's activity, from the kept list, so as not to wait for the solver.
-    VKTITimedActivity* activity = places.ActivityAt(position);
-    const double lowerBound = activity == nullptr ? 0.0 : activity->GetTimeLowerBound();
-    bool changed = !SameTime(lowerBound, lowerBounds[index]) ||
-                   !SameTime(solver->GetDurationOf(activity, timeType), durations[index]) ||
-                   !SameBoundRange(activity, position, network.boundRanges, nextBounded);
-    const bool collapsedNow = !changed && activity != nullptr && !activity->IsExpanded();
-    changed = changed || collapsedNow != (collapsedAtStatement[index] != 0);
-    if (changed) {
-      _pass->activitiesReset.clear();
-      for (int before = 1; before < position; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
-      return false;
-    }
-    if (collapsedNow) collapsed.push_back(position);
-    // What already holds is not written again, so that the solver's lines
-    // are only read.
-    if (solver->GetNetworkMark() != mark) solver->SetNetworkMark(mark);
-    // A results pass's reset writes only the customized duration, as the
-    // solver writes it into its activity.
-    if (!resultsPass) {
-      variant.ResetActivity(*solver, timeType, durations[index]);
-    } else if (activity != nullptr && reachesActivities) {
-      activity->SetCustomizedDuration(group, durations[index], flag);
-    }
-    if (solver->IsZeroDuration() != instants[index]) solver->SetZeroDuration(instants[index]);
-    if (solver->NamedPosition() != position) solver->SetNameOfPosition(position);
-    if (!resultsPass) continue;
-    const VKTKeptPassNetworks::SolvedTimes times = values.At(declared[index]);
-    // Times that already hold are not written again, so that the line stays
-    // clean: the statement wrote this time type into every solver of the
-    // list, so skipping a write leaves the table as writing would.
-    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedStartTime(timeType), times.start)) {
-      solver->SetCustomizedStartTime(timeType, times.start);
-    }
-    if (!SameBits(solver->VKTUnitTimeSolver::GetCustomizedEndTime(timeType), times.end)) {
-      solver->SetCustomizedEndTime(timeType, times.end);
-    }
-  }
-  return true;
+  KeptRestatement restatement(*_kept, network, DeclaredTimes(*this, network), timeType, variant, resultsPass);
+  const int changedAt = StateListedSolvers(restatement, _currentNetworkMark);
+  if (changedAt == 0) return true;
+  _pass->activitiesReset.clear();
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  for (int before = 1; before < changedAt; ++before) _pass->activitiesReset.push_back(SolverAt(solvers, before));
+  return false;
 }
 
 // The read-back and the alignment of ApplyPassResults over the kept network,
@@ -470,8 +581,14 @@ bool VKTTimeSolverService::RestateKeptSolvers(const VKTKeptPassNetworks::Network
 void VKTTimeSolverService::ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType,
                                             const VKTSolveVariant& variant) {
   KeptValues values(*_kept, *this, network);
-  ReadBackPass(_kept->Solvers(), values, timeType, variant);
-  AlignStart(_rootSolver, timeType, variant);
+  const ORXRawCollPV& solvers = _kept->Solvers();
+  ReadBackPass(solvers, values, timeType, variant);
+  const std::vector<VKTKeptPassNetworks::Place>& places = _kept->Places();
+  if (places.size() != static_cast<std::size_t>(solvers.Size()) + 1) {
+    AlignStart(_rootSolver, timeType, variant);
+    return;
+  }
+  AlignParentsInVariant(SolverListShape<VKTKeptPassNetworks::Place>(solvers, places.data(), 0), 1, timeType, variant);
 }
 
 // The rest of the read-back into the records of `results`, found by
@@ -508,58 +625,12 @@ void VKTTimeSolverService::ApplyKeptResultsToRecords(VKTKeptPassNetworks::Networ
     AlignStart(_rootSolver, timeType, variant);
     return;
   }
-  AlignKeptParents(network, timeType, variant, records, results);
-}
-
-// AlignStart from the root over the places of the kept list and the times
-// the read-back wrote: the parents in post-order, each folding its children's
-// starts (a child parent's aligned before it) and stored when its end allows,
-// as AlignStart stores it. Leaves are not touched (see
-// ApplyKeptResultsToRecords). An aligned start stands in the network's
-// declared starts while its parent's parent reads it, and the refreshed
-// value is put back after the walk, so that the next refresh starts from it.
-void VKTTimeSolverService::AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType,
-                                            const VKTResultsVariant& variant, VKTResultRecordCache& records,
-                                            ORXHashObject& results) {
-  const ORXRawCollPV& solvers = _kept->Solvers();
   if (solvers.Size() == 0 || SolverAt(solvers, 1) != _rootSolver) return;
-  const std::vector<VKTKeptPassNetworks::ParentPlace>& parents = _kept->ParentsInPostOrder();
-  const std::vector<VKTITimedActivity*>& activities = _kept->Activities();
-  const std::int32_t* declared = network.declared.data();
-  double* starts = network.declaredStarts.data();
-  const double* ends = network.declaredEnds.data();
-  const std::size_t count = network.declaredStarts.size();
-  // A position declared nowhere reads the start 0.
-  const auto startAt = [&](std::size_t position) {
-    const auto place = static_cast<std::size_t>(declared[position]);
-    return place < count ? starts[place] : 0.0;
-  };
-  std::vector<std::pair<std::size_t, double>>& replaced = _kept->ReplacedStarts();
-  replaced.clear();
-  for (std::size_t index = 0; index < parents.size(); ++index) {
-    if (index + kParentPrefetchDistance < parents.size()) {
-      const std::int32_t ahead = parents[index + kParentPrefetchDistance].position;
-      PrefetchLines(SolverAt(solvers, ahead), kParentSolverPrefetchLines);
-      PrefetchActivity(activities[static_cast<std::size_t>(ahead)]);
-      records.PrefetchAt(ahead);
-    }
-    const VKTKeptPassNetworks::ParentPlace& parent = parents[index];
-    double earliestChildStart = -1.0;
-    const auto firstChild = static_cast<std::size_t>(parent.firstChild);
-    for (std::size_t child = firstChild; child < firstChild + static_cast<std::size_t>(parent.childCount); ++child) {
-      earliestChildStart = EarlierChildStart(earliestChildStart, startAt(child));
-    }
-    const auto place = static_cast<std::size_t>(declared[static_cast<std::size_t>(parent.position)]);
-    const double end = place < count ? ends[place] : 0.0;
-    const double earliest = AlignedParentStart(earliestChildStart);
-    if (!(end - earliest >= 0.0)) continue;
-    VKTUnitTimeSolver* solver = SolverAt(solvers, parent.position);
-    variant.StoreInRecord(records.RecordAt(results, parent.position, *solver), *solver, timeType, earliest, end);
-    if (place >= count) continue;
-    replaced.emplace_back(place, starts[place]);
-    starts[place] = earliest;
-  }
-  for (const auto& [place, start] : replaced) starts[place] = start;
+  const SolverListShape<VKTKeptPassNetworks::Place> shape(solvers, _kept->Places().data(), 0,
+                                                          &_kept->ParentsInPostOrder());
+  KeptRecordAlignment alignment(*_kept, network, timeType, variant, results);
+  AlignParents(shape, 1, alignment);
+  alignment.PutRefreshedStartsBack();
 }
 
 // SpreadCollapsed for the positions whose activities the restate walk found
@@ -636,8 +707,8 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   return S_OK;
 }
 
-// The durations, lower bounds and bound ranges that a network of the time type reads from
-// the unit solvers and their activities.
+// The durations, lower bounds and bound ranges that a network of the time
+// type reads from the unit solvers and their activities.
 void VKTTimeSolverService::NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers,
                                       int timeType) {
   const auto count = static_cast<std::size_t>(solvers.Size()) + 1;

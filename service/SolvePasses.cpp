@@ -18,10 +18,12 @@
 #include "network/UnitSolverLists.h"
 #include "network/VKTUnitTimeSolver.h"
 #include "propagation/CollapsedLeaf.h"
+#include "propagation/ParentAlignment.h"
 #include "propagation/PassReadBack.h"
 #include "propagation/VKTSolveVariant.h"
 #include "propagation/VeltVariable.h"
 #include "service/SolverListPrefetch.h"
+#include "service/SolverStatement.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
@@ -74,13 +76,6 @@ int CollectBreadthFirst(VKTUnitTimeSolver& start, int maximum, ORXRawCollPV& lis
 
 }  // namespace
 
-// The decimal text of a position, as "%d" writes it.
-ORXUnicodeString VKTTimeSolverService::PositionName(int position) {
-  char digits[16];
-  const auto written = std::to_chars(digits, digits + sizeof digits, position);
-  return ORXUnicodeString(std::string(digits, written.ptr));
-}
-
 namespace {
 
 // Names the solver after its position ("1" for the first) and declares it:
@@ -104,15 +99,94 @@ bool DeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int posit
 
 }  // namespace
 
-// Names each solver after its position and declares it.
-void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
-  for (int position = 1; position <= solvers.Size(); ++position) {
-    VKTUnitTimeSolver* solver = SolverAt(solvers, position);
-    if (solver == nullptr) continue;
-    const ORXRawCollPV* children = ChildrenOf(*solver);
-    const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(*solver));
-    DeclareSolver(manager, *solver, position, hasChildren, [&] { return solver->GetDuration(timeType); });
+namespace {
+
+// The statement of a network anew (see StateSolver): each solver's own
+// duration read, its reset to start 0.0 and that duration written, and the
+// solver declared to the manager, its duration and kind noted in its entry
+// of the table. A kept pass that found a changed input may have made the
+// reset's activity writes of the first solvers already (`activitiesReset`,
+// by position): those get only the reset of their tables.
+class DeclarationSource {
+ public:
+  DeclarationSource(ORXVeltManager& manager, const ORXRawCollPV& solvers, PassSolverTable& table, int timeType,
+                    const VKTSolveVariant& variant, const std::vector<VKTUnitTimeSolver*>& activitiesReset)
+      : _manager(manager),
+        _solvers(solvers),
+        _table(table),
+        _timeType(timeType),
+        _variant(variant),
+        _activitiesReset(activitiesReset) {}
+
+  bool TakeInputs(int position, VKTUnitTimeSolver& solver) {
+    _duration = solver.GetDuration(_timeType);
+    EntryAt(position).duration = _duration;
+    return true;
   }
+  void Reset(int position, VKTUnitTimeSolver& solver) const {
+    const auto index = static_cast<std::size_t>(position) - 1;
+    if (index < _activitiesReset.size() && _activitiesReset[index] == &solver) {
+      _variant.ResetTables(solver, _timeType, _duration);
+    } else {
+      _variant.Reset(solver, _timeType, _duration);
+    }
+  }
+  void Declare(int position, VKTUnitTimeSolver& solver) {
+    PassSolver& entry = EntryAt(position);
+    entry.instant = DeclareSolver(_manager, solver, position, entry.hasChildren, [this] { return _duration; });
+  }
+  int Count() const { return _solvers.Size(); }
+  VKTUnitTimeSolver* SolverAt(int position) const { return ::SolverAt(_solvers, position); }
+  ORX_ALWAYS_INLINE void Prefetch(int position) const { PrefetchAhead(_solvers, position); }
+
+ private:
+  PassSolver& EntryAt(int position) const { return _table[static_cast<std::size_t>(position) - 1]; }
+
+  ORXVeltManager& _manager;
+  const ORXRawCollPV& _solvers;
+  PassSolverTable& _table;
+  int _timeType;
+  const VKTSolveVariant& _variant;
+  const std::vector<VKTUnitTimeSolver*>& _activitiesReset;
+  double _duration = 0.0;
+};
+
+}  // namespace
+
+namespace {
+
+// The statement of a network beside the passes (a local solve, a standalone
+// network): the solvers are declared, nothing of them reset or noted. A
+// collapsed solver below the first is a leaf.
+class DeclarationOnlySource {
+ public:
+  DeclarationOnlySource(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType)
+      : _manager(manager), _solvers(solvers), _timeType(timeType) {}
+
+  bool TakeInputs(int, VKTUnitTimeSolver&) const { return true; }
+  void Reset(int, VKTUnitTimeSolver&) const {}
+  void Declare(int position, VKTUnitTimeSolver& solver) const {
+    const ORXRawCollPV* children = ChildrenOf(solver);
+    const bool hasChildren = children != nullptr && children->Size() > 0 && (position == 1 || !IsCollapsed(solver));
+    DeclareSolver(_manager, solver, position, hasChildren, [&] { return solver.GetDuration(_timeType); });
+  }
+  int Count() const { return _solvers.Size(); }
+  VKTUnitTimeSolver* SolverAt(int position) const { return ::SolverAt(_solvers, position); }
+  void Prefetch(int) const {}
+
+ private:
+  ORXVeltManager& _manager;
+  const ORXRawCollPV& _solvers;
+  int _timeType;
+};
+
+}  // namespace
+
+// Names each solver after its position and declares it, as a member of the
+// current network.
+void VKTTimeSolverService::DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType) {
+  DeclarationOnlySource source(manager, solvers, timeType);
+  StateListedSolvers(source, _currentNetworkMark);
 }
 
 // Notes in `entry` what the passes need of the solver whatever the time
@@ -140,23 +214,6 @@ bool VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, bool top, 
   entry.childCount = held;
   nextChild += held;
   return true;
-}
-
-// Resets the solver at `position` to start 0.0 and its own duration and
-// declares it, noting its duration and kind in `entry`.
-void VKTTimeSolverService::ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position,
-                                                 int timeType, const VKTSolveVariant& variant, PassSolver& entry) {
-  const double duration = solver.GetDuration(timeType);
-  entry.duration = duration;
-  // A kept pass that found a changed input may have made this reset's
-  // activity writes already.
-  const auto index = static_cast<std::size_t>(position) - 1;
-  if (index < _pass->activitiesReset.size() && _pass->activitiesReset[index] == &solver) {
-    variant.ResetTables(solver, timeType, duration);
-  } else {
-    variant.Reset(solver, timeType, duration);
-  }
-  entry.instant = DeclareSolver(manager, solver, position, entry.hasChildren, [duration] { return duration; });
 }
 
 // Children beyond the end of the list were left out of it; the ranges end
@@ -360,12 +417,12 @@ bool VKTTimeSolverService::StatePassNetwork(int timeType, const VKTSolveVariant&
   // Start 0.0 and each solver's own duration before anything is solved,
   // and each solver's name and instant flag anew.
   std::int32_t nextChild = 2;
+  DeclarationSource declaration(manager, solvers, table, timeType, variant, _pass->activitiesReset);
   const auto take = [&](VKTUnitTimeSolver* solver, int position) {
     table.emplace_back();
     if (solver == nullptr) return false;
-    solver->SetNetworkMark(_currentNetworkMark);
     const bool descend = NoteSolverShape(*solver, position == 1, table.back(), nextChild);
-    ResetAndDeclareSolver(manager, *solver, position, timeType, variant, table.back());
+    StateSolver(declaration, *solver, position, _currentNetworkMark);
     return descend;
   };
   solvers.Append(_rootSolver);
@@ -404,14 +461,8 @@ void VKTTimeSolverService::StateShapedPassNetwork(int timeType, const VKTSolveVa
   network.table.swap(shape.table);
   shape.tableLent = true;
   _currentNetworkMark = NextNetworkMark();
-  for (int position = 1; position <= count; ++position) {
-    PrefetchAhead(network.solvers, position);
-    VKTUnitTimeSolver* solver = SolverAt(network.solvers, position);
-    if (solver == nullptr) continue;
-    solver->SetNetworkMark(_currentNetworkMark);
-    ResetAndDeclareSolver(manager, *solver, position, timeType, variant,
-                          network.table[static_cast<std::size_t>(position) - 1]);
-  }
+  DeclarationSource declaration(manager, network.solvers, network.table, timeType, variant, _pass->activitiesReset);
+  StateListedSolvers(declaration, _currentNetworkMark);
   NoteLeftOut(shape.solversLeftOut, shape.maximum);
   AddHierarchyConstraints(manager, network.solvers, network.table);
   StateShapeRelations(manager, shape);
@@ -526,7 +577,10 @@ void VKTTimeSolverService::ApplyPassResults(const PassNetwork& network, int time
   }
   StatedValues values(*this, *network.manager, solvers, table);
   ReadBackPass(solvers, values, timeType, variant);
-  AlignStart(_rootSolver, timeType, variant);
+  // The alignment walks the table's child runs, which hold the solvers this
+  // network declared, root at position 1.
+  if (!table.empty())
+    AlignParentsInVariant(SolverListShape<PassSolver>(solvers, table.data(), 1), 1, timeType, variant);
   // Nothing of a pass expands or collapses an activity, so the solvers whose
   // activities were collapsed at its start are the ones to spread.
   for (std::size_t index = 0; index < table.size(); ++index) {

@@ -19,18 +19,25 @@ ORXHandle<VKTModelCustomizedTimeSolver> BuildStandaloneNetwork(const VKTITimedAc
 bool StatePassNetwork(VKTModelCustomizedTimeSolver& solver, int timeType, ORXVeltManager& manager,
                       ORXRawCollPV& solvers, const std::function<void()>& beforeRelations) {
   VKTTimeSolverService* service = solver.GetService();
-  VKTUnitTimeSolver* root = solver.GetRootSolver();
-  if (service == nullptr || root == nullptr) return false;
+  if (service == nullptr || solver.GetRootSolver() == nullptr) return false;
   VKTTimeSolverModuleEnsureLoaded();
-  service->CollectSolvers(root, solvers);
-  solvers.InsertAt(1, root);
-  service->MarkNewNetwork(solvers);
-  service->ForgetRefusedValue();
-  service->DeclareSolvers(manager, solvers, timeType);
-  service->AddHierarchyConstraints(&manager, timeType, root, nullptr);
+  return service->StateStandaloneNetwork(timeType, manager, solvers, beforeRelations);
+}
+
+// Collect, mark, declare, hierarchy, relations, as the local solves state
+// theirs; the refused value is this network's alone.
+bool VKTTimeSolverService::StateStandaloneNetwork(int timeType, ORXVeltManager& manager, ORXRawCollPV& solvers,
+                                                  const std::function<void()>& beforeRelations) {
+  if (_rootSolver == nullptr) return false;
+  CollectSolvers(_rootSolver, solvers);
+  solvers.InsertAt(1, _rootSolver);
+  MarkNewNetwork(solvers);
+  _pass->refusedValue.reset();
+  DeclareSolvers(manager, solvers, timeType);
+  AddHierarchyConstraints(&manager, timeType, _rootSolver, nullptr);
   if (beforeRelations) beforeRelations();
-  service->AddPrecedenceConstraints(&manager, &solvers);
-  const bool complete = !service->HasRefusedValue();
-  service->ForgetRefusedValue();
+  AddPrecedenceConstraints(&manager, &solvers);
+  const bool complete = !_pass->refusedValue.has_value();
+  _pass->refusedValue.reset();
   return complete;
 }

@@ -6,6 +6,7 @@
 
 #include "network/UnitSolverLists.h"
 #include "propagation/CollapsedLeaf.h"
+#include "propagation/VeltVariable.h"
 #include "service/VKTTimeSolverService.h"
 
 VKTKeptPassNetworks::Network* VKTKeptPassNetworks::Find(int timeType) const {
@@ -181,7 +182,7 @@ bool VKTKeptPassNetworks::ChangeLength(Network& network, int position, std::int6
   ORXVeltValueInterval range;
   range.SetMin(ORXVeltValue(length > 0 ? length : 0));
   if (length > 0) range.SetMax(ORXVeltValue(length));
-  const ORXUnicodeString name = VKTTimeSolverService::PositionName(position);
+  const ORXUnicodeString name = VeltVariable::NameAt(position);
   return SUCCEEDED(network.manager->ChangeTaskLength(name.ConvertToChar(), range));
 }
 
@@ -225,7 +226,7 @@ void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver*
       Clear();
       return;
     }
-    const ORXUnicodeString successorName = VKTTimeSolverService::PositionName(successorPosition);
+    const ORXUnicodeString successorName = VeltVariable::NameAt(successorPosition);
     std::vector<Relation>& stated = RelationsOf(successor);
     bool failed = false;
     std::vector<Relation> kept;
@@ -252,7 +253,7 @@ void VKTKeptPassNetworks::TakeRelations(VKTUnitTimeSolver* a, VKTUnitTimeSolver*
                                        [&](const auto& candidate) { return SameRelation(candidate, relation); });
       if (before != kept.end()) continue;
       relation.ordinal = AddedOrdinal();
-      const ORXUnicodeString predecessorName = VKTTimeSolverService::PositionName(PositionOf(relation.predecessor));
+      const ORXUnicodeString predecessorName = VeltVariable::NameAt(PositionOf(relation.predecessor));
       ForEachNetwork([&](Network& network) {
         failed |= FAILED(network.manager->AddTemporalRelation(
             predecessorName.ConvertToChar(), successorName.ConvertToChar(), relation.code, relation.lag, 1, ""));

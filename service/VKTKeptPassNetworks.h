@@ -18,6 +18,7 @@
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
 #include "VKTTimeBoundRange.h"
+#include "propagation/ParentAlignment.h"
 #include "propagation/PassReadBack.h"
 #include "propagation/PassSolverTable.h"
 #include "service/VKTResultRecordCache.h"
@@ -81,11 +82,7 @@ class VKTKeptPassNetworks {
   };
 
   // A parent of the list and the run of positions that holds its children.
-  struct ParentPlace {
-    std::int32_t position = 0;
-    std::int32_t firstChild = 0;
-    std::int32_t childCount = 0;
-  };
+  using ParentPlace = ListedParent;
 
   using SolvedTimes = PassTimes;
 

@@ -39,11 +39,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // the preference MaxUnitSolvers of VKTTimeSolverPreferences gives another
   // positive number.
   static constexpr int DefaultMaximumUnitSolvers = 100000;
-  static int MaximumUnitSolvers();
   // A leaf shorter than this is solved as an instant.
   static constexpr double InstantThreshold = 1e-7;
-  // The name of a position in the network, as "%d" writes it.
-  static ORXUnicodeString PositionName(int position);
 
   VKTTimeSolverService(VKTUnitTimeSolver* rootSolver, const unsigned char& displayedTypeOnly);
 
@@ -99,11 +96,13 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void CollectSolvers(VKTUnitTimeSolver* start, ORXRawCollPV& list);
   // Explains a failed propagation of the network of `solvers` in `warning`.
   void ReportFailure(ORXVeltManager& manager, ORXRawCollPV& solvers, ORXUnicodeString& warning);
-  // Names each unit solver of `solvers` after its position and declares it:
-  // a task, or an instant for a leaf shorter than the instant threshold.
-  void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
-  // Makes a new network mark current and gives it to every unit solver of `solvers`.
-  void MarkNewNetwork(const ORXRawCollPV& solvers);
+  // States into `manager`, beside the passes, what a pass of `timeType`
+  // states: the unit solvers collected from the root (root first, into
+  // `solvers`), marked and declared, the hierarchy, then the relations, with
+  // `beforeRelations` (when given) called between the last two. False when a
+  // value did not fit and was left out.
+  bool StateStandaloneNetwork(int timeType, ORXVeltManager& manager, ORXRawCollPV& solvers,
+                              const std::function<void()>& beforeRelations);
   void DumpResults();
 
   // Linking along the activities' precedences.
@@ -164,15 +163,7 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   bool GetDelayModeWarned() const { return _delayModeWarned; }
   bool GetPassReportedDelayMode() const { return _pass->reportedDelayMode; }
   bool GetPassRefusedValue() const { return _pass->refusedValueReported; }
-  // Whether a network built since the last ForgetRefusedValue met a value
-  // that it could not state; for builders of networks outside the passes.
-  bool HasRefusedValue() const { return _pass->refusedValue.has_value(); }
-  void ForgetRefusedValue() { _pass->refusedValue.reset(); }
   int GetSolversLeftOut() const { return _pass->solversLeftOut; }
-  // Memory that ran out during the current solve: the driver then ends the
-  // solve as failed with the out-of-memory warning. For the places that
-  // meet the failure as an answer rather than as std::bad_alloc.
-  void NoteOutOfMemory() { _ranOutOfMemory = true; }
   bool GetRanOutOfMemory() const { return _ranOutOfMemory; }
   // Bracket the life of a collapsed activity's expansion, so that memory
   // that runs out in between is known to leave unit solvers of it behind.
@@ -184,6 +175,17 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   ~VKTTimeSolverService() override;
 
  private:
+  static int MaximumUnitSolvers();
+  // Names each unit solver of `solvers` after its position and declares it:
+  // a task, or an instant for a leaf shorter than the instant threshold. The
+  // solvers carry the current network mark (see MarkNewNetwork).
+  void DeclareSolvers(ORXVeltManager& manager, const ORXRawCollPV& solvers, int timeType);
+  // Makes a new network mark current and gives it to every unit solver of `solvers`.
+  void MarkNewNetwork(const ORXRawCollPV& solvers);
+  // Memory that ran out during the current solve: the driver then ends the
+  // solve as failed with the out-of-memory warning. For the places that
+  // meet the failure as an answer rather than as std::bad_alloc.
+  void NoteOutOfMemory() { _ranOutOfMemory = true; }
   // The stages of a pass and of a kept pass that no caller reaches.
   // The relations a kept network states from `successor` as things stand;
   // false when a delay does not fit in 64 bits.
@@ -204,8 +206,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
                           bool resultsPass);
   void ApplyKeptResults(const VKTKeptPassNetworks::Network& network, int timeType, const VKTSolveVariant& variant);
   void ApplyKeptResultsToRecords(VKTKeptPassNetworks::Network& network, int timeType, ORXHashObject& results);
-  void AlignKeptParents(VKTKeptPassNetworks::Network& network, int timeType, const VKTResultsVariant& variant,
-                        VKTResultRecordCache& records, ORXHashObject& results);
   void SpreadKeptCollapsed(int timeType, const VKTSolveVariant& variant);
   // What a solved pass tells the caller: unit solvers left out, a value refused.
   void ReportAfterSolvedPass(ORXUnicodeString& warning);
@@ -213,8 +213,6 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   void ReportTimesOutOfRange(const ORXVeltError& error, const ORXRawCollPV& solvers, ORXUnicodeString& warning);
   // What the table holds of a solver whatever the time type.
   static bool NoteSolverShape(VKTUnitTimeSolver& solver, bool top, PassSolver& entry, std::int32_t& nextChild);
-  void ResetAndDeclareSolver(ORXVeltManager& manager, VKTUnitTimeSolver& solver, int position, int timeType,
-                             const VKTSolveVariant& variant, PassSolver& entry);
   // StatePassNetwork over the shape that an earlier pass of the driver's run took.
   void StateShapedPassNetwork(int timeType, const VKTSolveVariant& variant, PassNetwork& network);
   static void ClipChildRanges(PassSolverTable& table);

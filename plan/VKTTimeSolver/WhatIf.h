@@ -23,12 +23,16 @@ class WhatIfSession {
   ~WhatIfSession();
 
   // Activities are named by id, by a fake's label, or by a name that one
-  // activity alone carries. Each edit throws vkt::Error when refused.
+  // activity alone carries. Each edit throws vkt::Error when refused; edits
+  // cost the same whatever came before them.
   void SetDuration(const std::string& activity, double duration);
-  // Adds a link; a start-to-start or finish-to-finish link without a lag
-  // holds both starts (or ends) together. No maximum lag.
+  // Adds a link meaning what the same link of a plan means, lag range
+  // included; a start-to-finish link needs a maximum lag here, and a link
+  // whose record the network holds already is refused.
   void AddLink(const Link& link);
   // Removes the links of `type` between the two, or every one without a type.
+  // A start-to-finish link is removed as the record one with a maximum lag
+  // takes: the predecessor's finish-to-start record of the successor.
   void RemoveLink(const std::string& predecessor, const std::string& successor,
                   std::optional<LinkType> type = std::nullopt);
   // Adds a placeholder child of `parent`; answers its label "fake-N".

@@ -1,16 +1,26 @@
 // An allocator for the large arrays of a big model (std::vector<T,
 // ORXHugePageAllocator<T>>): storage of 2 MiB or more comes straight from the
-// slab source (or another source with the same Map and Unmap), marked for
-// huge pages, so that filling it takes one page fault per 2 MiB instead of
-// one per 4 KiB. Smaller storage comes from operator new.
+// system (or another source with the same Map and Unmap), marked for huge
+// pages, so that filling it takes one page fault per 2 MiB instead of one per
+// 4 KiB. Smaller storage comes from operator new.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
-#include "ORXSlabSource.h"
+// The system's blocks of the platform's slab source, zero-filled and aligned
+// to a huge page; declared here so that the allocator's users see no more of
+// the slab source than these two calls.
+class ORXHugePageBlocks {
+ public:
+  static constexpr std::size_t HugePageBytes = std::size_t{1} << 21;
+  // A block of at least `bytes` bytes; throws std::bad_alloc as operator new does.
+  static void* Map(std::size_t bytes);
+  // Gives back a block of Map with the same `bytes`.
+  static void Unmap(void* block, std::size_t bytes);
+};
 
-template <class T, class Source = ORXSlabSource>
+template <class T, class Source = ORXHugePageBlocks>
 class ORXHugePageAllocator {
  public:
   using value_type = T;
@@ -40,5 +50,5 @@ class ORXHugePageAllocator {
   }
 
  private:
-  static bool Mapped(std::size_t bytes) { return bytes >= ORXSlabSource::SlabBytes; }
+  static bool Mapped(std::size_t bytes) { return bytes >= ORXHugePageBlocks::HugePageBytes; }
 };

@@ -390,13 +390,14 @@ PYBIND11_MODULE(_core, module) {
       .def(
           "add_link",
           [](vkt::WhatIfSession& session, const std::string& predecessor, const std::string& successor,
-             vkt::LinkType type,
-             double lag) { session.AddLink(LinkOf(predecessor, successor, type, lag, std::nullopt, "")); },
+             vkt::LinkType type, double lag,
+             std::optional<double> maxLag) { session.AddLink(LinkOf(predecessor, successor, type, lag, maxLag, "")); },
           "predecessor"_a, "successor"_a, "type"_a = vkt::LinkType::FinishToStart, "lag"_a = 0.0,
-          py::call_guard<py::gil_scoped_release>(),
-          "Adds a link; SS or FF without a lag holds both starts (or ends) together.")
+          "max_lag"_a = py::none(), py::call_guard<py::gil_scoped_release>(),
+          "Adds a link meaning what the plan's add_link means; SF needs a max_lag here.")
       .def("remove_link", &vkt::WhatIfSession::RemoveLink, "predecessor"_a, "successor"_a, "type"_a = py::none(),
-           py::call_guard<py::gil_scoped_release>(), "Removes the links of `type` between the two, or every one.")
+           py::call_guard<py::gil_scoped_release>(),
+           "Removes the links of `type` between the two (SF: the record one with a max_lag takes), or every one.")
       .def("add_fake", &vkt::WhatIfSession::AddFake, "parent"_a, "duration"_a, py::call_guard<py::gil_scoped_release>(),
            "Adds a placeholder child; answers its label fake-N.")
       .def("move", &vkt::WhatIfSession::Move, "activity"_a, "old_parent"_a, "new_parent"_a,

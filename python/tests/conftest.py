@@ -67,7 +67,41 @@ def random_model(seed, count):
                         seen.add(other)
                         kept.append(entry)
                 node[kind] = kept
+    add_planner_links(generator, nodes, count)
     return {"root": nodes["root"]}
+
+
+def add_planner_links(generator, nodes, count):
+    """Adds links in a planner's words between leaves: every type, with a
+    maximum lag or an exact one now and then (always for SF, which needs one
+    unless a fixed duration carries it), on pairs that no other relation ties."""
+    leaves = [name for name, node in nodes.items() if name != "root" and not node.get("children")]
+    taken = set()
+    for node in nodes.values():
+        for kind in ("predecessors", "startStart", "endEnd", "delayPredecessors"):
+            for entry in node.get(kind, []):
+                other = entry if isinstance(entry, str) else entry["activity"]
+                taken.add(frozenset((other, node["id"])))
+    for _ in range(count // 4):
+        if len(leaves) < 2:
+            return
+        # From the earlier leaf to the later one, as the other relations go.
+        a, b = sorted(generator.sample(leaves, 2), key=lambda name: int(name[1:]))
+        if frozenset((a, b)) in taken:
+            continue
+        taken.add(frozenset((a, b)))
+        link_type = generator.choice(["FS", "SS", "FF", "SF"])
+        link = {"activity": a, "type": link_type}
+        # An SF link's range spans the later leaf's whole chain, so it gets a wide one.
+        shape = "range" if link_type == "SF" else generator.choice(["lag"] * 2 + ["range"] * 5 + ["exact"])
+        lag = generator.randint(-2, 4)
+        if shape == "exact":
+            link["exactLag"] = lag
+        else:
+            link["lag"] = lag
+            if shape == "range":
+                link["maxLag"] = lag + generator.randint(*((20, 80) if link_type == "SF" else (0, 60)))
+        nodes[b].setdefault("links", []).append(link)
 
 
 @pytest.fixture

@@ -174,10 +174,11 @@ class WhatIfSession:
                  deadline: Optional[float] = None, max_activities: Optional[int] = None) -> None: ...
     def set_duration(self, activity: str, duration: float) -> None:
         """Sets an activity's duration in the network."""
-    def add_link(self, predecessor: str, successor: str, type: LinkType = LinkType.FS, lag: float = 0.0) -> None:
-        """Adds a link; SS or FF without a lag holds both starts (or ends) together."""
+    def add_link(self, predecessor: str, successor: str, type: LinkType = LinkType.FS, lag: float = 0.0,
+                 max_lag: Optional[float] = None) -> None:
+        """Adds a link meaning what the plan's add_link means; SF needs a max_lag here."""
     def remove_link(self, predecessor: str, successor: str, type: Optional[LinkType] = None) -> None:
-        """Removes the links of `type` between the two, or every one."""
+        """Removes the links of `type` between the two (SF: the record one with a max_lag takes), or every one."""
     def add_fake(self, parent: str, duration: float) -> str:
         """Adds a placeholder child; answers its label fake-N."""
     def move(self, activity: str, old_parent: str, new_parent: str) -> None:

@@ -61,6 +61,43 @@ TEST(LinkEdit, AnswersInvalidArgumentsAsTheOtherEdits) {
 
 }  // namespace
 
+// RecordsConstraintBetweenSolver reads what the edits recorded: B's record
+// naming A for one kind, either side's for any kind.
+TEST(LinkEdit, RecordedRelationsAreAnsweredByKindAndSide) {
+  CustomizedWorld world(TwoLeaves());
+  VKTModelCustomizedTimeSolver& solver = world.Solver();
+  const auto records = [&](const char* a, const char* b, Type type) {
+    return solver.RecordsConstraintBetweenSolver(world[a], world[b], type);
+  };
+  EXPECT_FALSE(records("A", "B", Type::VKTCustomizedNone));
+  ASSERT_EQ(solver.AddLinkBetweenSolver(world["A"], world["B"], Type::VKTCustomizedEndEnd, 2.0, 0, none), S_OK);
+  ASSERT_EQ(solver.AddConstraintBetweenSolver(world["B"], world["A"], Type::VKTCustomizedStartStart, 0.0), S_OK);
+  struct Case {
+    const char* a;
+    const char* b;
+    Type type;
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"A", "B", Type::VKTCustomizedEndEnd, true},
+      {"B", "A", Type::VKTCustomizedEndEnd, false},     // a link records on its later activity only
+      {"A", "B", Type::VKTCustomizedStartStart, true},  // a start-start edit without a delay records both sides
+      {"B", "A", Type::VKTCustomizedStartStart, true},
+      {"A", "B", Type::VKTCustomizedPrecedence, false},
+      {"A", "B", Type::VKTCustomizedDelayPrecedence, false},
+      {"B", "A", Type::VKTCustomizedNone, true},
+      {"A", "Loose", Type::VKTCustomizedNone, false},  // no unit solver
+      {"A", "B", static_cast<Type>(5), false},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(records(row.a, row.b, row.type), row.recorded) << row.a << " " << row.b << " " << row.type;
+  }
+  ASSERT_EQ(solver.RemoveConstraintBetweenSolver(world["A"], world["B"]), S_OK);
+  EXPECT_FALSE(records("B", "A", Type::VKTCustomizedNone));
+  EXPECT_FALSE(
+      world.Solver().RecordsConstraintBetweenSolver(VKTITimedActivity_var(), world["B"], Type::VKTCustomizedNone));
+}
+
 // RemoveLinkBetweenSolver takes out what the same call of AddLinkBetweenSolver
 // recorded: B's end-end link of A, not A's of B, which the customized link
 // of the same kind records as well.

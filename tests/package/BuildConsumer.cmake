@@ -46,6 +46,56 @@ foreach(expected ${expected_files})
   endif()
 endforeach()
 
+# Of the memory utilities only the huge-page allocator and the compact array
+# that public headers hold are installed: no pool, slab source or poisoning.
+file(GLOB memory_headers RELATIVE ${SOURCE_DIR}/platform/memory ${SOURCE_DIR}/platform/memory/*.h)
+list(REMOVE_ITEM memory_headers ORXHugePageAllocator.h ORXCompactArray.h)
+foreach(header ${memory_headers})
+  if(EXISTS ${prefix}/include/VKTTimeSolver/${header})
+    message(FATAL_ERROR "The install holds the memory internal ${header}")
+  endif()
+endforeach()
+
+# The tool, the value-type API, the formats library and the Python module
+# build on the installed headers alone: every header they include is one of
+# their own files or an installed one.
+set(own_folders tools/vkt-solve tools/vkt-solve/reading tools/vkt-solve/solving tools/vkt-solve/reporting
+  tools/vkt-solve/risk plan formats python/src)
+set(own_sources "")
+foreach(folder ${own_folders})
+  file(GLOB folder_sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  list(APPEND own_sources ${folder_sources})
+endforeach()
+set(internal_includes "")
+foreach(source ${own_sources})
+  file(STRINGS ${source} include_lines REGEX "^#include [\"<]")
+  foreach(line ${include_lines})
+    string(REGEX REPLACE "^#include [\"<]([^\">]+)[\">].*" "\\1" header "${line}")
+    # Headers of the system and of other packages are no file of the source tree.
+    if(line MATCHES "^#include <" AND NOT header MATCHES "^VKTTimeSolver/")
+      continue()
+    endif()
+    set(found FALSE)
+    foreach(folder ${own_folders})
+      if(EXISTS ${SOURCE_DIR}/${folder}/${header})
+        set(found TRUE)
+      endif()
+    endforeach()
+    if(EXISTS ${prefix}/include/VKTTimeSolver/${header} OR EXISTS ${prefix}/include/${header})
+      set(found TRUE)
+    endif()
+    if(NOT found)
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+      list(APPEND internal_includes "${shown}: ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(internal_includes)
+  string(REPLACE ";" "\n  " internal_includes "${internal_includes}")
+  message(FATAL_ERROR "These include headers of the library that are not installed:\n  ${internal_includes}")
+endif()
+message(STATUS "Only installed headers of the library are included: done")
+
 # The package needs no JSON parser: the formats library carries its own.
 file(GLOB target_files ${prefix}/lib*/cmake/VKTTimeSolver/VKTTimeSolverTargets*.cmake)
 foreach(target_file ${target_files})

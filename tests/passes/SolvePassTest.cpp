@@ -386,7 +386,8 @@ TEST(SolvePass, UnitSolversLeftOutByThePreferenceAreAWarning) {
 }
 
 // With a limit of 3 the walk ends inside B's children: B1 is in the network
-// and still lies inside B (after A), B2 is left out.
+// and still lies inside B (after A), B2 is left out, and B is aligned on B1
+// alone (B2's unsolved start 0 would pull it to 0).
 TEST(SolvePass, ALimitInsideAChildrenListKeepsTheChildrenTakenInside) {
   const ScopedMaxUnitSolvers limit(3);
   SolveWorld world(ProjectWithNestedB());
@@ -395,6 +396,7 @@ TEST(SolvePass, ALimitInsideAChildrenListKeepsTheChildrenTakenInside) {
   ASSERT_EQ(world.Service().SolvePass(TimeType, warning), S_OK);
   EXPECT_EQ(world.Solver("B1")->GetStartTime(TimeType), 2.0);
   EXPECT_EQ(world.Solver("B1")->GetEndTime(TimeType), 6.0);
+  EXPECT_EQ(world.Solver("B")->GetStartTime(TimeType), 2.0);
   EXPECT_EQ(world.Solver("B")->GetEndTime(TimeType), 6.0);
   EXPECT_TRUE(world.Tree()["B2"]->WriteLog().empty());
 }

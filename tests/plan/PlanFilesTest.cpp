@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -107,12 +108,14 @@ TEST(PlanFiles, AReadPlanSolvesAsItsCopyBuiltFromItsValues) {
 
 namespace {
 
-vkt::Link LinkBetween(const std::string& predecessor, const std::string& successor, vkt::LinkType type, int lag) {
+vkt::Link LinkBetween(const std::string& predecessor, const std::string& successor, vkt::LinkType type, int lag,
+                      std::optional<double> maxLag = std::nullopt) {
   vkt::Link link;
   link.predecessor = predecessor;
   link.successor = successor;
   link.type = type;
   link.lag = lag;
+  link.maxLag = maxLag;
   return link;
 }
 
@@ -127,7 +130,8 @@ std::pair<int, std::string> ToolRun(const std::vector<std::string>& arguments) {
 
 // After every edit of a random sequence, the kept session solves as vkt-solve
 // does with all the edits so far on a fresh network; an edit the tool refuses
-// the session refuses too.
+// the session refuses too. Links of every type, with and without a maximum
+// lag, are written in the tool's planner form.
 TEST(PlanFiles, WhatIfSessionsSolveAsTheToolAfterEveryEdit) {
   const std::string house = sourceDir + "/examples/house.json";
   const vkt::Plan plan = vkt::ReadPlan(house);
@@ -136,33 +140,57 @@ TEST(PlanFiles, WhatIfSessionsSolveAsTheToolAfterEveryEdit) {
   std::mt19937 random(2027);
   const auto pick = [&] { return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(random)]; };
   const auto number = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+  constexpr std::pair<vkt::LinkType, const char*> types[] = {{vkt::LinkType::FinishToStart, "FS"},
+                                                             {vkt::LinkType::StartToStart, "SS"},
+                                                             {vkt::LinkType::FinishToFinish, "FF"},
+                                                             {vkt::LinkType::StartToFinish, "SF"}};
   vkt::WhatIfSession session(plan);
   std::vector<std::string> taken;
   int refused = 0;
-  for (int step = 0; step < 40; ++step) {
+  int linksTaken = 0;
+  for (int step = 0; step < 80; ++step) {
     std::vector<std::string> edit;
+    bool link = false;
     std::function<void()> apply;
     const std::string a = pick();
     const std::string b = pick();
     const int duration = number(20);
-    const int lag = 1 + number(4);
-    switch (number(5)) {
+    const int lag = number(8) - 2;
+    const auto& [linkType, typeName] = types[number(3)];
+    const vkt::LinkType type = linkType;
+    switch (number(6)) {
       case 0:
-      case 1:
         edit = {"--set-duration", a + "=" + std::to_string(duration)};
         apply = [&] { session.SetDuration(a, duration); };
         break;
-      case 2:
-        edit = {"--add-relation", a + "," + b + ",delay," + std::to_string(lag)};
-        apply = [&] { session.AddLink(LinkBetween(a, b, vkt::LinkType::FinishToStart, lag)); };
+      case 1:
+      case 2: {
+        // A start-to-finish link needs a maximum lag in an edit; the others
+        // get one half of the time, an exact lag now and then.
+        const int spread = number(2) == 0 ? 0 : number(6);
+        const bool bounded = type == vkt::LinkType::StartToFinish || number(1) == 0;
+        std::string argument = a + "," + b + "," + typeName + ",lag=" + std::to_string(lag);
+        if (bounded) argument += ",maxLag=" + std::to_string(lag + spread);
+        edit = {"--add-relation", argument};
+        apply = [&, type, bounded, spread] {
+          session.AddLink(LinkBetween(a, b, type, lag, bounded ? std::optional<double>(lag + spread) : std::nullopt));
+        };
+        link = true;
         break;
+      }
       case 3:
-        edit = {"--add-relation", a + "," + b + ",start-start," + std::to_string(lag)};
-        apply = [&] { session.AddLink(LinkBetween(a, b, vkt::LinkType::StartToStart, lag)); };
-        break;
-      case 4:
         edit = {"--remove-relation", a + "," + b};
         apply = [&] { session.RemoveLink(a, b); };
+        break;
+      case 4:
+        // The record of a start-to-finish link with a maximum: the
+        // predecessor's delay precedence of the successor.
+        edit = {"--remove-relation", b + "," + a + ",delay"};
+        apply = [&] { session.RemoveLink(a, b, vkt::LinkType::StartToFinish); };
+        break;
+      case 5:
+        edit = {"--remove-relation", a + "," + b + ",start-start"};
+        apply = [&] { session.RemoveLink(a, b, vkt::LinkType::StartToStart); };
         break;
       default:
         edit = {"--add-fake", a + "," + std::to_string(duration)};
@@ -180,10 +208,13 @@ TEST(PlanFiles, WhatIfSessionsSolveAsTheToolAfterEveryEdit) {
       continue;
     }
     apply();
+    linksTaken += link ? 1 : 0;
     taken.insert(taken.end(), edit.begin(), edit.end());
     ASSERT_EQ(vkt::WriteReport(session.Solve(), vkt::ReportFormat::Json), output);
   }
-  EXPECT_LT(refused, 20);
+  // The sequence must reach the links it is about, not only their refusals.
+  EXPECT_LT(refused, 40);
+  EXPECT_GT(linksTaken, 8);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // against hand-worked times and against fresh solves of edited plans.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "VKTTimeSolver/Plan.h"
@@ -70,6 +71,117 @@ TEST(WhatIfSession, RefusedEditsThrowTheToolsMessageAndChangeNothing) {
     EXPECT_EQ(std::string(error.what()), "--set-duration A=-1: expected ID=DURATION with a number >= 0 as DURATION");
   }
   EXPECT_EQ(EarlyStart(session.Solve(), "C"), 5.0);
+}
+
+// A link added in a session means what the same link of the plan means:
+// A 3 (no earlier than 1) and B 2 (no earlier than `bLower`), unlinked, then
+// one link from A to B; starts worked by hand.
+TEST(WhatIfSession, LinksOfEveryTypeMeanWhatThePlansLinksMean) {
+  struct Case {
+    vkt::LinkType type;
+    double lag;
+    std::optional<double> maxLag;
+    double bLower;
+    double aStart;
+    double bStart;
+  };
+  using T = vkt::LinkType;
+  const Case cases[] = {
+      {T::FinishToStart, 0, {}, 2, 1, 4},
+      {T::FinishToStart, 2, {}, 2, 1, 6},
+      {T::FinishToStart, -1, {}, 2, 1, 3},  // a lead
+      {T::FinishToStart, 0, 1, 6, 2, 6},    // B at 6 pulls A's end to 5 at the latest gap of 1
+      {T::StartToStart, 0, {}, 2, 1, 2},    // B follows A; A is not held at B's start
+      {T::StartToStart, 2, {}, 2, 1, 3},
+      {T::StartToStart, 1, 3, 6, 3, 6},
+      {T::FinishToFinish, 1, {}, 2, 1, 3},
+      {T::FinishToFinish, 0, 0, 4, 3, 4},  // exact: ends together, A pulled to B's end 6
+      {T::StartToFinish, 1, 2, 2, 2, 2},   // B ends at 4, at most 2 after A starts
+      {T::StartToFinish, 5, 5, 0, 1, 4},   // B ends exactly 5 after A starts
+  };
+  for (const Case& row : cases) {
+    vkt::Plan plan("Project");
+    vkt::Activity a = Leaf("A", 3);
+    a.lowerBound = 1;
+    vkt::Activity b = Leaf("B", 2);
+    b.lowerBound = row.bLower;
+    plan.AddActivity(a).AddActivity(b);
+    vkt::Link link = After("A", "B");
+    link.type = row.type;
+    link.lag = row.lag;
+    link.maxLag = row.maxLag;
+    SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(row.type) << " lag " << row.lag << " max "
+                                    << row.maxLag.value_or(-1) << " B from " << row.bLower);
+    vkt::WhatIfSession session(plan);
+    session.AddLink(link);
+    const vkt::Schedule edited = session.Solve();
+    EXPECT_EQ(edited.Warning(), "");
+    EXPECT_EQ(EarlyStart(edited, "A"), row.aStart);
+    EXPECT_EQ(EarlyStart(edited, "B"), row.bStart);
+    plan.AddLink(link);
+    const vkt::Schedule planned = vkt::Solve(plan);
+    EXPECT_EQ(EarlyStart(planned, "A"), row.aStart);
+    EXPECT_EQ(EarlyStart(planned, "B"), row.bStart);
+  }
+}
+
+TEST(WhatIfSession, LinksTheNetworkCannotHoldAsMeantAreRefused) {
+  vkt::WhatIfSession session(Chain());
+  vkt::Link startFinish = After("A", "D");
+  startFinish.type = vkt::LinkType::StartToFinish;
+  EXPECT_THROW(session.AddLink(startFinish), vkt::Error) << "an edit cannot rely on a duration for an SF link";
+  vkt::Link inverted = After("A", "D");
+  inverted.lag = 2;
+  inverted.maxLag = 1;
+  EXPECT_THROW(session.AddLink(inverted), vkt::Error);
+  // A lag of 4 takes the delay record beside the plan's precedence, as it
+  // would in the plan; a second link on that record would keep the first's lags.
+  vkt::Link lagged = After("A", "B");
+  lagged.lag = 4;
+  session.AddLink(lagged);
+  lagged.lag = 1;
+  EXPECT_THROW(session.AddLink(lagged), vkt::Error);
+  EXPECT_EQ(EarlyStart(session.Solve(), "C"), 9.0);
+}
+
+// The network refuses an edit that the checks let through; fakes made
+// before and after it keep their labels.
+TEST(WhatIfSession, AnEditTheNetworkRefusesLeavesLaterEditsResolvingAsBefore) {
+  vkt::WhatIfSession session(Chain());
+  EXPECT_EQ(session.AddFake("Project", 1), "fake-1");
+  vkt::Link link = After("fake-1", "D");
+  link.lag = 1;
+  session.AddLink(link);
+  EXPECT_THROW(session.AddLink(link), vkt::Error);
+  EXPECT_EQ(session.AddFake("Project", 2), "fake-2");
+  session.SetDuration("fake-2", 9);
+  const vkt::Schedule edited = session.Solve();
+  EXPECT_EQ(EarlyStart(edited, "D"), 2.0);
+  EXPECT_EQ(edited.Times(TimeType::Type11, "Project").earlyEnd, 9.0);
+}
+
+// Names are taken whole: a comma in one is no separator of the edit.
+TEST(WhatIfSession, NamesWithCommasAreEditedLikeAnyOther) {
+  vkt::Plan plan("Project");
+  vkt::Activity group = Leaf("walls, north", 0);
+  plan.AddActivity(group).AddActivity(Leaf("pour, slab", 3)).AddActivity(Leaf("frame=1", 2));
+  vkt::Activity inside = Leaf("brick, red", 4);
+  inside.parent = "walls, north";
+  plan.AddActivity(inside);
+  vkt::WhatIfSession session(plan);
+  session.AddLink(After("pour, slab", "brick, red"));
+  session.SetDuration("frame=1", 5);
+  session.Move("frame=1", "Project", "walls, north");
+  const std::string fake = session.AddFake("walls, north", 1);
+  vkt::Link afterFake = After(fake, "frame=1");
+  session.AddLink(afterFake);
+  const vkt::Schedule edited = session.Solve();
+  EXPECT_EQ(edited.Notes(), std::vector<std::string>{});
+  EXPECT_EQ(EarlyStart(edited, "brick, red"), 3.0);
+  EXPECT_EQ(EarlyStart(edited, "frame=1"), 1.0);
+  EXPECT_EQ(edited.Times(TimeType::Type11, "walls, north").earlyEnd, 7.0);
+  session.RemoveLink("pour, slab", "brick, red", vkt::LinkType::FinishToStart);
+  EXPECT_EQ(EarlyStart(session.Solve(), "brick, red"), 0.0);
 }
 
 TEST(WhatIfSession, ManyDurationEditsMatchFreshSolvesOfTheEditedPlan) {

@@ -62,7 +62,7 @@ bool Refuse(const WhatIfEdit& edit, const std::string& expected, std::string& er
 }
 
 // ID=D, split at the last "=" so that the duration is what follows it.
-bool ParseSetDuration(WhatIfEdit& edit, std::string& error) {
+bool ParseSetDuration(WhatIfEdit& edit, const std::vector<std::string>&, std::string& error) {
   const std::string& argument = edit.argument;
   const std::size_t equals = argument.rfind('=');
   if (equals == std::string::npos || equals == 0) return Refuse(edit, "ID=DURATION", error);
@@ -132,8 +132,7 @@ bool ParsePlannerLink(WhatIfEdit& edit, const std::vector<std::string>& parts, P
 }
 
 // A,B,KIND[,DELAY], or a link in a planner's words
-bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
-  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+bool ParseAddRelation(WhatIfEdit& edit, const std::vector<std::string>& parts, std::string& error) {
   PlannerLinkType linkType = PlannerLinkType::FinishStart;
   if (parts.size() >= 3 && !AnyEmpty(parts) && ParseLinkType(parts[2], linkType)) {
     return ParsePlannerLink(edit, parts, linkType, error);
@@ -160,8 +159,7 @@ bool ParseAddRelation(WhatIfEdit& edit, std::string& error) {
 
 // A,B[,KIND], or A,B,TYPE: B's link to A of that type, whatever its lags,
 // as a model's link or an added one records it.
-bool ParseRemoveRelation(WhatIfEdit& edit, std::string& error) {
-  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+bool ParseRemoveRelation(WhatIfEdit& edit, const std::vector<std::string>& parts, std::string& error) {
   const char* form =
       "A,B[,KIND] with KIND one of precedence, start-start, end-end, delay, or A,B,TYPE with TYPE one of FS, SS, "
       "FF, SF";
@@ -183,8 +181,7 @@ bool ParseRemoveRelation(WhatIfEdit& edit, std::string& error) {
 }
 
 // PARENT,DURATION with a duration >= 0.
-bool ParseAddFake(WhatIfEdit& edit, std::string& error) {
-  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+bool ParseAddFake(WhatIfEdit& edit, const std::vector<std::string>& parts, std::string& error) {
   if (parts.size() != 2 || AnyEmpty(parts)) return Refuse(edit, "PARENT,DURATION", error);
   if (!ParseFiniteNumber(parts[1], edit.value) || edit.value < 0.0) {
     return Refuse(edit, "PARENT,DURATION with a number >= 0 as DURATION", error);
@@ -194,25 +191,26 @@ bool ParseAddFake(WhatIfEdit& edit, std::string& error) {
 }
 
 // ID,OLD_PARENT,NEW_PARENT
-bool ParseMove(WhatIfEdit& edit, std::string& error) {
-  const std::vector<std::string> parts = SplitAtCommas(edit.argument);
+bool ParseMove(WhatIfEdit& edit, const std::vector<std::string>& parts, std::string& error) {
   if (parts.size() != 3 || AnyEmpty(parts)) return Refuse(edit, "ID,OLD_PARENT,NEW_PARENT", error);
   edit.activities = parts;
   return true;
 }
 
-// Every edit option with its kind and the reader of its argument.
+// Every edit option with its kind, the reader of its argument's parts and
+// the character between them; ID=D is read from the whole argument.
 struct EditOption {
   const char* option;
   WhatIfEditKind kind;
-  bool (*parse)(WhatIfEdit& edit, std::string& error);
+  bool (*parse)(WhatIfEdit& edit, const std::vector<std::string>& parts, std::string& error);
+  char separator;
 };
 constexpr EditOption editOptions[] = {
-    {"--set-duration", WhatIfEditKind::SetDuration, ParseSetDuration},
-    {"--add-relation", WhatIfEditKind::AddRelation, ParseAddRelation},
-    {"--remove-relation", WhatIfEditKind::RemoveRelation, ParseRemoveRelation},
-    {"--add-fake", WhatIfEditKind::AddFake, ParseAddFake},
-    {"--move", WhatIfEditKind::Move, ParseMove},
+    {"--set-duration", WhatIfEditKind::SetDuration, ParseSetDuration, '='},
+    {"--add-relation", WhatIfEditKind::AddRelation, ParseAddRelation, ','},
+    {"--remove-relation", WhatIfEditKind::RemoveRelation, ParseRemoveRelation, ','},
+    {"--add-fake", WhatIfEditKind::AddFake, ParseAddFake, ','},
+    {"--move", WhatIfEditKind::Move, ParseMove, ','},
 };
 
 // The entry of `option`, or null when it is no edit option.
@@ -223,19 +221,40 @@ const EditOption* FindEditOption(const std::string& option) {
   return nullptr;
 }
 
-}  // namespace
-
-bool IsWhatIfEditOption(const std::string& option) { return FindEditOption(option) != nullptr; }
-
-bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit, std::string& error) {
+// Reads an edit of the option `found` (null when none) from its argument
+// and that argument's parts.
+bool ParseEditParts(const EditOption* found, const std::string& option, const std::string& argument,
+                    const std::vector<std::string>& parts, WhatIfEdit& edit, std::string& error) {
   edit = WhatIfEdit{};
   edit.option = option;
   edit.argument = argument;
-  const EditOption* found = FindEditOption(option);
   if (found == nullptr) {
     error = option + ": not a what-if edit";
     return false;
   }
   edit.kind = found->kind;
-  return found->parse(edit, error);
+  return found->parse(edit, parts, error);
+}
+
+}  // namespace
+
+bool IsWhatIfEditOption(const std::string& option) { return FindEditOption(option) != nullptr; }
+
+bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit, std::string& error) {
+  const EditOption* found = FindEditOption(option);
+  std::vector<std::string> parts;
+  if (found != nullptr && found->separator == ',') parts = SplitAtCommas(argument);
+  return ParseEditParts(found, option, argument, parts, edit, error);
+}
+
+bool ParseWhatIfEditParts(const std::string& option, const std::vector<std::string>& parts, WhatIfEdit& edit,
+                          std::string& error) {
+  const EditOption* found = FindEditOption(option);
+  const char separator = found != nullptr ? found->separator : ',';
+  std::string argument;
+  for (std::size_t index = 0; index < parts.size(); ++index) {
+    if (index > 0) argument += separator;
+    argument += parts[index];
+  }
+  return ParseEditParts(found, option, argument, parts, edit, error);
 }

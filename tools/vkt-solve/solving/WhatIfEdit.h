@@ -46,3 +46,8 @@ bool IsWhatIfEditOption(const std::string& option);
 // Parses the argument of one edit option ("--set-duration" and the others);
 // false with `error` set when it does not have the option's form.
 bool ParseWhatIfEdit(const std::string& option, const std::string& argument, WhatIfEdit& edit, std::string& error);
+// The same with the argument given in its parts, as they stand between the
+// commas (ID and DURATION for "--set-duration"), so that names may hold a
+// comma; the edit's argument is the parts joined, to name it in messages.
+bool ParseWhatIfEditParts(const std::string& option, const std::vector<std::string>& parts, WhatIfEdit& edit,
+                          std::string& error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -342,29 +343,45 @@ class EditChecker {
 
 }  // namespace
 
-bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits, std::vector<std::string>& notes,
-                      std::string& error) {
-  if (edits.empty() || model.activities.empty()) return true;
-  EditedShape shape(model);
-  EditChecker checker(shape);
-  for (WhatIfEdit& edit : edits) {
-    const std::string name = edit.option + " " + edit.argument;
-    edit.nodes.clear();
-    for (const std::string& text : edit.activities) {
-      std::size_t node = noNode;
-      if (!shape.Resolve(text, node, error)) {
-        error = name + ": " + error;
-        return false;
-      }
-      edit.nodes.push_back(node);
-    }
-    std::string note;
-    std::string reason;
-    if (!checker.Check(edit, note, reason)) {
-      error = name + ": " + reason;
+struct WhatIfEditChecker::State {
+  explicit State(const ModelDescription& model) : shape(model), checker(shape) {}
+  EditedShape shape;
+  EditChecker checker;
+};
+
+WhatIfEditChecker::WhatIfEditChecker(const ModelDescription& model)
+    : _state(model.activities.empty() ? nullptr : std::make_unique<State>(model)) {}
+
+WhatIfEditChecker::~WhatIfEditChecker() = default;
+
+bool WhatIfEditChecker::Check(WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error) {
+  if (!_state) return true;
+  const std::string name = edit.option + " " + edit.argument;
+  edit.nodes.clear();
+  for (const std::string& text : edit.activities) {
+    std::size_t node = noNode;
+    if (!_state->shape.Resolve(text, node, error)) {
+      error = name + ": " + error;
       return false;
     }
-    if (!note.empty()) notes.push_back(name + ": " + note);
+    edit.nodes.push_back(node);
+  }
+  std::string note;
+  std::string reason;
+  if (!_state->checker.Check(edit, note, reason)) {
+    error = name + ": " + reason;
+    return false;
+  }
+  if (!note.empty()) notes.push_back(name + ": " + note);
+  return true;
+}
+
+bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits, std::vector<std::string>& notes,
+                      std::string& error) {
+  if (edits.empty()) return true;
+  WhatIfEditChecker checker(model);
+  for (WhatIfEdit& edit : edits) {
+    if (!checker.Check(edit, notes, error)) return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // once, even in a very large model; resolves every name to its node.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,20 @@
 // user may not expect, or that it does nothing.
 bool CheckWhatIfEdits(const ModelDescription& model, std::vector<WhatIfEdit>& edits, std::vector<std::string>& notes,
                       std::string& error);
+
+// The same check one edit at a time, each after those checked before it, so
+// that a session of many edits does the work of each once. A refused edit
+// leaves the checker as it was; the model must outlive the checker.
+class WhatIfEditChecker {
+ public:
+  explicit WhatIfEditChecker(const ModelDescription& model);
+  WhatIfEditChecker(const WhatIfEditChecker&) = delete;
+  WhatIfEditChecker& operator=(const WhatIfEditChecker&) = delete;
+  ~WhatIfEditChecker();
+
+  bool Check(WhatIfEdit& edit, std::vector<std::string>& notes, std::string& error);
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};

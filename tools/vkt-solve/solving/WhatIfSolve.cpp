@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 #include <utility>
 
 #include "ORXHandle.h"
@@ -10,7 +9,6 @@
 #include "VKTModelCustomizedTimeSolver.h"
 #include "VKTTimeSolverResults.h"
 #include "WhatIfNetwork.h"
-#include "network/VKTUnitTimeSolver.h"
 
 namespace {
 
@@ -30,59 +28,16 @@ ReportRelationKind RelationKindOfType(int type) {
   }
 }
 
-// Every unit solver of the network by the activity it holds; the walk keeps
-// its own stack.
-std::unordered_map<const void*, VKTUnitTimeSolver*> SolversByActivity(VKTUnitTimeSolver* root) {
-  std::unordered_map<const void*, VKTUnitTimeSolver*> solvers;
-  std::vector<VKTUnitTimeSolver*> pending;
-  if (root != nullptr) pending.push_back(root);
-  while (!pending.empty()) {
-    VKTUnitTimeSolver* solver = pending.back();
-    pending.pop_back();
-    solvers.emplace(solver->GetActivity().Get(), solver);
-    ORXRawCollPV* children = nullptr;
-    solver->GetChildren(children);
-    if (children == nullptr) continue;
-    for (void* child : *children) {
-      if (child != nullptr) pending.push_back(static_cast<VKTUnitTimeSolver*>(child));
-    }
-  }
-  return solvers;
-}
-
-// True when `list` holds `other`.
-bool Holds(ORXRawCollPV* list, const VKTUnitTimeSolver* other) { return list != nullptr && list->Locate(other) > 0; }
-
 // True when the network records a relation of customized `type` from `from`
 // to `to` (start-start and end-end in either direction), or with type 0 any
 // relation between the two.
-bool RecordsRelation(VKTUnitTimeSolver& from, VKTUnitTimeSolver& to, int type) {
-  ORXRawCollPV* list = nullptr;
-  const auto holds = [&](VKTUnitTimeSolver& owner, void (VKTUnitTimeSolver::*get)(ORXRawCollPV*&),
-                         const VKTUnitTimeSolver& other) {
-    list = nullptr;
-    (owner.*get)(list);
-    return Holds(list, &other);
+bool RecordsRelation(const VKTModelCustomizedTimeSolver& solver, const VKTITimedActivity_var& from,
+                     const VKTITimedActivity_var& to, int type) {
+  const auto records = [&](const VKTITimedActivity_var& a, const VKTITimedActivity_var& b) {
+    return solver.RecordsConstraintBetweenSolver(a, b, static_cast<CustomizedType>(type));
   };
-  const bool precedence = holds(to, &VKTUnitTimeSolver::GetPredecessors, from);
-  const bool delay = holds(to, &VKTUnitTimeSolver::GetDelayPredecessors, from);
-  const bool startStart = holds(to, &VKTUnitTimeSolver::GetStartStartLinks, from) ||
-                          holds(from, &VKTUnitTimeSolver::GetStartStartLinks, to);
-  const bool endEnd =
-      holds(to, &VKTUnitTimeSolver::GetEndEndLinks, from) || holds(from, &VKTUnitTimeSolver::GetEndEndLinks, to);
-  switch (type) {
-    case 1:
-      return precedence;
-    case 2:
-      return startStart;
-    case 3:
-      return endEnd;
-    case 4:
-      return delay;
-    default:
-      return precedence || delay || startStart || endEnd || holds(from, &VKTUnitTimeSolver::GetPredecessors, to) ||
-             holds(from, &VKTUnitTimeSolver::GetDelayPredecessors, to);
-  }
+  const bool twoPoint = type == 2 || type == 3;
+  return records(from, to) || (twoPoint && records(to, from));
 }
 
 // Applies what-if edits, checked against the model beforehand, to the
@@ -116,41 +71,17 @@ class WhatIfEditor {
   VKTITimedActivity_var Handle(std::size_t node) const { return _tree.Handle(node); }
 
   // Whether the network holds what a removal would take out.
-  bool HasRelation(const WhatIfEdit& edit) {
-    VKTUnitTimeSolver* from = Solver(edit.nodes[0]);
-    VKTUnitTimeSolver* to = Solver(edit.nodes[1]);
-    if (from == nullptr || to == nullptr) return false;
-    if (!edit.plannerLink) return RecordsRelation(*from, *to, edit.relationType);
-    if (edit.linkReversed) std::swap(from, to);
-    ORXRawCollPV* list = nullptr;
-    const auto holds = [&](void (VKTUnitTimeSolver::*get)(ORXRawCollPV*&)) {
-      list = nullptr;
-      (to->*get)(list);
-      return Holds(list, from);
+  bool HasRelation(const WhatIfEdit& edit) const {
+    if (!edit.plannerLink) {
+      return RecordsRelation(_solver, Handle(edit.nodes[0]), Handle(edit.nodes[1]), edit.relationType);
+    }
+    // The later activity's record of the earlier one: A's of B for an SF link turned round.
+    const VKTITimedActivity_var earlier = Handle(edit.nodes[edit.linkReversed ? 1 : 0]);
+    const VKTITimedActivity_var later = Handle(edit.nodes[edit.linkReversed ? 0 : 1]);
+    const auto records = [&](int type) {
+      return _solver.RecordsConstraintBetweenSolver(earlier, later, static_cast<CustomizedType>(type));
     };
-    switch (edit.linkType) {
-      case PlannerLinkType::FinishStart:
-        return holds(&VKTUnitTimeSolver::GetPredecessors) || holds(&VKTUnitTimeSolver::GetDelayPredecessors);
-      case PlannerLinkType::StartStart:
-        return holds(&VKTUnitTimeSolver::GetStartStartLinks);
-      case PlannerLinkType::FinishFinish:
-        return holds(&VKTUnitTimeSolver::GetEndEndLinks);
-      case PlannerLinkType::StartFinish:
-        break;
-    }
-    return holds(&VKTUnitTimeSolver::GetDelayPredecessors);
-  }
-
-  // The unit solver of a node; the table is made again when a fake added
-  // since is not in it.
-  VKTUnitTimeSolver* Solver(std::size_t node) {
-    const void* key = Handle(node).Get();
-    auto found = _solvers.find(key);
-    if (found == _solvers.end()) {
-      _solvers = SolversByActivity(_solver.GetRootSolver());
-      found = _solvers.find(key);
-    }
-    return found == _solvers.end() ? nullptr : found->second;
+    return records(edit.relationType) || (edit.linkType == PlannerLinkType::FinishStart && records(4));
   }
 
   // Hands the edit to the network operation of its kind.
@@ -210,26 +141,11 @@ class WhatIfEditor {
 
   // Whether the record a planner's link asks for is taken already, which
   // would keep its own values in place of the link's.
-  bool LinkRecordTaken(const WhatIfEdit& edit) {
-    VKTUnitTimeSolver* earlier = Solver(edit.nodes[edit.linkReversed ? 1 : 0]);
-    VKTUnitTimeSolver* later = Solver(edit.nodes[edit.linkReversed ? 0 : 1]);
-    if (earlier == nullptr || later == nullptr) return false;
-    ORXRawCollPV* list = nullptr;
-    switch (edit.relationType) {
-      case 1:
-        later->GetPredecessors(list);
-        break;
-      case 2:
-        later->GetStartStartLinks(list);
-        break;
-      case 3:
-        later->GetEndEndLinks(list);
-        break;
-      default:
-        later->GetDelayPredecessors(list);
-        break;
-    }
-    return Holds(list, earlier);
+  bool LinkRecordTaken(const WhatIfEdit& edit) const {
+    const std::size_t earlier = edit.nodes[edit.linkReversed ? 1 : 0];
+    const std::size_t later = edit.nodes[edit.linkReversed ? 0 : 1];
+    return _solver.RecordsConstraintBetweenSolver(Handle(earlier), Handle(later),
+                                                  static_cast<CustomizedType>(edit.relationType));
   }
 
   // Without a type, every relation between the two; else that one only.
@@ -263,7 +179,6 @@ class WhatIfEditor {
 
   VKTModelCustomizedTimeSolver& _solver;
   ScheduleTree& _tree;
-  std::unordered_map<const void*, VKTUnitTimeSolver*> _solvers;
 };
 
 // Releases the records of a results table, which belong to its user.
