@@ -265,7 +265,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   std::int8_t _writtenSlot = -1;
   bool _expanded = true;
   bool _offersPrecedence = true;
-  bool _offersRelations = true;
+  // Whether the extras hold a bound range, so that a solve need not look.
+  bool _hasBoundRange = false;
   bool _keepsWriteLog = true;
   // Whether the durations of time types 5 and 7 differ from the nominal
   // one and are kept in the extras.
@@ -323,9 +324,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   Extras& EditExtras();
 
   ActivityName _name;
-  // Whether the extras hold a bound range, so that a solve need not look
-  // (here, as the flags before the lower bound fill their eight bytes).
-  bool _hasBoundRange = false;
+  // Read by interface queries only, so kept out of the first line (the
+  // flags before the lower bound fill their eight bytes).
+  bool _offersRelations = true;
   // Brings the activity, with its base at the end, to three whole lines.
   [[maybe_unused]] unsigned char _toWholeLines[7] = {};
 };
