@@ -201,7 +201,8 @@ TEST(MspdiImport, CountsWhatItIgnoresInOneNote) {
   EXPECT_EQ(model.activities[0].name, "House");
   ASSERT_EQ(model.notes.size(), 1u);
   EXPECT_EQ(model.notes[0],
-            "plan: ignored: assignments: 1, baselines: 2, calendars (the schedule does not use calendars yet): 1, "
+            "plan: ignored: assignments: 1, baselines: 2, calendars (read and checked; the schedule does not use "
+            "calendars yet): 1, "
             "deadlines (not checked yet): 1, extended attributes: 1, resources: 2, task fields that the schedule "
             "computes or does not use: 1");
 }
@@ -261,6 +262,74 @@ TEST(PlanImport, TasksPlacedAsLateAsPossible) {
                                                         "<Duration>PT8H0M0S</Duration><ConstraintType>1"
                                                         "</ConstraintType>")));
   EXPECT_EQ(xml.at("2"), std::make_pair(3.0, 4.0));
+}
+
+// A manual task at its file dates (from 2027-01-04 08:00, in minutes).
+std::string Manual(const std::string& uid, const std::string& outline, const std::string& start,
+                   const std::string& finish, const std::string& more = "") {
+  return Task(uid, "<OutlineNumber>" + outline + "</OutlineNumber><Manual>1</Manual><Start>2027-01-" + start +
+                       ":00</Start><Finish>2027-01-" + finish + ":00</Finish>" + more);
+}
+
+// Tasks scheduled manually keep the file's dates, whatever their links and
+// constraints say: T2 breaks its FS link (a note, the link left out), T3
+// meets its SS link with an elapsed lag of 2 hours (kept), T5 misses its
+// start-no-later-than constraint (a note); the summary T4 spans T5.
+TEST(MspdiImport, ManuallyScheduledTasksKeepTheFilesDates) {
+  const std::string text =
+      Mspdi(Manual("1", "1", "04T08:00", "05T17:00") + Manual("2", "2", "05T12:00", "06T12:00", Link("1", 1, 0, 7)) +
+            Manual("3", "3", "04T10:00", "04T18:00", Link("1", 3, 1200, 6)) +
+            Task("4",
+                 "<OutlineNumber>4</OutlineNumber><Summary>1</Summary><ConstraintType>2</ConstraintType>"
+                 "<ConstraintDate>2027-01-11T08:00:00</ConstraintDate>") +
+            Manual("5", "4.1", "11T08:00", "11T08:00",
+                   "<ConstraintType>5</ConstraintType><ConstraintDate>2027-01-10T08:00:00</ConstraintDate>"));
+  ModelDescription model;
+  const Times times = Schedule(ReadMspdiModel, text, &model);
+  const Times expected = {{"project", {0, 10080}}, {"1", {0, 1980}},      {"2", {1680, 3120}},
+                          {"3", {120, 600}},       {"4", {10080, 10080}}, {"5", {10080, 10080}}};
+  EXPECT_EQ(times, expected);
+  const std::vector<std::string> notes = {
+      "plan:8: task UID 2 \"T2\": the FS link from task UID 1 is broken by the dates the tasks are scheduled "
+      "manually at, which they keep; the link is left out",
+      "plan:11: task UID 5 \"T5\": its constraint (type 5) is not met by the dates it is scheduled manually at",
+      "plan: every task is scheduled manually: the plan keeps the file's dates, in minutes from the project's start "
+      "2027-01-04T08:00"};
+  ASSERT_GE(model.notes.size(), notes.size());
+  EXPECT_EQ(std::vector<std::string>(model.notes.begin(), model.notes.begin() + 3), notes);
+
+  // A project calendar that the file names but does not hold places nothing here.
+  ModelDescription unnamed;
+  Schedule(ReadMspdiModel, Mspdi(Manual("1", "1", "04T08:00", "05T17:00"), "<CalendarUID>1</CalendarUID>\n"), &unnamed);
+  EXPECT_EQ(unnamed.notes.front(),
+            "plan:6: the project's CalendarUID 1 names no calendar; the plan, kept at its dates, needs none");
+
+  const std::pair<std::string, std::string> refusals[] = {
+      {Mspdi(Manual("1", "1", "04T08:00", "05T17:00") + Task("2", "<Duration>PT8H0M0S</Duration>")),
+       "plan:7: task UID 1 \"T1\": a manually scheduled task keeps the file's start and finish; beside "
+       "automatically scheduled tasks"},
+      {Mspdi(Manual("1", "1", "04T08:00", "05T17:00") +
+             Manual("2", "2", "06T08:00", "06T17:00", Link("1", 1, 4800, 7))),
+       "plan:8: task UID 2 \"T2\": a lag in working time between manually scheduled tasks needs calendars"},
+      {Mspdi(Task("1",
+                  "<OutlineNumber>1</OutlineNumber><Summary>1</Summary><Start>2027-01-04T08:00:00</Start>"
+                  "<Finish>2027-01-05T17:00:00</Finish>") +
+             Manual("2", "1.1", "04T09:00", "05T17:00")),
+       "plan:7: task UID 1 \"T1\": spans its subtasks, which are scheduled manually at other dates than it gives"},
+      {Mspdi(Task("1",
+                  "<OutlineNumber>1</OutlineNumber><Summary>1</Summary><ConstraintType>3</ConstraintType>"
+                  "<ConstraintDate>2027-01-05T08:00:00</ConstraintDate>") +
+             Manual("2", "1.1", "04T09:00", "05T17:00")),
+       "plan:7: task UID 1 \"T1\": its constraint (type 3) is not met by its manually scheduled subtasks"},
+      {Mspdi(Manual("1", "1", "03T08:00", "05T17:00")), "plan:7: task UID 1 \"T1\": starts before the project's"},
+      {Mspdi(Manual("1", "1", "05T08:00", "04T17:00")), "plan:7: task UID 1 \"T1\": finishes before it starts"},
+      {Mspdi(Manual("1", "1", "05T08:00:30", "05T17:00")),
+       "plan:7: task UID 1 \"T1\": the start \"2027-01-05T08:00:30:00\""},
+  };
+  for (const auto& [document, message] : refusals) {
+    const std::string error = Refusal(ReadMspdiModel, document);
+    EXPECT_EQ(error.rfind(message, 0), 0u) << document << "\n" << error;
+  }
 }
 
 // The tool finds an MSPDI document by its content when the name tells

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "MspdiCalendarReader.h"
 #include "TaskListModel.h"
 
 namespace {
@@ -52,6 +54,12 @@ struct MspdiTask {
   int durationFormat = 7;
   int constraintType = 0;
   std::string constraintDate;
+  std::string calendarUid;
+  // The dates the file gives; a manually scheduled task keeps them.
+  std::string start;
+  std::string finish;
+  std::string manualStart;
+  std::string manualFinish;
   struct Link {
     std::size_t line = 0;
     std::string predecessor;
@@ -67,7 +75,7 @@ struct MspdiTask {
 // tasks and project fields are kept as they close.
 class MspdiDocument {
  public:
-  explicit MspdiDocument(const std::string& fileName) : _fileName(fileName) {}
+  explicit MspdiDocument(const std::string& fileName) : calendars(fileName), _fileName(fileName) {}
 
   bool Parse(const std::string& text) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -95,6 +103,11 @@ class MspdiDocument {
   std::string projectName;
   std::string startDate;
   std::string minutesPerDay;
+  std::string calendarUid;
+  std::size_t calendarUidLine = 0;
+  std::size_t calendarCount = 0;
+  // Finished by the plan's reader, which knows the plan's start.
+  mutable MspdiCalendarReader calendars;
   // What the file holds that the schedule does not use, counted by kind.
   std::map<std::string, std::size_t> ignored;
 
@@ -143,8 +156,9 @@ class MspdiDocument {
     } else if (At({"Project", "Tasks", "Task", "PredecessorLink"})) {
       tasks.back().links.push_back({});
       tasks.back().links.back().line = line;
-    } else if (At({"Project", "Calendars", "Calendar"})) {
-      ++ignored["calendars (the schedule does not use calendars yet)"];
+    } else if (_stack.size() >= 3 && _stack[1] == "Calendars") {
+      if (_stack.size() == 3) ++calendarCount;
+      calendars.Open({_stack.begin() + 2, _stack.end()}, line);
     } else if (At({"Project", "Resources", "Resource"})) {
       ++ignored["resources"];
     } else if (At({"Project", "Assignments", "Assignment"})) {
@@ -188,9 +202,14 @@ class MspdiDocument {
         startDate = _text;
       else if (name == "MinutesPerDay")
         minutesPerDay = _text;
-      else if (name != "Tasks" && name != "Calendars" && name != "Resources" && name != "Assignments" &&
-               name != "ExtendedAttributes")
+      else if (name == "CalendarUID") {
+        calendarUid = Trimmed();
+        calendarUidLine = XML_GetCurrentLineNumber(_parser);
+      } else if (name != "Tasks" && name != "Calendars" && name != "Resources" && name != "Assignments" &&
+                 name != "ExtendedAttributes")
         ++ignored["project fields"];
+    } else if (_stack.size() >= 3 && _stack[1] == "Calendars") {
+      calendars.Close({_stack.begin() + 2, _stack.end()}, _text);
     } else if (inTask && _stack.size() == 4) {
       MspdiTask& task = tasks.back();
       if (name == "UID")
@@ -215,8 +234,18 @@ class MspdiDocument {
         ReadInteger(task.constraintType);
       else if (name == "ConstraintDate")
         task.constraintDate = Trimmed();
+      else if (name == "CalendarUID")
+        task.calendarUid = Trimmed();
       else if (name == "Deadline")
         ++ignored["deadlines (not checked yet)"];
+      else if (name == "Start")
+        task.start = Trimmed();
+      else if (name == "Finish")
+        task.finish = Trimmed();
+      else if (name == "ManualStart")
+        task.manualStart = Trimmed();
+      else if (name == "ManualFinish")
+        task.manualFinish = Trimmed();
       else if (name == "ID" || name == "Milestone") {
       }  // the row number and a mark, no part of the schedule
       else if (name == "Baseline")
@@ -286,27 +315,54 @@ bool ReadDurationMinutes(const std::string& text, double& minutes) {
   return any;
 }
 
+// The minutes since the epoch of "YYYY-MM-DDTHH:MM:SS" (whole minutes).
+std::optional<long long> DateMinutes(const std::string& text) {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' ||
+      text.compare(17, 2, "00") != 0) {
+    return std::nullopt;
+  }
+  const auto number = [&](std::size_t at, std::size_t size, int& value) {
+    const auto [end, fault] = std::from_chars(text.data() + at, text.data() + at + size, value);
+    return fault == std::errc{} && end == text.data() + at + size;
+  };
+  int y = 0, m = 0, d = 0, hours = 0, minutes = 0;
+  if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d) || !number(11, 2, hours) || !number(14, 2, minutes) ||
+      hours > 23 || minutes > 59) {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                        std::chrono::day{static_cast<unsigned>(d)}};
+  if (!day.ok()) return std::nullopt;
+  return static_cast<long long>(std::chrono::sys_days{day}.time_since_epoch().count()) * 1440 + hours * 60 + minutes;
+}
+
 class MspdiPlanReader {
  public:
   MspdiPlanReader(const MspdiDocument& document, const std::string& fileName)
       : _document(document), _fileName(fileName) {}
 
-  bool Read(ModelDescription& model, std::string& error) {
+  bool Read(ModelDescription& model, MspdiPlanCalendars& calendars, std::string& error) {
     if (!ReadMinutesPerDay()) {
       error = _error;
       return false;
     }
+    if (!ReadManualPlan(error)) return false;
     std::vector<TaskListEntry> entries;
     std::string rootId = "project";
     std::string rootName = _document.projectName.empty() ? "project" : _document.projectName;
     for (const MspdiTask& task : _document.tasks) {
       if (task.isNull) continue;
       if (task.uid.empty()) return Fail(task, "a task without a UID", error);
+      // The outline number decides where both are given: some writers
+      // count the levels from 0 for the top tasks.
       std::size_t level = 1;
-      if (task.outlineLevel) {
-        level = *task.outlineLevel;
+      if (task.outlineNumber == "0") {
+        level = 0;
       } else if (!task.outlineNumber.empty()) {
         level = static_cast<std::size_t>(std::count(task.outlineNumber.begin(), task.outlineNumber.end(), '.')) + 1;
+        if (task.outlineLevel && *task.outlineLevel != level) ++_levelsDisagreeing;
+      } else if (task.outlineLevel) {
+        level = *task.outlineLevel;
       }
       if (level == 0) {
         // The project's summary task stands for the root.
@@ -324,12 +380,34 @@ class MspdiPlanReader {
       entries.push_back(std::move(entry));
     }
     if (!DescribeTaskList(entries, TaskListOutline::Levels, rootId, rootName, _fileName, model, error)) return false;
+    if (_manualPlan && !CheckSummaryDates(model, error)) return false;
+    if (!ReadCalendars(calendars, error)) return false;
+    for (std::string& note : _notes) model.notes.push_back(std::move(note));
+    if (_manualPlan) {
+      // Elapsed minutes from the project's start, which dates the schedule.
+      ModelTimeSettings& time = model.time;
+      time.given = true;
+      time.plan.calendars = calendars.calendars.definitions;
+      const long long day = _origin >= 0 ? _origin / 1440 : -((1439 - _origin) / 1440);
+      time.plan.startDay = std::chrono::sys_days{std::chrono::days{day}};
+      time.plan.startMinute = static_cast<std::int32_t>(_origin - day * 1440);
+      time.plan.timeUnit = ModelTimeUnit::Minutes;
+      model.notes.push_back(_fileName +
+                            ": every task is scheduled manually: the plan keeps the file's dates, "
+                            "in minutes from the project's start " +
+                            _document.startDate.substr(0, 16));
+    }
     NoteIgnored(model);
+    if (_levelsDisagreeing != 0) {
+      model.notes.push_back(_fileName + ": " + std::to_string(_levelsDisagreeing) +
+                            " tasks give an OutlineLevel that their OutlineNumber contradicts; the "
+                            "OutlineNumber places them");
+    }
     return true;
   }
 
  private:
-  bool Fail(const MspdiTask& task, const std::string& text, std::string& error) {
+  bool Fail(const MspdiTask& task, const std::string& text, std::string& error) const {
     error = _fileName + ":" + std::to_string(task.line) + ": " + Named(task) + text;
     return false;
   }
@@ -364,15 +442,16 @@ class MspdiPlanReader {
     entry.name = task.name;
     entry.level = level;
     entry.place = std::to_string(task.line);
-    if (task.manual) {
-      return Fault(task.line, task,
-                   "a manually scheduled task keeps the file's start and finish, which the "
-                   "schedule can place only once it uses calendars");
-    }
-    entry.asLateAsPossible = task.constraintType == 1;
     if (task.constraintType < 0 || task.constraintType > 7) {
       return Fault(task.line, task, "constraint type " + std::to_string(task.constraintType) + " is not one of 0 to 7");
     }
+    if (_manualPlan) return ReadManualTask(task, entry);
+    if (task.manual) {
+      return Fault(task.line, task,
+                   "a manually scheduled task keeps the file's start and finish; beside automatically "
+                   "scheduled tasks the schedule can place it only once it uses calendars");
+    }
+    entry.asLateAsPossible = task.constraintType == 1;
     if (task.constraintType >= 2 && !HoldsAlways(task)) {
       return Fault(task.line, task,
                    "date constraints (type " + std::to_string(task.constraintType) + ") are not supported yet");
@@ -423,9 +502,221 @@ class MspdiPlanReader {
     return true;
   }
 
+  // The calendars, the project's and each task's, by name. The window of
+  // years that calendars are resolved over lies around the project's start.
+  bool ReadCalendars(MspdiPlanCalendars& calendars, std::string& error) {
+    const std::string& start = _document.startDate;
+    std::chrono::sys_days startDay{};
+    if (start.size() >= 10) {
+      int y = 0;
+      unsigned m = 0, d = 0;
+      const bool read = std::from_chars(start.data(), start.data() + 4, y).ec == std::errc{} &&
+                        std::from_chars(start.data() + 5, start.data() + 7, m).ec == std::errc{} &&
+                        std::from_chars(start.data() + 8, start.data() + 10, d).ec == std::errc{};
+      const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+      if (read && day.ok()) startDay = day;
+    }
+    if (startDay == std::chrono::sys_days{} && !_document.calendarCount) {
+      // Without calendars no date is turned into working time.
+    } else if (startDay == std::chrono::sys_days{}) {
+      error = _fileName + ": the project's <StartDate> \"" + start +
+              "\" is not a date, which its calendars need as the plan's start";
+      return false;
+    }
+    if (!_document.calendars.Finish(startDay, calendars.calendars, error, _ignored)) return false;
+    const auto nameOf = [&](const std::string& uid, std::string& name) {
+      if (uid.empty() || uid == "-1") return true;
+      const auto found = calendars.calendars.nameOfUid.find(uid);
+      if (found == calendars.calendars.nameOfUid.end()) return false;
+      name = found->second;
+      return true;
+    };
+    if (!nameOf(_document.calendarUid, calendars.projectCalendar)) {
+      const std::string where = _fileName + ":" + std::to_string(_document.calendarUidLine) +
+                                ": the project's CalendarUID " + _document.calendarUid + " names no calendar";
+      // Some writers name a calendar they did not write; a plan kept at its
+      // file's dates places nothing in working time, so it needs none.
+      if (!_manualPlan) {
+        error = where;
+        return false;
+      }
+      _notes.push_back(where + "; the plan, kept at its dates, needs none");
+    }
+    for (const MspdiTask& task : _document.tasks) {
+      if (task.isNull) continue;
+      std::string name;
+      if (!nameOf(task.calendarUid, name)) {
+        return Fail(task, "CalendarUID " + task.calendarUid + " names no calendar", error);
+      }
+      if (!name.empty()) calendars.taskCalendars.emplace_back(task.uid, name);
+    }
+    if (_document.calendarCount != 0) {
+      _ignored["calendars (read and checked; the schedule does not use calendars yet)"] = _document.calendarCount;
+    }
+    return true;
+  }
+
+  // A plan whose every task without subtasks is scheduled manually is
+  // placed exactly at the file's dates, on a time axis of elapsed minutes:
+  // no working time enters it.
+  bool ReadManualPlan(std::string& error) {
+    std::size_t leaves = 0;
+    std::size_t manualLeaves = 0;
+    for (std::size_t index = 0; index < _document.tasks.size(); ++index) {
+      const MspdiTask& task = _document.tasks[index];
+      if (task.isNull || task.summary || task.outlineNumber == "0" ||
+          (task.outlineNumber.empty() && task.outlineLevel == 0u)) {
+        continue;
+      }
+      ++leaves;
+      if (task.manual) ++manualLeaves;
+    }
+    _manualPlan = leaves != 0 && manualLeaves == leaves;
+    if (!_manualPlan) return true;
+    const auto origin = DateMinutes(_document.startDate);
+    if (!origin) {
+      error = _fileName + ": the project's <StartDate> \"" + _document.startDate +
+              "\" is not a date in whole minutes, which the file's dates are counted from";
+      return false;
+    }
+    _origin = *origin;
+    for (const MspdiTask& task : _document.tasks) {
+      if (task.isNull) continue;
+      const std::string& startText = task.manualStart.empty() ? task.start : task.manualStart;
+      const std::string& finishText = task.manualFinish.empty() ? task.finish : task.manualFinish;
+      const auto start = DateMinutes(startText);
+      const auto finish = DateMinutes(finishText);
+      if (task.summary && startText.empty() && finishText.empty()) continue;
+      if (!start || !finish) {
+        return Fail(task,
+                    "the start \"" + startText + "\" and finish \"" + finishText +
+                        "\" are not both dates in whole minutes, which a manually scheduled plan keeps",
+                    error);
+      }
+      if (*start < _origin) return Fail(task, "starts before the project's <StartDate>", error);
+      if (*finish < *start) return Fail(task, "finishes before it starts", error);
+      _dates[task.uid] = {*start - _origin, *finish - _origin};
+    }
+    return true;
+  }
+
+  bool ReadManualTask(const MspdiTask& task, TaskListEntry& entry) {
+    const auto dates = _dates.find(task.uid);
+    if (!task.summary) {
+      entry.lowerBound = static_cast<double>(dates->second.first);
+      entry.duration = static_cast<double>(dates->second.second - dates->second.first);
+      if (task.constraintType >= 2 && !ConstraintHolds(task, dates->second)) {
+        _notes.push_back(_fileName + ":" + std::to_string(task.line) + ": " + Named(task) + "its constraint (type " +
+                         std::to_string(task.constraintType) + ") is not met by the dates it is scheduled manually at");
+      }
+    }
+    for (const MspdiTask::Link& link : task.links) {
+      if (link.predecessor.empty()) return Fault(link.line, task, "a predecessor link without a PredecessorUID");
+      if (link.type < 0 || link.type > 3) {
+        return Fault(link.line, task, "link type " + std::to_string(link.type) + " is not one of 0 to 3");
+      }
+      if (link.lag != 0 && (!IsElapsedFormat(link.lagFormat) || IsPercentFormat(link.lagFormat))) {
+        return Fault(link.line, task,
+                     "a lag in working time between manually scheduled tasks needs calendars, which the "
+                     "schedule does not use yet");
+      }
+      if (link.lag % 10 != 0) {
+        return Fault(
+            link.line, task,
+            "the elapsed lag of " + std::to_string(link.lag) + " tenths of a minute is not a whole number of minutes");
+      }
+      const auto from = _dates.find(link.predecessor);
+      static constexpr PlannerLinkType types[] = {PlannerLinkType::FinishFinish, PlannerLinkType::FinishStart,
+                                                  PlannerLinkType::StartFinish, PlannerLinkType::StartStart};
+      static constexpr const char* names[] = {"FF", "FS", "SF", "SS"};
+      const long long lag = link.lag / 10;
+      if (from != _dates.end() && dates != _dates.end()) {
+        // The type's first letter is the predecessor's point, the second the task's.
+        const long long predecessorPoint = link.type == 1 || link.type == 0 ? from->second.second : from->second.first;
+        const long long point = link.type == 0 || link.type == 2 ? dates->second.second : dates->second.first;
+        if (point < predecessorPoint + lag) {
+          _notes.push_back(_fileName + ":" + std::to_string(link.line) + ": " + Named(task) + "the " +
+                           names[link.type] + " link from task UID " + link.predecessor +
+                           " is broken by the dates the tasks are scheduled manually at, which they keep; "
+                           "the link is left out");
+          continue;
+        }
+      }
+      entry.links.push_back({link.predecessor, types[link.type], static_cast<double>(lag),
+                             std::to_string(link.line) + ": " + Named(task) + "predecessor link"});
+    }
+    return true;
+  }
+
+  bool ConstraintHolds(const MspdiTask& task, std::pair<long long, long long> dates) const {
+    const auto date = DateMinutes(task.constraintDate);
+    if (!date) return false;
+    const long long at = *date - _origin;
+    switch (task.constraintType) {
+      case 2:
+        return dates.first == at;
+      case 3:
+        return dates.second == at;
+      case 4:
+        return dates.first >= at;
+      case 5:
+        return dates.first <= at;
+      case 6:
+        return dates.second >= at;
+      case 7:
+        return dates.second <= at;
+      default:
+        return true;
+    }
+  }
+
+  // A summary spans its subtasks: the dates it gives, and a date constraint
+  // on it, must be those of its subtasks' span, which the plan cannot move.
+  bool CheckSummaryDates(const ModelDescription& model, std::string& error) const {
+    const std::size_t count = model.activities.size();
+    std::vector<std::pair<long long, long long>> span(count, {std::numeric_limits<long long>::max(), 0});
+    for (std::size_t index = count; index-- > 1;) {
+      const ModelActivity& activity = model.activities[index];
+      if (activity.children.empty()) {
+        const auto lower = static_cast<long long>(activity.lowerBound);
+        span[index] = {lower, lower + static_cast<long long>(activity.duration)};
+      }
+      auto& parent = span[activity.parent];
+      parent = {std::min(parent.first, span[index].first), std::max(parent.second, span[index].second)};
+    }
+    std::map<std::string, std::size_t> indexById;
+    for (std::size_t index = 1; index < count; ++index) indexById[model.activities[index].id] = index;
+    for (const MspdiTask& task : _document.tasks) {
+      const auto found = indexById.find(task.uid);
+      if (task.isNull || found == indexById.end() || model.activities[found->second].children.empty()) continue;
+      const auto given = _dates.find(task.uid);
+      const auto& own = span[found->second];
+      if (given != _dates.end() && given->second != own) {
+        return Fail(task, "spans its subtasks, which are scheduled manually at other dates than it gives", error);
+      }
+      if (task.constraintType >= 2 && !ConstraintHolds(task, own)) {
+        return Fail(task,
+                    "its constraint (type " + std::to_string(task.constraintType) +
+                        ") is not met by its manually scheduled subtasks, which it spans",
+                    error);
+      }
+    }
+    return true;
+  }
+
   void NoteIgnored(ModelDescription& model) const {
     std::string text;
-    for (const auto& [kind, count] : _document.ignored) {
+    std::map<std::string, std::size_t> ignored = _document.ignored;
+    if (!_manualPlan) {
+      // The dates of automatically scheduled tasks are the schedule's to compute.
+      for (const MspdiTask& task : _document.tasks) {
+        for (const std::string* date : {&task.start, &task.finish, &task.manualStart, &task.manualFinish}) {
+          if (!date->empty()) ++ignored["task fields that the schedule computes or does not use"];
+        }
+      }
+    }
+    for (const auto& [kind, count] : _ignored) ignored[kind] += count;
+    for (const auto& [kind, count] : ignored) {
       text += (text.empty() ? "" : ", ") + kind + ": " + std::to_string(count);
     }
     if (!text.empty()) model.notes.push_back(_fileName + ": ignored: " + text);
@@ -434,6 +725,14 @@ class MspdiPlanReader {
   const MspdiDocument& _document;
   const std::string& _fileName;
   double _minutesPerDay = 480.0;
+  std::size_t _levelsDisagreeing = 0;
+  // Whether every task is scheduled manually, with the tasks' (start, finish)
+  // in minutes from the project's start.
+  bool _manualPlan = false;
+  long long _origin = 0;
+  std::map<std::string, std::pair<long long, long long>> _dates;
+  std::vector<std::string> _notes;
+  std::map<std::string, std::size_t> _ignored;
   std::string _error;
 };
 
@@ -451,5 +750,16 @@ bool ReadMspdiModel(const std::string& text, const std::string& fileName, ModelD
     error = document.Error();
     return false;
   }
-  return MspdiPlanReader(document, fileName).Read(model, error);
+  MspdiPlanCalendars calendars;
+  return MspdiPlanReader(document, fileName).Read(model, calendars, error);
+}
+
+bool ReadMspdiPlan(const std::string& text, const std::string& fileName, ModelDescription& model,
+                   MspdiPlanCalendars& calendars, std::string& error) {
+  MspdiDocument document(fileName);
+  if (!document.Parse(text)) {
+    error = document.Error();
+    return false;
+  }
+  return MspdiPlanReader(document, fileName).Read(model, calendars, error);
 }

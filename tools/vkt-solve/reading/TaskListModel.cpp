@@ -129,6 +129,7 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
     activity.durationType5 = activity.duration;
     activity.durationType7 = activity.duration;
     activity.parent = parents[index] == none ? 0 : position[parents[index]];
+    activity.lowerBound = task.lowerBound;
     if (task.asLateAsPossible) {
       if (summary) {
         error = fileName + ":" + task.place + ": task \"" + task.id +

@@ -30,6 +30,8 @@ struct TaskListEntry {
   std::size_t level = 1;
   std::string parentId;
   std::vector<TaskListLink> links;
+  // The earliest start, in the model's time units from the plan's start.
+  double lowerBound = 0.0;
   // Placed as late as possible (within its float), not as soon.
   bool asLateAsPossible = false;
   // Where the task is written ("12" for line 12), for messages.

@@ -96,6 +96,8 @@ bool CheckMspdiLinks(const ModelDescription& model, std::string& error) {
 
 bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::string& error) {
   const ScheduleCalendar& calendar = *report.calendar;
+  // The days of one time unit: a model may count in hours or minutes.
+  const double days = calendar.MinutesPerUnit() / minutesPerDay;
   const ReportTimeType& solved = report.timeTypes.front();
   const std::vector<std::string> uids = UidsOf(report);
   const auto date = [&](const std::optional<double>& time) {
@@ -120,7 +122,7 @@ bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::st
         break;
     }
     long long lag = 0;
-    if (!TenthsOfMinutes(relation.kind == ReportRelationKind::Precedence ? 0.0 : relation.delay, lag)) {
+    if (!TenthsOfMinutes(relation.kind == ReportRelationKind::Precedence ? 0.0 : relation.delay * days, lag)) {
       error = "the lag of the link of \"" + report.activities[relation.to].id + "\" to \"" +
               report.activities[relation.from].id + "\" is not a whole number of tenths of a minute";
       return false;
@@ -171,7 +173,7 @@ bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::st
     if (row > 0) text += "<OutlineNumber>" + outline[row] + "</OutlineNumber>";
     text += "<OutlineLevel>" + std::to_string(activity.depth) + "</OutlineLevel>";
     text += "<Start>" + date(times.start) + "</Start><Finish>" + date(times.end) + "</Finish>";
-    text += "<Duration>" + Duration(span) + "</Duration><DurationFormat>7</DurationFormat>";
+    text += "<Duration>" + Duration(span * days) + "</Duration><DurationFormat>7</DurationFormat>";
     text += std::string("<Milestone>") + (!activity.hasChildren && span == 0.0 ? "1" : "0") + "</Milestone>";
     text += std::string("<Summary>") + (activity.hasChildren ? "1" : "0") + "</Summary>";
     if (times.slack) {
@@ -180,8 +182,8 @@ bool WriteScheduleMspdi(const ScheduleReport& report, std::string& text, std::st
       text += "<EarlyStart>" + date(times.start) + "</EarlyStart><EarlyFinish>" + date(times.end) +
               "</EarlyFinish><LateStart>" + date(slack.lateStart) + "</LateStart><LateFinish>" + date(slack.lateEnd) +
               "</LateFinish>";
-      if (slack.freeFloat) text += Slack("FreeSlack", *slack.freeFloat);
-      text += Slack("TotalSlack", slack.totalFloat);
+      if (slack.freeFloat) text += Slack("FreeSlack", *slack.freeFloat * days);
+      text += Slack("TotalSlack", slack.totalFloat * days);
     }
     text += "<ConstraintType>0</ConstraintType>" + links[row] + "</Task>\n";
   }

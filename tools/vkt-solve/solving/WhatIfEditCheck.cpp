@@ -34,7 +34,7 @@ class EditedShape {
       _childCounts.push_back(activity.children.size());
       _byId.emplace(activity.id, index);
     }
-    _leafStartLinks = model.leafStartLinks;
+    KeepLeafStartLinks(model.leafStartLinks);
   }
 
   // The node that `text` names: an id, the label of a fake made so far, or a
@@ -103,17 +103,20 @@ class EditedShape {
   // A link whose leaf is `node`, when a planner's link holds only while `node`
   // spans no children; null when there is none.
   const ModelLeafStartLink* LeafStartLinkOf(std::size_t node) const {
-    for (const ModelLeafStartLink& link : _leafStartLinks) {
-      if (link.leaf == node) return &link;
-    }
-    return nullptr;
+    const auto found = _leafStartLinks.find(node);
+    return found == _leafStartLinks.end() ? nullptr : &found->second;
   }
 
   // The first date constraint of `node` that would not hold once it spans
-  // children; null when there is none.
+  // children; null when there is none. The constraints are in the order of
+  // their activities.
   const ModelDateConstraint* LeafOnlyConstraintOf(std::size_t node) const {
-    for (const ModelDateConstraint& constraint : _model.dateConstraints) {
-      if (constraint.activity == node && !HoldsOnSummary(constraint.kind)) return &constraint;
+    const std::vector<ModelDateConstraint>& constraints = _model.dateConstraints;
+    auto found = std::lower_bound(
+        constraints.begin(), constraints.end(), node,
+        [](const ModelDateConstraint& constraint, std::size_t activity) { return constraint.activity < activity; });
+    for (; found != constraints.end() && found->activity == node; ++found) {
+      if (!HoldsOnSummary(found->kind)) return &*found;
     }
     return nullptr;
   }
@@ -126,8 +129,9 @@ class EditedShape {
     return nullptr;
   }
 
-  void KeepLeafStartLinks(std::vector<ModelLeafStartLink> links) {
-    _leafStartLinks.insert(_leafStartLinks.end(), links.begin(), links.end());
+  // Keeps the first link of each leaf, which is the one a refusal names.
+  void KeepLeafStartLinks(const std::vector<ModelLeafStartLink>& links) {
+    for (const ModelLeafStartLink& link : links) _leafStartLinks.emplace(link.leaf, link);
   }
 
   void AddFake(std::size_t parent) {
@@ -176,7 +180,7 @@ class EditedShape {
   std::vector<std::size_t> _childCounts;
   std::unordered_map<std::string_view, std::size_t> _byId;
   std::unordered_map<std::string_view, std::vector<std::size_t>> _byName;
-  std::vector<ModelLeafStartLink> _leafStartLinks;
+  std::unordered_map<std::size_t, ModelLeafStartLink> _leafStartLinks;
 };
 
 // Checks one edit whose nodes are resolved, and records its effect on the
