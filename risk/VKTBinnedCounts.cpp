@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -76,4 +77,48 @@ std::int64_t VKTBinnedCounts::Quantile(double fraction) const {
     return bin * Width() + (Width() - 1) / 2;
   }
   return _greatest;
+}
+
+void VKTBinnedCounts::AppendTo(std::string& bytes) const {
+  const auto put = [&bytes](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+  put(_count);
+  if (_count == 0) return;
+  put(_least);
+  put(_greatest);
+  put(_firstBin);
+  put(_level);
+  const std::int64_t low = (_least >> _level) - _firstBin;
+  const std::int64_t high = (_greatest >> _level) - _firstBin;
+  bytes.append(reinterpret_cast<const char*>(&_bins[static_cast<std::size_t>(low)]),
+               static_cast<std::size_t>(high - low + 1) * sizeof(_bins[0]));
+}
+
+bool VKTBinnedCounts::ReadFrom(const char*& at, const char* end) {
+  const auto take = [&at, end](auto& value) {
+    if (end - at < static_cast<std::ptrdiff_t>(sizeof(value))) return false;
+    std::memcpy(&value, at, sizeof(value));
+    at += sizeof(value);
+    return true;
+  };
+  *this = VKTBinnedCounts();
+  if (!take(_count)) return false;
+  if (_count == 0) return true;
+  if (!take(_least) || !take(_greatest) || !take(_firstBin) || !take(_level)) return false;
+  // Values far inside the range of 64 bits, so that no difference of them,
+  // here or in a merge, overflows.
+  constexpr std::int64_t kLargest = std::int64_t{1} << 60;
+  if (_level < 0 || _level > 60 || _least > _greatest || _least < -kLargest || _greatest > kLargest ||
+      _firstBin < -kLargest || _firstBin > kLargest) {
+    return false;
+  }
+  const std::int64_t low = (_least >> _level) - _firstBin;
+  const std::int64_t high = (_greatest >> _level) - _firstBin;
+  if (low < 0 || high >= kMaxBins) return false;
+  const auto size = static_cast<std::size_t>(high - low + 1) * sizeof(_bins[0]);
+  if (static_cast<std::size_t>(end - at) < size) return false;
+  std::memcpy(&_bins[static_cast<std::size_t>(low)], at, size);
+  at += size;
+  std::uint64_t total = 0;
+  for (const std::uint32_t bin : _bins) total += bin;
+  return total == _count;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class VKTBinnedCounts {
  public:
@@ -28,6 +29,12 @@ class VKTBinnedCounts {
     AddOutside(value);
   }
   void Merge(const VKTBinnedCounts& other);
+
+  // The counts as bytes, the bins from the least value's to the greatest's.
+  void AppendTo(std::string& bytes) const;
+  // Reads what AppendTo wrote at `at`, moving it on; false for bytes that
+  // do not hold counts.
+  bool ReadFrom(const char*& at, const char* end);
 
   std::uint64_t Count() const { return _count; }
   std::int64_t Least() const { return _least; }

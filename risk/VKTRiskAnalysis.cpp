@@ -16,12 +16,13 @@
 #include "network/VKTUnitTimeSolver.h"
 #include "risk/VKTBinnedCounts.h"
 #include "risk/VKTRiskDraws.h"
+#include "risk/VKTRiskPartial.h"
 #include "service/StandaloneNetwork.h"
 #include "service/VKTTimeSolverService.h"
 
 namespace {
 
-__extension__ typedef __int128 WideSum;
+using WideSum = VKTRiskPartial::WideSum;
 __extension__ typedef unsigned __int128 WideCount;
 
 // Samples are handed to threads in batches of this many, by index.
@@ -45,58 +46,22 @@ struct NetworkShape {
   std::vector<std::int32_t> lengthPlaces;
 };
 
-// What one thread adds up, by position; only integer counts and sums, so
-// that adding the parts of any split gives the same totals.
-struct PartialFigures {
-  // A position's counts of starts and of finishes side by side.
-  struct TimeCounts {
-    VKTBinnedCounts start;
-    VKTBinnedCounts finish;
-  };
-  std::vector<TimeCounts> counts;
-  std::vector<std::uint32_t> critical;
-  std::vector<WideSum> finishSums;
-  std::vector<WideSum> finishSquares;
-  std::vector<std::int64_t> eventOccurrences;
-  std::int64_t failed = 0;
-  std::int64_t firstFailed = -1;
-
-  void Size(std::size_t positions, std::size_t events) {
-    counts.resize(positions);
-    critical.assign(positions, 0);
-    finishSums.assign(positions, 0);
-    finishSquares.assign(positions, 0);
-    eventOccurrences.assign(events, 0);
-  }
-  void Merge(const PartialFigures& other) {
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-      counts[i].start.Merge(other.counts[i].start);
-      counts[i].finish.Merge(other.counts[i].finish);
-      critical[i] += other.critical[i];
-      finishSums[i] += other.finishSums[i];
-      finishSquares[i] += other.finishSquares[i];
-    }
-    for (std::size_t i = 0; i < eventOccurrences.size(); ++i) eventOccurrences[i] += other.eventOccurrences[i];
-    failed += other.failed;
-    if (other.firstFailed >= 0 && (firstFailed < 0 || other.firstFailed < firstFailed)) firstFailed = other.firstFailed;
-  }
-};
-
 // Runs work(thread, first, end) over the samples in batches fixed by index,
 // on `threads` threads. With a progress call the caller's thread reports
 // while the others work; else it works as thread 0. False when memory ran
 // out in some batch (the others still run).
 template <typename Work>
-bool RunBatches(std::int64_t samples, int threads, const std::function<void(std::int64_t, std::int64_t)>& progress,
-                Work&& work) {
+bool RunBatches(std::int64_t firstSample, std::int64_t endSample, int threads,
+                const std::function<void(std::int64_t, std::int64_t)>& progress, Work&& work) {
+  const std::int64_t samples = endSample - firstSample;
   const std::int64_t batches = (samples + kBatchSize - 1) / kBatchSize;
   std::atomic<std::int64_t> next{0};
   std::atomic<std::int64_t> done{0};
   std::atomic<bool> outOfMemory{false};
   const auto loop = [&](int thread) {
     for (std::int64_t batch = next++; batch < batches; batch = next++) {
-      const std::int64_t first = batch * kBatchSize;
-      const std::int64_t end = std::min(samples, first + kBatchSize);
+      const std::int64_t first = firstSample + batch * kBatchSize;
+      const std::int64_t end = std::min(endSample, first + kBatchSize);
       try {
         work(thread, first, end);
       } catch (const std::bad_alloc&) {
@@ -285,6 +250,22 @@ double Correlation(WideCount grades, WideCount gradeSquares, WideCount products,
 
 }  // namespace
 
+// A run as prepared: the network stated once, its shape and the draws, and
+// the copies of the network that ranges sample on.
+struct VKTRiskAnalysis::Prepared {
+  VKTRiskSettings settings;
+  std::unique_ptr<ORXVeltManager> manager;
+  ORXVeltLengthVariants* variants = nullptr;
+  ORXRawCollPV solvers;
+  int count = 0;
+  NetworkShape shape;
+  VKTRiskDraws draws;
+  std::vector<std::int32_t> uncertainPositions;
+  const VKTTimeSolverService* service = nullptr;
+  std::uint64_t runKey = 0;
+  std::vector<std::unique_ptr<ORXVeltLengthVariant>> copies;
+};
+
 void VKTRiskAnalysis::SetUncertainDuration(const VKTITimedActivity_var& activity,
                                            const VKTUncertainDuration& duration) {
   if (activity.IsNull()) return;
@@ -314,18 +295,55 @@ void VKTRiskAnalysis::AddRiskEvent(double probability, double addedDuration,
   _events.push_back(std::move(event));
 }
 
+VKTRiskAnalysis::VKTRiskAnalysis(VKTModelCustomizedTimeSolver* solver) : _solver(solver) {}
+
+VKTRiskAnalysis::~VKTRiskAnalysis() = default;
+
 bool VKTRiskAnalysis::Run(const VKTRiskSettings& settings, VKTRiskResults& results, std::string& error) {
+  results = VKTRiskResults();
+  std::vector<VKTRiskPartial> partials(1);
+  return Prepare(settings, error) && RunRange(0, settings.samples, partials[0], error) &&
+         Merge(std::move(partials), results, error);
+}
+
+bool VKTRiskAnalysis::Prepare(const VKTRiskSettings& settings, std::string& error) {
   try {
-    return RunSamples(settings, results, error);
+    return PrepareRun(settings, error);
   } catch (const std::bad_alloc&) {
-    results = VKTRiskResults();
-    error = "memory ran out for " + std::to_string(settings.samples) + " samples";
+    _prepared.reset();
+    error = "memory ran out for the network of " + std::to_string(settings.samples) + " samples";
     return false;
   }
 }
 
-bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults& results, std::string& error) {
-  results = VKTRiskResults();
+void VKTRiskAnalysis::SetSampling(int threads, std::function<void(std::int64_t, std::int64_t)> progress) {
+  if (!_prepared) return;
+  _prepared->settings.threads = threads;
+  _prepared->settings.progress = std::move(progress);
+}
+
+bool VKTRiskAnalysis::RunRange(std::int64_t first, std::int64_t end, VKTRiskPartial& partial, std::string& error) {
+  try {
+    return SampleRange(first, end, partial, error);
+  } catch (const std::bad_alloc&) {
+    partial = VKTRiskPartial();
+    error = "memory ran out for samples " + std::to_string(first) + " to " + std::to_string(end);
+    return false;
+  }
+}
+
+bool VKTRiskAnalysis::Merge(std::vector<VKTRiskPartial> partials, VKTRiskResults& results, std::string& error) {
+  try {
+    return MergePartials(std::move(partials), results, error);
+  } catch (const std::bad_alloc&) {
+    results = VKTRiskResults();
+    error = "memory ran out while merging the samples";
+    return false;
+  }
+}
+
+bool VKTRiskAnalysis::PrepareRun(const VKTRiskSettings& settings, std::string& error) {
+  _prepared.reset();
   if (settings.samples < 1) {
     error = "the number of samples must be at least 1";
     return false;
@@ -344,13 +362,18 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
   const int timeType = settings.timeType;
 
   // The network, stated once as a pass states it.
-  std::unique_ptr<ORXVeltManager> manager(ORXVeltManager::Create(0, 4, false));
+  auto prepared = std::make_unique<Prepared>();
+  prepared->settings = settings;
+  prepared->service = service;
+  std::unique_ptr<ORXVeltManager>& manager = prepared->manager;
+  manager.reset(ORXVeltManager::Create(0, 4, false));
   auto* variants = dynamic_cast<ORXVeltLengthVariants*>(manager.get());
+  prepared->variants = variants;
   if (variants == nullptr) {
     error = "the Velt manager cannot copy its network";
     return false;
   }
-  ORXRawCollPV solvers;
+  ORXRawCollPV& solvers = prepared->solvers;
   if (!StatePassNetwork(*_solver, timeType, *manager, solvers) || FAILED(manager->Propagate(1, 0, 0, false))) {
     error = "the plan cannot be scheduled with its own durations";
     return false;
@@ -359,13 +382,14 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
   // Positions, places and the tree.
   const int count = solvers.Size();
   std::unordered_map<const void*, std::int32_t> positionOfActivity;
-  NetworkShape shape = ShapeOf(solvers, positionOfActivity);
+  prepared->shape = ShapeOf(solvers, positionOfActivity);
+  NetworkShape& shape = prepared->shape;
 
   // The draws: uncertain durations, then the lengths they and the events set.
-  VKTRiskDraws draws;
+  VKTRiskDraws& draws = prepared->draws;
   draws.seed = settings.seed;
   std::unordered_map<std::int32_t, std::int32_t> lengthOfPosition;
-  std::vector<std::int32_t> uncertainPositions;
+  std::vector<std::int32_t>& uncertainPositions = prepared->uncertainPositions;
   const auto nameOf = [&](std::int32_t position) {
     VKTITimedActivity* activity = shape.activities[static_cast<std::size_t>(position)];
     return activity == nullptr ? std::string("an activity") : std::string(activity->GetName().ConvertToChar());
@@ -453,37 +477,70 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
     }
     draws.events.push_back(std::move(event));
   }
+  prepared->count = count;
+  // What partials must agree on to merge: the seed, the samples and the
+  // network's size, mixed.
+  std::uint64_t key = 0x9e3779b97f4a7c15ULL;
+  for (const std::uint64_t part :
+       {settings.seed, static_cast<std::uint64_t>(settings.samples), static_cast<std::uint64_t>(timeType),
+        static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(shape.declaredCount),
+        static_cast<std::uint64_t>(draws.lengths.size()), static_cast<std::uint64_t>(draws.durations.size()),
+        static_cast<std::uint64_t>(draws.events.size())}) {
+    key = (key ^ part) * 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 31;
+  }
+  prepared->runKey = key;
+  _prepared = std::move(prepared);
+  return true;
+}
 
-  // One copy of the network per thread.
+bool VKTRiskAnalysis::SampleRange(std::int64_t first, std::int64_t end, VKTRiskPartial& output, std::string& error) {
+  output = VKTRiskPartial();
+  if (!_prepared) {
+    error = "the run is not prepared";
+    return false;
+  }
+  Prepared& prepared = *_prepared;
+  const VKTRiskSettings& settings = prepared.settings;
+  if (first < 0 || end > settings.samples || first >= end) {
+    error = "samples " + std::to_string(first) + " to " + std::to_string(end) + " are not a range of the " +
+            std::to_string(settings.samples) + " samples";
+    return false;
+  }
+  const NetworkShape& shape = prepared.shape;
+  const VKTRiskDraws& draws = prepared.draws;
+  const VKTTimeSolverService* service = prepared.service;
+
+  // One copy of the network per thread, kept for the next ranges.
   const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const std::int64_t batches = (settings.samples + kBatchSize - 1) / kBatchSize;
+  const std::int64_t batches = (end - first + kBatchSize - 1) / kBatchSize;
   const int threads =
       static_cast<int>(std::min<std::int64_t>(settings.threads > 0 ? settings.threads : hardware, batches));
-  std::vector<std::unique_ptr<ORXVeltLengthVariant>> copies;
-  for (int thread = 0; thread < threads; ++thread) {
-    copies.emplace_back(variants->CreateLengthVariant());
-    if (copies.back() == nullptr) {
+  while (static_cast<int>(prepared.copies.size()) < threads) {
+    prepared.copies.emplace_back(prepared.variants->CreateLengthVariant());
+    if (prepared.copies.back() == nullptr) {
+      prepared.copies.pop_back();
       error = "the network cannot be copied for sampling (out of memory, or points it cannot place)";
       return false;
     }
   }
+  auto& copies = prepared.copies;
 
   const std::int64_t rounding = service->GetVeltRounding();
-  const TimeUnits units{service, rounding, service->FromVeltValue(rounding)};
   // Velt values in steps of the rounding, truncated toward zero as read-back
   // truncates them; the usual rounding is a constant, whose division is a
   // multiplication.
   const auto toSteps = [rounding](std::int64_t value) { return rounding == 100 ? value / 100 : value / rounding; };
-  const std::size_t positionSlots = static_cast<std::size_t>(count) + 1;
-  std::vector<PartialFigures> partials(static_cast<std::size_t>(threads));
-  for (PartialFigures& partial : partials) partial.Size(positionSlots, draws.events.size());
-  std::vector<std::int64_t> planFinishes(static_cast<std::size_t>(settings.samples), 0);
-  std::vector<std::uint8_t> succeeded(static_cast<std::size_t>(settings.samples), 0);
+  const std::size_t positionSlots = static_cast<std::size_t>(prepared.count) + 1;
+  std::vector<VKTRiskPartial> partials(static_cast<std::size_t>(threads));
+  for (VKTRiskPartial& partial : partials) partial.Size(positionSlots, draws.events.size());
+  std::vector<std::int64_t> planFinishes(static_cast<std::size_t>(end - first), 0);
+  std::vector<std::uint8_t> succeeded(static_cast<std::size_t>(end - first), 0);
 
-  const bool sampled =
-      RunBatches(settings.samples, threads, settings.progress, [&](int thread, std::int64_t first, std::int64_t end) {
+  const bool sampled = RunBatches(
+      first, end, threads, settings.progress, [&](int thread, std::int64_t batchFirst, std::int64_t batchEnd) {
         ORXVeltLengthVariant& copy = *copies[static_cast<std::size_t>(thread)];
-        PartialFigures& partial = partials[static_cast<std::size_t>(thread)];
+        VKTRiskPartial& partial = partials[static_cast<std::size_t>(thread)];
         std::vector<double> grades(draws.durations.size());
         std::vector<double> lengths(draws.lengths.size());
         std::vector<std::uint8_t> occurred(draws.events.size());
@@ -491,7 +548,7 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
         std::vector<std::int64_t> ends(starts.size());
         std::vector<std::uint8_t> critical(starts.size());
         std::vector<std::int64_t> alignedStarts(positionSlots);
-        for (std::int64_t sample = first; sample < end; ++sample) {
+        for (std::int64_t sample = batchFirst; sample < batchEnd; ++sample) {
           draws.Draw(static_cast<std::uint64_t>(sample), grades.data(), lengths.data(), occurred.data());
           for (std::size_t event = 0; event < occurred.size(); ++event)
             partial.eventOccurrences[event] += occurred[event];
@@ -531,7 +588,7 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
             if (place < 0 || shape.activities[position] == nullptr) continue;
             const auto at = static_cast<std::size_t>(place);
             const std::int64_t finish = toSteps(ends[at]);
-            PartialFigures::TimeCounts& counts = partial.counts[position];
+            VKTRiskPartial::TimeCounts& counts = partial.counts[position];
             counts.start.Add(alignedStarts[position]);
             counts.finish.Add(finish);
             // Only activities with children and milestones report their mean.
@@ -541,16 +598,81 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
             }
             partial.critical[position] += critical[at];
           }
-          planFinishes[static_cast<std::size_t>(sample)] = toSteps(ends[static_cast<std::size_t>(rootPlace)]);
-          succeeded[static_cast<std::size_t>(sample)] = 1;
+          planFinishes[static_cast<std::size_t>(sample - first)] = toSteps(ends[static_cast<std::size_t>(rootPlace)]);
+          succeeded[static_cast<std::size_t>(sample - first)] = 1;
         }
       });
   if (!sampled) {
     error = "memory ran out while sampling";
     return false;
   }
-  for (std::size_t thread = 1; thread < partials.size(); ++thread) partials[0].Merge(partials[thread]);
-  const PartialFigures& totals = partials[0];
+  for (std::size_t thread = 1; thread < partials.size(); ++thread) partials[0].MergeCounts(partials[thread]);
+  output = std::move(partials[0]);
+  output.runKey = prepared.runKey;
+  output.first = first;
+  output.end = end;
+  output.planFinishes = std::move(planFinishes);
+  output.succeeded = std::move(succeeded);
+  return true;
+}
+
+bool VKTRiskAnalysis::MergePartials(std::vector<VKTRiskPartial> partials, VKTRiskResults& results, std::string& error) {
+  results = VKTRiskResults();
+  if (!_prepared) {
+    error = "the run is not prepared";
+    return false;
+  }
+  const Prepared& prepared = *_prepared;
+  const VKTRiskSettings& settings = prepared.settings;
+  const NetworkShape& shape = prepared.shape;
+  const VKTRiskDraws& draws = prepared.draws;
+  const std::vector<std::int32_t>& uncertainPositions = prepared.uncertainPositions;
+  const VKTTimeSolverService* service = prepared.service;
+  const std::int64_t rounding = service->GetVeltRounding();
+  const TimeUnits units{service, rounding, service->FromVeltValue(rounding)};
+  const std::size_t positionSlots = static_cast<std::size_t>(prepared.count) + 1;
+  const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = static_cast<int>(std::min<std::int64_t>(settings.threads > 0 ? settings.threads : hardware,
+                                                              (settings.samples + kBatchSize - 1) / kBatchSize));
+
+  // The partials, in the order of their samples, must cover every sample
+  // once and come from this run.
+  std::sort(partials.begin(), partials.end(),
+            [](const VKTRiskPartial& a, const VKTRiskPartial& b) { return a.first < b.first; });
+  std::int64_t covered = 0;
+  for (const VKTRiskPartial& partial : partials) {
+    const auto range = static_cast<std::size_t>(std::max<std::int64_t>(0, partial.end - partial.first));
+    if (partial.runKey != prepared.runKey || partial.counts.size() != positionSlots ||
+        partial.critical.size() != positionSlots || partial.finishSums.size() != positionSlots ||
+        partial.finishSquares.size() != positionSlots || partial.eventOccurrences.size() != draws.events.size() ||
+        partial.planFinishes.size() != range || partial.succeeded.size() != range) {
+      error = "partial figures of samples " + std::to_string(partial.first) + " to " + std::to_string(partial.end) +
+              " come from another run (another plan, seed or number of samples)";
+      return false;
+    }
+    if (partial.first != covered || partial.end <= partial.first) {
+      error = "the partial figures do not cover the samples 0 to " + std::to_string(settings.samples) +
+              " once each: " + (partial.first < covered ? "they overlap at sample " : "samples are missing from ") +
+              std::to_string(std::min(partial.first, covered));
+      return false;
+    }
+    covered = partial.end;
+  }
+  if (covered != settings.samples) {
+    error = "the partial figures do not cover the samples 0 to " + std::to_string(settings.samples) +
+            " once each: samples are missing from " + std::to_string(covered);
+    return false;
+  }
+  std::vector<std::int64_t> planFinishes;
+  std::vector<std::uint8_t> succeeded;
+  planFinishes.reserve(static_cast<std::size_t>(settings.samples));
+  succeeded.reserve(static_cast<std::size_t>(settings.samples));
+  for (std::size_t index = 0; index < partials.size(); ++index) {
+    if (index > 0) partials[0].MergeCounts(partials[index]);
+    planFinishes.insert(planFinishes.end(), partials[index].planFinishes.begin(), partials[index].planFinishes.end());
+    succeeded.insert(succeeded.end(), partials[index].succeeded.begin(), partials[index].succeeded.end());
+  }
+  const VKTRiskPartial& totals = partials[0];
 
   results.samples = settings.samples;
   results.failedSamples = totals.failed;
@@ -588,7 +710,7 @@ bool VKTRiskAnalysis::RunSamples(const VKTRiskSettings& settings, VKTRiskResults
     sums.products.assign(draws.durations.size(), 0);
   }
   if (!draws.durations.empty() &&
-      !RunBatches(settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
+      !RunBatches(0, settings.samples, threads, nullptr, [&](int thread, std::int64_t first, std::int64_t end) {
         GradeSums& sums = gradeSums[static_cast<std::size_t>(thread)];
         std::vector<double> grades(draws.durations.size());
         for (std::int64_t sample = first; sample < end; ++sample) {

@@ -12,7 +12,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(json_reader risk_model_reader psplib_reader progen_max_reader csv_task_list mspdi_reader solve_path velt_manager network_edits hook_edits)
+  targets=(json_reader risk_model_reader risk_partial_reader psplib_reader progen_max_reader csv_task_list mspdi_reader solve_path velt_manager network_edits hook_edits)
 fi
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   echo "error: the time per target must be a positive number of seconds, not \"$seconds\"" >&2

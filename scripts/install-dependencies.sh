@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 # clang and its runtime build the fuzz targets and clang-format checks the style; chromium and nodejs run the
 # browser tests of the HTML report, and poppler-utils reads back the PDF
 # that chromium prints; pybind11, numpy, pandas and pytest build and test the
-# Python package for Debian's python3.
+# Python package for Debian's python3; distributed runs its risk samples on a Dask cluster.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libexpat1-dev
   clang clang-format libclang-rt-14-dev chromium nodejs python3-jsonschema poppler-utils
-  pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pandas python3-pytest)
+  pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pandas python3-pytest python3-distributed)
 
 missing=()
 for package in "${packages[@]}"; do

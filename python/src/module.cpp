@@ -144,6 +144,9 @@ void Values(py::enum_<Enum>& type, std::initializer_list<std::pair<const char*, 
 
 }  // namespace
 
+// The risk runs, in risk.cpp.
+void DefineRisk(py::module_& module);
+
 PYBIND11_MODULE(_core, module) {
   module.doc() = "The time solver's value-type API: plans, schedules and what-if sessions.";
   py::register_exception<vkt::Error>(module, "Error", PyExc_ValueError).attr("__doc__") =
@@ -405,4 +408,5 @@ PYBIND11_MODULE(_core, module) {
       .def(
           "solve", [](vkt::WhatIfSession& session) { return std::make_shared<vkt::Schedule>(session.Solve()); },
           py::call_guard<py::gil_scoped_release>(), "Solves the edited network.");
+  DefineRisk(module);
 }

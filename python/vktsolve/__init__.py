@@ -4,7 +4,8 @@ Read a plan with :func:`read_plan` (JSON, PSPLIB ``.sm``, ProGen/max ``.sch``),
 or build one with :class:`Plan` or :func:`plan_from_dict`; :func:`solve` it;
 look at the result with :meth:`Schedule.to_frame`; try edits with a
 :class:`WhatIfSession`; write the reports vkt-solve writes with
-:func:`write_report`.
+:func:`write_report`; sample uncertain durations with :func:`risk`, on threads,
+an executor or a Dask cluster.
 """
 
 import datetime as _datetime
@@ -28,10 +29,12 @@ from ._core import (  # noqa: F401
     solve,
     write_report,
 )
+from ._risk import RiskResult, TimeFigures, risk  # noqa: F401
 
 __all__ = [
     "DisplayedType", "Error", "LinkType", "Plan", "PlanFormat", "ReportFormat", "Schedule", "TimeType",
     "TimeUnit", "WhatIfSession", "plan_from_dict", "read_plan", "read_plan_text", "solve", "write_report",
+    "risk", "RiskResult", "TimeFigures",
 ]
 
 # The years a datetime64[ns] column holds.

@@ -1,6 +1,6 @@
 """Type stubs of vktsolve._core, the extension module over the value-type API."""
 
-from typing import Any, ClassVar, Optional
+from typing import Any, Callable, ClassVar, Optional
 
 import numpy
 import numpy.typing
@@ -198,3 +198,18 @@ def write_report(schedule: Schedule, format: ReportFormat, path: Optional[str] =
     """The report vkt-solve writes, as text, or written to `path` all or nothing."""
 def _solve_seconds(plan: Plan, all_types: bool = False) -> float:
     """The seconds of one solve timed in C++, for benchmarks."""
+
+class RiskJob:
+    """A risk run of a JSON model, prepared once; its sample ranges run here or elsewhere and their partial figures
+    merge into those of the whole run."""
+    def __init__(self, text: str, name: str, samples: int, seed: int, threads: Optional[int] = None,
+                 deadline: Optional[float] = None, max_activities: Optional[int] = None) -> None: ...
+    @property
+    def samples(self) -> int: ...
+    @property
+    def notes(self) -> list[str]: ...
+    def run_range(self, first: int, end: int, threads: int = 0,
+                  progress: Optional[Callable[[int, int], None]] = None) -> bytes:
+        """Samples [first, end) on `threads` threads (0: one per core); their partial figures as bytes."""
+    def merge(self, partials: list[bytes]) -> dict[str, Any]:
+        """The figures of partials that cover the samples once each, as dicts and lists."""

@@ -821,3 +821,92 @@ describe('names from the model', () => {
     await page.close();
   });
 });
+
+describe('the risk view', () => {
+  const houseRisk = path.join(sourceDir, 'examples/house-risk.json');
+  // The page and the JSON figures of one risk run of `model`.
+  function riskReport(name, model, expectedStatus = 0) {
+    const file = path.join(artefactDir, `${name}.html`);
+    const run = solve(['--risk', '2000', '--seed', '7', '--deadline', '70', '--format', 'json', '--html', file, model]);
+    assert.equal(run.status, expectedStatus, run.messages);
+    return { file, figures: JSON.parse(run.output) };
+  }
+
+  test('the finish histogram holds every successful sample; the S-curve rises; P50, P80 and P90 are marked in order', async () => {
+    const { file, figures } = riskReport('house-risk', houseRisk);
+    const { page, settled } = await open(file);
+    assert.ok(await page.isVisible('#risk'));
+    const counts = await page.$$eval('#risk-histogram .risk-bar', (bars) => bars.map((bar) => Number(bar.dataset.count)));
+    assert.deepEqual(counts, figures.planFinish.histogram.counts);
+    assert.equal(counts.reduce((sum, count) => sum + count, 0), figures.samples - figures.failedSamples);
+    const curve = await page.$eval('#risk-histogram .risk-curve', (line) => line.getAttribute('points')
+      .split(' ').map((point) => point.split(',').map(Number)));
+    for (let index = 1; index < curve.length; index++) {
+      assert.ok(curve[index][0] >= curve[index - 1][0] && curve[index][1] <= curve[index - 1][1], `the curve rises at ${index}`);
+    }
+    const marks = await page.$$eval('#risk-histogram .risk-mark', (groups) => groups.map((group) => ({
+      k: Number(group.dataset.percentile), time: Number(group.dataset.time), x: Number(group.querySelector('line').getAttribute('x1')) })));
+    assert.deepEqual(marks.map((mark) => [mark.k, mark.time]), [50, 80, 90].map((k) => [k, figures.planFinish.percentiles[k - 1]]));
+    assert.ok(marks[0].x < marks[1].x && marks[1].x < marks[2].x);
+    assert.equal(await page.getAttribute('#risk-histogram .risk-deadline', 'data-time'), '70');
+    const facts = await page.textContent('#risk-facts');
+    assert.match(facts, /2000 samples, seed 7/);
+    assert.match(facts, new RegExp(`P80 ${figures.planFinish.percentiles[79]}`));
+    assert.match(facts, new RegExp(`met in ${Math.round(figures.deadlineProbability * 1000) / 10} %`));
+    await settled();
+    await page.close();
+  });
+
+  test('the tornado shows the ten strongest drivers by their rank correlation; a bar selects its activity', async () => {
+    const { file, figures } = riskReport('house-risk-drivers', houseRisk);
+    const { page, settled } = await open(file);
+    const expected = figures.activities.filter((activity) => activity.sensitivity !== null)
+      .sort((first, second) => Math.abs(second.sensitivity) - Math.abs(first.sensitivity)).slice(0, 10);
+    const drivers = await page.$$eval('#risk-tornado .risk-driver', (groups) => groups.map((group) => ({
+      id: group.dataset.activityId, sensitivity: Number(group.dataset.sensitivity), negative: group.classList.contains('negative'),
+      x: Number(group.querySelector('rect').getAttribute('x')) })));
+    assert.deepEqual(drivers.map((driver) => driver.id), expected.map((activity) => activity.id));
+    assert.deepEqual(drivers.map((driver) => driver.sensitivity), expected.map((activity) => activity.sensitivity));
+    const center = Math.min(...drivers.filter((driver) => !driver.negative).map((driver) => driver.x));
+    for (const driver of drivers) assert.equal(driver.negative, driver.sensitivity < 0, driver.id);
+    for (const driver of drivers.filter((entry) => entry.negative)) assert.ok(driver.x < center, `${driver.id} grows to the left`);
+    await page.click(`#risk-tornado .risk-driver[data-activity-id="${expected[0].id}"] rect`);
+    assert.equal(await page.getAttribute('.row.selected', 'data-activity-id'), expected[0].id);
+    assert.match(await page.textContent('#details'), new RegExp(`Sensitivity${Math.round(expected[0].sensitivity * 1000) / 1000}`));
+    await settled();
+    await page.close();
+  });
+
+  test('the grid\'s criticality column shows each activity\'s index; a page without a risk run has neither', async () => {
+    const { file, figures } = riskReport('house-risk-criticality', houseRisk);
+    const { page, settled } = await open(file);
+    const headers = await page.$$eval('#columns-header .column-header', (buttons) => buttons.map((button) => button.textContent));
+    assert.equal(headers.at(-1), 'Criticality');
+    const cells = await page.$$eval('.row:not([hidden])', (rows) => Object.fromEntries(rows.map((row) => [row.dataset.activityId,
+      [...row.querySelectorAll('.cell')].at(-1).textContent])));
+    for (const activity of figures.activities.filter((entry) => cells[entry.id] !== undefined)) {
+      assert.equal(cells[activity.id], `${Math.round(activity.criticality * 1000) / 10} %`, activity.id);
+    }
+    await settled();
+    await page.close();
+
+    const plain = await open(report('house-no-risk', house).file);
+    assert.equal(await plain.page.isVisible('#risk'), false);
+    assert.equal(await plain.page.$('#columns-menu input[value="criticality"]'), null);
+    await plain.settled();
+    await plain.page.close();
+  });
+
+  test('a run whose every sample fails says so and draws no finish', async () => {
+    const model = writeModel('risk-all-fail', { root: { id: 'P', children: [
+      { id: 'A', duration: 1, uncertainDuration: { distribution: 'uniform', min: 6, max: 10 },
+        links: [{ activity: 'B', type: 'FF', lag: -100, maxLag: 1 }] },
+      { id: 'B', duration: 2, links: [{ activity: 'A', type: 'SS', exactLag: 0 }] }] } });
+    const { file } = riskReport('risk-all-fail', model, 1);
+    const { page, settled } = await open(file);
+    assert.match(await page.textContent('#risk-facts'), /2000 failed .*every sample failed/s);
+    assert.equal((await page.$$('#risk-histogram .risk-bar')).length, 0);
+    await settled();
+    await page.close();
+  });
+});

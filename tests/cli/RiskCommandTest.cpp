@@ -174,8 +174,9 @@ TEST_F(RiskCommandTest, TheRiskOptionsAndTheirCompany) {
       {{"--risk", "0", plan}, "--risk: expected a whole number from 1 to 100000000, not \"0\""},
       {{"--seed", "3", plan}, "--seed and --threads need --risk"},
       {{"--risk", "5", "--threads", "x", plan}, "--threads: expected a whole number from 1 to 1024, not \"x\""},
+      {{"--progress", plan}, "--progress needs --risk"},
       {{"--risk", "5", "--all-types", plan},
-       "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it"},
+       "--risk runs alone: --all-types, --float, --gantt, --pdf and what-if edits exclude it"},
   };
   for (const Case& test : cases) {
     const ToolRun run = RunTool(test.arguments);
@@ -189,6 +190,33 @@ TEST_F(RiskCommandTest, TheRiskOptionsAndTheirCompany) {
   EXPECT_EQ(plain.messages,
             "vkt-solve: note: uncertain durations and risk events are read by --risk only; this run schedules the "
             "durations\n");
+}
+
+// With --html the page holds the schedule of the model's own durations (c
+// lasts 0 as written, though its samples last 1 to 3) and, as its "risk",
+// the figures the JSON output gives; a page that cannot be written leaves
+// no output at all.
+TEST_F(RiskCommandTest, TheHtmlPageCarriesTheRiskFiguresBesideTheSchedule) {
+  const std::string plan = scratch.File("plan.json", R"({"root": {"id": "P", "children": [
+    {"id": "a", "duration": 4, "uncertainDuration": {"distribution": "uniform", "min": 2, "max": 6}},
+    {"id": "c", "duration": 0, "predecessors": ["a"],
+     "uncertainDuration": {"distribution": "uniform", "min": 1, "max": 3}}]}})");
+  const std::string page = scratch.Path().string() + "/page.html";
+  const ToolRun run = RunTool({"--risk", "300", "--seed", "4", "--format", "json", "--html", page, plan});
+  ASSERT_EQ(run.status, 0) << run.messages;
+  const std::string html = cli_test::ReadFile(page);
+  const std::string opening = "<script type=\"application/json\" id=\"schedule-data\">";
+  const std::size_t begin = html.find(opening) + opening.size();
+  const nlohmann::json data = nlohmann::json::parse(html.substr(begin, html.find("</script>", begin) - begin));
+  EXPECT_EQ(data["risk"], nlohmann::json::parse(run.output));
+  EXPECT_EQ(data["activities"]["id"], nlohmann::json::parse(R"(["P", "a", "c"])"));
+  const nlohmann::json& times = data["timeTypes"][0];
+  EXPECT_EQ(times["start"], nlohmann::json::parse("[0, 0, 4]"));
+  EXPECT_EQ(times["end"], nlohmann::json::parse("[4, 4, 4]"));
+
+  const ToolRun unwritable = RunTool({"--risk", "30", "--html", scratch.Path().string() + "/missing/page.html", plan});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_EQ(unwritable.output, "");
 }
 
 }  // namespace

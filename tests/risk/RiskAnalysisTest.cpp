@@ -28,18 +28,7 @@ struct RiskRun {
     analysis = std::make_unique<VKTRiskAnalysis>(solver.Get());
   }
   VKTITimedActivity_var Handle(const char* name) const { return tree.Handle(name); }
-  VKTRiskResults Run(std::int64_t samples, int threads = 1, std::optional<double> deadline = {}) {
-    VKTRiskSettings settings;
-    settings.samples = samples;
-    settings.seed = 20250105;
-    settings.threads = threads;
-    settings.timeType = kTimeType;
-    settings.deadline = deadline;
-    VKTRiskResults results;
-    std::string error;
-    EXPECT_TRUE(analysis->Run(settings, results, error)) << error;
-    return results;
-  }
+  VKTRiskResults Run(std::int64_t samples, int threads = 1, std::optional<double> deadline = {});
   const VKTRiskActivityFigures& Figures(const VKTRiskResults& results, const char* name) const {
     const VKTITimedActivity_var handle = Handle(name);
     for (const VKTRiskActivityFigures& figures : results.activities) {
@@ -173,15 +162,20 @@ TEST(RiskAnalysisTest, RiskEventsOfProbabilityZeroAndOne) {
 }
 
 // B starts with A, lasts 2 and must end at most 3 after A ends: only an A of
-// at most 2 fits, so a uniform A on [0, 10] breaks the maximum lag in four
-// samples of five. Those are counted, the first one named, and left out.
+// at most 2 fits.
+ActivityTree MaximumLagPlan() {
+  return ActivityTreeBuilder("Plan")
+      .Child("A", 1.0)
+      .Child("B", 2.0)
+      .StartStart("A", "B", 0.0, 2)
+      .EndEnd("A", "B", 3.0, 1)
+      .Build();
+}
+
+// A uniform A on [0, 10] breaks the maximum lag in four samples of five.
+// Those are counted, the first one named, and left out.
 TEST(RiskAnalysisTest, SamplesThatBreakAMaximumLagAreCounted) {
-  const ActivityTree tree = ActivityTreeBuilder("Plan")
-                                .Child("A", 1.0)
-                                .Child("B", 2.0)
-                                .StartStart("A", "B", 0.0, 2)
-                                .EndEnd("A", "B", 3.0, 1)
-                                .Build();
+  const ActivityTree tree = MaximumLagPlan();
   RiskRun run(tree);
   run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeUniform(0, 10));
   constexpr int kSamples = 5000;
@@ -197,12 +191,7 @@ TEST(RiskAnalysisTest, SamplesThatBreakAMaximumLagAreCounted) {
 
 // Every sample failing is an answer, not an error.
 TEST(RiskAnalysisTest, ARunWhereEverySampleFailsReportsIt) {
-  const ActivityTree tree = ActivityTreeBuilder("Plan")
-                                .Child("A", 1.0)
-                                .Child("B", 2.0)
-                                .StartStart("A", "B", 0.0, 2)
-                                .EndEnd("A", "B", 3.0, 1)
-                                .Build();
+  const ActivityTree tree = MaximumLagPlan();
   RiskRun run(tree);
   run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeUniform(6, 10));
   const VKTRiskResults results = run.Run(100);
@@ -211,38 +200,194 @@ TEST(RiskAnalysisTest, ARunWhereEverySampleFailsReportsIt) {
   EXPECT_TRUE(results.activities.empty());
 }
 
-// A plan of summaries, links, correlations and events gives the same
-// figures on 1, 2 and 8 threads.
-TEST(RiskAnalysisTest, ThreadCountsGiveIdenticalFigures) {
-  SplitMixRandom random(3);
-  ActivityTreeBuilder builder("Plan");
-  std::vector<std::string> names;
-  for (int phase = 0; phase < 6; ++phase) {
-    const std::string phaseName = "P" + std::to_string(phase);
-    builder.Child(phaseName, 0.0);
-    for (int task = 0; task < 30; ++task) {
-      const std::string name = phaseName + "T" + std::to_string(task);
-      builder.Child(name, static_cast<double>(random.between(1, 9)), phaseName);
-      if (!names.empty() && random.percent(70)) builder.Precedence(random.pick(names), name);
-      names.push_back(name);
+// A plan of summaries, links, correlations and events.
+struct MixedPlan {
+  MixedPlan() {
+    SplitMixRandom random(3);
+    ActivityTreeBuilder builder("Plan");
+    for (int phase = 0; phase < 6; ++phase) {
+      const std::string phaseName = "P" + std::to_string(phase);
+      builder.Child(phaseName, 0.0);
+      for (int task = 0; task < 30; ++task) {
+        const std::string name = phaseName + "T" + std::to_string(task);
+        builder.Child(name, static_cast<double>(random.between(1, 9)), phaseName);
+        if (!names.empty() && random.percent(70)) builder.Precedence(random.pick(names), name);
+        names.push_back(name);
+        lows.push_back(static_cast<double>(random.between(1, 4)));
+      }
     }
+    tree = builder.Build();
   }
-  const ActivityTree tree = builder.Build();
-  RiskRun run(tree);
-  std::vector<VKTITimedActivity_var> group;
-  for (std::size_t index = 0; index < names.size(); ++index) {
-    const double low = static_cast<double>(random.between(1, 4));
-    run.analysis->SetUncertainDuration(run.Handle(names[index].c_str()),
-                                       index % 3 == 0 ? VKTUncertainDuration::MakePert(low, low + 2, low + 7, 4)
-                                                      : VKTUncertainDuration::MakeTriangular(low, low + 1, low + 5));
-    if (index % 10 == 0) group.push_back(run.Handle(names[index].c_str()));
+  // Gives `run` the plan's uncertain durations, a correlation group and an event.
+  void AddInputs(RiskRun& run) const {
+    std::vector<VKTITimedActivity_var> group;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+      const double low = lows[index];
+      run.analysis->SetUncertainDuration(run.Handle(names[index].c_str()),
+                                         index % 3 == 0 ? VKTUncertainDuration::MakePert(low, low + 2, low + 7, 4)
+                                                        : VKTUncertainDuration::MakeTriangular(low, low + 1, low + 5));
+      if (index % 10 == 0) group.push_back(run.Handle(names[index].c_str()));
+    }
+    run.analysis->AddCorrelationGroup(group, 0.5);
+    run.analysis->AddRiskEvent(0.3, 4.0, {run.Handle(names[5].c_str()), run.Handle(names[77].c_str())});
   }
-  run.analysis->AddCorrelationGroup(group, 0.5);
-  run.analysis->AddRiskEvent(0.3, 4.0, {run.Handle(names[5].c_str()), run.Handle(names[77].c_str())});
+
+  ActivityTree tree;
+  std::vector<std::string> names;
+  std::vector<double> lows;
+};
+
+VKTRiskSettings SettingsOf(std::int64_t samples, int threads, std::optional<double> deadline = {}) {
+  VKTRiskSettings settings;
+  settings.samples = samples;
+  settings.seed = 20250105;
+  settings.threads = threads;
+  settings.timeType = kTimeType;
+  settings.deadline = deadline;
+  return settings;
+}
+
+VKTRiskResults RiskRun::Run(std::int64_t samples, int threads, std::optional<double> deadline) {
+  VKTRiskResults results;
+  std::string error;
+  EXPECT_TRUE(analysis->Run(SettingsOf(samples, threads, deadline), results, error)) << error;
+  return results;
+}
+
+// The partial figures of `ranges`, each sampled by an analysis of its own
+// and passed through bytes, as another process would send them.
+std::vector<VKTRiskPartial> SampleApart(const ActivityTree& tree, const std::function<void(RiskRun&)>& inputs,
+                                        const VKTRiskSettings& settings,
+                                        const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) {
+  std::vector<VKTRiskPartial> partials;
+  for (const auto& [first, end] : ranges) {
+    RiskRun worker(tree);
+    inputs(worker);
+    std::string error;
+    VKTRiskPartial partial;
+    EXPECT_TRUE(worker.analysis->Prepare(settings, error)) << error;
+    EXPECT_TRUE(worker.analysis->RunRange(first, end, partial, error)) << error;
+    partials.emplace_back();
+    EXPECT_TRUE(VKTRiskPartial::Deserialize(partial.Serialize(), partials.back(), error)) << error;
+  }
+  return partials;
+}
+
+// The figures of the plan above on 1, 2 and 8 threads are the same.
+TEST(RiskAnalysisTest, ThreadCountsGiveIdenticalFigures) {
+  const MixedPlan plan;
+  RiskRun run(plan.tree);
+  plan.AddInputs(run);
   const VKTRiskResults one = run.Run(1000, 1, 60.0);
   EXPECT_EQ(run.Run(1000, 2, 60.0), one);
   EXPECT_EQ(run.Run(1000, 8, 60.0), one);
   EXPECT_EQ(one.failedSamples, 0);
+}
+
+// Ranges of samples run apart, out of order, of uneven sizes and not on
+// batch bounds, merge into the figures of the whole run, failures included.
+TEST(RiskAnalysisTest, RangesSampledApartMergeIntoTheWholeRun) {
+  const MixedPlan mixed;
+  const ActivityTree failing = MaximumLagPlan();
+  struct Case {
+    const char* what;
+    const ActivityTree& tree;
+    std::function<void(RiskRun&)> inputs;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"summaries, correlations and events", mixed.tree, [&](RiskRun& run) { mixed.AddInputs(run); }, false},
+      {"samples that break a maximum lag", failing,
+       [](RiskRun& run) {
+         run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeUniform(0, 10));
+       },
+       true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    RiskRun whole(test.tree);
+    test.inputs(whole);
+    const VKTRiskResults expected = whole.Run(1000, 3, 60.0);
+    EXPECT_EQ(expected.failedSamples > 0, test.fails);
+    const VKTRiskSettings settings = SettingsOf(1000, 2, 60.0);
+    std::vector<VKTRiskPartial> partials =
+        SampleApart(test.tree, test.inputs, settings, {{700, 1000}, {0, 1}, {1, 333}, {333, 700}});
+    RiskRun merger(test.tree);
+    test.inputs(merger);
+    std::string error;
+    VKTRiskResults merged;
+    ASSERT_TRUE(merger.analysis->Prepare(settings, error)) << error;
+    ASSERT_TRUE(merger.analysis->Merge(std::move(partials), merged, error)) << error;
+    EXPECT_EQ(merged, expected);
+  }
+}
+
+// Partials that leave samples out, hold some twice or come from another run
+// are refused; so are bytes that do not hold a partial, or figures no range
+// of samples gives.
+TEST(RiskAnalysisTest, MergeRefusesPartialsThatDoNotMakeTheRun) {
+  const ActivityTree tree = ActivityTreeBuilder("Plan").Child("A", 1.0).Child("B", 1.0).Precedence("A", "B").Build();
+  const auto inputs = [](RiskRun& run) {
+    run.analysis->SetUncertainDuration(run.Handle("A"), VKTUncertainDuration::MakeTriangular(0, 1, 2));
+  };
+  const VKTRiskSettings settings = SettingsOf(300, 1);
+  VKTRiskSettings otherSeed = settings;
+  otherSeed.seed = 7;
+  struct Case {
+    const char* what;
+    VKTRiskSettings sampled;
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a gap",
+       settings,
+       {{0, 100}, {150, 300}},
+       "the partial figures do not cover the samples 0 to 300 once each: "
+       "samples are missing from 100"},
+      {"the end missing",
+       settings,
+       {{0, 299}},
+       "the partial figures do not cover the samples 0 to 300 once each: "
+       "samples are missing from 299"},
+      {"an overlap",
+       settings,
+       {{0, 200}, {100, 300}},
+       "the partial figures do not cover the samples 0 to 300 once "
+       "each: they overlap at sample 100"},
+      {"another seed",
+       otherSeed,
+       {{0, 300}},
+       "partial figures of samples 0 to 300 come from another run (another "
+       "plan, seed or number of samples)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    RiskRun merger(tree);
+    inputs(merger);
+    std::string error;
+    VKTRiskResults results;
+    ASSERT_TRUE(merger.analysis->Prepare(settings, error)) << error;
+    EXPECT_FALSE(merger.analysis->Merge(SampleApart(tree, inputs, test.sampled, test.ranges), results, error));
+    EXPECT_EQ(error, test.error);
+  }
+  const VKTRiskPartial whole = SampleApart(tree, inputs, settings, {{0, 300}}).front();
+  const std::string bytes = whole.Serialize();
+  // Figures that no range of 300 samples gives.
+  VKTRiskPartial moreFailures = whole;
+  moreFailures.failed = 301;
+  VKTRiskPartial failureOutside = whole;
+  failureOutside.firstFailed = 300;
+  VKTRiskPartial farFinish = whole;
+  farFinish.planFinishes[7] = std::int64_t{1} << 62;
+  for (const std::string& broken :
+       std::vector<std::string>{bytes.substr(0, bytes.size() - 1), bytes + "x", "VKTRSK01", std::string(),
+                                moreFailures.Serialize(), failureOutside.Serialize(), farFinish.Serialize()}) {
+    VKTRiskPartial partial;
+    std::string error;
+    EXPECT_FALSE(VKTRiskPartial::Deserialize(broken, partial, error));
+    EXPECT_EQ(error, "the bytes do not hold the partial figures of a risk run");
+  }
 }
 
 // Inputs that the network cannot vary are refused, naming the activity.

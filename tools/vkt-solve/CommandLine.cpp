@@ -213,6 +213,8 @@ bool ApplyFlag(const std::string& option, SolveOptions& options, std::string& er
     options.showFloat = true;
   } else if (option == "--trace") {
     options.trace = true;
+  } else if (option == "--progress") {
+    options.progress = true;
   } else if (option == "--help" || option == "-h") {
     options.help = true;
   } else if (option == "--version") {
@@ -263,8 +265,12 @@ bool CheckComplete(SolveOptions& options, std::size_t modelCount, std::string& e
     return false;
   }
   if (options.riskSamples && (options.allTypes || !options.edits.empty() || !options.ganttPath.empty() ||
-                              !options.htmlPath.empty() || !options.pdfPath.empty() || options.showFloat)) {
-    error = "--risk runs alone: --all-types, --float, --gantt, --html, --pdf and what-if edits exclude it";
+                              !options.pdfPath.empty() || options.showFloat)) {
+    error = "--risk runs alone: --all-types, --float, --gantt, --pdf and what-if edits exclude it";
+    return false;
+  }
+  if (options.progress && !options.riskSamples) {
+    error = "--progress needs --risk";
     return false;
   }
   if (options.csvRawText && options.outputFormat != OutputFormat::Csv) {
@@ -394,10 +400,13 @@ Options:
                                model and print the finish percentiles, the
                                probability of --deadline, the strongest drivers
                                and the highest criticality indices (see
-                               docs/risk.md); --format csv|json give every figure
+                               docs/risk.md); --format csv|json give every figure,
+                               --html adds the risk view to the page
   --seed S                     the random numbers of the risk run (1 by default);
                                the same seed gives the same figures
   --threads T                  run the samples on T threads (every core by default)
+  --progress                   report the samples done on standard error every few
+                               seconds, also when it is no terminal
   --trace                      print the solver's trace lines on standard error
   --help                       print this help and exit
   --version                    print the version and exit

@@ -48,6 +48,8 @@ struct SolveOptions {
   std::optional<std::int64_t> riskSamples;
   std::optional<std::uint64_t> seed;
   std::optional<int> threads;
+  // --progress: the samples done on standard error even when it is no terminal.
+  bool progress = false;
   bool trace = false;
   // The report lists the relations even when no chart or page draws them.
   bool listRelations = false;

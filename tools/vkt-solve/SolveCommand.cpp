@@ -1,7 +1,10 @@
 #include "SolveCommand.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -122,17 +125,20 @@ bool HasUndatedTime(const ScheduleReport& report) {
   return false;
 }
 
-// The risk command: the figures in the chosen format, progress on long runs
-// to `messages`; 1 when every sample failed.
+// The risk command: the figures in the chosen format, and with --html the
+// page of the plan's own schedule with the risk view; progress on long runs
+// to `messages` when they go to a terminal or --progress asks; 1 when every
+// sample failed.
 int RunRisk(const SolveOptions& options, ModelFormat format, std::istream& input, std::ostream& output,
             std::ostream& messages) {
+  const bool showProgress = options.progress || (&messages == &std::cerr && isatty(STDERR_FILENO) == 1);
   const auto started = std::chrono::steady_clock::now();
   auto lastReport = started;
   std::int64_t lastDone = 0;
   // A line every few seconds once a run has lasted two, when samples were done.
   const auto progress = [&](std::int64_t done, std::int64_t total) {
     const auto now = std::chrono::steady_clock::now();
-    if (done >= total || done == lastDone || now - started < std::chrono::seconds(2) ||
+    if (!showProgress || done >= total || done == lastDone || now - started < std::chrono::seconds(2) ||
         now - lastReport < std::chrono::seconds(2)) {
       return;
     }
@@ -143,12 +149,29 @@ int RunRisk(const SolveOptions& options, ModelFormat format, std::istream& input
   RiskReport report;
   std::vector<std::string> notes;
   std::string error;
-  if (!RunRiskAnalysis(options, format, input, report, notes, error, progress)) return InputError(error, messages);
+  ModelDescription asRead;
+  if (!RunRiskAnalysis(options, format, input, report, notes, error, progress,
+                       options.htmlPath.empty() ? nullptr : &asRead)) {
+    return InputError(error, messages);
+  }
   for (const std::string& note : notes) Say(messages, "note: ", note);
   const std::string text = options.outputFormat == OutputFormat::Json  ? WriteRiskJson(report)
                            : options.outputFormat == OutputFormat::Csv ? WriteRiskCsv(report)
                                                                        : WriteRiskSummary(report);
   OutputFileSet outputs;
+  if (!options.htmlPath.empty()) {
+    // The page shows the schedule of the model's own durations beside the
+    // risk figures.
+    ScheduleReport schedule;
+    if (!RunSchedule(asRead, options, nullptr, schedule, error)) return InputError(error, messages);
+    schedule.modelName = ModelDisplayName(options.modelPath);
+    schedule.calendar = options.calendar;
+    schedule.title = options.title;
+    const HtmlReportOptions pageOptions{options.statusTime, options.deadline, options.paper};
+    if (!outputs.AddFile(options.htmlPath, RenderHtmlReport(schedule, pageOptions, WriteRiskJson(report)), error)) {
+      return InputError(error, messages);
+    }
+  }
   if (options.outputPath.empty()) {
     outputs.AddStream(output, "standard output", text);
   } else if (!outputs.AddFile(options.outputPath, text, error)) {

@@ -21,5 +21,7 @@ struct HtmlReportOptions {
   PaperSize paper = PaperSize::A4;
 };
 
-// The page of `report`, its data embedded.
-std::string RenderHtmlReport(const ScheduleReport& report, const HtmlReportOptions& options = {});
+// The page of `report`, its data embedded; `riskData`, the figures of a risk
+// run as one JSON object, for the page's risk view (none when empty).
+std::string RenderHtmlReport(const ScheduleReport& report, const HtmlReportOptions& options = {},
+                             const std::string& riskData = "");

@@ -160,11 +160,13 @@ void AppendTimeType(const ScheduleReport& report, const ReportTimeType& solved, 
 
 }  // namespace
 
-std::string HtmlReportData(const ScheduleReport& report, const HtmlReportOptions& options) {
+std::string HtmlReportData(const ScheduleReport& report, const HtmlReportOptions& options,
+                           const std::string& riskData) {
   std::string text = "{\"title\":" + Quoted(ReportTitle(report)) + ",\"warning\":" + Quoted(report.warning);
   text += ",\"statusTime\":" + NumberTextOr(options.statusTime, "null");
   text += ",\"deadline\":" + NumberTextOr(options.deadline, "null");
   text += std::string(",\"paper\":") + (options.paper == PaperSize::Letter ? "\"letter\"" : "\"a4\"");
+  text += ",\"risk\":" + (riskData.empty() ? std::string("null") : riskData);
   text += ",\"calendar\":";
   if (report.calendar) {
     text += "{\"originMinutes\":" + std::to_string(report.calendar->OriginMinutes()) +

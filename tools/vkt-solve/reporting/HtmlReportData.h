@@ -8,5 +8,7 @@
 #include "ScheduleReport.h"
 
 // The JSON text of `report`, safe inside an HTML <script> element: no '<',
-// '>' or '&' appears in it unescaped, whatever the names hold.
-std::string HtmlReportData(const ScheduleReport& report, const HtmlReportOptions& options = {});
+// '>' or '&' appears in it unescaped, whatever the names hold. `riskData`
+// (a JSON object, or empty for none) becomes its "risk".
+std::string HtmlReportData(const ScheduleReport& report, const HtmlReportOptions& options = {},
+                           const std::string& riskData = "");

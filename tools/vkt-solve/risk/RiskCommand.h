@@ -14,6 +14,8 @@
 
 // Answers false with `error` for an input the run cannot take; the notes are
 // facts the user should hear. `progress` hears of the samples done.
+// `asRead`, when given, receives the model as read, for its schedule.
 bool RunRiskAnalysis(const SolveOptions& options, ModelFormat format, std::istream& input, RiskReport& report,
                      std::vector<std::string>& notes, std::string& error,
-                     const std::function<void(std::int64_t, std::int64_t)>& progress);
+                     const std::function<void(std::int64_t, std::int64_t)>& progress,
+                     ModelDescription* asRead = nullptr);

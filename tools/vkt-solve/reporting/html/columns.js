@@ -10,6 +10,7 @@ const GridColumns = [
   { key: 'finish', title: 'Finish', width: 92, text: (schedule, type, row) => timeText(schedule, schedule.span(type, row)?.end), sort: (schedule, type, row) => schedule.span(type, row)?.end },
   { key: 'duration', title: 'Duration', width: 64, text: (schedule, type, row) => formatNumber(durationOf(schedule, type, row)), sort: durationOf },
   { key: 'totalFloat', title: 'Total float', width: 70, float: true, text: (schedule, type, row) => formatNumber(schedule.floatFigure(type, 'totalFloat', row)), sort: (schedule, type, row) => schedule.floatFigure(type, 'totalFloat', row) },
+  { key: 'criticality', title: 'Criticality', width: 74, risk: true, text: (schedule, type, row) => percentText(schedule.risk?.criticality[row]), sort: (schedule, type, row) => schedule.risk?.criticality[row] },
   { key: 'freeFloat', title: 'Free float', width: 70, float: true, text: (schedule, type, row) => formatNumber(schedule.floatFigure(type, 'freeFloat', row)), sort: (schedule, type, row) => schedule.floatFigure(type, 'freeFloat', row) },
 ];
 
@@ -27,11 +28,11 @@ function timeText(schedule, time) {
 
 function columnOf(key) { return GridColumns.find((column) => column.key === key); }
 
-// The columns shown when the page opens: the times, and the float when the
-// solve computed it.
+// The columns shown when the page opens: the times, the float when the
+// solve computed it, and the criticality index of a risk run.
 function defaultColumns(schedule) {
   const anyFloat = schedule.timeTypes.some((solved, index) => schedule.hasFloat(index));
-  return ['start', 'finish', 'duration', ...(anyFloat ? ['totalFloat'] : [])];
+  return ['start', 'finish', 'duration', ...(anyFloat ? ['totalFloat'] : []), ...(schedule.risk ? ['criticality'] : [])];
 }
 
 // Orders values for a sort: numbers and texts ascending, missing ones last.

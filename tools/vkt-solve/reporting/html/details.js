@@ -39,6 +39,11 @@ function renderDetails(panel, schedule, type, row) {
     const critical = schedule.floatFigure(type, 'critical', row);
     fact('Critical', critical === null ? '–' : critical ? 'yes' : 'no');
   }
+  if (schedule.risk) {
+    fact('Criticality', percentText(schedule.risk.criticality[row]));
+    const sensitivity = schedule.risk.sensitivity[row];
+    fact('Sensitivity', Number.isNaN(sensitivity) ? '–' : formatNumber(Math.round(sensitivity * 1000) / 1000));
+  }
 
   const notes = [];
   if (schedule.isCollapsed(row)) notes.push('Collapsed: solved as one activity; its children are spread over its span.');

@@ -5,6 +5,7 @@
 function startReport() {
   const data = JSON.parse(document.getElementById('schedule-data').textContent);
   const schedule = new Schedule(data);
+  schedule.risk = data.risk ? new RiskFigures(data.risk, schedule) : null;
   const byId = (id) => document.getElementById(id);
   const details = byId('details');
 
@@ -60,6 +61,7 @@ function startReport() {
   });
 
   showBanner(byId('banner'), schedule, view);
+  if (schedule.risk) renderRiskView(byId('risk'), schedule);
 
   byId('zoom-in').addEventListener('click', () => view.zoom(1.5));
   byId('zoom-out').addEventListener('click', () => view.zoom(1 / 1.5));
@@ -108,7 +110,7 @@ function wireGridControls(schedule, view) {
   const menu = document.getElementById('columns-menu');
   const anyFloat = schedule.timeTypes.some((solved, index) => schedule.hasFloat(index));
   for (const column of GridColumns) {
-    if (column.float && !anyFloat) continue;
+    if ((column.float && !anyFloat) || (column.risk && !schedule.risk)) continue;
     const label = document.createElement('label');
     const box = document.createElement('input');
     box.type = 'checkbox';
