@@ -248,6 +248,13 @@ HRESULT VKTModelCustomizedTimeSolver::AddLinkBetweenSolver(const VKTITimedActivi
   return S_OK;
 }
 
+HRESULT VKTModelCustomizedTimeSolver::RemoveLinkBetweenSolver(const VKTITimedActivity_var& a,
+                                                              const VKTITimedActivity_var& b,
+                                                              const VKTPrecedenceCustomizedType& type) {
+  if (type < VKTCustomizedPrecedence || type > VKTCustomizedDelayPrecedence) return E_INVALIDARG;
+  return RemoveRecords(a, b, type, false);
+}
+
 // Removes every relation of every kind between A and B, in both directions.
 HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a,
                                                                     const VKTITimedActivity_var& b) {
@@ -274,6 +281,13 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(const VKTITi
                                                                     const VKTITimedActivity_var& b,
                                                                     const VKTPrecedenceCustomizedType& type) {
   if (type == VKTCustomizedNone) return S_OK;
+  return RemoveRecords(a, b, type, true);
+}
+
+// B's record of A of the type and its other side, and with `bothWays` A's
+// start-start or end-end record of B too; another type removes nothing.
+HRESULT VKTModelCustomizedTimeSolver::RemoveRecords(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                                                    VKTPrecedenceCustomizedType type, bool bothWays) {
   if (_service == nullptr || a.IsNull() || b.IsNull()) return E_INVALIDARG;
   if (_solving) return E_FAIL;
   VKTUnitTimeSolver* solverA = nullptr;
@@ -286,11 +300,11 @@ HRESULT VKTModelCustomizedTimeSolver::RemoveConstraintBetweenSolver(const VKTITi
       break;
     case VKTCustomizedStartStart:
       solverB->RemoveStartStartLink(solverA);
-      solverA->RemoveStartStartLink(solverB);
+      if (bothWays) solverA->RemoveStartStartLink(solverB);
       break;
     case VKTCustomizedEndEnd:
       solverB->RemoveEndEndLink(solverA);
-      solverA->RemoveEndEndLink(solverB);
+      if (bothWays) solverA->RemoveEndEndLink(solverB);
       break;
     case VKTCustomizedDelayPrecedence:
       solverB->RemoveDelayPredecessor(solverA);

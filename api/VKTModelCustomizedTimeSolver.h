@@ -6,8 +6,8 @@
 //
 // While the network is being solved (from an activity's hook called by the
 // solve), the edits that change the tree or its relations (AddChild,
-// AddFakeChild, MoveChild, AddConstraintBetweenSolver, AddLinkBetweenSolver, both
-// RemoveConstraintBetweenSolver, CreateSolversFromDatabaseModel,
+// AddFakeChild, MoveChild, AddConstraintBetweenSolver, AddLinkBetweenSolver,
+// RemoveLinkBetweenSolver, both RemoveConstraintBetweenSolver, CreateSolversFromDatabaseModel,
 // LinkSolversFromDatabaseModel) answer E_FAIL and change nothing: the passes
 // walk both. ChangeDurationSolver is taken at once; a pass that states its
 // network after it sees it, and so does the next solve. A FullSolve asked
@@ -67,6 +67,12 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
   HRESULT AddLinkBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                const VKTPrecedenceCustomizedType& type, const double& delay, const int& mode,
                                const double& maximum);
+  // Removes what AddLinkBetweenSolver records for the same type from A to B:
+  // B's start-start or end-end link of A only (A's of B stays), or the
+  // precedence or delay precedence from A to B. E_INVALIDARG and E_FAIL as
+  // for AddLinkBetweenSolver.
+  HRESULT RemoveLinkBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                                  const VKTPrecedenceCustomizedType& type);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b);
   HRESULT RemoveConstraintBetweenSolver(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
                                         const VKTPrecedenceCustomizedType& type);
@@ -99,6 +105,8 @@ class VKTModelCustomizedTimeSolver : public ORXBaseUnknown {
 
  private:
   bool RefusedAsNested() const;
+  HRESULT RemoveRecords(const VKTITimedActivity_var& a, const VKTITimedActivity_var& b,
+                        VKTPrecedenceCustomizedType type, bool bothWays);
 
   VKTUnitTimeSolver* _rootSolver = nullptr;
   VKTTimeSolverService* _service = nullptr;

@@ -6,8 +6,9 @@
 // With E the earliest values of that network (before parents' starts are
 // moved onto their children) and H the horizon (the deadline when one is set,
 // else E of the root's end), the latest values L are the greatest values that
-// satisfy every constraint between points together with "root end <= H"; the
-// lower bounds and the top's start at 0 are left out. For a leaf (an
+// satisfy every constraint between points, the upper bounds of the
+// activities' bound ranges and "root end <= H"; the lower bounds and the
+// top's start at 0 are left out. For a leaf (an
 // activity without children in the network) with start point s and end
 // point e (one point for an instant):
 //   late start, late end   L(s), L(e)

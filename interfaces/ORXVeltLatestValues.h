@@ -13,7 +13,8 @@ class ORXVeltLatestValues {
 
   // After a successful Propagate, computes the latest values: the greatest
   // values that satisfy every constraint between points (relations,
-  // containment, lengths; restrictions of one part are left out) with the part
+  // containment, lengths) and every upper bound of one part (its lower
+  // bounds are left out) with the part
   // of `name` (1 start, 2 end; an instant's one value whatever the part) at
   // most `horizon`. E_FAIL, with no values, when the last Propagate failed or
   // did not run, or when a latest value would fall below -(2^63 - 1);

@@ -7,6 +7,7 @@
 #include "ORXHandle.h"
 #include "ORXListValORXBaseUnknown_var.h"
 #include "ORXUnicodeString.h"
+#include "VKTTimeBoundRange.h"
 
 // The time groups of VKTITimedActivity, 0 to 6.
 inline constexpr int VKTTimeGroupCount = 7;
@@ -19,6 +20,12 @@ class VKTITimedActivity : public virtual ORXBaseUnknown {
   // A value above 0.0 is a lower bound on the activity's start.
   virtual double GetTimeLowerBound() = 0;
   virtual void SetTimeLowerBound(double bound) = 0;
+  // Puts the activity's bounds on its start and end into `range` and answers
+  // true, or answers false when it has none (all of them infinite).
+  virtual bool GetTimeBoundRange(VKTTimeBoundRange& range) {
+    range = VKTTimeBoundRange();
+    return false;
+  }
   virtual double GetDurationVariant1() = 0;
   virtual double GetDurationVariant2() = 0;
   virtual double GetDurationVariant3() = 0;

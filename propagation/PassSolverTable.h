@@ -24,6 +24,8 @@ struct PassSolver {
   bool instant = false;
   // Its activity was collapsed when the pass began.
   bool collapsed = false;
+  // Its activity has a bound range, which the statement reads from it.
+  bool hasBoundRange = false;
 };
 
 // Entry `position - 1` belongs to the solver at that position of the list.

@@ -1,7 +1,8 @@
 // The translation of a unit-solver network into Velt constraints: the
-// hierarchy (top after 0, containment, lower bounds, leaf lengths) and the
+// hierarchy (top after 0, containment, lower bounds, bound ranges, leaf lengths) and the
 // recorded relations with their delays and delay modes. Solvers that the
 // current network did not declare take part in no constraint.
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -251,7 +252,8 @@ void StateRelationsOfList(ORXVeltManager& manager, VKTTimeSolverService& service
 
 // One unit solver as the hierarchy sees it: the top (without a parent)
 // starts at or after 0; any other solver lies inside its parent, then gets
-// its lower bound and, for a leaf task, its exact length.
+// its lower bound, its activity's bound range and, for a leaf task, its
+// exact length.
 struct VKTTimeSolverService::HierarchyPlace {
   VKTUnitTimeSolver& solver;
   VeltVariable self;
@@ -262,7 +264,42 @@ struct VKTTimeSolverService::HierarchyPlace {
   double lowerBound;
   // Read for a leaf task only.
   double duration;
+  // Null when the activity has none.
+  const VKTTimeBoundRange* boundRange = nullptr;
 };
+
+// The finite sides of the range as a Velt range; false when none is finite
+// or a side does not fit, which is refused and leaves the range out.
+bool VKTTimeSolverService::StateBoundSides(double earliest, double latest, VKTUnitTimeSolver& owner,
+                                           ORXVeltValueInterval& range) {
+  range.ReSet();
+  std::int64_t value = 0;
+  if (std::isfinite(earliest)) {
+    if (!StateVeltValue(earliest, owner, value)) return false;
+    range.SetMin(ORXVeltValue(value));
+  }
+  if (std::isfinite(latest)) {
+    if (!StateVeltValue(latest, owner, value)) return false;
+    range.SetMax(ORXVeltValue(value));
+  }
+  return std::isfinite(earliest) || std::isfinite(latest);
+}
+
+// Restricts the start and the end of a solver to its activity's bound range
+// (both to the one value of an instant).
+void VKTTimeSolverService::StateBoundRange(ORXVeltManager& manager, const HierarchyPlace& place) {
+  const VKTTimeBoundRange& bounds = *place.boundRange;
+  ORXVeltValueInterval range;
+  if (StateBoundSides(bounds.earliestStart, bounds.latestStart, place.solver, range)) {
+    RestrictStart(manager, place.self, place.instant, range);
+  }
+  if (!StateBoundSides(bounds.earliestEnd, bounds.latestEnd, place.solver, range)) return;
+  if (place.instant) {
+    velt_calls::RestrictInstant(manager, place.self, range);
+    return;
+  }
+  velt_calls::RestrictTask(manager, place.self, ORXVeltTaskEnd, range);
+}
 
 // States the place of one solver. A bound or length that does not fit in 64
 // bits is refused and left out.
@@ -286,6 +323,7 @@ void VKTTimeSolverService::StateHierarchyPlace(ORXVeltManager& manager, const Hi
   if (place.lowerBound > 0.0 && StateVeltValue(place.lowerBound, place.solver, scaledBound)) {
     RestrictStart(manager, place.self, place.instant, AtLeast(scaledBound));
   }
+  if (place.boundRange != nullptr) StateBoundRange(manager, place);
 
   std::int64_t length = 0;
   if (place.leafTask && StateVeltValue(place.duration, place.solver, length) &&
@@ -321,10 +359,13 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager* manager, int 
     if (children != nullptr && children->Size() > 0 && !isTop && IsCollapsed(current)) children = &noChildren;
     const bool leafTask = children != nullptr && children->Size() == 0 && !instant;
     const VKTITimedActivity_var& activity = current.GetActivity();
-    StateHierarchyPlace(*manager, {current, VeltVariable::Named(current.Name()),
-                                   isTop ? VeltVariable() : VeltVariable::Named(visit.parent->Name()), isTop, instant,
-                                   leafTask, isTop || activity.IsNull() ? 0.0 : activity->GetTimeLowerBound(),
-                                   !isTop && leafTask ? current.GetDuration(timeType) : 0.0});
+    VKTTimeBoundRange bounds;
+    const bool bounded = !isTop && !activity.IsNull() && activity->GetTimeBoundRange(bounds);
+    StateHierarchyPlace(*manager,
+                        {current, VeltVariable::Named(current.Name()),
+                         isTop ? VeltVariable() : VeltVariable::Named(visit.parent->Name()), isTop, instant, leafTask,
+                         isTop || activity.IsNull() ? 0.0 : activity->GetTimeLowerBound(),
+                         !isTop && leafTask ? current.GetDuration(timeType) : 0.0, bounded ? &bounds : nullptr});
 
     if (children == nullptr) continue;
     for (int position = children->Size(); position >= 1; --position) {
@@ -349,10 +390,15 @@ void VKTTimeSolverService::AddHierarchyConstraints(ORXVeltManager& manager, cons
     stack.pop_back();
     const PassSolver& entry = table[static_cast<std::size_t>(visit.position) - 1];
     const bool isTop = visit.parent == 0;
-    StateHierarchyPlace(manager,
-                        {*SolverAt(solvers, visit.position), VeltVariable::At(visit.position),
-                         isTop ? VeltVariable() : VeltVariable::At(visit.parent), isTop, entry.instant,
-                         entry.hasChildList && !entry.hasChildren && !entry.instant, entry.lowerBound, entry.duration});
+    VKTUnitTimeSolver& solver = *SolverAt(solvers, visit.position);
+    // Only the few bounded activities are asked again for their range.
+    VKTTimeBoundRange bounds;
+    const bool bounded = entry.hasBoundRange && !isTop && !solver.GetActivity().IsNull() &&
+                         solver.GetActivity()->GetTimeBoundRange(bounds);
+    StateHierarchyPlace(
+        manager, {solver, VeltVariable::At(visit.position), isTop ? VeltVariable() : VeltVariable::At(visit.parent),
+                  isTop, entry.instant, entry.hasChildList && !entry.hasChildren && !entry.instant, entry.lowerBound,
+                  entry.duration, bounded ? &bounds : nullptr});
     for (std::int32_t child = entry.firstChild + entry.childCount - 1; child >= entry.firstChild; --child) {
       stack.push_back({child, visit.position});
     }

@@ -44,6 +44,18 @@ double LowerBoundOf(VKTUnitTimeSolver& solver) {
   return activity.IsNull() ? 0.0 : activity->GetTimeLowerBound();
 }
 
+// Whether the activity at `position` has the bound range the network was
+// stated with: `ranges` holds the bounded positions in ascending order, and
+// `next` is the first of them not yet passed by the walk.
+bool SameBoundRange(VKTITimedActivity* activity, std::int32_t position,
+                    const std::vector<std::pair<std::int32_t, VKTTimeBoundRange>>& ranges, std::size_t& next) {
+  VKTTimeBoundRange range;
+  const bool bounded = activity != nullptr && activity->GetTimeBoundRange(range);
+  const bool wasBounded = next < ranges.size() && ranges[next].first == position;
+  if (!wasBounded) return !bounded;
+  return bounded && ranges[next++].second == range;
+}
+
 // How far ahead of a walk over the kept list its memory is asked for, and
 // how much of each unit solver: the lines its reads and writes reach (the
 // first). An activity is the caller's: only the line it begins on is asked for.
@@ -280,6 +292,7 @@ class KeptRestatement {
         _collapsed(kept.CollapsedPositions()),
         _collapsedAtStatement(kept.CollapsedAtStatement().data()),
         _lowerBounds(network.lowerBounds.data()),
+        _boundRanges(network.boundRanges),
         _durations(network.durations.data()),
         _instants(network.instants.data()),
         _declared(network.declared.data()),
@@ -300,7 +313,8 @@ class KeptRestatement {
     _activity = _places.ActivityAt(position);
     const double lowerBound = _activity == nullptr ? 0.0 : _activity->GetTimeLowerBound();
     bool changed = !SameTime(lowerBound, _lowerBounds[index]) ||
-                   !SameTime(solver.GetDurationOf(_activity, _timeType), _durations[index]);
+                   !SameTime(solver.GetDurationOf(_activity, _timeType), _durations[index]) ||
+                   !SameBoundRange(_activity, position, _boundRanges, _nextBounded);
     const bool collapsedNow = !changed && _activity != nullptr && !_activity->IsExpanded();
     changed = changed || collapsedNow != (_collapsedAtStatement[index] != 0);
     if (changed) return false;
@@ -337,6 +351,8 @@ class KeptRestatement {
   std::vector<std::int32_t>& _collapsed;
   const std::uint8_t* _collapsedAtStatement;
   const double* _lowerBounds;
+  const std::vector<std::pair<std::int32_t, VKTTimeBoundRange>>& _boundRanges;
+  std::size_t _nextBounded = 0;
   const double* _durations;
   const std::uint8_t* _instants;
   const std::int32_t* _declared;
@@ -541,7 +557,7 @@ HRESULT VKTTimeSolverService::KeptPassOf(int timeType, const VKTSolveVariant& va
 
 // The statement over the kept network: what stating it would leave in the
 // unit solvers and the activities, in one walk of the list (see
-// KeptRestatement). A caller may change durations and lower bounds between
+// KeptRestatement). A caller may change durations, lower bounds and bound ranges between
 // solves, so each solver's are compared before its writes and after those of
 // the solvers before it, as a statement reads them. False at the first that
 // changed, with the solvers before it noted in _pass->activitiesReset for the
@@ -691,17 +707,21 @@ HRESULT VKTTimeSolverService::StateAndKeepPass(int timeType, const VKTSolveVaria
   return S_OK;
 }
 
-// The durations and lower bounds that a network of the time type reads from
-// the unit solvers and their activities.
+// The durations, lower bounds and bound ranges that a network of the time
+// type reads from the unit solvers and their activities.
 void VKTTimeSolverService::NoteInputs(VKTKeptPassNetworks::Network& network, const ORXRawCollPV& solvers,
                                       int timeType) {
   const auto count = static_cast<std::size_t>(solvers.Size()) + 1;
   network.durations.assign(count, 0.0);
   network.lowerBounds.assign(count, 0.0);
+  network.boundRanges.clear();
   for (int position = 1; position <= solvers.Size(); ++position) {
     VKTUnitTimeSolver* solver = SolverAt(solvers, position);
     if (solver == nullptr) continue;
     network.durations[static_cast<std::size_t>(position)] = solver->GetDuration(timeType);
     network.lowerBounds[static_cast<std::size_t>(position)] = LowerBoundOf(*solver);
+    VKTTimeBoundRange range;
+    const VKTITimedActivity_var& activity = solver->GetActivity();
+    if (!activity.IsNull() && activity->GetTimeBoundRange(range)) network.boundRanges.emplace_back(position, range);
   }
 }

@@ -201,6 +201,8 @@ bool VKTTimeSolverService::NoteSolverShape(VKTUnitTimeSolver& solver, bool top, 
   if (!activity.IsNull()) {
     entry.lowerBound = activity->GetTimeLowerBound();
     entry.collapsed = !activity->IsExpanded();
+    VKTTimeBoundRange bounds;
+    entry.hasBoundRange = activity->GetTimeBoundRange(bounds);
   }
   const ORXRawCollPV* children = ChildrenOf(solver);
   if (children == nullptr) return false;

@@ -17,6 +17,7 @@
 #include "ORXHugePageAllocator.h"
 #include "ORXRawCollPV.h"
 #include "ORXVeltManager.h"
+#include "VKTTimeBoundRange.h"
 #include "propagation/ParentAlignment.h"
 #include "propagation/PassReadBack.h"
 #include "propagation/PassSolverTable.h"
@@ -51,6 +52,9 @@ class VKTKeptPassNetworks {
     std::vector<std::uint8_t> instants;
     std::vector<double> durations;
     std::vector<double> lowerBounds;
+    // The positions whose activities had a bound range, in ascending order,
+    // with that range.
+    std::vector<std::pair<std::int32_t, VKTTimeBoundRange>> boundRanges;
     // Per position, the place of its variable in declaration order, and the
     // number of variables declared.
     std::vector<std::int32_t> declared;

@@ -247,6 +247,8 @@ class VKTTimeSolverService : public ORXBaseUnknown {
   // What the hierarchy states of one unit solver (see AddHierarchyConstraints).
   struct HierarchyPlace;
   void StateHierarchyPlace(ORXVeltManager& manager, const HierarchyPlace& place);
+  void StateBoundRange(ORXVeltManager& manager, const HierarchyPlace& place);
+  bool StateBoundSides(double earliest, double latest, VKTUnitTimeSolver& owner, ORXVeltValueInterval& range);
   void SpreadCollapsed(VKTUnitTimeSolver* solver, int timeType, const VKTSolveVariant& variant);
   // A number for a new network, unique in the process.
   static std::uint64_t NextNetworkMark();

@@ -75,6 +75,16 @@ VKTLinkSlot* ReferenceActivity::LinkSlotOf(ORXBaseUnknown* object) {
   return &activity->_linkSlot;
 }
 
+void ReferenceActivity::SetTimeBoundRange(const VKTTimeBoundRange& range) {
+  _hasBoundRange = range != VKTTimeBoundRange();
+  if (_hasBoundRange || _extras != nullptr) EditExtras().boundRange = range;
+}
+
+bool ReferenceActivity::GetTimeBoundRange(VKTTimeBoundRange& range) {
+  range = _hasBoundRange ? _extras->boundRange : VKTTimeBoundRange();
+  return _hasBoundRange;
+}
+
 void ReferenceActivity::SetNominalDurations(double nominal, double type5, double type7) {
   _nominalDuration = nominal;
   _durationsByType = !SameBits(type5, nominal) || !SameBits(type7, nominal);

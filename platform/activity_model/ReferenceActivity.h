@@ -77,6 +77,9 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // Sets the start of every time group under both flags, as a model's input:
   // nothing is logged and no hook runs.
   void SetEveryStartTime(double start);
+  // The bounds on the start and end that GetTimeBoundRange answers; a range
+  // with every side infinite takes them away.
+  void SetTimeBoundRange(const VKTTimeBoundRange& range);
   // With false, QueryInterface refuses VKTITimedPrecedence and
   // VKTITimedRelations, as an activity without precedences would. A C++ upcast of a ReferenceActivity* still
   // reaches it; the library only ever casts through QueryInterface.
@@ -142,6 +145,7 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   // VKTITimedActivity
   double GetTimeLowerBound() override { return _timeLowerBound; }
   void SetTimeLowerBound(double bound) override { _timeLowerBound = bound; }
+  bool GetTimeBoundRange(VKTTimeBoundRange& range) override;
   double GetDurationVariant1() override { return ReadExtras().durationVariants[0]; }
   double GetDurationVariant2() override { return ReadExtras().durationVariants[1]; }
   double GetDurationVariant3() override { return ReadExtras().durationVariants[2]; }
@@ -261,7 +265,8 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
   std::int8_t _writtenSlot = -1;
   bool _expanded = true;
   bool _offersPrecedence = true;
-  bool _offersRelations = true;
+  // Whether the extras hold a bound range, so that a solve need not look.
+  bool _hasBoundRange = false;
   bool _keepsWriteLog = true;
   // Whether the durations of time types 5 and 7 differ from the nominal
   // one and are kept in the extras.
@@ -312,12 +317,16 @@ class ReferenceActivity : public VKTITimedActivity, public VKTITimedRelations {
     // The maximum lags of the answers that have any, by family and variant
     // (family * 8 + variant), each reaching its last entry with a maximum.
     std::vector<std::pair<int, std::vector<double>>> lagMaxima;
+    VKTTimeBoundRange boundRange;
   };
   // The extras, or their defaults when none were made.
   const Extras& ReadExtras() const;
   Extras& EditExtras();
 
   ActivityName _name;
+  // Read by interface queries only, so kept out of the first line (the
+  // flags before the lower bound fill their eight bytes).
+  bool _offersRelations = true;
   // Brings the activity, with its base at the end, to three whole lines.
-  [[maybe_unused]] unsigned char _toWholeLines[8] = {};
+  [[maybe_unused]] unsigned char _toWholeLines[7] = {};
 };

@@ -34,6 +34,9 @@ bool LatestTimeSolver::compute(const VeltNetwork& network, std::int32_t horizonP
     for (const auto& [point, bound] : bounds) {
       solver_.addSource(point, TimeArithmetic::negate(TimeArithmetic::fromInput(bound)));
     }
+    for (const std::int32_t point : network.pointsBoundedAbove()) {
+      solver_.addSource(point, TimeArithmetic::negate(network.upperBound(point)));
+    }
   };
   addSources();
   if (!solver_.startQuickly()) {

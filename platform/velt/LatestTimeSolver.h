@@ -1,8 +1,9 @@
 // Latest values of a Velt network: the greatest values that satisfy every
-// constraint between points (relations, containment, task lengths) together
-// with "value(horizon point) <= horizon". Restrictions of single points are
-// left out. A point from which no constraint leads to the horizon point has no
-// latest value.
+// constraint between points (relations, containment, task lengths) and the
+// upper bounds of single points together with "value(horizon point) <=
+// horizon". Lower bounds of single points are left out. A point from which no
+// constraint leads to the horizon point or to an upper bound has no latest
+// value.
 //
 // They are the earliest values of the negated times on the graph with every
 // edge turned around, from minus the horizon at the horizon point, so the

@@ -12,20 +12,9 @@
 
 namespace {
 
+using cli_test::FloatRows;
 using cli_test::RunTool;
 using cli_test::ToolRun;
-
-// The rows of the CSV with --float: id, start, end, late start, late end,
-// total float.
-std::vector<std::string> FloatRows(const ToolRun& run) {
-  std::vector<std::string> rows;
-  for (const std::vector<std::string>& cells : cli_test::CsvCells(run.output)) {
-    if (cells.size() < 8) continue;
-    rows.push_back(cells[1] + " " + cells[3] + "-" + cells[4] + " late " + cells[5] + "-" + cells[6] + " float " +
-                   cells[7]);
-  }
-  return rows;
-}
 
 std::string Plan(const std::string& deadlineOfB, const std::string& deadlineOfC) {
   return R"({"root": {"id": "r", "children": [

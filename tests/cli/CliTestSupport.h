@@ -117,4 +117,16 @@ inline std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
   return rows;
 }
 
+// The rows of the CSV with --float, one text each: "id start-end late
+// lateStart-lateEnd float totalFloat".
+inline std::vector<std::string> FloatRows(const ToolRun& run) {
+  std::vector<std::string> rows;
+  for (const std::vector<std::string>& cells : CsvCells(run.output)) {
+    if (cells.size() < 8) continue;
+    rows.push_back(cells[1] + " " + cells[3] + "-" + cells[4] + " late " + cells[5] + "-" + cells[6] + " float " +
+                   cells[7]);
+  }
+  return rows;
+}
+
 }  // namespace cli_test

@@ -175,7 +175,11 @@ TEST(CommandLine, UsageFaultsSayWhatIsWrong) {
        "A,B,KIND[,DELAY] with KIND one of precedence, start-start, end-end, delay"},
       {{"--add-relation", "A,B,delay,soon", "m.json"}, "--add-relation A,B,delay,soon: expected a number as DELAY"},
       {{"--remove-relation", "A,,precedence", "m.json"},
-       "--remove-relation A,,precedence: expected A,B[,KIND] with KIND one of precedence, start-start, end-end, delay"},
+       "--remove-relation A,,precedence: expected A,B[,KIND] with KIND one of precedence, start-start, end-end, "
+       "delay, or A,B,TYPE with TYPE one of FS, SS, FF, SF"},
+      {{"--remove-relation", "A,B,ss", "m.json"},
+       "--remove-relation A,B,ss: expected A,B[,KIND] with KIND one of precedence, start-start, end-end, delay, or "
+       "A,B,TYPE with TYPE one of FS, SS, FF, SF"},
       {{"--add-fake", "P,-1", "m.json"}, "--add-fake P,-1: expected PARENT,DURATION with a number >= 0 as DURATION"},
       {{"--add-fake", "P", "m.json"}, "--add-fake P: expected PARENT,DURATION"},
       {{"--move", "A,B", "m.json"}, "--move A,B: expected ID,OLD_PARENT,NEW_PARENT"},

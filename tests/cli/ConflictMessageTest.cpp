@@ -138,7 +138,8 @@ TEST(ConflictMessageTest, WordsEveryKindOfConstraint) {
        "  A -> B: FS, lag 0\n"
        "  B lasts at most 2\n"
        "  B finishes no later than 8\n"
-       "Their lags and durations overshoot by 7: shorten them by 7 in all, or remove one of the links.",
+       "Their lags and durations overshoot by 7: shorten them by 7 in all, move one of the dates, or remove one of "
+       "the links.",
        {"A", "B"}},
       // A range that holds no lag closes the cycle on itself.
       {{link("A", "B", Point::Start, Point::Start, 0.0, -2.0),

@@ -297,6 +297,8 @@ TEST(JsonEventScanner, ModelReadIsTheSameThroughBothSources) {
       R"({"root": {"id": "A", "children": [{"id": "B", "duration": -0, "lowerBound": -0.0}]}})",
       R"({"root": {"id": "A", "children": [{"id": "B", "duration": 1.0, "durationType5": 1, "durationType7": 1e0}]}})",
       R"({"root": {"id": "A", "children": [{"id": "B", "duration": 1e400}]}})",
+      R"({"root": {"id": "A", "children": [{"id": "B", "mustStartOn": "2027-03-09T17:00", "startNoEarlierThan": -0}]}})",
+      R"({"root": {"id": "A", "children": [{"id": "B", "finishNoLaterThan": "2027-03-0\u0039"}]}})",
       R"({"root": {"id": "A", "children": [{"id": "B", "duration": 18446744073709551616}]}})",
       R"({"root": {"id": "A", "children": [{"id": "B", "duration": 18446744073709551615}]}})",
       R"({"root": {"id": "A", "children": [{"id": "B", "startStart": [{"activity": "A", "delay": -9223372036854775809, "mode": 2}]}]}})",

@@ -99,6 +99,9 @@ TEST(KeptNetworkEdits, ChangesBetweenSolvesWriteWhatAFreshNetworkWrites) {
       {"a late lower bound", -1, [](ReferenceActivity& a) { a.SetTimeLowerBound(40.0); }},
       {"a middle duration", -4, [](ReferenceActivity& a) { a.SetNominalDurations(0.0, 0.0, 0.0); }},
       {"the root's lower bound", 0, [](ReferenceActivity& a) { a.SetTimeLowerBound(3.0); }},
+      {"a late bound range", -1, [](ReferenceActivity& a) { a.SetTimeBoundRange({.earliestEnd = 45.0}); }},
+      {"a middle bound range that cannot hold", -3,
+       [](ReferenceActivity& a) { a.SetTimeBoundRange({.latestStart = -1.0}); }},
       {"an early expansion turned", 1, [](ReferenceActivity& a) { a.SetExpanded(!a.IsExpanded()); }},
       {"a late expansion turned", -2, [](ReferenceActivity& a) { a.SetExpanded(!a.IsExpanded()); }},
   };
@@ -211,6 +214,19 @@ TEST(KeptNetworkEdits, ActivitiesChangedBetweenSolvesAreSolvedAsTheyAreNow) {
   solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
   EXPECT_EQ(spanOf("B"), (Span{6.0, 9.0}));
   EXPECT_EQ(std::string(warnings.Text()), "");
+
+  // A range that cannot hold fails; the same range made wider holds again.
+  tree["B"]->SetTimeBoundRange({.latestEnd = 8.0});
+  solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
+  EXPECT_NE(std::string(warnings.Text()), "");
+  tree["B"]->SetTimeBoundRange({.latestEnd = 9.0});
+  solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
+  EXPECT_EQ(std::string(warnings.Text()), "");
+  EXPECT_EQ(spanOf("B"), (Span{6.0, 9.0}));
+  tree["A"]->SetTimeBoundRange({.earliestStart = 1.0, .latestStart = 1.0});
+  solver->FullSolve(VKTITimedActivityTimeType(11), results, warnings);
+  EXPECT_EQ(spanOf("A"), (Span{1.0, 5.0}));
+  EXPECT_EQ(spanOf("B"), (Span{6.0, 9.0}));
 
   solver->Release();
   ReleaseResults(results);

@@ -97,3 +97,35 @@ TEST(LinkEdit, RecordedRelationsAreAnsweredByKindAndSide) {
   EXPECT_FALSE(
       world.Solver().RecordsConstraintBetweenSolver(VKTITimedActivity_var(), world["B"], Type::VKTCustomizedNone));
 }
+
+// RemoveLinkBetweenSolver takes out what the same call of AddLinkBetweenSolver
+// recorded: B's end-end link of A, not A's of B, which the customized link
+// of the same kind records as well.
+TEST(LinkEdit, RemovingALinkTakesOnlyTheLaterActivitysRecord) {
+  CustomizedWorld world(TwoLeaves());
+  VKTModelCustomizedTimeSolver& solver = world.Solver();
+  ASSERT_EQ(solver.AddConstraintBetweenSolver(world["A"], world["B"], Type::VKTCustomizedEndEnd, 0.0), S_OK);
+  VKTUnitTimeSolver* a = world.UnitSolver("A");
+  VKTUnitTimeSolver* b = world.UnitSolver("B");
+  ORXRawCollPV* linksOfA = nullptr;
+  ORXRawCollPV* linksOfB = nullptr;
+  EXPECT_EQ(solver.RemoveLinkBetweenSolver(world["A"], world["B"], Type::VKTCustomizedEndEnd), S_OK);
+  a->GetEndEndLinks(linksOfA);
+  b->GetEndEndLinks(linksOfB);
+  EXPECT_EQ(linksOfB->Size(), 0);
+  EXPECT_EQ(linksOfA->Size(), 1) << "A's link of B stays";
+  // A ends no earlier than B: A 0-4 holds it, and B starts at 0.
+  ORXUnicodeString warnings;
+  solver.FullSolve(warnings);
+  EXPECT_EQ(ModelSpanOf(world["B"]).start, 0.0);
+
+  ASSERT_EQ(solver.AddLinkBetweenSolver(world["A"], world["B"], Type::VKTCustomizedDelayPrecedence, 1.0, 0, none),
+            S_OK);
+  EXPECT_EQ(solver.RemoveLinkBetweenSolver(world["A"], world["B"], Type::VKTCustomizedDelayPrecedence), S_OK);
+  ORXRawCollPV* predecessorsOfB = nullptr;
+  b->GetDelayPredecessors(predecessorsOfB);
+  const ORXRawCollPV* successorsOfA = a->DelaySuccessors();
+  EXPECT_TRUE(predecessorsOfB == nullptr || predecessorsOfB->Size() == 0);
+  EXPECT_TRUE(successorsOfA == nullptr || successorsOfA->Size() == 0) << "both sides of a delay precedence go";
+  EXPECT_EQ(solver.RemoveLinkBetweenSolver(world["A"], world["B"], static_cast<Type>(0)), E_INVALIDARG);
+}

@@ -152,6 +152,39 @@ TEST(HierarchyConstraints, OnlyAPositiveLowerBoundRestrictsTheStart) {
   }
 }
 
+// The start side and the end side of a bound range restrict the task's
+// start and end, or both the one value of an instant, after its lower bound;
+// the top states none, and a side that does not fit leaves its side out.
+TEST(HierarchyConstraints, ABoundRangeRestrictsTheStartAndTheEnd) {
+  struct Case {
+    VKTTimeBoundRange range;
+    std::string start;  // empty: no restriction
+    std::string end;
+  };
+  const Case cases[] = {
+      {{.earliestStart = 2.0, .latestStart = 3.0}, "[20000000, 30000000]", ""},
+      {{.latestEnd = 5.0}, "", "(-inf, 50000000]"},
+      {{.latestStart = 1.0, .earliestEnd = 4.0}, "(-inf, 10000000]", "[40000000, +inf)"},
+      {{.earliestEnd = 6.0, .latestEnd = 6.0}, "", "[60000000, 60000000]"},
+      {{.earliestStart = 1.0, .latestEnd = 9.3e11}, "[10000000, +inf)", ""},
+  };
+  for (const Case& testCase : cases) {
+    SolveWorld world(ActivityTreeBuilder("Project").Child("A", 1.0).Child("M").LowerBound("A", 0.5).Build());
+    NameInOrder(world, {"Project", "A", "M"});
+    world.Solver("M")->SetZeroDuration(1);
+    for (const char* name : {"Project", "A", "M"}) world.Tree()[name]->SetTimeBoundRange(testCase.range);
+    Lines expected{"RestrictTask 1 start [0, +inf)", "AddChildTask 1 2", "RestrictTask 2 start [5000000, +inf)"};
+    if (!testCase.start.empty()) expected.push_back("RestrictTask 2 start " + testCase.start);
+    if (!testCase.end.empty()) expected.push_back("RestrictTask 2 end " + testCase.end);
+    expected.push_back("RestrictTask 2 length [10000000, 10000000]");
+    expected.push_back("Relation 3 -> 1 code 4 (-inf, 0]");
+    expected.push_back("Relation 3 -> 1 code 5 [0, +inf)");
+    if (!testCase.start.empty()) expected.push_back("RestrictInstant 3 " + testCase.start);
+    if (!testCase.end.empty()) expected.push_back("RestrictInstant 3 " + testCase.end);
+    EXPECT_EQ(HierarchyOf(world), expected) << testCase.start << " " << testCase.end;
+  }
+}
+
 TEST(HierarchyConstraints, NullManagerOrSolverStatesNothing) {
   SolveWorld world(ActivityTreeBuilder("Project").Child("A", 1.0).Build());
   RecordingVeltManager manager;

@@ -48,6 +48,11 @@ inline std::string ModelDescriptionText(const ModelDescription& model) {
   for (const auto& [holder, named] : model.startFinishRecords) {
     text += "start-finish record " + std::to_string(holder) + " " + std::to_string(named) + "\n";
   }
+  for (const ModelDateConstraint& constraint : model.dateConstraints) {
+    text += "date constraint " + std::to_string(constraint.activity) + " " +
+            std::to_string(static_cast<int>(constraint.kind)) + " " + ExactNumberText(constraint.time) + " " +
+            constraint.date + " " + constraint.path + "\n";
+  }
   for (const std::string& note : model.notes) text += "note " + note + "\n";
   return text;
 }

@@ -409,14 +409,18 @@ void expectConstraintsHold(const Reference& reference, const std::vector<std::in
   }
 }
 
-// The latest values with `horizonPoint` at most `horizon`, as earliest values
-// of the negated times over reversed edges; kNone where no edge leads to it.
+// The latest values with `horizonPoint` at most `horizon` and every point at
+// most its upper bound, as earliest values of the negated times over reversed
+// edges; kNone where no edge leads to it from one of these.
 std::vector<std::int64_t> latestValues(const Reference& reference, int horizonPoint, std::int64_t horizon) {
   std::vector<Reference::Edge> reversed;
   for (const Reference::Edge& edge : reference.edges())
     reversed.push_back({edge.to, edge.from, edge.weight, edge.upperEnd});
   std::vector<std::int64_t> negated(static_cast<std::size_t>(reference.pointCount()), kNone);
-  negated[horizonPoint] = -horizon;
+  for (std::size_t point = 0; point < negated.size(); ++point) {
+    if (reference.upper[point] != kNoUpper) negated[point] = -reference.upper[point];
+  }
+  negated[horizonPoint] = negated[horizonPoint] == kNone ? -horizon : std::max(negated[horizonPoint], -horizon);
   EXPECT_TRUE(Reference::relax(reversed, std::vector<char>(negated.size(), 1), negated));
   for (std::int64_t& value : negated) value = value == kNone ? kNone : -value;
   return negated;

@@ -425,8 +425,12 @@ An activity is named by its id, or by its name when no other one carries it.
                                end-end (DELAY >= 0) or delay (DELAY > 0). A
                                start-start or end-end link without a delay holds
                                both starts (or both ends) together
+  --remove-relation A,B,TYPE   remove B's link to A of TYPE (FS, SS, FF or SF,
+                               whatever its lags), as a model's link or an added
+                               one states it
   --remove-relation A,B[,KIND] remove every relation between A and B, or with
-                               KIND only that relation from A to B
+                               KIND only that relation from A to B (start-start
+                               and end-end in both directions)
   --add-fake PARENT,DURATION   add a fake activity (fake-1, fake-2, ...) to PARENT
   --move ID,OLD_PARENT,NEW_PARENT
                                move activity ID to another parent

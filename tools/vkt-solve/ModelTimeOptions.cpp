@@ -72,6 +72,10 @@ bool ApplyModelTime(ModelDescription& model, SolveOptions& options, std::vector<
 
 bool CheckWorkingTimeOptions(const ModelDescription& model, const SolveOptions& options, std::string& error) {
   if (!UsesWorkingTime(model)) return true;
+  if (!model.dateConstraints.empty()) {
+    error = "date constraints are not held in working time yet; leave them out or give only the calendar \"elapsed\"";
+    return false;
+  }
   const char* option = options.deadline                              ? "--deadline"
                        : options.outputFormat == OutputFormat::Mspdi ? "an MSPDI schedule"
                                                                      : nullptr;

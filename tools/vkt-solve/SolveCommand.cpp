@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "ControlEscapes.h"
+#include "DateConstraints.h"
 #include "GanttChartSvg.h"
 #include "HtmlReport.h"
 #include "HtmlReportPdf.h"
@@ -227,6 +228,9 @@ int RunSolveSteps(const std::vector<std::string>& arguments, std::istream& input
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
   }
   for (const std::string& note : timeNotes) Say(messages, "note: ", note);
+  if (!ResolveConstraintDates(*model, options.calendar, ModelDisplayName(options.modelPath), error)) {
+    return InputError(error, messages);
+  }
   if (!CheckWorkingTimeOptions(*model, options, error)) {
     return InputError(ModelDisplayName(options.modelPath) + ": " + error, messages);
   }

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ActivityIdIndex.h"
+#include "DateConstraints.h"
 #include "JsonEventScanner.h"
 #include "JsonValueCollector.h"
 #include "ModelChecks.h"
@@ -146,7 +147,8 @@ bool ReadInteger(const ReadValue& read, int& value) {
   return true;
 }
 
-// The fields of an activity object; the first twelve hold single values.
+// The fields of an activity object; those before the predecessors hold
+// single values.
 enum ActivityField : int {
   IdField,
   NameField,
@@ -159,6 +161,13 @@ enum ActivityField : int {
   DeadlineField,
   ScheduleField,
   CalendarField,
+  // The date constraints, in the order of DateConstraintKind.
+  StartNoEarlierThanField,
+  StartNoLaterThanField,
+  FinishNoEarlierThanField,
+  FinishNoLaterThanField,
+  MustStartOnField,
+  MustFinishOnField,
   ChildrenField,
   PredecessorsField,
   StartStartField,
@@ -168,10 +177,31 @@ enum ActivityField : int {
   LinksField,
   UnknownField
 };
-constexpr std::string_view activityFieldNames[] = {
-    "id",           "name",       "duration", "durationType5",     "durationType7", "lowerBound",
-    "start",        "expanded",   "deadline", "schedule",          "calendar",      "children",
-    "predecessors", "startStart", "endEnd",   "delayPredecessors", "queries",       "links"};
+constexpr std::string_view activityFieldNames[] = {"id",
+                                                   "name",
+                                                   "duration",
+                                                   "durationType5",
+                                                   "durationType7",
+                                                   "lowerBound",
+                                                   "start",
+                                                   "expanded",
+                                                   "deadline",
+                                                   "schedule",
+                                                   "calendar",
+                                                   "startNoEarlierThan",
+                                                   "startNoLaterThan",
+                                                   "finishNoEarlierThan",
+                                                   "finishNoLaterThan",
+                                                   "mustStartOn",
+                                                   "mustFinishOn",
+                                                   "children",
+                                                   "predecessors",
+                                                   "startStart",
+                                                   "endEnd",
+                                                   "delayPredecessors",
+                                                   "queries",
+                                                   "links"};
+constexpr int dateConstraintFieldCount = ChildrenField - StartNoEarlierThanField;
 constexpr int valueFieldCount = PredecessorsField;
 constexpr int namedListCount = QueriesField - PredecessorsField;
 
@@ -325,6 +355,8 @@ struct ActivityState {
   std::string name;
   std::string schedule;
   std::string calendar;
+  // The texts of the date constraints given as dates.
+  std::string dates[dateConstraintFieldCount];
   ValueKind listKinds[namedListCount] = {};
   ValueKind queriesKind = ValueKind::Absent;
   std::vector<QueryRecord> queries;
@@ -344,6 +376,7 @@ struct ActivityState {
     name.clear();
     schedule.clear();
     calendar.clear();
+    for (std::string& date : dates) date.clear();
     for (ValueKind& kind : listKinds) kind = ValueKind::Absent;
     queriesKind = ValueKind::Absent;
     queries.clear();
@@ -508,6 +541,40 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
   bool IsCalendarName(std::string_view name) const;
   bool ResolveLagCalendar(const PendingLink& link, std::size_t other, const std::string& path, std::string& calendar,
                           std::string& error) const;
+  // Puts the date constraints in the order of their activities and refuses
+  // those the solver cannot hold as written: on the root, which starts at 0
+  // and spans its children; an upper bound on a summary's start or a lower
+  // bound on its finish, which are its earliest child's start and its latest
+  // child's finish while the solver holds points of its own; inside a
+  // collapsed activity, which places its children itself.
+  bool CheckDateConstraints(std::string& error) {
+    auto& constraints = _model.dateConstraints;
+    std::stable_sort(constraints.begin(), constraints.end(),
+                     [](const ModelDateConstraint& left, const ModelDateConstraint& right) {
+                       return left.activity < right.activity;
+                     });
+    for (const ModelDateConstraint& constraint : constraints) {
+      const ModelActivity& activity = _model.activities[constraint.activity];
+      const std::string field =
+          "/" + std::string(activityFieldNames[StartNoEarlierThanField + static_cast<int>(constraint.kind)]);
+      if (constraint.activity == 0) {
+        return Fault("/root" + field, "the root starts at 0 and spans its children: constrain the activities inside it",
+                     error);
+      }
+      if (!HoldsOnSummary(constraint.kind) && activity.expanded && !activity.children.empty()) {
+        const bool finish = BoundsFinish(constraint.kind);
+        return Fault(ActivityPath(constraint.activity) + field,
+                     "\"" + activity.id + "\" spans its children and " +
+                         (finish ? "finishes with the latest of them, which the solver would carry past them instead"
+                                 : "starts with the earliest of them, which the solver does not hold") +
+                         ": constrain the " + (finish ? "finish" : "start") + " of one of its children",
+                     error);
+      }
+      const std::size_t single[] = {constraint.activity};
+      if (!RefuseInsideCollapsed(single, field.c_str(), "a date constraint", error)) return false;
+    }
+    return true;
+  }
 
   // Resolves the links and appends them with the fields' relations.
   bool StateLinks(const ActivityIdIndex& indexById, std::vector<PlannedAnswer>& planned, std::string& error);
@@ -674,6 +741,9 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       if (value.kind == ValueKind::String && field == NameField) state.name.assign(text);
       if (value.kind == ValueKind::String && field == ScheduleField) state.schedule.assign(text);
       if (value.kind == ValueKind::String && field == CalendarField) state.calendar.assign(text);
+      if (value.kind == ValueKind::String && field >= StartNoEarlierThanField && field < ChildrenField) {
+        state.dates[field - StartNoEarlierThanField].assign(text);
+      }
       return field == ChildrenField && value.kind == ValueKind::Array ? Role::Children : Role::Skip;
     }
     if (field < QueriesField) {
@@ -909,6 +979,7 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       }
       _model.time.activityCalendars.emplace_back(index, std::move(state.calendar));
     }
+    if (!ReadDateConstraints(state, fault)) return;
     if (const ReadValue& children = state.values[ChildrenField];
         children.Present() && children.kind != ValueKind::Array) {
       return fault("/children", "children must be an array");
@@ -937,6 +1008,29 @@ class ModelEventReader final : public nlohmann::json_sax<Json> {
       std::stable_sort(state.relations.begin(), state.relations.end(), byRank);
     }
     for (PendingRelation& relation : state.relations) _relations.push_back(std::move(relation));
+  }
+
+  // Each date constraint given: a time >= 0, or a date whose path is kept
+  // for the message should it need a start date the plan lacks.
+  template <typename FaultFunction>
+  bool ReadDateConstraints(const ActivityState& state, const FaultFunction& fault) {
+    for (int slot = 0; slot < dateConstraintFieldCount; ++slot) {
+      const ReadValue& read = state.values[StartNoEarlierThanField + slot];
+      if (!read.Present()) continue;
+      const std::string name(activityFieldNames[StartNoEarlierThanField + slot]);
+      ModelDateConstraint constraint{state.index, static_cast<DateConstraintKind>(slot), 0.0, {}, {}};
+      if (read.kind == ValueKind::Number && std::isfinite(read.number) && !(read.number < 0.0)) {
+        constraint.time = read.number;
+      } else if (read.kind == ValueKind::String && IsConstraintDate(state.dates[slot])) {
+        constraint.date = state.dates[slot];
+        constraint.path = ActivityPath(state.index) + "/" + name;
+      } else {
+        fault("/" + name, name + " must be a number >= 0 or a date YYYY-MM-DD or YYYY-MM-DDTHH:MM");
+        return false;
+      }
+      _model.dateConstraints.push_back(std::move(constraint));
+    }
+    return true;
   }
 
   template <typename FaultFunction>
@@ -1250,6 +1344,8 @@ bool ModelEventReader::Finish(std::string& error) {
                      activity.id + "\" spans its children",
                  error);
   }
+
+  if (!CheckDateConstraints(error)) return false;
 
   // Relations come grouped by owner in reading order; the first unknown id of
   // the earliest owner is reported.

@@ -1,5 +1,7 @@
 #include "ModelActivities.h"
 
+#include "DateConstraints.h"
+
 namespace {
 
 // Durations, lower bound, expansion, and the initial start of every time
@@ -47,6 +49,21 @@ void ModelActivities::CreateAndLink(const ModelDescription& model) {
     }
   }
   SetLagMaxima(model);
+  SetBoundRanges(model);
+}
+
+// The date constraints of each activity, narrowed into one range.
+void ModelActivities::SetBoundRanges(const ModelDescription& model) {
+  const auto& constraints = model.dateConstraints;
+  for (auto first = constraints.begin(); first != constraints.end();) {
+    VKTTimeBoundRange range;
+    auto next = first;
+    for (; next != constraints.end() && next->activity == first->activity; ++next) {
+      NarrowBoundRange(range, next->kind, next->time);
+    }
+    _activities[first->activity]->SetTimeBoundRange(range);
+    first = next;
+  }
 }
 
 // The maximum lags go to the entries once these exist.

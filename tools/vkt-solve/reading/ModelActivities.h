@@ -26,6 +26,7 @@ class ModelActivities {
  private:
   void CreateAndLink(const ModelDescription& model);
   void SetLagMaxima(const ModelDescription& model);
+  void SetBoundRanges(const ModelDescription& model);
   // Breaks every child list and relation.
   void Unlink();
 

@@ -29,6 +29,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       startFinishRecords(other.startFinishRecords),
       deadlines(other.deadlines),
       lateActivities(other.lateActivities),
+      dateConstraints(other.dateConstraints),
       leafStartLinks(other.leafStartLinks),
       time(other.time),
       _children(other._children),

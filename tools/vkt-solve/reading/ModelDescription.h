@@ -46,6 +46,28 @@ struct ModelLeafStartLink {
   bool bounded = false;
 };
 
+// The hard date constraints of an activity, in the model's words.
+enum class DateConstraintKind {
+  StartNoEarlierThan,
+  StartNoLaterThan,
+  FinishNoEarlierThan,
+  FinishNoLaterThan,
+  MustStartOn,
+  MustFinishOn
+};
+
+// One date constraint: a time in time units from the plan's start, or a date
+// that becomes one once the plan's start date is known.
+struct ModelDateConstraint {
+  std::size_t activity = 0;
+  DateConstraintKind kind = DateConstraintKind::StartNoEarlierThan;
+  double time = 0.0;
+  // The date as the model writes it ("2027-03-09", "2027-03-09T17:00"), and
+  // the JSON path of its field; both empty for a time.
+  std::string date;
+  std::string path;
+};
+
 // The answer of one precedence query of an activity.
 struct ModelQuery {
   PrecedenceFamily family = PrecedenceFamily::Predecessor;
@@ -128,6 +150,8 @@ class ModelDescription {
   std::vector<std::pair<std::size_t, double>> deadlines;
   // The activities to place as late as possible, in ascending order.
   std::vector<std::size_t> lateActivities;
+  // The activities' hard date constraints, in ascending order of activity.
+  std::vector<ModelDateConstraint> dateConstraints;
   // The links that an edit giving their leaf children would break.
   std::vector<ModelLeafStartLink> leafStartLinks;
   // Calendars and the plan's start; `time.given` is false for a model

@@ -4,6 +4,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "DateConstraints.h"
 #include "SolvePreferences.h"
 #include "SolveSettings.h"
 #include "WorkingTimeSolve.h"
@@ -36,6 +37,7 @@ bool RiskJob::Open(const SolveOptions& options, ModelFormat format, std::istream
   }
   RiskModel risk;
   if (!ReadModelFile(options.modelPath, format, input, _model, error, &risk)) return false;
+  if (!ResolveConstraintDates(_model, options.calendar, ModelDisplayName(options.modelPath), error)) return false;
   // A placement as late as possible is found for the schedule of the model's
   // own durations; the samples would place the activity as soon as possible.
   if (!_model.lateActivities.empty()) {

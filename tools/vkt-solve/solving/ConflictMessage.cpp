@@ -56,6 +56,9 @@ std::string StepLine(const ConflictStep& step) {
       break;
   }
   const std::string verb = step.point == Point::End ? " finishes" : " starts";
+  if (step.hasMinimum && step.hasMaximum && step.minimum == step.maximum) {
+    return step.activity + (step.point == Point::End ? " must finish on " : " must start on ") + Number(step.minimum);
+  }
   if (step.throughMaximum) return step.activity + verb + " no later than " + Number(step.maximum);
   return step.activity + verb + " no earlier than " + Number(step.minimum);
 }
@@ -134,7 +137,11 @@ ConflictMessage WriteConflictMessage(std::vector<ConflictStep> steps, double ove
   }
   if (unlisted > 0) text += "\n  ... and " + std::to_string(unlisted) + " more constraints of the cycle";
   const std::string by = Number(overshoot);
-  text += "\nTheir lags and durations overshoot by " + by + ": shorten them by " + by +
-          " in all, or remove one of the links.";
+  // Only a date constraint bounds a point from above.
+  const bool dated = std::any_of(steps.begin(), steps.end(), [](const ConflictStep& step) {
+    return step.kind == ConstraintKind::Bound && step.throughMaximum;
+  });
+  text += "\nTheir lags and durations overshoot by " + by + ": shorten them by " + by + " in all, " +
+          (dated ? "move one of the dates, " : "") + "or remove one of the links.";
   return message;
 }

@@ -83,7 +83,25 @@ void ScheduleTree::AddRelation(std::size_t from, std::size_t to, ReportRelationK
 void ScheduleTree::RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind) {
   // Start-start and end-end links are held by both unit solvers, and the
   // network drops them in both directions.
-  const bool bothWays = !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd;
+  RemoveRelationsOf(from, to, kind,
+                    !kind || *kind == ReportRelationKind::StartStart || *kind == ReportRelationKind::EndEnd);
+}
+
+void ScheduleTree::RemoveRelationsFrom(std::size_t from, std::size_t to, ReportRelationKind kind) {
+  RemoveRelationsOf(from, to, kind, false);
+}
+
+void ScheduleTree::NoteStartFinishRecord(std::size_t holder, std::size_t named, bool states) {
+  std::vector<std::pair<std::size_t, std::size_t>>& records = _model.startFinishRecords;
+  const std::pair record{holder, named};
+  const auto place = std::lower_bound(records.begin(), records.end(), record);
+  const bool held = place != records.end() && *place == record;
+  if (states && !held) records.insert(place, record);
+  if (!states && held) records.erase(place);
+}
+
+void ScheduleTree::RemoveRelationsOf(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind,
+                                     bool bothWays) {
   // A model relation from `from` to `to` is an answer of `to`'s queries.
   RemoveAnswers(to, from, kind);
   if (bothWays) RemoveAnswers(from, to, kind);

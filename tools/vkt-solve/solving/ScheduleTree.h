@@ -52,6 +52,11 @@ class ScheduleTree {
   // end-end ones in either direction), or, without a kind, every relation
   // between the two in either direction.
   void RemoveRelations(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind);
+  // Removes the relations of `kind` from `from` to `to` only.
+  void RemoveRelationsFrom(std::size_t from, std::size_t to, ReportRelationKind kind);
+  // Notes that `holder`'s delay precedence of `named` states an SF link
+  // turned round (or, with false, no longer does).
+  void NoteStartFinishRecord(std::size_t holder, std::size_t named, bool states);
 
   // Fills the report's activities in pre-order, the root first, and, when
   // asked, its relations: the model's first, by the node that names them,
@@ -71,6 +76,9 @@ class ScheduleTree {
   std::span<const std::size_t> ChildrenOf(std::size_t node) const;
   // The children of `node`, held apart from the model's once an edit changes them.
   std::vector<std::size_t>& EditedChildren(std::size_t node);
+  // The relations of `kind` (or of any) from `from` to `to`, and from `to`
+  // to `from` too when `bothWays`.
+  void RemoveRelationsOf(std::size_t from, std::size_t to, std::optional<ReportRelationKind> kind, bool bothWays);
   // Marks the answers of `node`'s queries, of `kind` or of any, that name `other` as removed.
   void RemoveAnswers(std::size_t node, std::size_t other, std::optional<ReportRelationKind> kind);
 

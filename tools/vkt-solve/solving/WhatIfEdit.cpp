@@ -157,14 +157,26 @@ bool ParseAddRelation(WhatIfEdit& edit, const std::vector<std::string>& parts, s
   return true;
 }
 
-// A,B[,KIND]
+// A,B[,KIND], or A,B,TYPE: B's link to A of that type, whatever its lags,
+// as a model's link or an added one records it.
 bool ParseRemoveRelation(WhatIfEdit& edit, const std::vector<std::string>& parts, std::string& error) {
-  const char* form = "A,B[,KIND] with KIND one of precedence, start-start, end-end, delay";
+  const char* form =
+      "A,B[,KIND] with KIND one of precedence, start-start, end-end, delay, or A,B,TYPE with TYPE one of FS, SS, "
+      "FF, SF";
   if (parts.size() < 2 || parts.size() > 3 || AnyEmpty(parts)) return Refuse(edit, form, error);
+  edit.activities = {parts[0], parts[1]};
+  if (parts.size() == 3 && ParseLinkType(parts[2], edit.linkType)) {
+    edit.plannerLink = true;
+    // An FS link is a precedence or a delay precedence; an SF link removed
+    // here is one with a maximum, held turned round by A.
+    constexpr int typeOf[] = {1, 2, 3, 4};
+    edit.relationType = typeOf[static_cast<int>(edit.linkType)];
+    edit.linkReversed = edit.linkType == PlannerLinkType::StartFinish;
+    return true;
+  }
   if (parts.size() == 3 && !ParseRelationKind(parts[2], edit.relationType)) {
     return Refuse(edit, form, error);
   }
-  edit.activities = {parts[0], parts[1]};
   return true;
 }
 

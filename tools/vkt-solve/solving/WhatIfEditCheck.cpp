@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "DateConstraints.h"
 #include "PlannerLinks.h"
 
 namespace {
@@ -106,6 +107,28 @@ class EditedShape {
     return found == _leafStartLinks.end() ? nullptr : &found->second;
   }
 
+  // The first date constraint of `node` that would not hold once it spans
+  // children; null when there is none. The constraints are in the order of
+  // their activities.
+  const ModelDateConstraint* LeafOnlyConstraintOf(std::size_t node) const {
+    const std::vector<ModelDateConstraint>& constraints = _model.dateConstraints;
+    auto found = std::lower_bound(
+        constraints.begin(), constraints.end(), node,
+        [](const ModelDateConstraint& constraint, std::size_t activity) { return constraint.activity < activity; });
+    for (; found != constraints.end() && found->activity == node; ++found) {
+      if (!HoldsOnSummary(found->kind)) return &*found;
+    }
+    return nullptr;
+  }
+
+  // A date constraint of `node` or of an activity below it; null when there is none.
+  const ModelDateConstraint* ConstraintWithin(std::size_t node) const {
+    for (const ModelDateConstraint& constraint : _model.dateConstraints) {
+      if (IsWithin(constraint.activity, node)) return &constraint;
+    }
+    return nullptr;
+  }
+
   // Keeps the first link of each leaf, which is the one a refusal names.
   void KeepLeafStartLinks(const std::vector<ModelLeafStartLink>& links) {
     for (const ModelLeafStartLink& link : links) _leafStartLinks.emplace(link.leaf, link);
@@ -180,10 +203,12 @@ class EditChecker {
         return true;
       case WhatIfEditKind::AddFake:
         return CheckDurationKept(nodes[0], "add a child to", reason) && CheckStaysLinkedAsLeaf(nodes[0], reason) &&
-               CheckAddFake(nodes[0]);
+               CheckStaysConstrainedAsLeaf(nodes[0], reason) && CheckAddFake(nodes[0]);
       case WhatIfEditKind::Move:
         return CheckDurationKept(nodes[2], "move a child into", reason) &&
-               (nodes[1] == nodes[2] || CheckStaysLinkedAsLeaf(nodes[2], reason)) &&
+               (nodes[1] == nodes[2] ||
+                (CheckStaysLinkedAsLeaf(nodes[2], reason) && CheckStaysConstrainedAsLeaf(nodes[2], reason) &&
+                 CheckConstraintsOutsideCollapsed(nodes[0], nodes[2], reason))) &&
                CheckMove(nodes[0], nodes[1], nodes[2], note, reason);
     }
     return true;
@@ -222,6 +247,30 @@ class EditChecker {
     reason = Quoted(parent) + " would span children, and the " + LinkTypeName(type) + " link of " +
              Quoted(link->owner) + " to " + Quoted(link->other) +
              " could then not hold: " + SummaryStartConflict(type, link->bounded, parentIsOwner, !parentIsOwner);
+    return false;
+  }
+
+  // A date constraint on a start from above, or on a finish from below,
+  // holds only while `parent` is a leaf for the solver (or collapsed).
+  bool CheckStaysConstrainedAsLeaf(std::size_t parent, std::string& reason) const {
+    if (_shape.HasChildren(parent) || _shape.IsCollapsed(parent)) return true;
+    const ModelDateConstraint* constraint = _shape.LeafOnlyConstraintOf(parent);
+    if (constraint == nullptr) return true;
+    reason = Quoted(parent) + " would span children, and its " + DateConstraintField(constraint->kind) +
+             " could then not hold: a summary " +
+             (BoundsFinish(constraint->kind) ? "finishes with the latest" : "starts with the earliest") +
+             " of its children, which the solver does not bound that way";
+    return false;
+  }
+
+  // A collapsed activity places its children itself, so no date constraint
+  // can move into one.
+  bool CheckConstraintsOutsideCollapsed(std::size_t node, std::size_t newParent, std::string& reason) const {
+    const bool collapsed = _shape.IsCollapsed(newParent) || _shape.CollapsedAncestor(newParent) != noNode;
+    const ModelDateConstraint* constraint = collapsed ? _shape.ConstraintWithin(node) : nullptr;
+    if (constraint == nullptr) return true;
+    reason = "the " + std::string(DateConstraintField(constraint->kind)) + " of " + Quoted(constraint->activity) +
+             " would lie inside a collapsed activity, which places its children itself";
     return false;
   }
 

@@ -72,7 +72,16 @@ class WhatIfEditor {
 
   // Whether the network holds what a removal would take out.
   bool HasRelation(const WhatIfEdit& edit) const {
-    return RecordsRelation(_solver, Handle(edit.nodes[0]), Handle(edit.nodes[1]), edit.relationType);
+    if (!edit.plannerLink) {
+      return RecordsRelation(_solver, Handle(edit.nodes[0]), Handle(edit.nodes[1]), edit.relationType);
+    }
+    // The later activity's record of the earlier one: A's of B for an SF link turned round.
+    const VKTITimedActivity_var earlier = Handle(edit.nodes[edit.linkReversed ? 1 : 0]);
+    const VKTITimedActivity_var later = Handle(edit.nodes[edit.linkReversed ? 0 : 1]);
+    const auto records = [&](int type) {
+      return _solver.RecordsConstraintBetweenSolver(earlier, later, static_cast<CustomizedType>(type));
+    };
+    return records(edit.relationType) || (edit.linkType == PlannerLinkType::FinishStart && records(4));
   }
 
   // Hands the edit to the network operation of its kind.
@@ -108,8 +117,26 @@ class WhatIfEditor {
     const auto type = static_cast<CustomizedType>(edit.relationType);
     const HRESULT code =
         _solver.AddLinkBetweenSolver(Handle(from), Handle(to), type, edit.value, edit.linkMode, edit.linkMaximum);
-    if (code == S_OK) _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, edit.linkMode);
+    if (code != S_OK) return code;
+    _tree.AddRelation(from, to, RelationKindOfType(edit.relationType), edit.value, edit.linkMode);
+    if (edit.linkReversed) _tree.NoteStartFinishRecord(to, from, true);
     return code;
+  }
+
+  // B's link to A of a planner's type, with `from` A and `to` B: the records
+  // that the same link added by an edit would make.
+  HRESULT RemovePlannerLink(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
+    if (edit.linkReversed) std::swap(from, to);
+    std::vector<int> types{edit.relationType};
+    // An FS link is a precedence when its lag is 0 without a maximum.
+    if (edit.linkType == PlannerLinkType::FinishStart) types.push_back(4);
+    for (const int type : types) {
+      const HRESULT code = _solver.RemoveLinkBetweenSolver(Handle(from), Handle(to), static_cast<CustomizedType>(type));
+      if (code != S_OK) return code;
+      _tree.RemoveRelationsFrom(from, to, RelationKindOfType(type));
+    }
+    if (edit.linkReversed) _tree.NoteStartFinishRecord(to, from, false);
+    return S_OK;
   }
 
   // Whether the record a planner's link asks for is taken already, which
@@ -123,6 +150,7 @@ class WhatIfEditor {
 
   // Without a type, every relation between the two; else that one only.
   HRESULT RemoveRelation(const WhatIfEdit& edit, std::size_t from, std::size_t to) {
+    if (edit.plannerLink) return RemovePlannerLink(edit, from, to);
     if (edit.relationType == 0) {
       const HRESULT code = _solver.RemoveConstraintBetweenSolver(Handle(from), Handle(to));
       if (code == S_OK) _tree.RemoveRelations(from, to, std::nullopt);
