@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "DateConstraints.h"
 #include "GanttChartSvg.h"
 #include "HtmlReport.h"
 #include "ModelFile.h"
@@ -42,11 +43,16 @@ std::string ReportText(const ScheduleReport& report, ReportFormat format) {
   return RenderHtmlReport(report);
 }
 
-// A plan holds no calendars and no start yet: a model that gives them is
-// refused rather than read without them.
+// A plan holds no calendars, no start and no date constraints yet: a model
+// that gives them is refused rather than read without them.
 void RefuseTimeSettings(const ModelDescription& model, const std::string& name) {
   if (model.time.given) {
     Fail(name + ": calendars, a start and a time unit are not held by plans yet; schedule this model with vkt-solve");
+  }
+  if (!model.dateConstraints.empty()) {
+    const ModelDateConstraint& first = model.dateConstraints.front();
+    Fail(name + ": date constraints (" + DateConstraintField(first.kind) + " of \"" +
+         model.activities[first.activity].id + "\") are not held by plans yet; schedule this model with vkt-solve");
   }
 }
 

@@ -60,6 +60,23 @@ TEST(PlanFiles, APlanInWorkingTimeIsRefusedNotReadWithoutItsCalendars) {
   }
 }
 
+// A date constraint, as a time or as a date, would be lost with the plan's
+// values (a change, a pickle): refused until plans hold them.
+TEST(PlanFiles, APlanWithDateConstraintsIsRefusedNotReadWithoutThem) {
+  for (const char* constraint : {R"("startNoEarlierThan": 4)", R"("finishNoLaterThan": "2027-03-05")"}) {
+    SCOPED_TRACE(constraint);
+    const std::string model =
+        std::string(R"({"root": {"id": "R", "children": [{"id": "a", "duration": 3, )") + constraint + "}]}}";
+    try {
+      vkt::ReadPlanText(model, vkt::PlanFormat::Json, "dated.json");
+      ADD_FAILURE() << "read";
+    } catch (const std::exception& refused) {
+      EXPECT_NE(std::string(refused.what()).find("dated.json: date constraints ("), std::string::npos)
+          << refused.what();
+    }
+  }
+}
+
 TEST(PlanFiles, ReportsOfEveryFormatEqualTheTools) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vkt-plan-files";
   std::filesystem::create_directories(folder);
