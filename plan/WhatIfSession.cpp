@@ -37,18 +37,6 @@ const char* TypeName(LinkType type) {
   return "FS";
 }
 
-// The relation kind that a removal of a link type names.
-const char* RemovedKind(LinkType type) {
-  switch (type) {
-    case LinkType::StartToStart:
-      return "start-start";
-    case LinkType::FinishToFinish:
-      return "end-end";
-    default:
-      return "delay";
-  }
-}
-
 }  // namespace
 
 struct WhatIfSession::State {
@@ -143,28 +131,10 @@ void WhatIfSession::AddLink(const Link& link) {
 
 void WhatIfSession::RemoveLink(const std::string& predecessor, const std::string& successor,
                                std::optional<LinkType> type) {
-  // A finish-to-start link is a precedence or a delay precedence: both go,
-  // and the note that one of them is missing is kept only when both are.
-  if (type == LinkType::FinishToStart) {
-    std::vector<std::string>& notes = _state->pendingNotes;
-    const std::size_t before = notes.size();
-    _state->Apply("--remove-relation", {predecessor, successor, "precedence"});
-    const std::size_t between = notes.size();
-    _state->Apply("--remove-relation", {predecessor, successor, "delay"});
-    const bool precedenceMissing = between > before;
-    const bool delayMissing = notes.size() > between;
-    const auto at = [&notes](std::size_t index) { return notes.begin() + static_cast<std::ptrdiff_t>(index); };
-    if (precedenceMissing && !delayMissing) notes.erase(at(before), at(between));
-    if (delayMissing && !precedenceMissing) notes.resize(between);
-    return;
-  }
-  // A start-to-finish link is held by the predecessor, naming the successor.
-  if (type == LinkType::StartToFinish) {
-    _state->Apply("--remove-relation", {successor, predecessor, RemovedKind(*type)});
-    return;
-  }
+  // The tool's planner form: the successor's link to the predecessor of that
+  // type only, as an edit or the plan states it.
   if (type) {
-    _state->Apply("--remove-relation", {predecessor, successor, RemovedKind(*type)});
+    _state->Apply("--remove-relation", {predecessor, successor, TypeName(*type)});
     return;
   }
   _state->Apply("--remove-relation", {predecessor, successor});

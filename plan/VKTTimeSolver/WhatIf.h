@@ -30,9 +30,8 @@ class WhatIfSession {
   // included; a start-to-finish link needs a maximum lag here, and a link
   // whose record the network holds already is refused.
   void AddLink(const Link& link);
-  // Removes the links of `type` between the two, or every one without a type.
-  // A start-to-finish link is removed as the record one with a maximum lag
-  // takes: the predecessor's finish-to-start record of the successor.
+  // Removes the successor's link of `type` to the predecessor, as an edit or
+  // the plan states it; without a type, every relation between the two.
   void RemoveLink(const std::string& predecessor, const std::string& successor,
                   std::optional<LinkType> type = std::nullopt);
   // Adds a placeholder child of `parent`; answers its label "fake-N".

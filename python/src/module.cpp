@@ -400,7 +400,7 @@ PYBIND11_MODULE(_core, module) {
           "Adds a link meaning what the plan's add_link means; SF needs a max_lag here.")
       .def("remove_link", &vkt::WhatIfSession::RemoveLink, "predecessor"_a, "successor"_a, "type"_a = py::none(),
            py::call_guard<py::gil_scoped_release>(),
-           "Removes the links of `type` between the two (SF: the record one with a max_lag takes), or every one.")
+           "Removes the successor's link of `type` to the predecessor, or every relation between the two.")
       .def("add_fake", &vkt::WhatIfSession::AddFake, "parent"_a, "duration"_a, py::call_guard<py::gil_scoped_release>(),
            "Adds a placeholder child; answers its label fake-N.")
       .def("move", &vkt::WhatIfSession::Move, "activity"_a, "old_parent"_a, "new_parent"_a,

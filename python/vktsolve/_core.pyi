@@ -178,7 +178,7 @@ class WhatIfSession:
                  max_lag: Optional[float] = None) -> None:
         """Adds a link meaning what the plan's add_link means; SF needs a max_lag here."""
     def remove_link(self, predecessor: str, successor: str, type: Optional[LinkType] = None) -> None:
-        """Removes the links of `type` between the two (SF: the record one with a max_lag takes), or every one."""
+        """Removes the successor's link of `type` to the predecessor, or every relation between the two."""
     def add_fake(self, parent: str, duration: float) -> str:
         """Adds a placeholder child; answers its label fake-N."""
     def move(self, activity: str, old_parent: str, new_parent: str) -> None:

@@ -214,13 +214,11 @@ TEST(PlanFiles, WhatIfSessionsSolveAsTheToolAfterEveryEdit) {
         apply = [&] { session.RemoveLink(a, b); };
         break;
       case 4:
-        // The record of a start-to-finish link with a maximum: the
-        // predecessor's delay precedence of the successor.
-        edit = {"--remove-relation", b + "," + a + ",delay"};
+        edit = {"--remove-relation", a + "," + b + ",SF"};
         apply = [&] { session.RemoveLink(a, b, vkt::LinkType::StartToFinish); };
         break;
       case 5:
-        edit = {"--remove-relation", a + "," + b + ",start-start"};
+        edit = {"--remove-relation", a + "," + b + ",SS"};
         apply = [&] { session.RemoveLink(a, b, vkt::LinkType::StartToStart); };
         break;
       default:
