@@ -108,6 +108,17 @@ TEST_F(RiskCommandTest, ThreadsChangeNothingAndTheSeedChangesTheSamples) {
 
 // B starts with A, lasts 2 and ends at most 3 after A: an A longer than 2
 // breaks the lag in every sample.
+// The model's start dates its constraints as in a plain run: b may start on
+// 2027-03-08 (7 days after the start) at the earliest, so it always ends at 9.
+TEST_F(RiskCommandTest, TheModelsStartDatesItsConstraints) {
+  const std::string plan = scratch.File("plan.json", R"({"start": "2027-03-01", "root": {"id": "P", "children": [
+    {"id": "a", "duration": 3, "uncertainDuration": {"distribution": "uniform", "min": 2, "max": 4}},
+    {"id": "b", "duration": 2, "links": ["a"], "startNoEarlierThan": "2027-03-08"}]}})");
+  const ToolRun run = RunTool({"--risk", "50", plan});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_NE(run.output.find("  mean 9, deviation 0, least 9, greatest 9\n"), std::string::npos) << run.output;
+}
+
 TEST_F(RiskCommandTest, EverySampleFailingExitsWithOne) {
   const std::string plan = scratch.File("plan.json", R"({"root": {"id": "P", "children": [
     {"id": "A", "duration": 1, "uncertainDuration": {"distribution": "uniform", "min": 6, "max": 9}},

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "DateConstraints.h"
+#include "ModelTimeOptions.h"
 #include "SolvePreferences.h"
 #include "SolveSettings.h"
 #include "WorkingTimeSolve.h"
@@ -37,7 +38,12 @@ bool RiskJob::Open(const SolveOptions& options, ModelFormat format, std::istream
   }
   RiskModel risk;
   if (!ReadModelFile(options.modelPath, format, input, _model, error, &risk)) return false;
-  if (!ResolveConstraintDates(_model, options.calendar, ModelDisplayName(options.modelPath), error)) return false;
+  // The model's start dates its constraints as it does in a plain run.
+  if (!ApplyModelTime(_model, _options, notes, error)) {
+    error = ModelDisplayName(options.modelPath) + ": " + error;
+    return false;
+  }
+  if (!ResolveConstraintDates(_model, _options.calendar, ModelDisplayName(options.modelPath), error)) return false;
   // A placement as late as possible is found for the schedule of the model's
   // own durations; the samples would place the activity as soon as possible.
   if (!_model.lateActivities.empty()) {
