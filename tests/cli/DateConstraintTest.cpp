@@ -124,8 +124,8 @@ TEST(DateConstraint, AConstraintThePlanCannotMeetFailsNamingTheConflict) {
       {"c finishes no earlier than 7 but starts no later than 0",
        Plan("", R"("a")", "", R"(, "startNoLaterThan": 0, "finishNoEarlierThan": 7)"),
        "These constraints contradict each other, in a chain through c:\n"
-       "  c finishes no earlier than 7\n  c lasts 6\n  c starts no later than 0\n" +
-           tail},
+       "  c finishes no earlier than 7\n  c lasts 6\n  c starts no later than 0\n"
+       "Their lags and durations overshoot by 1: shorten them by 1 in all, or move one of the dates.\n"},
       {"b starts no earlier than 5, at most 1 after a, which starts no later than 0",
        Plan(R"(, "startNoLaterThan": 0)", R"({"activity": "a", "maxLag": 1})", R"(, "startNoEarlierThan": 5)"),
        "These constraints contradict each other, in a chain through b -> a:\n"
@@ -144,8 +144,7 @@ TEST(DateConstraint, AConstraintThePlanCannotMeetFailsNamingTheConflict) {
        Plan("", R"("a")", "", R"(, "startNoEarlierThan": 5, "startNoLaterThan": 3)"),
        "These constraints contradict each other, in a chain through c:\n"
        "  c starts no earlier than 5\n  c starts no later than 3\n"
-       "Their lags and durations overshoot by 2: shorten them by 2 in all, move one of the dates, or remove one of "
-       "the links.\n"},
+       "They overshoot by 2: move one of the dates by 2.\n"},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.what);

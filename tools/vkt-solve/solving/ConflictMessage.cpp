@@ -137,11 +137,22 @@ ConflictMessage WriteConflictMessage(std::vector<ConflictStep> steps, double ove
   }
   if (unlisted > 0) text += "\n  ... and " + std::to_string(unlisted) + " more constraints of the cycle";
   const std::string by = Number(overshoot);
+  const auto any = [&steps](auto test) { return std::any_of(steps.begin(), steps.end(), test); };
   // Only a date constraint bounds a point from above.
-  const bool dated = std::any_of(steps.begin(), steps.end(), [](const ConflictStep& step) {
-    return step.kind == ConstraintKind::Bound && step.throughMaximum;
-  });
-  text += "\nTheir lags and durations overshoot by " + by + ": shorten them by " + by + " in all, " +
-          (dated ? "move one of the dates, " : "") + "or remove one of the links.";
+  const bool dated =
+      any([](const ConflictStep& step) { return step.kind == ConstraintKind::Bound && step.throughMaximum; });
+  const bool linked = any([](const ConflictStep& step) { return step.kind == ConstraintKind::Relation; });
+  const bool lengthened = linked || any([](const ConflictStep& step) { return step.kind == ConstraintKind::Length; });
+  // The remedies that the constraints of the cycle offer, and only those.
+  std::vector<std::string> remedies;
+  if (lengthened) remedies.push_back("shorten them by " + by + " in all");
+  if (dated) remedies.push_back(lengthened ? "move one of the dates" : "move one of the dates by " + by);
+  if (linked) remedies.push_back("remove one of the links");
+  text += lengthened ? "\nTheir lags and durations overshoot by " + by + ": " : "\nThey overshoot by " + by + ": ";
+  for (std::size_t index = 0; index < remedies.size(); ++index) {
+    if (index > 0) text += index + 1 == remedies.size() ? ", or " : ", ";
+    text += remedies[index];
+  }
+  text += ".";
   return message;
 }
