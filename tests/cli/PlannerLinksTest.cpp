@@ -148,6 +148,24 @@ TEST(PlannerLinks, AConflictNamesAnSFLinkAsTheLink) {
   EXPECT_NE(run.messages.find("  b -> e: SF, lag 0 to 1\n"), std::string::npos) << run.messages;
   EXPECT_NE(run.messages.find("  a -> b: FS, lag 2 to 5\n"), std::string::npos) << run.messages;
   EXPECT_EQ(run.messages.find("  e -> b: FS"), std::string::npos) << run.messages;
+
+  // An SF link without a maximum, held through b's duration (a start-start
+  // record, lag 1 - 3) or, when b has none fixed, through a's (an end-end
+  // record, lag 1 - 2), is named as the link: b ends at least 1 after a
+  // starts at 4, so at 5, one after its latest finish.
+  for (const char* durations : {R"("duration": 3)", R"("duration": 3, "durationType5": 4)"}) {
+    SCOPED_TRACE(durations);
+    const ToolRun dated = Solve(std::string(R"({"root": {"id": "p", "children": [
+      {"id": "a", "duration": 2, "mustStartOn": 4},
+      {"id": "b", )") + durations +
+                                R"(, "links": [{"activity": "a", "type": "SF", "lag": 1}],
+       "finishNoLaterThan": 4}]}})");
+    EXPECT_EQ(dated.status, 1);
+    EXPECT_NE(dated.messages.find("in a chain through a -> b:\n  a must start on 4\n  a -> b: SF, lag 1\n"
+                                  "  b finishes no later than 4\nTheir lags and durations overshoot by 1:"),
+              std::string::npos)
+        << dated.messages;
+  }
 }
 
 // An SF link without a maximum needs one fixed duration: B's, else A's;

@@ -1489,7 +1489,9 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
   }
   std::vector<std::size_t> durationHolders;
   std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
-  if (!StatePlannerLinks(_model, links, planned, durationHolders, startFinishRecords, _fileName, error)) {
+  std::vector<ModelDurationStartFinish> durationStartFinish;
+  if (!StatePlannerLinks(_model, links, planned, durationHolders, startFinishRecords, _fileName, error,
+                         &durationStartFinish)) {
     return false;
   }
   std::stable_sort(planned.begin(), planned.end(), [](const PlannedAnswer& left, const PlannedAnswer& right) {
@@ -1519,6 +1521,8 @@ bool ModelEventReader::StateLinks(const ActivityIdIndex& indexById, std::vector<
   std::sort(startFinishRecords.begin(), startFinishRecords.end());
   startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
   _model.startFinishRecords = std::move(startFinishRecords);
+  std::sort(durationStartFinish.begin(), durationStartFinish.end());
+  _model.durationStartFinishRecords = std::move(durationStartFinish);
   _model.leafStartLinks = LeafStartLinks(links);
   return true;
 }

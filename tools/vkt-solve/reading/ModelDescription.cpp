@@ -27,6 +27,7 @@ ModelDescription::ModelDescription(const ModelDescription& other)
       linkedDurations(other.linkedDurations),
       lagMaxima(other.lagMaxima),
       startFinishRecords(other.startFinishRecords),
+      durationStartFinishRecords(other.durationStartFinishRecords),
       deadlines(other.deadlines),
       lateActivities(other.lateActivities),
       dateConstraints(other.dateConstraints),

@@ -68,6 +68,18 @@ struct ModelDateConstraint {
   std::string path;
 };
 
+// A record that states `owner`'s SF link to `other` without a maximum
+// through a fixed duration: the owner's start-start record of the other
+// through the owner's duration (`throughOwner`), or its end-end record
+// through the other's.
+struct ModelDurationStartFinish {
+  std::size_t owner = 0;
+  std::size_t other = 0;
+  bool throughOwner = true;
+
+  auto operator<=>(const ModelDurationStartFinish&) const = default;
+};
+
 // The answer of one precedence query of an activity.
 struct ModelQuery {
   PrecedenceFamily family = PrecedenceFamily::Predecessor;
@@ -145,6 +157,9 @@ class ModelDescription {
   // precedence of B holds B's SF link to A, its lag range [-maxLag, -lag]
   // being A's start minus B's end. A message may name it as the link.
   std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
+  // The records that state SF links through a fixed duration, in ascending
+  // order. A message may name them as the link.
+  std::vector<ModelDurationStartFinish> durationStartFinishRecords;
   // The activities' own deadlines, (activity, deadline) in ascending order of
   // activity: soft, they bound late dates only.
   std::vector<std::pair<std::size_t, double>> deadlines;

@@ -226,6 +226,7 @@ class LinkStatement {
     const std::string ownerWhyNot = NoFixedDuration(_model, link.owner);
     if (ownerWhyNot.empty()) {
       _durationHolders.push_back(link.owner);
+      if (durationStartFinish != nullptr) durationStartFinish->push_back({link.owner, link.other, true});
       Ask({link.owner, link.other, RecordList::StartStart}, DelayLessDuration(link.lag, SolvedDuration(owner)),
           unbounded, link);
       return true;
@@ -233,6 +234,7 @@ class LinkStatement {
     const std::string otherWhyNot = NoFixedDuration(_model, link.other);
     if (otherWhyNot.empty()) {
       _durationHolders.push_back(link.other);
+      if (durationStartFinish != nullptr) durationStartFinish->push_back({link.owner, link.other, false});
       Ask({link.owner, link.other, RecordList::EndEnd},
           DelayLessDuration(link.lag, SolvedDuration(_model.activities[link.other])), unbounded, link);
       return true;
@@ -286,6 +288,9 @@ class LinkStatement {
     }
     return true;
   }
+
+  // Where the records that state SF links through a fixed duration go, when asked.
+  std::vector<ModelDurationStartFinish>* durationStartFinish = nullptr;
 
  private:
   void Ask(const RecordPlace& place, double lag, double maxLag, const PlannerLink& link) {
@@ -364,8 +369,10 @@ bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRe
 bool StatePlannerLinks(const ModelDescription& model, const std::vector<PlannerLink>& links,
                        std::vector<PlannedAnswer>& answers, std::vector<std::size_t>& durationHolders,
                        std::vector<std::pair<std::size_t, std::size_t>>& startFinishRecords,
-                       const std::string& fileName, std::string& error) {
+                       const std::string& fileName, std::string& error,
+                       std::vector<ModelDurationStartFinish>* durationStartFinish) {
   LinkStatement statement(model, answers, durationHolders, startFinishRecords, fileName, error);
+  statement.durationStartFinish = durationStartFinish;
   for (const PlannerLink& link : links) {
     if (!statement.Add(link)) return false;
   }

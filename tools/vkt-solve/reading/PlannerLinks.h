@@ -96,8 +96,10 @@ bool RecordOfLink(PlannerLinkType type, double lag, double maxLag, PlannerLinkRe
 // exactly or links contradict each other; `durationHolders` gets the
 // activities whose fixed duration a record relies on.
 // `startFinishRecords` gets the records, (holder, named), that state SF links
-// turned round.
+// turned round, and `durationStartFinish` (when given) those that state them
+// through a fixed duration.
 bool StatePlannerLinks(const ModelDescription& model, const std::vector<PlannerLink>& links,
                        std::vector<PlannedAnswer>& answers, std::vector<std::size_t>& durationHolders,
                        std::vector<std::pair<std::size_t, std::size_t>>& startFinishRecords,
-                       const std::string& fileName, std::string& error);
+                       const std::string& fileName, std::string& error,
+                       std::vector<ModelDurationStartFinish>* durationStartFinish = nullptr);

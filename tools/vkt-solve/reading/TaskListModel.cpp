@@ -162,7 +162,10 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
   std::vector<PlannedAnswer> planned;
   std::vector<std::size_t> durationHolders;
   std::vector<std::pair<std::size_t, std::size_t>> startFinishRecords;
-  if (!StatePlannerLinks(model, links, planned, durationHolders, startFinishRecords, fileName, error)) return false;
+  std::vector<ModelDurationStartFinish> durationStartFinish;
+  if (!StatePlannerLinks(model, links, planned, durationHolders, startFinishRecords, fileName, error,
+                         &durationStartFinish))
+    return false;
   std::stable_sort(planned.begin(), planned.end(), [](const PlannedAnswer& left, const PlannedAnswer& right) {
     return left.owner != right.owner ? left.owner < right.owner : left.rank < right.rank;
   });
@@ -175,6 +178,8 @@ bool DescribeTaskList(const std::vector<TaskListEntry>& tasks, TaskListOutline o
   std::sort(startFinishRecords.begin(), startFinishRecords.end());
   startFinishRecords.erase(std::unique(startFinishRecords.begin(), startFinishRecords.end()), startFinishRecords.end());
   model.startFinishRecords = std::move(startFinishRecords);
+  std::sort(durationStartFinish.begin(), durationStartFinish.end());
+  model.durationStartFinishRecords = std::move(durationStartFinish);
   model.leafStartLinks = LeafStartLinks(links);
   return true;
 }

@@ -35,6 +35,10 @@ class ScheduleTree {
   const std::vector<std::pair<std::size_t, std::size_t>>& StartFinishRecords() const {
     return _model.startFinishRecords;
   }
+  // The model's records that state SF links through a fixed duration.
+  const std::vector<ModelDurationStartFinish>& DurationStartFinishRecords() const {
+    return _model.durationStartFinishRecords;
+  }
 
   VKTITimedActivity_var Handle(std::size_t node) const {
     return node < _modelCount ? _activities.Handle(node) : _fakeHandles[node - _modelCount];

@@ -1,6 +1,7 @@
 #include "SolveFailure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -22,6 +23,53 @@ void TurnRoundStartFinish(ConflictStep& step) {
   step.hasMaximum = hadMinimum;
   step.maximum = -minimum;
   step.throughMaximum = !step.throughMaximum;
+}
+
+// How a step may state an SF link through a fixed duration: its record, a
+// start-start one joined by the later activity's length after it, or an
+// end-end one joined by the earlier activity's length before it.
+enum class DurationLink { None, StartStartThenLength, LengthThenEndEnd };
+
+// `relation` and `length` of one such record as the SF link they state: from
+// the earlier activity's start to the later one's end, the lags added up on
+// the grid that the record's delay was taken on.
+ConflictStep JoinedStartFinish(const ConflictStep& relation, const ConflictStep& length) {
+  ConflictStep joined = relation;
+  joined.point = VKTScheduleConflict::Point::Start;
+  joined.otherPoint = VKTScheduleConflict::Point::End;
+  const auto onGrid = [](double value) { return std::round(value * 1e7) / 1e7; };
+  joined.minimum = onGrid(relation.minimum + length.minimum);
+  joined.hasMaximum = relation.hasMaximum && length.hasMaximum;
+  joined.maximum = joined.hasMaximum ? onGrid(relation.maximum + length.maximum) : 0.0;
+  return joined;
+}
+
+// Joins each record that states an SF link through a fixed duration with the
+// length it goes through, where the cycle runs through both forwards, so
+// that the message names the link as the model states it.
+std::vector<ConflictStep> JoinDurationLinks(std::vector<ConflictStep> steps, const std::vector<DurationLink>& links,
+                                            const std::vector<std::size_t>& nodes,
+                                            const std::vector<std::size_t>& holders) {
+  const std::size_t count = steps.size();
+  std::vector<bool> joinedAway(count, false);
+  for (std::size_t index = 0; index < count && count > 2; ++index) {
+    if (links[index] == DurationLink::None || steps[index].throughMaximum) continue;
+    const bool after = links[index] == DurationLink::StartStartThenLength;
+    const std::size_t neighbour = after ? (index + 1) % count : (index + count - 1) % count;
+    const ConflictStep& length = steps[neighbour];
+    if (joinedAway[neighbour] || length.kind != VKTScheduleConflict::ConstraintKind::Length || length.throughMaximum ||
+        nodes[neighbour] != holders[index]) {
+      continue;
+    }
+    steps[index] = JoinedStartFinish(steps[index], length);
+    joinedAway[neighbour] = true;
+  }
+  std::vector<ConflictStep> kept;
+  kept.reserve(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (!joinedAway[index]) kept.push_back(std::move(steps[index]));
+  }
+  return kept;
 }
 
 // Above every time type.
@@ -107,7 +155,29 @@ void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::str
     const auto found = names.find(activity->GetImpl(0));
     return found == names.end() ? nullptr : found->second;
   };
+  // Whether a relation is a record that states an SF link through a fixed
+  // duration, and whose length that is.
+  const std::vector<ModelDurationStartFinish>& throughDuration = tree.DurationStartFinishRecords();
+  const auto durationLinkOf = [&](const VKTScheduleConflict::Constraint& constraint, std::size_t& holder) {
+    if (throughDuration.empty() || constraint.kind != VKTScheduleConflict::ConstraintKind::Relation ||
+        constraint.point != constraint.otherPoint) {
+      return DurationLink::None;
+    }
+    const auto fromNode = nodes.find(constraint.activity->GetImpl(0));
+    const auto toNode = nodes.find(constraint.other->GetImpl(0));
+    if (fromNode == nodes.end() || toNode == nodes.end()) return DurationLink::None;
+    const bool startStart = constraint.point == VKTScheduleConflict::Point::Start;
+    if (!std::binary_search(throughDuration.begin(), throughDuration.end(),
+                            ModelDurationStartFinish{toNode->second, fromNode->second, startStart})) {
+      return DurationLink::None;
+    }
+    holder = startStart ? toNode->second : fromNode->second;
+    return startStart ? DurationLink::StartStartThenLength : DurationLink::LengthThenEndEnd;
+  };
   std::vector<ConflictStep> steps;
+  std::vector<DurationLink> durationLinks;
+  std::vector<std::size_t> stepNodes;
+  std::vector<std::size_t> holders;
   for (const VKTScheduleConflict::Constraint& constraint : conflict.Constraints()) {
     const std::string* activity = nameOf(constraint.activity);
     const std::string* other = nameOf(constraint.other);
@@ -124,7 +194,13 @@ void ExplainConflict(VKTScheduleConflict& conflict, int timeType, const std::str
         statesStartFinish(constraint.activity, constraint.other)) {
       TurnRoundStartFinish(steps.back());
     }
+    std::size_t holder = 0;
+    durationLinks.push_back(durationLinkOf(constraint, holder));
+    holders.push_back(holder);
+    const auto node = nodes.find(constraint.activity->GetImpl(0));
+    stepNodes.push_back(node == nodes.end() ? static_cast<std::size_t>(-1) : node->second);
   }
+  steps = JoinDurationLinks(std::move(steps), durationLinks, stepNodes, holders);
   ConflictMessage message = WriteConflictMessage(std::move(steps), conflict.Overshoot());
   report.warning = trace.CompleteWarning(warning, message.text);
   report.loopActivities = std::move(message.activities);
