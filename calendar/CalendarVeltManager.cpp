@@ -10,19 +10,6 @@ namespace {
 // that working time cannot hold.
 constexpr const char* kNoScheduleMessage = "No schedule in working time within 100 years";
 
-LinkPoints PointsOfCode(unsigned char code) {
-  switch (code) {
-    case ORXVeltStartToStart:
-      return LinkPoints::StartToStart;
-    case ORXVeltStartToEnd:
-      return LinkPoints::StartToEnd;
-    case ORXVeltEndToStart:
-      return LinkPoints::EndToStart;
-    default:
-      return LinkPoints::EndToEnd;
-  }
-}
-
 // The same two points seen from the other side.
 LinkPoints Swapped(LinkPoints points) {
   if (points == LinkPoints::StartToEnd) return LinkPoints::EndToStart;
@@ -37,6 +24,19 @@ const std::vector<std::int64_t>& NoValues() {
 }
 
 }  // namespace
+
+LinkPoints LinkPointsOfCode(unsigned char code) {
+  switch (code) {
+    case ORXVeltStartToStart:
+      return LinkPoints::StartToStart;
+    case ORXVeltStartToEnd:
+      return LinkPoints::StartToEnd;
+    case ORXVeltEndToStart:
+      return LinkPoints::EndToStart;
+    default:
+      return LinkPoints::EndToEnd;
+  }
+}
 
 CalendarVeltManager::CalendarVeltManager(std::vector<const WorkingTimeCalendar*> calendars,
                                          VariableCalendars variableCalendars, LagCalendars lagCalendars,
@@ -175,7 +175,7 @@ HRESULT CalendarVeltManager::Propagate(int, int, int, bool) {
     if (relation.lag.HasMin() && Minutes(relation.lag.GetMin().value, minutes)) range.minimum = minutes;
     if (relation.lag.HasMax() && Minutes(relation.lag.GetMax().value, minutes)) range.maximum = minutes;
     const CalendarOfLag lag = _lagCalendars(relation.from, relation.to, relation.code);
-    LinkPoints points = PointsOfCode(relation.code);
+    LinkPoints points = LinkPointsOfCode(relation.code);
     int from = relation.from;
     int to = relation.to;
     if (lag.turnedRound) {

@@ -20,6 +20,9 @@
 #include "calendar/CalendarPropagation.h"
 #include "calendar/WorkingTimePasses.h"
 
+// The two points that a relation code of the manager's interface links.
+LinkPoints LinkPointsOfCode(unsigned char code);
+
 class CalendarVeltManager final : public ORXVeltManager, public ORXVeltLatestValues {
  public:
   // The network calendar (an index into the calendars, 0 being elapsed) of

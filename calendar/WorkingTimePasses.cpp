@@ -6,23 +6,6 @@
 #include "calendar/CalendarVeltManager.h"
 #include "propagation/PassManagerScope.h"
 
-namespace {
-
-LinkPoints PointsOfCode(unsigned char code) {
-  switch (code) {
-    case ORXVeltStartToStart:
-      return LinkPoints::StartToStart;
-    case ORXVeltStartToEnd:
-      return LinkPoints::StartToEnd;
-    case ORXVeltEndToStart:
-      return LinkPoints::EndToStart;
-    default:
-      return LinkPoints::EndToEnd;
-  }
-}
-
-}  // namespace
-
 WorkingTimePasses::WorkingTimePasses(std::vector<const WorkingTimeCalendar*> calendars,
                                      ActivityCalendars activityCalendars, LagCalendars lagCalendars,
                                      bool ownLagCalendars) {
@@ -43,7 +26,7 @@ WorkingTimePasses::WorkingTimePasses(std::vector<const WorkingTimeCalendar*> cal
         const auto lagAt = [activityAt, lagCalendars, ownLagCalendars, calendarAt](int from, int to,
                                                                                    unsigned char code) {
           if (!ownLagCalendars) return CalendarOfLag{calendarAt(to), false};
-          return lagCalendars(activityAt(from), activityAt(to), PointsOfCode(code));
+          return lagCalendars(activityAt(from), activityAt(to), LinkPointsOfCode(code));
         };
         return new CalendarVeltManager(calendars, calendarAt, lagAt,
                                        static_cast<std::int64_t>(std::llround(valuesPerUnit)));
